@@ -1,0 +1,42 @@
+#pragma once
+// The state several parts of the program share during a run. The main window
+// owns the one instance and hands it to its pages; nothing of it is saved
+// except through the tables named where it is used.
+
+#include "store/AppPaths.h"
+
+#include <QString>
+
+#include <array>
+
+struct AppState {
+    AppPaths paths;
+
+    // 0 not chosen yet, 1 single-user mode, 2 multi-user mode.
+    int UserMode = 0;
+    // The logged-in user; empty in single-user mode.
+    QString CurrentUserName;
+    // The main window's title before a user name is added.
+    QString BaseCaption;
+
+    // Which page the quick condition setup window opens on.
+    bool KuaiSuPage2Visible = false;
+    QString KuaiSuPageCaption = QStringLiteral("下一页>");
+    // What a closed small window asks the main window to do when it is active again.
+    int DialogActionCode = 0;
+
+    // Allowed values of the condition loaded last (slots 0..199).
+    std::array<int, 200> TiaoJianValue{};
+    // Set by the stop button; long runs test it after each row.
+    bool UserStop = false;
+    // Number of combinations of the current picks.
+    qint64 ZuHeZongShu = 0;
+    // While code fills the condition pages, their handlers return at once.
+    bool ListLoading = false;
+    // Work waiting for the next switch of the main tabs.
+    bool HistoryReloadPending = false;
+    bool HistoryRowsDeleted = false;
+
+    // Current omission of the numbers 1..11 (index 0: the largest).
+    std::array<qint32, 12> YiLouValue{};
+};

@@ -1,0 +1,76 @@
+#include "store/Gbk.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace {
+
+class Iconv {
+public:
+    Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv_open failed");
+    }
+    ~Iconv() { iconv_close(m_cd); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+// Converts in as far as it can; on a byte sequence it cannot convert, appends
+// the replacement and skips `skip(in)` bytes.
+template <typename Skip>
+QByteArray convert(const Iconv &cd, const QByteArray &input, const QByteArray &replacement, Skip skip)
+{
+    QByteArray out;
+    out.reserve(input.size() * 2 + 16);
+    char *in = const_cast<char *>(input.constData());
+    size_t inLeft = size_t(input.size());
+    char buf[4096];
+    while (inLeft > 0) {
+        char *o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(cd.get(), &in, &inLeft, &o, &oLeft);
+        out.append(buf, int(o - buf));
+        if (r != size_t(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (a sequence cut off at the end)
+        out.append(replacement);
+        size_t n = std::min(inLeft, skip(in, inLeft));
+        in += n;
+        inLeft -= n;
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+size_t utf8Length(const char *p, size_t left)
+{
+    unsigned char c = static_cast<unsigned char>(*p);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, left);
+}
+
+}  // namespace
+
+namespace Gbk {
+
+QString decode(const QByteArray &bytes)
+{
+    static const Iconv cd("UTF-8", "GBK");
+    QByteArray utf8 = convert(cd, bytes, QByteArray("\xEF\xBF\xBD"), [](const char *, size_t) -> size_t { return 1; });
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray encode(const QString &text)
+{
+    static const Iconv cd("GBK", "UTF-8");
+    return convert(cd, text.toUtf8(), QByteArray("?"), utf8Length);
+}
+
+}  // namespace Gbk

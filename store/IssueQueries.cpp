@@ -1,0 +1,110 @@
+#include "store/IssueQueries.h"
+
+#include "store/Seams.h"
+#include "store/Sql.h"
+
+#include <QSqlQuery>
+
+IssueQueries::IssueQueries() : m_db(Sql::mainDb()) {}
+
+qint32 IssueQueries::getMaxQiHao() const
+{
+    QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT max(期号) FROM 历史记录"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+qint32 IssueQueries::getUpcomingQiHao() const
+{
+    const qint32 m = getMaxQiHao();
+    return m >= 1 ? m + 1 : m;
+}
+
+qint32 IssueQueries::getFirstQiHao() const
+{
+    QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+qint32 IssueQueries::getQiHao_Back(qint32 issue, int n) const
+{
+    // The n-th row back from the newest at or before issue, else the oldest.
+    QVariant v = Sql::scalar(m_db,
+                             QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT 1 OFFSET ?"),
+                             {issue, std::max(n, 0)});
+    if (!v.isNull())
+        return v.toInt();
+    v = Sql::scalar(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录 WHERE 期号<=?"), {issue});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+qint32 IssueQueries::getPrevQiHao(qint32 issue, int n) const
+{
+    // The last of the top n rows before issue: the n-th, or the oldest when
+    // there are fewer.
+    QVariant v = Sql::scalar(
+        m_db,
+        QStringLiteral("SELECT min(期号) FROM (SELECT 期号 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?)"),
+        {issue, std::max(n, 1)});
+    return v.isNull() ? kNoEarlierIssue : v.toInt();
+}
+
+qint32 IssueQueries::getNextQiHao(qint32 issue, int n) const
+{
+    QVariant v = Sql::scalar(m_db,
+                             QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号>=? ORDER BY 期号 ASC LIMIT 1 OFFSET ?"),
+                             {issue, std::max(n, 0)});
+    // Row count not greater than n: the latest issue instead.
+    return v.isNull() ? getMaxQiHao() : v.toInt();
+}
+
+QDate IssueQueries::getLastKaiJiangDate() const
+{
+    QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT max(开奖日期) FROM 历史记录"));
+    if (v.isNull())
+        return zeroDate();
+    QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? d : zeroDate();
+}
+
+QDate IssueQueries::getToday() { return Seams::clock().today(); }
+
+int IssueQueries::getHistoryRecord(HistoryArray &arr, qint32 issue) const
+{
+    const qint32 hi = getPrevQiHao(issue, 1);
+    const qint32 lo = getPrevQiHao(issue, 10);
+    QSqlQuery q = Sql::exec(m_db,
+                            QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 "
+                                           "WHERE 期号>=? AND 期号<=? ORDER BY 期号 ASC"),
+                            {lo, hi});
+    int k = 0;
+    while (q.next() && k < 10) {
+        ++k;
+        for (int j = 1; j <= 5; ++j)
+            arr[11 - k][j] = qint16(q.value(j).toInt());
+    }
+    return k;
+}
+
+int IssueQueries::getWeekIndex(const QDate &date)
+{
+    // Days from Sunday 2 January 2000, with a remainder that keeps the sign.
+    return int(QDate(2000, 1, 2).daysTo(date) % 7);
+}
+
+void IssueQueries::fillCombo_TuBiaoQS(int n, QString &text, QStringList &items) const
+{
+    items.clear();
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?"),
+                            {std::max(n, 1)});
+    bool first = true;
+    while (q.next()) {
+        const QString issue = q.value(0).toString();
+        if (first)
+            text = issue;
+        first = false;
+        items << issue;
+        Seams::events().pump();
+    }
+    if (first)
+        text = QString::number(getFirstQiHao());
+}

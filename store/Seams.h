@@ -1,0 +1,86 @@
+#pragma once
+// The few places where the program meets the person and the clock: message
+// boxes, input boxes, file dialogs, starting outside programs, letting pending
+// events through, and today's date. Everything goes through these so that tests
+// can answer the questions and read the exact texts without a window.
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+enum class PromptIcon { None, Information, Exclamation, Critical, Question };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    QString title;
+    QString ext;         // without the dot
+    QString filterDesc;  // shown before "(*.ext)"
+    QString defaultName;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message box. The title is empty for the program's ordinary messages.
+    virtual PromptAnswer message(const QString &text, PromptIcon icon = PromptIcon::None,
+                                 PromptButtons buttons = PromptButtons::Ok,
+                                 const QString &title = QString()) = 0;
+    // An input box; returns "" when cancelled (and sets *cancelled when given).
+    virtual QString input(const QString &prompt, const QString &title = QString(),
+                          const QString &defaultText = QString(), bool *cancelled = nullptr) = 0;
+    // An open or save dialog; returns the chosen path or "" when cancelled.
+    virtual QString fileDialog(const FileDialogRequest &request) = 0;
+    // Starts a program detached, without a shell. False when it could not start.
+    virtual bool startProgram(const QString &program, const QStringList &arguments,
+                              const QString &workingDir) = 0;
+    // Opens a web address in the desktop's browser.
+    virtual bool openUrl(const QString &url) = 0;
+};
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Lets pending events through, at most every interval (30 ms by default).
+    virtual void pump();
+    // Lets pending events through now.
+    virtual void pumpNow();
+    void setInterval(int ms) { m_intervalMs = ms; }
+
+private:
+    QElapsedTimer m_timer;
+    int m_intervalMs = 30;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    QDate today() const { return now().date(); }
+};
+
+// A clock that always tells the same moment; tests use it.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
+    QDateTime now() const override { return m_at; }
+    void set(QDateTime at) { m_at = std::move(at); }
+
+private:
+    QDateTime m_at;
+};
+
+namespace Seams {
+Prompter &prompter();
+EventPump &events();
+const Clock &clock();
+// Installs replacements; nullptr restores the default. The caller keeps ownership.
+void setPrompter(Prompter *p);
+void setEvents(EventPump *e);
+void setClock(const Clock *c);
+}  // namespace Seams

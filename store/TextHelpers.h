@@ -1,0 +1,37 @@
+#pragma once
+// Small text and file helpers that every part of the program uses.
+
+#include <QString>
+
+namespace TextHelpers {
+
+// The length every key must have to restore a scrambled text.
+inline constexpr int kScrambleKeyLength = 8;
+
+// mode 0 restores a scrambled text (with a key of the agreed length, otherwise
+// the result is empty); any other mode scrambles. The two are inverse.
+QString descrambleText(const QString &text, int mode, const QString &key);
+
+// The whole file as GBK text. Throws AppError when the file cannot be read.
+QString readFileText(const QString &path);
+
+bool strContains(const QString &text, const QString &part);
+bool allCharsIn(const QString &text, const QString &allowed);
+
+// Number of k-number combinations of n numbers that hold m given numbers.
+int countCombosWithFixed(int n, int k, int m);
+
+// "0".."9" become "０".."９"; messages show counts this way.
+QString toFullWidthDigits(const QString &text);
+
+// Lines of a CR LF text: one more than the number of CR LF pairs.
+int CountStringLine(const QString &text);
+// Line n (from 1) of a CR LF text; n below 1 gives line 1, past the end "".
+QString ReadStringLine(const QString &text, int n);
+
+}  // namespace TextHelpers
+
+struct FileDialogRequest;
+// Open dialog for mode "open" in any case, save dialog otherwise; "" when cancelled.
+QString showFileDialog(const QString &mode, const QString &title, const QString &ext,
+                       const QString &filterDesc, const QString &defaultName);

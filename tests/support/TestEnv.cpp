@@ -1,0 +1,53 @@
+#include "TestEnv.h"
+
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+
+#include <stdexcept>
+
+TestEnv::TestEnv(bool openDb)
+{
+    const QString program = m_root.path() + QStringLiteral("/program");
+    const QString temp = m_root.path() + QStringLiteral("/temp");
+    QDir().mkpath(program);
+    AppPaths::ensurePrivateDir(temp);
+    m_paths = AppPaths(program, temp);
+    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_ARCHIVE), m_paths.dataArchiveFile()) ||
+        !QFile::copy(QStringLiteral(PRAVIK_DATA_TEMPLATE), m_paths.templateFile()))
+        throw std::runtime_error("cannot copy the shipped data");
+    QFile::setPermissions(m_paths.dataArchiveFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_paths.templateFile(), QFile::ReadOwner | QFile::WriteOwner);
+    if (openDb) {
+        WorkingDatabase wd(m_paths);
+        wd.restoreDataArchive();
+        wd.openDatabase();
+    }
+}
+
+TestEnv::~TestEnv() { WorkingDatabase::closeDatabase(); }
+
+void TestEnv::clearHistory()
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+}
+
+void TestEnv::insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5, const QString &date)
+{
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?)"),
+              {issue, date, n1, n2, n3, n4, n5});
+}
+
+QString testOutputPath(const QString &fileName)
+{
+    QString dir = qEnvironmentVariable("PRAVIK_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/test-output");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + fileName;
+}
