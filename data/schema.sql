@@ -1,0 +1,3 @@
+-- placeholder until the full schema lands
+CREATE TABLE 历史记录 (期号 INTEGER PRIMARY KEY, 开奖日期 TEXT, 号码1 INTEGER, 号码2 INTEGER, 号码3 INTEGER, 号码4 INTEGER, 号码5 INTEGER);
+CREATE TABLE 日志表 (ID INTEGER PRIMARY KEY AUTOINCREMENT);
