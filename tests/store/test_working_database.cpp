@@ -1,0 +1,160 @@
+#include "store/DataArchive.h"
+#include "store/Errors.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(WorkingDatabase, RestoreUnpacksTheShippedArchive)
+{
+    TestEnv env(false);
+    WorkingDatabase wd(env.paths());
+    EXPECT_TRUE(wd.restoreDataArchive());
+    EXPECT_TRUE(QFile::exists(env.paths().workingDatabase()));
+    EXPECT_EQ(QFileInfo(env.paths().archiveSecondMember()).size(), 4286);
+    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
+    const auto members = DataArchive::split(readAll(env.paths().dataArchiveFile()));
+    ASSERT_TRUE(members.has_value());
+    EXPECT_EQ(readAll(env.paths().workingDatabase()), members->first);
+}
+
+TEST(WorkingDatabase, RestoreFromAMissingOrBadArchiveLeavesNoWorkingDatabase)
+{
+    for (bool missing : {true, false}) {
+        TestEnv env(false);
+        WorkingDatabase wd(env.paths());
+        wd.restoreDataArchive();
+        ASSERT_TRUE(QFile::exists(env.paths().workingDatabase()));
+        if (missing) {
+            QFile::remove(env.paths().dataArchiveFile());
+        } else {
+            QFile f(env.paths().dataArchiveFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("\x10\x00\x00\x00\x10\x00\x00\x00short", 13);
+        }
+        wd.restoreDataArchive();
+        EXPECT_FALSE(QFile::exists(env.paths().workingDatabase())) << missing;
+    }
+}
+
+TEST(WorkingDatabase, OpeningAMissingOrForeignFileFailsAndCreatesNothing)
+{
+    TestEnv env(false);
+    WorkingDatabase wd(env.paths());
+    EXPECT_THROW(wd.openDatabase(), DbError);
+    EXPECT_FALSE(QFile::exists(env.paths().workingDatabase()));
+    QFile f(env.paths().workingDatabase());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x'));
+    f.close();
+    EXPECT_THROW(wd.openDatabase(), DbError);
+    EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
+}
+
+TEST(WorkingDatabase, CompactionRefreshesTheCopyAndKeepsTheRows)
+{
+    TestEnv env;
+    TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TABLE scratch_fill (x BLOB)"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO scratch_fill VALUES (zeroblob(2000000))"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TABLE scratch_fill"));
+    WorkingDatabase::closeDatabase();
+
+    const QString path = env.paths().workingDatabase();
+    const qint64 before = QFileInfo(path).size();
+    const QByteArray uncompacted = readAll(path);
+    WorkingDatabase wd(env.paths());
+    wd.compactMainDatabase(path, true);
+    EXPECT_LT(QFileInfo(path).size(), before - 1000000);
+    // The copy holds the database as it was before the compaction.
+    EXPECT_EQ(readAll(env.paths().databaseBackupFile()), uncompacted);
+    EXPECT_FALSE(QFile::exists(env.paths().mainCompactScratch()));
+    wd.openDatabase();
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
+}
+
+TEST(WorkingDatabase, FailedCompactionLeavesTheFileAndTheCopyAlone)
+{
+    TestEnv env(false);
+    const QString path = env.paths().workingDatabase();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'q'));
+    f.close();
+    QFile copy(env.paths().databaseBackupFile());
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("good copy");
+    copy.close();
+    WorkingDatabase wd(env.paths());
+    wd.compactMainDatabase(path, true);
+    EXPECT_EQ(readAll(path), QByteArray(8192, 'q'));
+    EXPECT_EQ(readAll(env.paths().databaseBackupFile()), QByteArray("good copy"));
+    // Nothing at the path: nothing happens.
+    QFile::remove(path);
+    wd.compactMainDatabase(path, true);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(WorkingDatabase, CompactConditionFileInPlace)
+{
+    TestEnv env(false);
+    WorkingDatabase wd(env.paths());
+    EXPECT_TRUE(wd.compactDataFile(env.paths().templateFile()));
+    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().templateFile()));
+    EXPECT_FALSE(QFile::exists(env.paths().dataCompactScratch()));
+    EXPECT_FALSE(wd.compactDataFile(env.paths().inProgramDir(QStringLiteral("none.uOrvane"))));
+}
+
+TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
+{
+    TestEnv env;
+    TestEnv::insertDraw(26010102, 2, 4, 6, 8, 10);
+    WorkingDatabase::closeDatabase();
+    WorkingDatabase wd(env.paths());
+    ASSERT_TRUE(wd.backupDataArchive());
+    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    EXPECT_EQ(readAll(env.paths().exitArchiveFile()), readAll(env.paths().dataArchiveFile()));
+    // The next start sees the stored draw.
+    QFile::remove(env.paths().workingDatabase());
+    wd.restoreDataArchive();
+    wd.openDatabase();
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 号码5 FROM 历史记录 WHERE 期号=26010102")).toInt(), 10);
+}
+
+TEST(WorkingDatabase, LockLimitGoesToTheSettings)
+{
+    WorkingDatabase::setJetMaxLocksPerFile(143165576);
+    EXPECT_EQ(QSettings().value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 143165576);
+}
+
+TEST(WorkingDatabase, PrivateTemporaryFolderRefusesLinksAndForeignFolders)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real"));
+    AppPaths::ensurePrivateDir(real);
+    EXPECT_EQ(QFileInfo(real).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_THROW(AppPaths::ensurePrivateDir(link), AppError);
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_THROW(AppPaths::ensurePrivateDir(file), AppError);
+}
+
+}  // namespace
