@@ -1,0 +1,23 @@
+#include "shell/AppMain.h"
+
+#include "shell/MainWindow.h"
+#include "store/Seams.h"
+
+#include <QApplication>
+#include <QLockFile>
+
+int runPravik(const AppPaths &paths)
+{
+    // Before any file is touched: a second instance would otherwise replace
+    // the working database under the running one.
+    QLockFile instanceLock(paths.instanceLockFile());
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0)) {
+        Seams::prompter().message(QStringLiteral("程序正在运行,不允许同时打开多个!!!"), PromptIcon::Information);
+        return 0;
+    }
+    MainWindow window(paths);
+    if (!window.Form_Load())
+        return 0;
+    return QApplication::exec();
+}

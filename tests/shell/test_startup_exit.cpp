@@ -1,0 +1,109 @@
+#include "shell/AppMain.h"
+#include "shell/MainWindow.h"
+#include "store/DataArchive.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLockFile>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(StartupExit, SecondInstanceIsRefusedAndTouchesNothing)
+{
+    TestEnv env(false);
+    WorkingDatabase(env.paths()).restoreDataArchive();
+    // The running instance: holds the lock and has changed its working database.
+    QLockFile running(env.paths().instanceLockFile());
+    ASSERT_TRUE(running.tryLock(0));
+    {
+        QFile f(env.paths().workingDatabase());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("rows of the running session");
+    }
+    const QByteArray working = readAll(env.paths().workingDatabase());
+    const QByteArray archive = readAll(env.paths().dataArchiveFile());
+
+    ScriptedPrompter prompter;
+    EXPECT_EQ(runPravik(env.paths()), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("程序正在运行,不允许同时打开多个!!!")});
+    EXPECT_EQ(prompter.records().first().icon, PromptIcon::Information);
+    EXPECT_EQ(readAll(env.paths().workingDatabase()), working);
+    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archive);
+}
+
+TEST(StartupExit, MissingWorkingDatabaseFallsBackToTheCopy)
+{
+    TestEnv env(false);
+    // The archive is unreadable, so creation leaves no working database; the
+    // copy of the program folder takes its place.
+    QFile::copy(QStringLiteral(PRAVIK_DATA_DB), env.paths().databaseBackupFile());
+    QFile::setPermissions(env.paths().databaseBackupFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(env.paths().dataArchiveFile());
+    ScriptedPrompter prompter;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 0);
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！")));
+    w.Form_Unload(false);
+}
+
+TEST(StartupExit, NoDatabaseAndNoCopyEndsWithAMessage)
+{
+    TestEnv env(false);
+    QFile::remove(env.paths().dataArchiveFile());
+    ScriptedPrompter prompter;
+    MainWindow w(env.paths());
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(env.paths().workingDatabase()));
+}
+
+TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
+
+    // No keeps everything as it is.
+    prompter.answerMessage(PromptAnswer::No);
+    EXPECT_FALSE(w.Form_Unload());
+    EXPECT_TRUE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
+
+    prompter.answerMessage(PromptAnswer::Yes);
+    EXPECT_TRUE(w.Form_Unload());
+    EXPECT_EQ(prompter.records().last().text, QStringLiteral("确认要退出吗？"));
+    EXPECT_EQ(prompter.records().last().buttons, PromptButtons::YesNo);
+    const QByteArray archive = readAll(env.paths().dataArchiveFile());
+    EXPECT_EQ(archive, readAll(env.paths().exitArchiveFile()));
+    const auto members = DataArchive::split(archive);
+    ASSERT_TRUE(members.has_value());
+    EXPECT_EQ(members->first, readAll(env.paths().workingDatabase()));
+}
+
+TEST(StartupExit, FailedPackAtExitSaysSoAndKeepsThePreviousArchive)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    const QByteArray before = readAll(env.paths().dataArchiveFile());
+    QFile::remove(env.paths().archiveSecondMember());
+    EXPECT_TRUE(w.Form_Unload(false));
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Critical);
+    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), before);
+}
+
+}  // namespace
