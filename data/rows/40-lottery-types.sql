@@ -1,0 +1,33 @@
+-- 彩票类型: the 29 regional games, 序号 0-28 (the index of the option that shows
+-- the row). The first game is in use. The two address columns are read by no
+-- code; they hold placeholder addresses on a reserved example domain.
+INSERT INTO 彩票类型 (序号, 名称, 下载地址, 实时更新地址, 使用) VALUES
+    (0, '山东11选5(十一运夺金)', 'https://results.example.net/shandong/', 'https://results.example.net/shandong/live', 1),
+    (1, '广东11选5', 'https://results.example.net/guangdong/', 'https://results.example.net/guangdong/live', 0),
+    (2, '多乐彩(江西11选5)', 'https://results.example.net/jiangxi/', 'https://results.example.net/jiangxi/live', 0),
+    (3, '重庆11选5', 'https://results.example.net/chongqing/', 'https://results.example.net/chongqing/live', 0),
+    (4, '江苏11选5', 'https://results.example.net/jiangsu/', 'https://results.example.net/jiangsu/live', 0),
+    (5, '上海11选5', 'https://results.example.net/shanghai/', 'https://results.example.net/shanghai/live', 0),
+    (6, '黑龙江11选5', 'https://results.example.net/heilongjiang/', 'https://results.example.net/heilongjiang/live', 0),
+    (7, '浙江11选5', 'https://results.example.net/zhejiang/', 'https://results.example.net/zhejiang/live', 0),
+    (8, '辽宁11选5', 'https://results.example.net/liaoning/', 'https://results.example.net/liaoning/live', 0),
+    (9, '吉林11选5', 'https://results.example.net/jilin/', 'https://results.example.net/jilin/live', 0),
+    (10, '四川11选5', 'https://results.example.net/sichuan/', 'https://results.example.net/sichuan/live', 0),
+    (11, '湖北11选5', 'https://results.example.net/hubei/', 'https://results.example.net/hubei/live', 0),
+    (12, '安徽11选5', 'https://results.example.net/anhui/', 'https://results.example.net/anhui/live', 0),
+    (13, '山西11选5', 'https://results.example.net/shanxi/', 'https://results.example.net/shanxi/live', 0),
+    (14, '贵州11选5', 'https://results.example.net/guizhou/', 'https://results.example.net/guizhou/live', 0),
+    (15, '云南11选5', 'https://results.example.net/yunnan/', 'https://results.example.net/yunnan/live', 0),
+    (16, '福建11选5', 'https://results.example.net/fujian/', 'https://results.example.net/fujian/live', 0),
+    (17, '天津11选5', 'https://results.example.net/tianjin/', 'https://results.example.net/tianjin/live', 0),
+    (18, '河南11选5', 'https://results.example.net/henan/', 'https://results.example.net/henan/live', 0),
+    (19, '广西11选5', 'https://results.example.net/guangxi/', 'https://results.example.net/guangxi/live', 0),
+    (20, '陕西11选5', 'https://results.example.net/shaanxi/', 'https://results.example.net/shaanxi/live', 0),
+    (21, '新疆11选5', 'https://results.example.net/xinjiang/', 'https://results.example.net/xinjiang/live', 0),
+    (22, '甘肃11选5', 'https://results.example.net/gansu/', 'https://results.example.net/gansu/live', 0),
+    (23, '河北11选5', 'https://results.example.net/hebei/', 'https://results.example.net/hebei/live', 0),
+    (24, '宁夏11选5', 'https://results.example.net/ningxia/', 'https://results.example.net/ningxia/live', 0),
+    (25, '青海11选5', 'https://results.example.net/qinghai/', 'https://results.example.net/qinghai/live', 0),
+    (26, '内蒙古11选5', 'https://results.example.net/neimenggu/', 'https://results.example.net/neimenggu/live', 0),
+    (27, '西藏11选5', 'https://results.example.net/xizang/', 'https://results.example.net/xizang/live', 0),
+    (28, '北京11选5', 'https://results.example.net/beijing/', 'https://results.example.net/beijing/live', 0);
