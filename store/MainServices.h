@@ -1,0 +1,51 @@
+#pragma once
+// What one part of the program asks of another through the main window: the
+// refreshes that follow a change of the history or the picks, and the tab
+// switches. The main window implements it and hands it to the pages; a part
+// that is not there yet simply does nothing, which is what these defaults do.
+
+#include "store/Progress.h"
+
+#include <QString>
+
+class MainServices {
+public:
+    virtual ~MainServices() = default;
+
+    // Status bar: history status (panel 1) and coming issue with today's date (panel 3).
+    virtual void showStatusBar() {}
+    // Status bar panel 2, a free text.
+    virtual void setStatusText(const QString &text) { (void)text; }
+    // The progress bar of the history page.
+    virtual Progress &historyProgress() { return noProgress(); }
+
+    // Main tabs (1 history, 2 conditions, 3 bets) and condition tabs (1..25).
+    virtual void selectTopTab(int index) { (void)index; }
+    virtual void selectConditionTab(int index) { (void)index; }
+
+    // History page.
+    virtual void setupHistoryGrid() {}
+    virtual void cmmUpdateHistory_Click(int index) { (void)index; }
+
+    // Number distribution view.
+    virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+    // Omission page.
+    virtual void loadCombo_QSofYLFX() {}
+    virtual void showYLFX() {}
+
+    // Condition pages and picks.
+    virtual void refreshPickButtons() {}
+    virtual void showChoseNumberTip() {}
+    virtual void loadComboZDYcyfz() {}
+    virtual void loadHistoryGuoLu() {}
+
+    // Bet list grid.
+    virtual void refreshGrid_RZ() {}
+};
+
+// A MainServices that does nothing; logic run without a window uses it.
+inline MainServices &noServices()
+{
+    static MainServices none;
+    return none;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// How a long run reports its progress and learns that the user pressed stop,
+// without knowing which control shows it. Tests pass a recording one.
+
+#include <QString>
+
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Shows the display with the bounds 0..maximum and the value 0.
+    virtual void start(int maximum) { (void)maximum; }
+    virtual void setValue(int value) { (void)value; }
+    // Hides the display.
+    virtual void finish() {}
+    // A free text beside the display (the status bar's middle panel).
+    virtual void setText(const QString &text) { (void)text; }
+    // True once the user asked the run to stop.
+    virtual bool stopRequested() const { return false; }
+};
+
+// Reports nowhere.
+inline Progress &noProgress()
+{
+    static Progress none;
+    return none;
+}
