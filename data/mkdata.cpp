@@ -1,6 +1,7 @@
 // Build tool: makes the shipped files from the readable sources in data/.
 //   mkdata db <out> <sql>...              a database from SQL scripts
 //   mkdata subset <in> <out> <table>...   a database holding some tables of another
+//   mkdata patch <db> <sql>...            runs SQL scripts on an existing database
 //   mkdata icon <out>                     the archive's second member (a 32x32 icon)
 //   mkdata archive <member1> <member2> <out>
 
@@ -84,10 +85,18 @@ void run(QSqlDatabase &db, const QString &sql, const QString &where)
         fail(where + QStringLiteral(": ") + q.lastError().text() + QStringLiteral("\n  ") + sql.left(300));
 }
 
-void makeDb(const QString &out, const QStringList &scripts)
+void runScripts(const QString &out, const QStringList &scripts, bool fresh)
 {
     {
-        QSqlDatabase db = openNew(out);
+        QSqlDatabase db;
+        if (fresh) {
+            db = openNew(out);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("out"));
+            db.setDatabaseName(out);
+            if (!db.open())
+                fail(db.lastError().text());
+        }
         run(db, QStringLiteral("PRAGMA journal_mode=OFF"), out);
         db.transaction();
         for (const QString &path : scripts) {
@@ -191,7 +200,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 3 && args[0] == QLatin1String("db"))
-        makeDb(args[1], args.mid(2));
+        runScripts(args[1], args.mid(2), true);
+    else if (args.size() >= 3 && args[0] == QLatin1String("patch"))
+        runScripts(args[1], args.mid(2), false);
     else if (args.size() >= 4 && args[0] == QLatin1String("subset"))
         makeSubset(args[1], args[2], args.mid(3));
     else if (args.size() == 2 && args[0] == QLatin1String("icon"))
@@ -200,6 +211,6 @@ int main(int argc, char **argv)
         if (!DataArchive::packTwoFiles(args[1], args[2], args[3]))
             fail(QStringLiteral("cannot pack ") + args[3]);
     } else
-        fail(QStringLiteral("usage: mkdata db|subset|icon|archive ..."));
+        fail(QStringLiteral("usage: mkdata db|subset|patch|icon|archive ..."));
     return 0;
 }

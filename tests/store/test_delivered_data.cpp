@@ -783,20 +783,21 @@ TEST_F(DeliveredTemplate, TablesHaveTheWorkingColumnsAndKeys)
     }
 }
 
-TEST_F(DeliveredTemplate, RowsEqualTheWorkingSet)
+TEST_F(DeliveredTemplate, RowsAreTheFactorySetWithItsOwnHistoryMatchRow)
 {
-    const std::vector<std::pair<QString, QString>> queries = {
-        {"过滤条件", "SELECT * FROM 过滤条件 ORDER BY ID"},
-        {"过滤条件使用情况", "SELECT * FROM 过滤条件使用情况 ORDER BY 条件"},
-        {"号码特性", "SELECT * FROM 号码特性 ORDER BY 号码"},
-        {"历史数据过滤", "SELECT * FROM 历史数据过滤"},
-    };
-    for (const auto &[table, sql] : queries) {
-        SCOPED_TRACE(str(table));
-        const std::vector<std::string> fromTemplate = rowTexts(m_template.db(), sql);
+    // 过滤条件 as the factory defaults (ID 40 = 1); the other two as shipped.
+    EXPECT_EQ(rowTexts(m_template.db(), QStringLiteral("SELECT ID, VALUE FROM 过滤条件 ORDER BY ID")),
+              rowTexts(m_working.db(), QStringLiteral("SELECT ID, VALUE FROM 默认过滤条件 ORDER BY ID")));
+    for (const char *sql : {"SELECT * FROM 过滤条件使用情况 ORDER BY 条件", "SELECT * FROM 号码特性 ORDER BY 号码"}) {
+        SCOPED_TRACE(sql);
+        const std::vector<std::string> fromTemplate = rowTexts(m_template.db(), QString::fromUtf8(sql));
         EXPECT_FALSE(fromTemplate.empty());
-        EXPECT_EQ(fromTemplate, rowTexts(m_working.db(), sql));
+        EXPECT_EQ(fromTemplate, rowTexts(m_working.db(), QString::fromUtf8(sql)));
     }
+    EXPECT_EQ(scalar(m_template.db(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
+    EXPECT_EQ(scalar(m_working.db(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 0);
+    EXPECT_EQ(rowTexts(m_template.db(), QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤")),
+              rowTexts(m_working.db(), QStringLiteral("SELECT 0, 2007001, 2007030, 5")));
     EXPECT_EQ(scalar(m_template.db(), QStringLiteral("SELECT count(*) FROM 过滤条件")).toInt(), 1280);
     EXPECT_EQ(scalar(m_template.db(), QStringLiteral("SELECT count(*) FROM 过滤条件使用情况")).toInt(), 63);
     EXPECT_EQ(scalar(m_template.db(), QStringLiteral("SELECT count(*) FROM 号码特性")).toInt(), 11);
