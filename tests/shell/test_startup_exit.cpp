@@ -69,6 +69,28 @@ TEST(StartupExit, NoDatabaseAndNoCopyEndsWithAMessage)
     EXPECT_FALSE(QFile::exists(env.paths().workingDatabase()));
 }
 
+TEST(StartupExit, ADatabaseThatDoesNotOpenEndsWithTheReinstallMessage)
+{
+    TestEnv env(false);
+    // An archive whose first member is no database at all.
+    QFile junk(env.root() + QStringLiteral("/junk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    QFile icon(env.root() + QStringLiteral("/icon"));
+    ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
+    icon.write("icon");
+    icon.close();
+    ASSERT_TRUE(DataArchive::packTwoFiles(junk.fileName(), icon.fileName(), env.paths().dataArchiveFile()));
+    ScriptedPrompter prompter;
+    MainWindow w(env.paths());
+    EXPECT_FALSE(w.Form_Load());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().endsWith(QStringLiteral("(文件丢失,需要重新安装!)")));
+    EXPECT_GT(prompter.lastMessage().size(), QStringLiteral("(文件丢失,需要重新安装!)").size());
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Information);
+}
+
 TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)
 {
     TestEnv env(false);
