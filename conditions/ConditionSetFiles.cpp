@@ -1,0 +1,222 @@
+#include "conditions/ConditionSetFiles.h"
+
+#include "conditions/ConditionSetCopy.h"
+#include "store/DataArchive.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+#include "store/TextHelpers.h"
+#include "store/WorkingDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+const QString kUserFileSuffix = QStringLiteral(".uOrvane");
+
+// A condition file on a connection of its own, closed when it goes.
+class FileConnection {
+public:
+    FileConnection(const QString &path, bool readOnly)
+        : m_name(QStringLiteral("condition-file-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+          m_db(WorkingDatabase::openFile(m_name, path, readOnly))
+    {
+        // A file from elsewhere gets no say in what its schema may run.
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    }
+    ~FileConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+    const QSqlDatabase &db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void say(const QString &text) { Seams::prompter().message(text); }
+
+}  // namespace
+
+const QString &ConditionSetFiles::guestUser()
+{
+    static const QString guest = QStringLiteral("临时用户");
+    return guest;
+}
+
+ConditionSetFiles::ConditionSetFiles(AppPaths paths, MainServices &services)
+    : m_paths(std::move(paths)), m_services(services)
+{
+}
+
+bool ConditionSetFiles::isSafeUserName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > kMaxUserNameLength || name.startsWith(QLatin1Char('.')) ||
+        name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+QString ConditionSetFiles::userFilePath(const QString &user) const
+{
+    if (!isSafeUserName(user))
+        return QString();
+    return m_paths.inProgramDir(user + kUserFileSuffix);
+}
+
+bool ConditionSetFiles::saveUserTiaoJian(const QString &user)
+{
+    if (user == guestUser())
+        return false;
+    return writeUserFile(user);
+}
+
+bool ConditionSetFiles::writeUserFile(const QString &user)
+{
+    const QString target = userFilePath(user);
+    if (target.isEmpty())
+        return false;
+    if (!fillTemplate())
+        return false;
+    if (!copyTemplateTo(target)) {
+        say(QStringLiteral("用户条件文件保存失败：") + target);
+        return false;
+    }
+    return true;
+}
+
+bool ConditionSetFiles::fillTemplate()
+{
+    const QString tpl = m_paths.templateFile();
+    WorkingDatabase(m_paths).compactDataFile(tpl, false);
+    if (!QFileInfo(tpl).isFile()) {
+        say(QStringLiteral("数据模板文件丢失无法导出，请重新安装！"));
+        return false;
+    }
+    try {
+        FileConnection file(tpl, false);
+        ConditionSetCopy::copy(Sql::mainDb(), file.db());
+    } catch (const AppError &e) {
+        say(e.text());
+        return false;
+    }
+    return true;
+}
+
+bool ConditionSetFiles::copyTemplateTo(const QString &target) const
+{
+    const QString tpl = m_paths.templateFile();
+    if (!DataArchive::replaceFileAtomically(tpl, target))
+        return false;
+    // Success is reported only for a file that holds what the template holds.
+    const QByteArray written = fileBytes(tpl);
+    return !written.isEmpty() && fileBytes(target) == written;
+}
+
+bool ConditionSetFiles::loadFile(const QString &path, QString *error)
+{
+    try {
+        FileConnection file(path, true);
+        ConditionSetCopy::copy(file.db(), Sql::mainDb());
+        return true;
+    } catch (const AppError &e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
+}
+
+QString ConditionSetFiles::defaultExportName()
+{
+    const QDate today = Seams::clock().today();
+    return QStringLiteral("条件设置%1%2.Orvane")
+        .arg(today.month(), 2, 10, QLatin1Char('0'))
+        .arg(today.day(), 2, 10, QLatin1Char('0'));
+}
+
+void ConditionSetFiles::exportTiaoJian()
+{
+    if (!fillTemplate())
+        return;
+    const QString target = showFileDialog(QStringLiteral("save"), QStringLiteral("保存文件"), QStringLiteral("Orvane"),
+                                          QStringLiteral("过滤条件"), defaultExportName());
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target) &&
+        Seams::prompter().message(QStringLiteral("要覆盖这个文件吗？"), PromptIcon::None, PromptButtons::YesNo) !=
+            PromptAnswer::Yes)
+        return;
+    if (copyTemplateTo(target))
+        say(QStringLiteral("导出完成！"));
+    else
+        say(QStringLiteral("导出失败，无法写入文件：") + target);
+}
+
+bool ConditionSetFiles::importTiaoJian()
+{
+    const QString source = showFileDialog(QStringLiteral("open"), QStringLiteral("选择文件"), QStringLiteral("Orvane"),
+                                          QStringLiteral("过滤条件"), QString());
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return false;
+    if (!loadFile(source)) {
+        say(QStringLiteral("文件格式错误无法导入数据！"));
+        return false;
+    }
+    say(QStringLiteral("导入完成！"));
+    return true;
+}
+
+void ConditionSetFiles::copyDefaults(int useState, int matchValue, bool setWindow, int window)
+{
+    const QSqlDatabase db = Sql::mainDb();
+    Transaction tr(db);
+    // By key: a row without a default keeps its value, none is shifted.
+    Sql::exec(db, QStringLiteral("UPDATE 过滤条件 SET VALUE=(SELECT d.VALUE FROM 默认过滤条件 d WHERE d.ID=过滤条件.ID) "
+                                 "WHERE ID IN (SELECT ID FROM 默认过滤条件)"));
+    Sql::exec(db, QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=(SELECT d.使用情况 FROM 默认过滤条件使用情况 d "
+                                 "WHERE d.条件=过滤条件使用情况.条件) WHERE 条件 IN (SELECT 条件 FROM 默认过滤条件使用情况)"));
+    if (setWindow)
+        Sql::exec(db, QStringLiteral("UPDATE 历史数据过滤 SET 使用状态=?, 最小值=?, 匹配值=?"),
+                  {useState, window, matchValue});
+    else
+        Sql::exec(db, QStringLiteral("UPDATE 历史数据过滤 SET 使用状态=?, 匹配值=?"), {useState, matchValue});
+    tr.commit();
+}
+
+void ConditionSetFiles::restoreTiaoJian()
+{
+    try {
+        Transaction tr(Sql::mainDb());
+        copyDefaults(1, 4, true, 5);
+        if (m_clearZDYgroup)
+            for (int group = 1; group <= 20; ++group)
+                m_clearZDYgroup(group);
+        tr.commit();
+    } catch (const AppError &e) {
+        say(e.text());
+        return;
+    }
+    say(QStringLiteral("全部过滤条件已还原为默认值！"));
+    m_services.selectTopTab(2);
+    m_services.selectConditionTab(1);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Condition sets outside the working database: the per-user files of the
+// multi-user mode ("<user>.uOrvane" in the program folder), the exported files
+// ("*.Orvane" anywhere) and the template "TJmode.tjmod" that both are made
+// from; and the restore of the factory defaults. Every file is an SQLite
+// database with exactly the four condition tables, moved with ConditionSetCopy.
+
+#include "store/AppPaths.h"
+#include "store/MainServices.h"
+
+#include <QString>
+
+#include <functional>
+
+class ConditionSetFiles {
+public:
+    // The built-in guest: logs in without a password and has no file of its own.
+    static const QString &guestUser();
+    // The longest user name (the width of 用户表.用户名).
+    static constexpr int kMaxUserNameLength = 50;
+
+    explicit ConditionSetFiles(AppPaths paths, MainServices &services = noServices());
+
+    // How restoreTiaoJian empties a custom group (1..20); the condition store
+    // provides it.
+    void setClearZDYgroup(std::function<void(int)> clearZDYgroup) { m_clearZDYgroup = std::move(clearZDYgroup); }
+
+    // A user name becomes a file name: no path separators, no "..", no control
+    // characters, no leading dot, not empty and not longer than the column.
+    static bool isSafeUserName(const QString &name);
+    // Program folder + name + ".uOrvane"; empty for a name that is not safe.
+    QString userFilePath(const QString &user) const;
+
+    // Saves the working set into the user's file (at exit and at a user
+    // switch). Nothing is written for the guest or an empty name.
+    bool saveUserTiaoJian(const QString &user);
+    // The same without the guest rule: the file of a newly created user.
+    bool writeUserFile(const QString &user);
+    // Replaces the working set with the set of the file at path, which must
+    // exist. False (nothing changed) when the file is not a sound condition set.
+    bool loadFile(const QString &path, QString *error = nullptr);
+
+    // The menu items "导出过滤条件...", "导入过滤条件..." and "全部还原为默认值".
+    void exportTiaoJian();
+    // True when a set was imported.
+    bool importTiaoJian();
+    void restoreTiaoJian();
+
+    // Copies 默认过滤条件 and 默认过滤条件使用情况 over the working tables and
+    // sets the history-match switch and threshold; with setWindow also the
+    // window 最小值. One transaction. Throws AppError.
+    static void copyDefaults(int useState, int matchValue, bool setWindow, int window = 0);
+
+    // Default name of an export: "条件设置" + month + day + ".Orvane".
+    static QString defaultExportName();
+
+private:
+    // Compacts the template and writes the working set into it. False (after
+    // its message) when that failed.
+    bool fillTemplate();
+    // Copies the filled template to target and checks the copy.
+    bool copyTemplateTo(const QString &target) const;
+
+    AppPaths m_paths;
+    MainServices &m_services;
+    std::function<void(int)> m_clearZDYgroup;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Users of the multi-user mode and their login: 用户表, the creation of new
+// users, the password check, loading the user's condition file, the purge of
+// users idle for 30 days and the emptied bet list. The login window is a thin
+// face over this class; every question goes through the prompter.
+
+#include "conditions/ConditionSetFiles.h"
+#include "store/AppState.h"
+
+#include <QString>
+#include <QStringList>
+
+class UserAccounts {
+public:
+    // Days without a login after which a user is removed.
+    static constexpr int kIdleDays = 30;
+
+    explicit UserAccounts(AppState &state);
+
+    // The names of the list of the login window, in name order.
+    static QStringList userNames();
+
+    // The login button with the typed name and password. True when a user is
+    // logged in now; otherwise a message has said why and nothing changed.
+    bool cmdOK_Click(const QString &nameText, const QString &passwordText);
+
+    // Everything that follows a successful login; the flag is that of the
+    // loading of the user's conditions.
+    bool onLoginOK(const QString &user);
+    // The factory conditions of a new user (history match off, threshold 5).
+    bool restoreTiaoJian();
+    // The user's file replaces the working conditions; no file changes nothing.
+    bool loadUserTiaoJian(const QString &user);
+    // Creates or overwrites the user's file (no exception for the guest).
+    bool saveUserTiaoJian(const QString &user);
+    // Empties 日志表 (issue 0) or removes the rows of one issue.
+    static void deleteRiZhi(qint32 issue);
+
+    ConditionSetFiles &files() { return m_files; }
+
+private:
+    // Removes users (and their files) whose last login is kIdleDays or more ago.
+    void purgeIdleUsers();
+
+    AppState &m_state;
+    ConditionSetFiles m_files;
+};

@@ -1,0 +1,281 @@
+// Saving a user's set, export, import and restore of the defaults.
+
+#include "ConditionFilesFixture.h"
+#include "conditions/ConditionSetFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList kFourTables{QStringLiteral("过滤条件"), QStringLiteral("过滤条件使用情况"), QStringLiteral("历史数据过滤"),
+                              QStringLiteral("号码特性")};
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+class RecordingServices : public MainServices {
+public:
+    void selectTopTab(int index) override { calls << QStringLiteral("top %1").arg(index); }
+    void selectConditionTab(int index) override { calls << QStringLiteral("condition %1").arg(index); }
+    QStringList calls;
+};
+
+using ConditionSetFilesOps = ConditionFilesTest;
+
+TEST_F(ConditionSetFilesOps, ShippedTemplateHoldsExactlyTheFourTables)
+{
+    QStringList tables;
+    snapshotOf(env.paths().templateFile(), &tables);
+    EXPECT_EQ(tables, sorted(kFourTables));
+}
+
+TEST_F(ConditionSetFilesOps, SavedUserSetComesBackRowByRow)
+{
+    ConditionSetFiles files(env.paths());
+    alterWorkingSet(7);
+    const QStringList saved = working();
+    ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("bob")));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    const QString file = env.paths().inProgramDir(QStringLiteral("bob.uOrvane"));
+    QStringList tables;
+    EXPECT_EQ(snapshotOf(file, &tables), saved);
+    EXPECT_EQ(tables, sorted(kFourTables));
+
+    alterWorkingSet(3);
+    ASSERT_NE(working(), saved);
+    ASSERT_TRUE(files.loadFile(file));
+    EXPECT_EQ(working(), saved);
+}
+
+TEST_F(ConditionSetFilesOps, GuestAndEmptyNameWriteNothing)
+{
+    ConditionSetFiles files(env.paths());
+    const QByteArray tpl = bytes(env.paths().templateFile());
+    for (const QString &user : {QStringLiteral("临时用户"), QString()}) {
+        EXPECT_FALSE(files.saveUserTiaoJian(user)) << user.toStdString();
+        EXPECT_EQ(bytes(env.paths().templateFile()), tpl);
+    }
+    EXPECT_EQ(QDir(env.paths().programDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files), QStringList());
+    EXPECT_TRUE(prompter.records().isEmpty());
+}
+
+TEST_F(ConditionSetFilesOps, UserNamesThatCouldLeaveTheFolderHaveNoFile)
+{
+    struct Case {
+        QString name;
+        bool safe;
+    } cases[] = {
+        {QStringLiteral("bob"), true},
+        {QStringLiteral("张三 李四"), true},
+        {QString(50, QChar(u'长')), true},
+        {QString(51, QChar(u'长')), false},
+        {QString(), false},
+        {QStringLiteral("../bob"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("a..b"), false},
+        {QStringLiteral(".bob"), false},
+        {QStringLiteral("bob\n"), false},
+        {QStringLiteral("b\x01ob"), false},
+    };
+    ConditionSetFiles files(env.paths());
+    for (const Case &c : cases) {
+        EXPECT_EQ(ConditionSetFiles::isSafeUserName(c.name), c.safe) << c.name.toStdString();
+        if (c.safe)
+            EXPECT_EQ(QFileInfo(files.userFilePath(c.name)).absolutePath(), QDir(env.paths().programDir()).absolutePath());
+        else
+            EXPECT_TRUE(files.userFilePath(c.name).isEmpty()) << c.name.toStdString();
+    }
+}
+
+TEST_F(ConditionSetFilesOps, MissingTemplateStopsSaveAndExport)
+{
+    ConditionSetFiles files(env.paths());
+    QFile::remove(env.paths().templateFile());
+    EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
+    files.exportTiaoJian();
+    EXPECT_EQ(prompter.messages(), QStringList(2, QStringLiteral("数据模板文件丢失无法导出，请重新安装！")));
+    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(QStringLiteral("bob.uOrvane"))));
+    for (const PromptRecord &r : prompter.records())
+        EXPECT_NE(r.kind, PromptRecord::FileDialog);
+}
+
+TEST_F(ConditionSetFilesOps, DamagedTemplateWritesNoUserFile)
+{
+    {
+        const QString name = QStringLiteral("tpl");
+        QSqlDatabase db = WorkingDatabase::openFile(name, env.paths().templateFile(), false);
+        Sql::exec(db, QStringLiteral("DELETE FROM 过滤条件 WHERE ID=4100"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tpl"));
+    ConditionSetFiles files(env.paths());
+    EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(QStringLiteral("bob.uOrvane"))));
+}
+
+TEST_F(ConditionSetFilesOps, UserFileThatCannotBeWrittenIsReported)
+{
+    // Something that is not a file stands where the user's file goes.
+    ASSERT_TRUE(QDir().mkpath(env.paths().inProgramDir(QStringLiteral("carol.uOrvane"))));
+    ConditionSetFiles files(env.paths());
+    EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("carol")));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("用户条件文件保存失败：")));
+}
+
+TEST_F(ConditionSetFilesOps, ExportThenImportRestoresTheExportedSet)
+{
+    ConditionSetFiles files(env.paths());
+    alterWorkingSet(5);
+    const QStringList exported = working();
+    const QString target = env.root() + QStringLiteral("/mine.Orvane");
+    prompter.answerFile(target);
+    files.exportTiaoJian();
+    ASSERT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
+    const FileDialogRequest &save = prompter.records().first().dialog;
+    EXPECT_EQ(save.mode, FileDialogMode::Save);
+    EXPECT_EQ(save.title, QStringLiteral("保存文件"));
+    EXPECT_EQ(save.ext, QStringLiteral("Orvane"));
+    EXPECT_EQ(save.filterDesc, QStringLiteral("过滤条件"));
+    EXPECT_EQ(save.defaultName, QStringLiteral("条件设置0309.Orvane"));
+    QStringList tables;
+    EXPECT_EQ(snapshotOf(target, &tables), exported);
+    EXPECT_EQ(tables, sorted(kFourTables));
+
+    alterWorkingSet(8);
+    prompter.clear();
+    prompter.answerFile(target);
+    EXPECT_TRUE(files.importTiaoJian());
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导入完成！")});
+    const FileDialogRequest &open = prompter.records().first().dialog;
+    EXPECT_EQ(open.mode, FileDialogMode::Open);
+    EXPECT_EQ(open.title, QStringLiteral("选择文件"));
+    EXPECT_EQ(open.ext, QStringLiteral("Orvane"));
+    EXPECT_TRUE(open.defaultName.isEmpty());
+    EXPECT_EQ(working(), exported);
+}
+
+TEST_F(ConditionSetFilesOps, CancelledExportLeavesTheSetInTheTemplateAndSaysNothing)
+{
+    ConditionSetFiles files(env.paths());
+    alterWorkingSet(4);
+    files.exportTiaoJian();  // no answer queued: the dialog is cancelled
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(snapshotOf(env.paths().templateFile()), working());
+}
+
+TEST_F(ConditionSetFilesOps, ExportAsksBeforeOverwriting)
+{
+    ConditionSetFiles files(env.paths());
+    const QString target = env.root() + QStringLiteral("/old.Orvane");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    prompter.answerFile(target);
+    prompter.answerMessage(PromptAnswer::No);
+    files.exportTiaoJian();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("要覆盖这个文件吗？")});
+    EXPECT_EQ(prompter.records().last().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(bytes(target), QByteArray("keep me"));
+
+    prompter.clear();
+    prompter.answerFile(target);
+    prompter.answerMessage(PromptAnswer::Yes);
+    files.exportTiaoJian();
+    EXPECT_EQ(prompter.lastMessage(), QStringLiteral("导出完成！"));
+    EXPECT_EQ(snapshotOf(target), working());
+}
+
+TEST_F(ConditionSetFilesOps, ExportThatCannotWriteDoesNotClaimSuccess)
+{
+    ConditionSetFiles files(env.paths());
+    const QString target = env.root() + QStringLiteral("/folder.Orvane");
+    ASSERT_TRUE(QDir().mkpath(target));
+    prompter.answerFile(target);
+    prompter.answerMessage(PromptAnswer::Yes);
+    files.exportTiaoJian();
+    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("导出完成！")));
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("导出失败")));
+}
+
+TEST_F(ConditionSetFilesOps, CancelledOrMissingImportChangesNothingQuietly)
+{
+    ConditionSetFiles files(env.paths());
+    const QStringList before = working();
+    EXPECT_FALSE(files.importTiaoJian());  // cancelled
+    prompter.answerFile(env.root() + QStringLiteral("/nowhere.Orvane"));
+    EXPECT_FALSE(files.importTiaoJian());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(working(), before);
+}
+
+TEST_F(ConditionSetFilesOps, ImportingTheTemplateGivesTheSetOfTheLastSave)
+{
+    ConditionSetFiles files(env.paths());
+    alterWorkingSet(9);
+    const QStringList saved = working();
+    ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("dan")));
+    alterWorkingSet(2);
+    prompter.answerFile(env.paths().templateFile());
+    EXPECT_TRUE(files.importTiaoJian());
+    EXPECT_EQ(working(), saved);
+}
+
+TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValues)
+{
+    RecordingServices services;
+    ConditionSetFiles files(env.paths(), services);
+    QList<int> cleared;
+    files.setClearZDYgroup([&](int g) { cleared << g; });
+    alterWorkingSet(6);
+    const QVariant maxBefore = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 最大值 FROM 历史数据过滤"));
+    // Zones and positional lists live in 号码特性, which a restore leaves alone.
+    const QStringList propertiesBefore = working().filter(QRegularExpression(QStringLiteral("^P\\|")));
+
+    files.restoreTiaoJian();
+
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 c JOIN 默认过滤条件 d "
+                                                        "ON c.ID=d.ID WHERE c.VALUE<>d.VALUE")).toInt(), 0);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件使用情况 c JOIN 默认过滤条件使用情况 d "
+                                                        "ON c.条件=d.条件 WHERE c.使用情况<>d.使用情况")).toInt(), 0);
+    QSqlQuery h = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toInt(), 1);
+    EXPECT_EQ(h.value(1).toInt(), 5);
+    EXPECT_EQ(h.value(2), maxBefore);
+    EXPECT_EQ(h.value(3).toInt(), 4);
+    QList<int> all;
+    for (int g = 1; g <= 20; ++g)
+        all << g;
+    EXPECT_EQ(cleared, all);
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("top 2"), QStringLiteral("condition 1")}));
+    EXPECT_EQ(working().filter(QRegularExpression(QStringLiteral("^P\\|"))), propertiesBefore);
+}
+
+TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)
+{
+    ConditionSetFiles files(env.paths());
+    files.setClearZDYgroup([](int g) {
+        if (g == 20)
+            throw DbError(QStringLiteral("磁盘已满"));
+    });
+    alterWorkingSet(6);
+    const QStringList before = working();
+    files.restoreTiaoJian();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("磁盘已满")});
+    EXPECT_EQ(working(), before);
+}
+
+}  // namespace

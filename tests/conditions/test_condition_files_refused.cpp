@@ -1,0 +1,142 @@
+// A condition file that is damaged or foreign is refused as a whole: nothing
+// of the working set changes, and the file itself is only read.
+
+#include "ConditionFilesFixture.h"
+#include "conditions/ConditionSetCopy.h"
+#include "conditions/ConditionSetFiles.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+const QString kFormatError = QStringLiteral("文件格式错误无法导入数据！");
+
+// Runs SQL on a file through a connection of its own.
+void onFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("damage");
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
+        for (const QString &sql : statements)
+            Sql::exec(db, sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void cutFile(const QString &path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size));
+}
+
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+struct Damage {
+    const char *what;
+    std::function<void(const QString &)> apply;
+};
+
+void PrintTo(const Damage &d, std::ostream *os) { *os << d.what; }
+
+std::function<void(const QString &)> sql(QStringList statements)
+{
+    return [statements](const QString &path) { onFile(path, statements); };
+}
+
+const Damage kDamages[] = {
+    {"one 过滤条件 row missing (a file cut short)", sql({QStringLiteral("DELETE FROM 过滤条件 WHERE ID=5060")})},
+    {"a 过滤条件 row too many", sql({QStringLiteral("INSERT INTO 过滤条件 (ID, VALUE) VALUES (4045, 1)")})},
+    {"a 过滤条件使用情况 row of another key",
+     sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 条件=49 WHERE 条件=47")})},
+    {"no 号码特性 table", sql({QStringLiteral("DROP TABLE 号码特性")})},
+    {"a 号码特性 column too many", sql({QStringLiteral("ALTER TABLE 号码特性 ADD COLUMN 额外 INTEGER")})},
+    {"a 号码特性 row missing", sql({QStringLiteral("DELETE FROM 号码特性 WHERE 号码=11")})},
+    {"a text in VALUE", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE='abc' WHERE ID=1020")})},
+    {"an empty 使用情况", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=NULL WHERE 条件=5")})},
+    {"two 历史数据过滤 rows", sql({QStringLiteral("INSERT INTO 历史数据过滤 VALUES (1, 2, 3, 4)")})},
+    {"no 历史数据过滤 row", sql({QStringLiteral("DELETE FROM 历史数据过滤")})},
+    {"过滤条件 is a view",
+     sql({QStringLiteral("CREATE TABLE t AS SELECT * FROM 过滤条件"), QStringLiteral("DROP TABLE 过滤条件"),
+          QStringLiteral("CREATE VIEW 过滤条件 AS SELECT * FROM t")})},
+    {"repeated keys in a table without key",
+     sql({QStringLiteral("CREATE TABLE t AS SELECT * FROM 过滤条件使用情况"), QStringLiteral("DROP TABLE 过滤条件使用情况"),
+          QStringLiteral("CREATE TABLE 过滤条件使用情况 (条件 INTEGER, 使用情况 INTEGER)"),
+          QStringLiteral("INSERT INTO 过滤条件使用情况 SELECT * FROM t WHERE 条件<>75"),
+          QStringLiteral("INSERT INTO 过滤条件使用情况 VALUES (74, 1)")})},
+    {"the file cut to half its length",
+     [](const QString &path) { cutFile(path, QFileInfo(path).size() / 2); }},
+    {"an empty file", [](const QString &path) { cutFile(path, 0); }},
+    {"no database at all", [](const QString &path) { writeBytes(path, QByteArray(8192, 'x')); }},
+};
+
+class RefusedConditionFile : public ConditionFilesTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(RefusedConditionFile, ImportChangesNothing)
+{
+    ConditionSetFiles files(env.paths());
+    // A sound file of another set, then damaged.
+    alterWorkingSet(3);
+    const QString file = env.root() + QStringLiteral("/damaged.Orvane");
+    prompter.answerFile(file);
+    files.exportTiaoJian();
+    ASSERT_EQ(prompter.lastMessage(), QStringLiteral("导出完成！"));
+    GetParam().apply(file);
+    const QByteArray damaged = bytes(file);
+
+    alterWorkingSet(8);
+    const QStringList before = working();
+    prompter.clear();
+    prompter.answerFile(file);
+    EXPECT_FALSE(files.importTiaoJian());
+    EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(bytes(file), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, RefusedConditionFile, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage> &info) { return "case" + std::to_string(info.index); });
+
+using ConditionSetCopyTest = ConditionFilesTest;
+
+TEST_F(ConditionSetCopyTest, AFailureWhileWritingRollsTheWholeSetBack)
+{
+    ConditionSetFiles files(env.paths());
+    alterWorkingSet(3);
+    const QString file = env.root() + QStringLiteral("/good.Orvane");
+    prompter.answerFile(file);
+    files.exportTiaoJian();
+
+    alterWorkingSet(8);
+    const QStringList before = working();
+    // The last table copied refuses the write, after the others took theirs.
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER no_write BEFORE UPDATE ON 历史数据过滤 "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompter.clear();
+    prompter.answerFile(file);
+    EXPECT_FALSE(files.importTiaoJian());
+    EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+    EXPECT_EQ(working(), before);
+}
+
+TEST_F(ConditionSetCopyTest, TheShippedSetsAreSound)
+{
+    EXPECT_NO_THROW(ConditionSetCopy::check(Sql::mainDb()));
+    const QString name = QStringLiteral("tpl-check");
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, env.paths().templateFile(), true);
+        EXPECT_NO_THROW(ConditionSetCopy::check(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace

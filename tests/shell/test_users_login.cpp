@@ -1,0 +1,304 @@
+// The login window worked through its slots, with every question answered by
+// the scripted prompter: new users, passwords, the guest, the purge of idle
+// users, the emptied bet list, case-insensitive and refused names.
+
+#include "ConditionSnapshot.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "shell/LoginWindow.h"
+#include "shell/PasswordHash.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+const QString kGuest = QStringLiteral("临时用户");
+const QString kNewUserQuestion = QStringLiteral("用户不存在，要以当前的用户名及密码来建立新用户吗？");
+const QString kWrongPassword = QStringLiteral("密码错误！(注意大小写区分)");
+
+class UsersLogin : public ::testing::Test {
+protected:
+    UsersLogin() : clock(QDateTime(QDate(2026, 3, 9), QTime(9, 30)))
+    {
+        Seams::setClock(&clock);
+        state.paths = env.paths();
+        state.UserMode = 2;
+    }
+    ~UsersLogin() override { Seams::setClock(nullptr); }
+
+    // Types name and password into a fresh login window and presses "登 陆".
+    LoginWindow::Outcome login(const QString &name, const QString &password)
+    {
+        LoginWindow w(state);
+        type(w, name, password);
+        w.cmdOK_Click();
+        return w.outcome();
+    }
+    static void type(LoginWindow &w, const QString &name, const QString &password)
+    {
+        w.findChild<QComboBox *>(QStringLiteral("Combo_userName"))->setEditText(name);
+        w.findChild<QLineEdit *>(QStringLiteral("txtPWD"))->setText(password);
+    }
+    // Creates a user through the window, answering Yes to the question.
+    void createUser(const QString &name, const QString &password)
+    {
+        prompter.answerMessage(PromptAnswer::Yes);
+        ASSERT_EQ(login(name, password), LoginWindow::Outcome::LoggedIn);
+    }
+
+    QString userFile(const QString &name) const { return env.paths().inProgramDir(name + QStringLiteral(".uOrvane")); }
+    static int userRows()
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 用户表")).toInt();
+    }
+    static QVariant column(const QString &name, const QString &col)
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT %1 FROM 用户表 WHERE 用户名=?").arg(col), {name});
+    }
+    static void setLastLogin(const QString &name, const QDate &date)
+    {
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户表 SET 最后登陆时间=? WHERE 用户名=?"),
+                  {date.toString(Qt::ISODate), name});
+    }
+
+    TestEnv env;
+    ScriptedPrompter prompter;
+    FixedClock clock;
+    AppState state;
+};
+
+TEST_F(UsersLogin, NewUserIsCreatedAfterTheQuestionWithFactoryConditionsAndAFile)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID=1020"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=12, 匹配值=2"));
+    createUser(QStringLiteral("bob"), QStringLiteral("Secret1"));
+
+    ASSERT_EQ(prompter.messages(), QStringList{kNewUserQuestion});
+    EXPECT_EQ(prompter.records().first().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompter.records().first().icon, PromptIcon::None);
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("bob"));
+    EXPECT_EQ(column(QStringLiteral("bob"), QStringLiteral("最后登陆时间")).toString(), QStringLiteral("2026-03-09"));
+
+    // The password is kept only as a salted slow hash.
+    const QString stored = column(QStringLiteral("bob"), QStringLiteral("密码")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Secret1")));
+    const QStringList parts = stored.split(u'$');
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[0], QStringLiteral("pbkdf2-sha256"));
+    EXPECT_GE(parts[1].toInt(), 100000);
+    EXPECT_EQ(parts[2].size(), 32);
+    EXPECT_EQ(parts[3].size(), 64);
+
+    // Factory conditions, with the history match off and its threshold 5.
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=1020")).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
+    QSqlQuery h = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 使用状态, 最小值, 匹配值 FROM 历史数据过滤"));
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toInt(), 0);
+    EXPECT_EQ(h.value(1).toInt(), 12);
+    EXPECT_EQ(h.value(2).toInt(), 5);
+    h = QSqlQuery();
+
+    ASSERT_TRUE(QFile::exists(userFile(QStringLiteral("bob"))));
+}
+
+TEST_F(UsersLogin, DecliningTheQuestionChangesNothing)
+{
+    prompter.answerMessage(PromptAnswer::No);
+    EXPECT_EQ(login(QStringLiteral("bob"), QStringLiteral("pw")), LoginWindow::Outcome::Closed);
+    EXPECT_EQ(userRows(), 1);
+    EXPECT_TRUE(state.CurrentUserName.isEmpty());
+    EXPECT_FALSE(QFile::exists(userFile(QStringLiteral("bob"))));
+}
+
+TEST_F(UsersLogin, PasswordsAreCaseSensitive)
+{
+    createUser(QStringLiteral("bob"), QStringLiteral("Secret1"));
+    state.CurrentUserName.clear();
+    prompter.clear();
+    for (const QString &wrong : {QStringLiteral("secret1"), QStringLiteral("SECRET1"), QString()}) {
+        EXPECT_EQ(login(QStringLiteral("bob"), wrong), LoginWindow::Outcome::Closed);
+        EXPECT_EQ(prompter.lastMessage(), kWrongPassword);
+        EXPECT_EQ(prompter.records().last().icon, PromptIcon::None);
+    }
+    EXPECT_TRUE(state.CurrentUserName.isEmpty());
+    EXPECT_EQ(login(QStringLiteral("bob"), QStringLiteral("Secret1")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("bob"));
+}
+
+TEST_F(UsersLogin, GuestLogsInWithAnyPasswordAndGetsNoFile)
+{
+    EXPECT_EQ(login(kGuest, QStringLiteral("whatever")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(state.CurrentUserName, kGuest);
+    EXPECT_FALSE(QFile::exists(userFile(kGuest)));
+}
+
+TEST_F(UsersLogin, UsersIdleForThirtyDaysArePurgedWithTheirFiles)
+{
+    createUser(QStringLiteral("old"), QStringLiteral("a"));
+    createUser(QStringLiteral("recent"), QStringLiteral("b"));
+    ASSERT_TRUE(QFile::exists(userFile(QStringLiteral("old"))));
+    setLastLogin(QStringLiteral("old"), QDate(2026, 2, 7));     // 30 days before 9 March
+    setLastLogin(QStringLiteral("recent"), QDate(2026, 2, 8));  // 29 days
+    setLastLogin(kGuest, QDate(2020, 1, 1));
+
+    EXPECT_EQ(login(kGuest, QString()), LoginWindow::Outcome::LoggedIn);
+
+    EXPECT_FALSE(column(QStringLiteral("old"), QStringLiteral("用户名")).isValid());
+    EXPECT_FALSE(QFile::exists(userFile(QStringLiteral("old"))));
+    EXPECT_TRUE(column(QStringLiteral("recent"), QStringLiteral("用户名")).isValid());
+    EXPECT_TRUE(QFile::exists(userFile(QStringLiteral("recent"))));
+    EXPECT_TRUE(column(kGuest, QStringLiteral("用户名")).isValid());
+}
+
+TEST_F(UsersLogin, BetListIsEmptiedAtLogin)
+{
+    for (int i = 1; i <= 3; ++i)
+        Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号, 期号, 号码1, 号码2, 号码3, 号码4, 号码5) "
+                                                "VALUES (?, 26030901, 1, 2, 3, 4, 5)"),
+                  {i});
+    EXPECT_EQ(login(kGuest, QString()), LoginWindow::Outcome::LoggedIn);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(), 0);
+}
+
+TEST_F(UsersLogin, NamesCompareWithoutCaseAndTheStoredSpellingIsUsed)
+{
+    createUser(QStringLiteral("Alice"), QStringLiteral("pw"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID=3"));
+    prompter.clear();
+    EXPECT_EQ(login(QStringLiteral("ALICE"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_TRUE(prompter.messages().isEmpty());  // no new-user question
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("Alice"));
+    EXPECT_EQ(userRows(), 2);
+    // Alice's file was loaded: her factory set, not the change made after it.
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=3")).toInt(), 1);
+    EXPECT_FALSE(QDir(env.paths().programDir()).exists(QStringLiteral("ALICE.uOrvane")));
+}
+
+TEST_F(UsersLogin, NamesThatCouldLeaveTheProgramFolderAreRefused)
+{
+    const QString names[] = {QStringLiteral("../evil"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                             QStringLiteral(".hidden"), QStringLiteral("x\ty"), QString(51, QChar(u'长'))};
+    for (const QString &name : names) {
+        prompter.clear();
+        prompter.answerMessage(PromptAnswer::Yes);  // would create the user if asked
+        EXPECT_EQ(login(name, QStringLiteral("pw")), LoginWindow::Outcome::Closed) << name.toStdString();
+        ASSERT_EQ(prompter.messages().size(), 1) << name.toStdString();
+        EXPECT_NE(prompter.lastMessage(), kNewUserQuestion);
+        EXPECT_EQ(prompter.records().last().icon, PromptIcon::Critical);
+    }
+    EXPECT_EQ(userRows(), 1);
+    EXPECT_EQ(QDir(env.root()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(env.paths().programDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+TEST_F(UsersLogin, EmptyNameAndBlanksAroundTyping)
+{
+    EXPECT_EQ(login(QStringLiteral("   "), QStringLiteral("pw")), LoginWindow::Outcome::Closed);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户名不能为空！")});
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Critical);
+
+    createUser(QStringLiteral("  carl "), QStringLiteral(" pw  "));
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("carl"));
+    EXPECT_EQ(login(QStringLiteral("carl"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+}
+
+TEST_F(UsersLogin, UserSetSavedAtExitComesBackAtTheNextLogin)
+{
+    createUser(QStringLiteral("dora"), QStringLiteral("pw"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID IN (4, 9)"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 自定义组5=1, 第1位=1 WHERE 号码 IN (3, 6)"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=33"));
+    const QStringList saved = conditionSnapshot(Sql::mainDb());
+    // The exit in multi-user mode.
+    UserAccounts accounts(state);
+    ASSERT_TRUE(accounts.files().saveUserTiaoJian(state.CurrentUserName));
+
+    // Someone else works in between.
+    EXPECT_EQ(login(kGuest, QString()), LoginWindow::Outcome::LoggedIn);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID<40"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=1"));
+
+    EXPECT_EQ(login(QStringLiteral("dora"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_EQ(conditionSnapshot(Sql::mainDb()), saved);
+}
+
+TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)
+{
+    createUser(QStringLiteral("erik"), QStringLiteral("pw"));
+    {
+        QFile f(userFile(QStringLiteral("erik")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a condition file");
+    }
+    login(kGuest, QString());
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID=5"));
+    const QStringList before = conditionSnapshot(Sql::mainDb());
+    prompter.clear();
+    EXPECT_EQ(login(QStringLiteral("erik"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户文件丢失或损坏,无法打开！")});
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("erik"));
+    EXPECT_EQ(conditionSnapshot(Sql::mainDb()), before);
+}
+
+TEST_F(UsersLogin, WindowListsUsersMasksThePasswordAndEndsOrCloses)
+{
+    createUser(QStringLiteral("zed"), QStringLiteral("pw"));
+    createUser(QStringLiteral("amy"), QStringLiteral("pw"));
+    prompter.clear();
+    state.CurrentUserName = QStringLiteral("amy");
+
+    LoginWindow w(state);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("用户登录"));
+    auto *names = w.findChild<QComboBox *>(QStringLiteral("Combo_userName"));
+    auto *password = w.findChild<QLineEdit *>(QStringLiteral("txtPWD"));
+    QStringList items;
+    for (int i = 0; i < names->count(); ++i)
+        items << names->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("amy"), QStringLiteral("zed"), kGuest}));
+    EXPECT_EQ(names->currentIndex(), -1);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    password->setText(QStringLiteral("typed"));
+    w.cmd_newUser_Click();
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("请在<用户名>及<密码>栏中输入一个新的用户名称及设置密码；\r\n\r\n"
+                                         "然后再点击<登陆>按钮，系统将为您建立一个相应的新用户...")});
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Information);
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    // Closing the window is no login; the current user stays.
+    w.reject();
+    EXPECT_EQ(w.outcome(), LoginWindow::Outcome::Closed);
+    EXPECT_EQ(state.CurrentUserName, QStringLiteral("amy"));
+
+    LoginWindow end(state);
+    end.cmd_End_Click();
+    EXPECT_EQ(end.outcome(), LoginWindow::Outcome::EndProgram);
+}
+
+TEST(PasswordHashTest, SaltedAndVerified)
+{
+    const QString a = PasswordHash::make(QStringLiteral("密码Ab"));
+    const QString b = PasswordHash::make(QStringLiteral("密码Ab"));
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("密码Ab"), a));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("密码Ab"), b));
+    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("密码ab"), a));
+    // Anything that is not a hash of ours never matches, the empty text included.
+    for (const QString &stored : {QString(), QStringLiteral("密码Ab"), QStringLiteral("pbkdf2-sha256$0$00$00"),
+                                  QStringLiteral("pbkdf2-sha256$1$zz$") + QString(64, u'0')})
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("密码Ab"), stored)) << stored.toStdString();
+}
+
+}  // namespace
