@@ -1,6 +1,7 @@
 #include "conditions/ConditionSetFiles.h"
 
 #include "conditions/ConditionSetCopy.h"
+#include "conditions/ConditionStore.h"
 #include "store/DataArchive.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -59,8 +60,8 @@ const QString &ConditionSetFiles::guestUser()
     return guest;
 }
 
-ConditionSetFiles::ConditionSetFiles(AppPaths paths, MainServices &services)
-    : m_paths(std::move(paths)), m_services(services)
+ConditionSetFiles::ConditionSetFiles(AppState &state, MainServices &services)
+    : m_state(state), m_paths(state.paths), m_services(services)
 {
 }
 
@@ -208,9 +209,10 @@ void ConditionSetFiles::restoreTiaoJian()
     try {
         Transaction tr(Sql::mainDb());
         copyDefaults(1, 4, true, 5);
-        if (m_clearZDYgroup)
-            for (int group = 1; group <= 20; ++group)
-                m_clearZDYgroup(group);
+        // Every custom group goes, also the allowed counts the defaults brought back.
+        ConditionStore store(m_state, m_services);
+        for (int group = 1; group <= 20; ++group)
+            store.clearZDYgroup(group);
         tr.commit();
     } catch (const AppError &e) {
         say(e.text());

@@ -5,12 +5,10 @@
 // from; and the restore of the factory defaults. Every file is an SQLite
 // database with exactly the four condition tables, moved with ConditionSetCopy.
 
-#include "store/AppPaths.h"
+#include "store/AppState.h"
 #include "store/MainServices.h"
 
 #include <QString>
-
-#include <functional>
 
 class ConditionSetFiles {
 public:
@@ -19,11 +17,7 @@ public:
     // The longest user name (the width of 用户表.用户名).
     static constexpr int kMaxUserNameLength = 50;
 
-    explicit ConditionSetFiles(AppPaths paths, MainServices &services = noServices());
-
-    // How restoreTiaoJian empties a custom group (1..20); the condition store
-    // provides it.
-    void setClearZDYgroup(std::function<void(int)> clearZDYgroup) { m_clearZDYgroup = std::move(clearZDYgroup); }
+    explicit ConditionSetFiles(AppState &state, MainServices &services = noServices());
 
     // A user name becomes a file name: no path separators, no "..", no control
     // characters, no leading dot, not empty and not longer than the column.
@@ -61,7 +55,7 @@ private:
     // Copies the filled template to target and checks the copy.
     bool copyTemplateTo(const QString &target) const;
 
-    AppPaths m_paths;
+    AppState &m_state;
+    const AppPaths &m_paths;
     MainServices &m_services;
-    std::function<void(int)> m_clearZDYgroup;
 };

@@ -25,7 +25,7 @@ QString isoDate(const QDate &d) { return d.toString(Qt::ISODate); }
 
 }  // namespace
 
-UserAccounts::UserAccounts(AppState &state) : m_state(state), m_files(state.paths) {}
+UserAccounts::UserAccounts(AppState &state) : m_state(state), m_files(state) {}
 
 QStringList UserAccounts::userNames()
 {

@@ -3,9 +3,10 @@
 // archive and template, the working database open, a scripted prompter and a
 // fixed clock (9 March 2026).
 
-#include "ConditionSnapshot.h"
+#include "ConditionRows.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "store/AppState.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
@@ -17,7 +18,11 @@
 
 class ConditionFilesTest : public ::testing::Test {
 protected:
-    ConditionFilesTest() : clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0))) { Seams::setClock(&clock); }
+    ConditionFilesTest() : clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)))
+    {
+        Seams::setClock(&clock);
+        state.paths = env.paths();
+    }
     ~ConditionFilesTest() override { Seams::setClock(nullptr); }
 
     // Changes a little of each of the four tables of the working database.
@@ -33,7 +38,7 @@ protected:
                   {seed % 2, 10 + seed, 2000 + seed, 3});
     }
 
-    static QStringList working() { return conditionSnapshot(Sql::mainDb()); }
+    static QStringList working() { return conditionRows(Sql::mainDb()); }
 
     static QByteArray bytes(const QString &path)
     {
@@ -48,7 +53,7 @@ protected:
         QStringList rows;
         {
             QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-            rows = conditionSnapshot(db);
+            rows = conditionRows(db);
             if (tables)
                 *tables = tableNamesOf(db);
             db.close();
@@ -60,4 +65,5 @@ protected:
     TestEnv env;
     ScriptedPrompter prompter;
     FixedClock clock;
+    AppState state;
 };

@@ -36,7 +36,7 @@ TEST_F(ConditionSetFilesOps, ShippedTemplateHoldsExactlyTheFourTables)
 
 TEST_F(ConditionSetFilesOps, SavedUserSetComesBackRowByRow)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     alterWorkingSet(7);
     const QStringList saved = working();
     ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("bob")));
@@ -55,7 +55,7 @@ TEST_F(ConditionSetFilesOps, SavedUserSetComesBackRowByRow)
 
 TEST_F(ConditionSetFilesOps, GuestAndEmptyNameWriteNothing)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     const QByteArray tpl = bytes(env.paths().templateFile());
     for (const QString &user : {QStringLiteral("临时用户"), QString()}) {
         EXPECT_FALSE(files.saveUserTiaoJian(user)) << user.toStdString();
@@ -84,7 +84,7 @@ TEST_F(ConditionSetFilesOps, UserNamesThatCouldLeaveTheFolderHaveNoFile)
         {QStringLiteral("bob\n"), false},
         {QStringLiteral("b\x01ob"), false},
     };
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     for (const Case &c : cases) {
         EXPECT_EQ(ConditionSetFiles::isSafeUserName(c.name), c.safe) << c.name.toStdString();
         if (c.safe)
@@ -96,7 +96,7 @@ TEST_F(ConditionSetFilesOps, UserNamesThatCouldLeaveTheFolderHaveNoFile)
 
 TEST_F(ConditionSetFilesOps, MissingTemplateStopsSaveAndExport)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     QFile::remove(env.paths().templateFile());
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
     files.exportTiaoJian();
@@ -115,7 +115,7 @@ TEST_F(ConditionSetFilesOps, DamagedTemplateWritesNoUserFile)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tpl"));
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(QStringLiteral("bob.uOrvane"))));
@@ -125,7 +125,7 @@ TEST_F(ConditionSetFilesOps, UserFileThatCannotBeWrittenIsReported)
 {
     // Something that is not a file stands where the user's file goes.
     ASSERT_TRUE(QDir().mkpath(env.paths().inProgramDir(QStringLiteral("carol.uOrvane"))));
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("carol")));
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("用户条件文件保存失败：")));
@@ -133,7 +133,7 @@ TEST_F(ConditionSetFilesOps, UserFileThatCannotBeWrittenIsReported)
 
 TEST_F(ConditionSetFilesOps, ExportThenImportRestoresTheExportedSet)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     alterWorkingSet(5);
     const QStringList exported = working();
     const QString target = env.root() + QStringLiteral("/mine.Orvane");
@@ -165,7 +165,7 @@ TEST_F(ConditionSetFilesOps, ExportThenImportRestoresTheExportedSet)
 
 TEST_F(ConditionSetFilesOps, CancelledExportLeavesTheSetInTheTemplateAndSaysNothing)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     alterWorkingSet(4);
     files.exportTiaoJian();  // no answer queued: the dialog is cancelled
     EXPECT_TRUE(prompter.messages().isEmpty());
@@ -174,7 +174,7 @@ TEST_F(ConditionSetFilesOps, CancelledExportLeavesTheSetInTheTemplateAndSaysNoth
 
 TEST_F(ConditionSetFilesOps, ExportAsksBeforeOverwriting)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     const QString target = env.root() + QStringLiteral("/old.Orvane");
     {
         QFile f(target);
@@ -198,7 +198,7 @@ TEST_F(ConditionSetFilesOps, ExportAsksBeforeOverwriting)
 
 TEST_F(ConditionSetFilesOps, ExportThatCannotWriteDoesNotClaimSuccess)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     const QString target = env.root() + QStringLiteral("/folder.Orvane");
     ASSERT_TRUE(QDir().mkpath(target));
     prompter.answerFile(target);
@@ -210,7 +210,7 @@ TEST_F(ConditionSetFilesOps, ExportThatCannotWriteDoesNotClaimSuccess)
 
 TEST_F(ConditionSetFilesOps, CancelledOrMissingImportChangesNothingQuietly)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     const QStringList before = working();
     EXPECT_FALSE(files.importTiaoJian());  // cancelled
     prompter.answerFile(env.root() + QStringLiteral("/nowhere.Orvane"));
@@ -221,7 +221,7 @@ TEST_F(ConditionSetFilesOps, CancelledOrMissingImportChangesNothingQuietly)
 
 TEST_F(ConditionSetFilesOps, ImportingTheTemplateGivesTheSetOfTheLastSave)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     alterWorkingSet(9);
     const QStringList saved = working();
     ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("dan")));
@@ -231,51 +231,68 @@ TEST_F(ConditionSetFilesOps, ImportingTheTemplateGivesTheSetOfTheLastSave)
     EXPECT_EQ(working(), saved);
 }
 
-TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValues)
+TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGroups)
 {
     RecordingServices services;
-    ConditionSetFiles files(env.paths(), services);
-    QList<int> cleared;
-    files.setClearZDYgroup([&](int g) { cleared << g; });
+    ConditionSetFiles files(state, services);
     alterWorkingSet(6);
-    const QVariant maxBefore = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 最大值 FROM 历史数据过滤"));
+    const QSqlDatabase db = Sql::mainDb();
+    Sql::exec(db, QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (22, 53)"));
+    Sql::exec(db, QStringLiteral("UPDATE 自定义别名 SET 别名='我的组' WHERE 序号=12"));
+    const QVariant maxBefore = Sql::scalar(db, QStringLiteral("SELECT 最大值 FROM 历史数据过滤"));
     // Zones and positional lists live in 号码特性, which a restore leaves alone.
-    const QStringList propertiesBefore = working().filter(QRegularExpression(QStringLiteral("^P\\|")));
+    const auto zonesAndPositions = [&] {
+        QStringList rows;
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 区间1, 区间2, 区间3, 区间4, 第1位, 第2位, 第3位 "
+                                                   "FROM 号码特性 ORDER BY 号码"));
+        while (q.next())
+            rows << QStringLiteral("%1%2%3%4%5%6%7").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                        .arg(q.value(2).toInt()).arg(q.value(3).toInt()).arg(q.value(4).toInt())
+                        .arg(q.value(5).toInt()).arg(q.value(6).toInt());
+        return rows;
+    };
+    const QStringList zonesBefore = zonesAndPositions();
 
     files.restoreTiaoJian();
 
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
-    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 c JOIN 默认过滤条件 d "
-                                                        "ON c.ID=d.ID WHERE c.VALUE<>d.VALUE")).toInt(), 0);
-    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
-    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件使用情况 c JOIN 默认过滤条件使用情况 d "
-                                                        "ON c.条件=d.条件 WHERE c.使用情况<>d.使用情况")).toInt(), 0);
-    QSqlQuery h = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
+    const auto count = [&](const char *sql) { return Sql::scalar(db, QString::fromUtf8(sql)).toInt(); };
+    const char *groupBlocks = "(ID BETWEEN 3800 AND 3899 OR ID BETWEEN 4500 AND 4599)";
+    EXPECT_EQ(count(("SELECT count(*) FROM 过滤条件 c JOIN 默认过滤条件 d USING (ID) WHERE c.VALUE<>d.VALUE AND NOT " +
+                     std::string(groupBlocks)).c_str()), 0);
+    EXPECT_EQ(count("SELECT VALUE FROM 过滤条件 WHERE ID=40"), 1);
+    EXPECT_EQ(count(("SELECT count(*) FROM 过滤条件 WHERE VALUE<>0 AND " + std::string(groupBlocks)).c_str()), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM 过滤条件使用情况 c JOIN 默认过滤条件使用情况 d USING (条件) "
+                    "WHERE c.使用情况<>d.使用情况"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM 号码特性 WHERE 自定义组1+自定义组2+自定义组3+自定义组4+自定义组5+自定义组6+"
+                    "自定义组7+自定义组8+自定义组9+自定义组10+自定义组11+自定义组12+自定义组13+自定义组14+自定义组15+"
+                    "自定义组16+自定义组17+自定义组18+自定义组19+自定义组20<>0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM 自定义别名 WHERE 别名<>自定义名称"), 0);
+    EXPECT_EQ(zonesAndPositions(), zonesBefore);
+    QSqlQuery h = Sql::exec(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
     ASSERT_TRUE(h.next());
     EXPECT_EQ(h.value(0).toInt(), 1);
     EXPECT_EQ(h.value(1).toInt(), 5);
     EXPECT_EQ(h.value(2), maxBefore);
     EXPECT_EQ(h.value(3).toInt(), 4);
-    QList<int> all;
-    for (int g = 1; g <= 20; ++g)
-        all << g;
-    EXPECT_EQ(cleared, all);
     EXPECT_EQ(services.calls, (QStringList{QStringLiteral("top 2"), QStringLiteral("condition 1")}));
-    EXPECT_EQ(working().filter(QRegularExpression(QStringLiteral("^P\\|"))), propertiesBefore);
 }
 
 TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)
 {
-    ConditionSetFiles files(env.paths());
-    files.setClearZDYgroup([](int g) {
-        if (g == 20)
-            throw DbError(QStringLiteral("磁盘已满"));
-    });
+    ConditionSetFiles files(state);
     alterWorkingSet(6);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 自定义别名 SET 别名='我的组' WHERE 序号=1"));
     const QStringList before = working();
+    // The last custom group cannot be cleared.
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER no_write BEFORE UPDATE ON 自定义别名 WHEN NEW.序号=20 "
+                                            "BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
     files.restoreTiaoJian();
-    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("磁盘已满")});
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("磁盘已满")));
     EXPECT_EQ(working(), before);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 别名 FROM 自定义别名 WHERE 序号=1")).toString(),
+              QStringLiteral("我的组"));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class RefusedConditionFile : public ConditionFilesTest, public ::testing::WithPa
 
 TEST_P(RefusedConditionFile, ImportChangesNothing)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     // A sound file of another set, then damaged.
     alterWorkingSet(3);
     const QString file = env.root() + QStringLiteral("/damaged.Orvane");
@@ -109,7 +109,7 @@ using ConditionSetCopyTest = ConditionFilesTest;
 
 TEST_F(ConditionSetCopyTest, AFailureWhileWritingRollsTheWholeSetBack)
 {
-    ConditionSetFiles files(env.paths());
+    ConditionSetFiles files(state);
     alterWorkingSet(3);
     const QString file = env.root() + QStringLiteral("/good.Orvane");
     prompter.answerFile(file);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -22,11 +23,14 @@ namespace {
 const QString kNotRepaired = QStringLiteral("未能完全修复，可以再一次尝试修复。");
 const QString kRepaired = QStringLiteral("修复完成，将尝试重新运行软件！");
 const QString kPravik = QStringLiteral("/opt/pravik/pravik");
+const QByteArray kIni = "[OCXreg]\r\nSetup=1\r\nMSBIND.DLL=3\r\ntodg7.ocx=2\r\nTodgub7.DLL=3\r\n"
+                        "MSCOMCTL.OCX=3\r\nMSStdFmt.Dll=3\r\nscrrun.dll=3\r\n";
 
 class Window : public ::testing::Test {
 protected:
-    // Setup=1 with todg7.ocx copied by the set-up but not registered.
-    explicit Window(const QByteArray &ini = "[OCXreg]\r\nSetup=1\r\ntodg7.ocx=2\r\n")
+    // Setup=1 with todg7.ocx copied by the set-up but not registered, the
+    // other five registered.
+    explicit Window(const QByteArray &ini = kIni)
         : m_ini(ini)
     {
         files.present = allComponents();
@@ -126,7 +130,7 @@ TOLLISK_PRINT_BY_LABEL(HandOverCase)
 class WindowRepairSucceeds : public Window, public ::testing::WithParamInterface<HandOverCase> {
 protected:
     WindowRepairSucceeds()
-        : Window(QByteArray("[OCXreg]\r\nSetup=1\r\ntodg7.ocx=2\r\n")
+        : Window(kIni
                  + (GetParam().fromMain ? QByteArray("FromMain=") + GetParam().fromMain + "\r\n" : QByteArray()))
     {
     }
@@ -268,15 +272,18 @@ TEST_F(WindowScreenshot, ShowsEveryReportLineWhole)
 {
     load();
     ASSERT_TRUE(form().isVisible());
-    form().TextTip()->verticalScrollBar();
     const QImage shot = form().grab().toImage();
     EXPECT_EQ(shot.size(), form().size());
     EXPECT_TRUE(shot.save(testOutputPath("tollisk-repair-window.png")));
+    QScrollBar *bar = form().TextTip()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(form().grab().save(testOutputPath("tollisk-repair-window-end.png")));
 
-    // Each component line fits on one line of the text box, so the status
-    // words stand in one column.
+    // Each component line fits on one line of the text box, and the status
+    // words (after 54 Latin characters) start at one position.
     const QTextDocument *doc = form().TextTip()->document();
     int componentLines = 0;
+    QList<qreal> statusX;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
         if (!text.contains(QStringLiteral("丢失！")) && !text.contains(QStringLiteral("未注册！")))
@@ -284,8 +291,10 @@ TEST_F(WindowScreenshot, ShowsEveryReportLineWhole)
         ++componentLines;
         ASSERT_NE(b.layout(), nullptr);
         EXPECT_EQ(b.layout()->lineCount(), 1) << text.toStdString();
+        statusX << b.layout()->lineAt(0).cursorToX(54);
     }
     EXPECT_EQ(componentLines, 7);
+    EXPECT_EQ(statusX, QList<qreal>(componentLines, statusX.value(0))) << "status words in one column";
     // Buttons lie inside the window, below the report.
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(form().rect().contains(form().cmmXiufu(i)->geometry())) << i;

@@ -26,6 +26,12 @@
 #define TOLLISK_PRINT_BY_LABEL(Case) \
     [[maybe_unused]] void PrintTo(const Case &c, std::ostream *os) { *os << c.label; }
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace tollisk::test {
 
 struct PromptRecord {

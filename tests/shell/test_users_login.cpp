@@ -2,7 +2,7 @@
 // the scripted prompter: new users, passwords, the guest, the purge of idle
 // users, the emptied bet list, case-insensitive and refused names.
 
-#include "ConditionSnapshot.h"
+#include "ConditionRows.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "shell/LoginWindow.h"
@@ -218,7 +218,7 @@ TEST_F(UsersLogin, UserSetSavedAtExitComesBackAtTheNextLogin)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID IN (4, 9)"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 自定义组5=1, 第1位=1 WHERE 号码 IN (3, 6)"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=33"));
-    const QStringList saved = conditionSnapshot(Sql::mainDb());
+    const QStringList saved = conditionRows(Sql::mainDb());
     // The exit in multi-user mode.
     UserAccounts accounts(state);
     ASSERT_TRUE(accounts.files().saveUserTiaoJian(state.CurrentUserName));
@@ -229,7 +229,7 @@ TEST_F(UsersLogin, UserSetSavedAtExitComesBackAtTheNextLogin)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=1"));
 
     EXPECT_EQ(login(QStringLiteral("dora"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
-    EXPECT_EQ(conditionSnapshot(Sql::mainDb()), saved);
+    EXPECT_EQ(conditionRows(Sql::mainDb()), saved);
 }
 
 TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)
@@ -242,12 +242,12 @@ TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)
     }
     login(kGuest, QString());
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID=5"));
-    const QStringList before = conditionSnapshot(Sql::mainDb());
+    const QStringList before = conditionRows(Sql::mainDb());
     prompter.clear();
     EXPECT_EQ(login(QStringLiteral("erik"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户文件丢失或损坏,无法打开！")});
     EXPECT_EQ(state.CurrentUserName, QStringLiteral("erik"));
-    EXPECT_EQ(conditionSnapshot(Sql::mainDb()), before);
+    EXPECT_EQ(conditionRows(Sql::mainDb()), before);
 }
 
 TEST_F(UsersLogin, WindowListsUsersMasksThePasswordAndEndsOrCloses)

@@ -8,7 +8,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-inline QStringList conditionSnapshot(const QSqlDatabase &db)
+inline QStringList conditionRows(const QSqlDatabase &db)
 {
     QStringList rows;
     const char *queries[] = {
