@@ -204,7 +204,7 @@ void ConditionSetFiles::copyDefaults(int useState, int matchValue, bool setWindo
     tr.commit();
 }
 
-void ConditionSetFiles::restoreTiaoJian()
+bool ConditionSetFiles::restoreTiaoJian()
 {
     try {
         Transaction tr(Sql::mainDb());
@@ -216,9 +216,10 @@ void ConditionSetFiles::restoreTiaoJian()
         tr.commit();
     } catch (const AppError &e) {
         say(e.text());
-        return;
+        return false;
     }
     say(QStringLiteral("全部过滤条件已还原为默认值！"));
     m_services.selectTopTab(2);
     m_services.selectConditionTab(1);
+    return true;
 }

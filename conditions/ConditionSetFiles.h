@@ -38,7 +38,8 @@ public:
     void exportTiaoJian();
     // True when a set was imported.
     bool importTiaoJian();
-    void restoreTiaoJian();
+    // True when the defaults were restored (false after a message otherwise).
+    bool restoreTiaoJian();
 
     // Copies 默认过滤条件 and 默认过滤条件使用情况 over the working tables and
     // sets the history-match switch and threshold; with setWindow also the

@@ -1,0 +1,71 @@
+// The menu commands on the whole set and what they leave on the pages.
+
+#include "ConditionFilesFixture.h"
+#include "conditions/ConditionSetCommands.h"
+
+namespace {
+
+class RecordingServices : public MainServices {
+public:
+    void selectTopTab(int index) override { calls << QStringLiteral("top %1").arg(index); }
+    void selectConditionTab(int index) override { calls << QStringLiteral("condition %1").arg(index); }
+    void refreshPickButtons() override { calls << QStringLiteral("picks"); }
+    QStringList calls;
+};
+
+using ConditionSetCommandsTest = ConditionFilesTest;
+
+int picked()
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE VALUE<>0 AND "
+                                                     "(ID<40 OR (ID>100 AND ID<200))")).toInt();
+}
+
+TEST_F(ConditionSetCommandsTest, RestoreLeavesNoNumberPicked)
+{
+    RecordingServices services;
+    ConditionSetCommands commands(state, services);
+    ASSERT_GT(picked(), 0);
+    // The picks are cleared only once the message has been read.
+    int pickedAtMessage = -1;
+    prompter.onMessage = [&](const PromptRecord &) { pickedAtMessage = picked(); };
+    commands.huanyuan_Click();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
+    EXPECT_GT(pickedAtMessage, 0);
+    EXPECT_EQ(picked(), 0);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("top 2"), QStringLiteral("condition 1"), QStringLiteral("picks")}));
+}
+
+TEST_F(ConditionSetCommandsTest, FailedRestoreKeepsThePicks)
+{
+    ConditionSetCommands commands(state);
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TABLE 默认过滤条件使用情况"));
+    const QStringList before = working();
+    commands.huanyuan_Click();
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(working(), before);
+}
+
+TEST_F(ConditionSetCommandsTest, ImportShowsTheNumberPickPageEvenWhenCancelled)
+{
+    RecordingServices services;
+    ConditionSetCommands commands(state, services);
+    const QStringList before = working();
+    commands.daoru_Click();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(working(), before);
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("picks"), QStringLiteral("top 2"), QStringLiteral("condition 1")}));
+}
+
+TEST_F(ConditionSetCommandsTest, ExportRefreshesNothing)
+{
+    RecordingServices services;
+    ConditionSetCommands commands(state, services);
+    prompter.answerFile(env.root() + QStringLiteral("/x.Orvane"));
+    commands.daocu_Click();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
+    EXPECT_TRUE(services.calls.isEmpty());
+}
+
+}  // namespace
