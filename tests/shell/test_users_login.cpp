@@ -267,8 +267,10 @@ TEST_F(UsersLogin, WindowListsUsersMasksThePasswordAndEndsOrCloses)
     EXPECT_EQ(items, (QStringList{QStringLiteral("amy"), QStringLiteral("zed"), kGuest}));
     EXPECT_EQ(names->currentIndex(), -1);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-
+    names->setEditText(QStringLiteral("amy"));
     password->setText(QStringLiteral("typed"));
+    w.grab().save(testOutputPath(QStringLiteral("login-window.png")));
+
     w.cmd_newUser_Click();
     EXPECT_EQ(prompter.messages(),
               QStringList{QStringLiteral("请在<用户名>及<密码>栏中输入一个新的用户名称及设置密码；\r\n\r\n"
