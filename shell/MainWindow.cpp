@@ -113,6 +113,9 @@ void MainWindow::buildTopStrip(QWidget *client)
     m_topTabs = named(new TabStrip(strip), QStringLiteral("TabStrip_Top"));
     m_topTabs->setCaptions({QStringLiteral(" 历史开奖数据 "), QStringLiteral(" 设置过滤条件 "), QStringLiteral(" 生成投注号码 ")});
     m_topTabs->setSelectedQuietly(1);
+    QFont tabFont = m_topTabs->font();
+    tabFont.setPointSize(11);
+    m_topTabs->setFont(tabFont);
     connect(m_topTabs, &TabStrip::Click, this, &MainWindow::TabStrip_Top_Click);
 
     m_buttonFrame = named(new QWidget(strip), QStringLiteral("Frame_MainCmm"));
@@ -299,6 +302,13 @@ void MainWindow::layoutWindow()
         m_geom, [this] { return m_conditions->TabStrip_TiaoJian()->selectedIndex(); },
         [this](const QString &n) { nestedResize(n); });
     layout.windowResized(windowSizeTwips());
+    if (!m_laidOut) {
+        // The first time the window is shown every region gets its resize
+        // event, whether or not its size changed.
+        layout.Pic_mainTop_Resize();
+        layout.Pic_Main_Resize();
+        m_laidOut = true;
+    }
     applyAllGeometry();
     if (m_geom.tuobiaoVisible != chartShown)
         m_chartPanel->setVisible(m_geom.tuobiaoVisible);

@@ -189,6 +189,7 @@ private:
 
     MainGeometry m_geom;
     bool m_inLayout = false;
+    bool m_laidOut = false;
     std::unique_ptr<BarProgress> m_historyProgress;
     std::unique_ptr<JinDuProgress> m_jinDuProgress;
 };

@@ -1,8 +1,7 @@
 #include "store/TabStrip.h"
 
 #include <QMouseEvent>
-#include <QStyleOptionTab>
-#include <QStylePainter>
+#include <QPainter>
 
 TabStrip::TabStrip(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
 
@@ -42,11 +41,21 @@ void TabStrip::setMultiRow(bool multiRow)
 
 int TabStrip::rowHeight() const { return fontMetrics().height() + 8; }
 
+namespace {
+// Room for the caption in bold (the selected tab) and a margin on each side.
+int captionWidth(const QFont &font, const QString &caption)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + 14;
+}
+}  // namespace
+
 QVector<int> TabStrip::tabWidths() const
 {
     QVector<int> widths;
     for (const QString &c : m_captions)
-        widths << fontMetrics().horizontalAdvance(c) + 16;
+        widths << captionWidth(font(), c);
     return widths;
 }
 
@@ -68,8 +77,8 @@ QVector<QRect> TabStrip::arrange(const QVector<int> &widths, int stripWidth, int
         int total = 0;
         for (int i : row)
             total += widths[i];
-        // Full rows share the free room so that they reach the right edge; the
-        // last row of a single-row strip keeps its natural widths.
+        // With several rows each row shares out its free room so that it
+        // reaches the right edge; a single row keeps its natural widths.
         const bool stretch = multiRow && rows.size() > 1 && total < stripWidth;
         const int extra = stretch ? stripWidth - total : 0;
         int x = 0, given = 0;
@@ -84,7 +93,20 @@ QVector<QRect> TabStrip::arrange(const QVector<int> &widths, int stripWidth, int
     return rects;
 }
 
-QVector<QRect> TabStrip::tabRects() const { return arrange(tabWidths(), width(), rowHeight(), m_multiRow); }
+QVector<QRect> TabStrip::tabRects() const
+{
+    const QVector<int> widths = tabWidths();
+    const int natural = rowHeight();
+    QVector<QRect> rects = arrange(widths, width(), natural, m_multiRow);
+    int rows = 0;
+    for (const QRect &r : rects)
+        rows = std::max(rows, r.y() / natural + 1);
+    // The rows share the strip's height: a single row fills it, several rows
+    // squeeze to fit it.
+    if (rows > 0 && height() > 0 && (rows == 1 ? height() > natural : rows * natural > height()))
+        rects = arrange(widths, width(), height() / rows, m_multiRow);
+    return rects;
+}
 
 QSize TabStrip::sizeHint() const
 {
@@ -96,38 +118,31 @@ QSize TabStrip::sizeHint() const
 
 void TabStrip::paintEvent(QPaintEvent *)
 {
-    QStylePainter p(this);
+    QPainter p(this);
     const QVector<QRect> rects = tabRects();
+    const QPalette &pal = palette();
     int bottom = 0;
     for (const QRect &r : rects)
-        bottom = std::max(bottom, r.bottom() + 1);
-    QStyleOptionTabBarBase base;
-    base.initFrom(this);
-    base.shape = QTabBar::RoundedNorth;
-    base.rect = QRect(0, bottom - 1, width(), 2);
-    p.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
-    // The selected tab is drawn last so that it overlaps its neighbours.
-    auto drawTab = [&](int i) {
-        QStyleOptionTab opt;
-        opt.initFrom(this);
-        opt.shape = QTabBar::RoundedNorth;
-        opt.rect = rects[i];
-        opt.text = m_captions.at(i);
-        opt.row = 0;
-        opt.position = QStyleOptionTab::Middle;
-        if (i + 1 == m_selected)
-            opt.state |= QStyle::State_Selected;
-        else
-            opt.state &= ~QStyle::State_Selected;
-        if (!isEnabled())
-            opt.state &= ~QStyle::State_Enabled;
-        p.drawControl(QStyle::CE_TabBarTab, opt);
-    };
-    for (int i = 0; i < rects.size(); ++i)
-        if (i + 1 != m_selected)
-            drawTab(i);
-    if (m_selected >= 1 && m_selected <= rects.size())
-        drawTab(m_selected - 1);
+        bottom = std::max(bottom, r.bottom());
+    // Base line under the tabs; the selected tab opens into it.
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawLine(0, bottom, width() - 1, bottom);
+    for (int i = 0; i < rects.size(); ++i) {
+        const bool selected = i + 1 == m_selected;
+        QRect r = rects[i].adjusted(0, selected ? 0 : 2, -1, selected ? 0 : -1);
+        p.setPen(pal.color(QPalette::Mid));
+        p.setBrush(selected ? pal.color(QPalette::Window) : pal.color(QPalette::Button).darker(104));
+        p.drawRoundedRect(r, 3, 3);
+        if (selected) {
+            p.setPen(pal.color(QPalette::Window));
+            p.drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
+        }
+        p.setPen(isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText));
+        QFont f = font();
+        f.setBold(selected);
+        p.setFont(f);
+        p.drawText(r, Qt::AlignCenter, m_captions.at(i));
+    }
 }
 
 void TabStrip::mousePressEvent(QMouseEvent *event)

@@ -3,7 +3,7 @@
 // switched by the strip's Click handler. Tabs are addressed from 1. Selecting a
 // tab from code raises Click exactly like a click of the user; a click on the
 // tab that is already selected does nothing. With several rows the tabs wrap
-// and each full row is stretched to the strip's width.
+// and every row is stretched to the strip's width.
 
 #include <QRect>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
     void setMultiRow(bool multiRow);
 
     // Where the tabs go for the given widths (index 0 = tab 1) in a strip of
-    // the given width: greedy rows, each full row stretched to the width.
+    // the given width: greedy rows, each stretched to the width when there are several.
     static QVector<QRect> arrange(const QVector<int> &widths, int stripWidth, int rowHeight, bool multiRow);
     QVector<QRect> tabRects() const;
 
