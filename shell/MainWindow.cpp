@@ -408,7 +408,7 @@ bool MainWindow::Form_Load()
                 throw AppError(*lotteryType.error());
         }
 
-        m_conditions->loadComboZDYcyfz();
+        loadComboZDYcyfz();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
         if (m_state.DialogActionCode > 0)
