@@ -193,8 +193,9 @@ TEST(BarChartLayout, DrawsTheBarAsTheShareOfValueInMax)
         EXPECT_DOUBLE_EQ(l.bar.width(), k.W * 0.65) << k.name;
         EXPECT_DOUBLE_EQ(l.line.top(), l.caption.top() - 30 - 50) << k.name;
         EXPECT_DOUBLE_EQ(l.caption.top(), 2000 - 20.0 * k.captionFont - 100) << k.name;
-        if (k.barHeight > 0)
+        if (k.barHeight > 0) {
             EXPECT_DOUBLE_EQ(l.bar.height(), k.barHeight) << k.name;
+        }
     }
 }
 
