@@ -139,12 +139,12 @@ void MainWindow::buildTopStrip(QWidget *client)
     connect(button("cmm_kjqk"), &QPushButton::clicked, this, &MainWindow::cmm_kjqk_Click);
     connect(button("cmm_Autochosenumber"), &QPushButton::clicked, this, &MainWindow::cmm_Autochosenumber_Click);
 
-    auto *banner = named(new QLabel(strip), QStringLiteral("ImageVudaZAW"));
-    banner->setToolTip(QStringLiteral("Brenlow彩票网"));
-    banner->setCursor(Qt::PointingHandCursor);
-    banner->setPixmap(ProgramPictures::bannerPicture(
-        QSize(Controls::twipsToPxX(banner, 2670), Controls::twipsToPxY(banner, 900))));
-    banner->installEventFilter(this);
+    m_banner = named(new QLabel(strip), QStringLiteral("ImageVudaZAW"));
+    m_banner->setToolTip(QStringLiteral("Brenlow彩票网"));
+    m_banner->setCursor(Qt::PointingHandCursor);
+    m_banner->setPixmap(ProgramPictures::bannerPicture(
+        QSize(Controls::twipsToPxX(m_banner, 2670), Controls::twipsToPxY(m_banner, 900))));
+    m_banner->installEventFilter(this);
 }
 
 void MainWindow::buildMainArea(QWidget *client)
@@ -222,7 +222,10 @@ QWidget *MainWindow::control(const QString &n) const
 {
     if (objectName() == n)
         return const_cast<MainWindow *>(this);
-    return findChild<QWidget *>(n);
+    QPointer<QWidget> &cached = m_controlCache[n];
+    if (!cached || cached->objectName() != n)
+        cached = findChild<QWidget *>(n);
+    return cached;
 }
 
 int MainWindow::shownPage() const
@@ -319,7 +322,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         layoutWindow();
-    else if (watched == control(QStringLiteral("ImageVudaZAW")) && event->type() == QEvent::MouseButtonRelease)
+    else if (watched == m_banner && event->type() == QEvent::MouseButtonRelease)
         ImageVudaZAW_Click();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -384,14 +387,14 @@ bool MainWindow::Form_Load()
         m_state.UserMode = UserModeSetting::read();
         if (m_state.UserMode == 0) {
             FirstRunDialog firstRun(m_state, this);
-            if (DialogRunner::exec(firstRun) == FirstRunDialog::EndProgram)
+            if (DialogRunner::exec(firstRun) == FirstRunDialog::EndProgram || m_unloaded)
                 return false;
             UserModeSetting::store(m_state.UserMode);
         }
 
         if (m_state.UserMode > 1) {
             m_menus.value(QStringLiteral("mnu_User"))->menuAction()->setVisible(true);
-            if (!showLoginWindow())
+            if (!showLoginWindow() || m_unloaded)
                 return false;
             setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
         } else {
@@ -402,10 +405,14 @@ bool MainWindow::Form_Load()
 
         if (IssueQueries().getUpcomingQiHao() <= 1) {
             ask.message(QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！"));
+            if (m_unloaded)
+                return false;
             LotteryTypeDialog lotteryType(m_state, this);
             DialogRunner::exec(lotteryType);
             if (lotteryType.error())
                 throw AppError(*lotteryType.error());
+            if (m_unloaded)
+                return false;
         }
 
         loadComboZDYcyfz();
@@ -471,6 +478,10 @@ void MainWindow::initMainFormFailed(const QString &error)
 void MainWindow::startupFailed(const QString &error)
 {
     closeSplash();
+    // The session ended while a start-up window was open: the run is packed
+    // and over, and nothing is left to report.
+    if (m_unloaded)
+        return;
     const QString uacNotes = HelpTexts::Text_closeUAC();
     if (isVistaOrLater()) {
         Seams::prompter().message(

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ class MyJinDuCTL;
 class OmissionPanel;
 class OtherPage;
 class QAction;
+class QLabel;
 class QMenu;
 class SplashWindow;
 class TabStrip;
@@ -183,6 +185,9 @@ private:
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
     OmissionPanel *m_omission = nullptr;
+    QLabel *m_banner = nullptr;
+    // Controls by name, found once.
+    mutable QHash<QString, QPointer<QWidget>> m_controlCache;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QAction *> m_menuItems;
     QHash<QString, std::function<void(int)>> m_menuHandlers;

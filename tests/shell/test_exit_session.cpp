@@ -120,6 +120,18 @@ TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
     EXPECT_EQ(w->state().DialogActionCode, 0);
 }
 
+TEST(SessionEnd, DuringTheFirstRunWindowTheStartUpEndsQuietly)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    dialogs.onFirstRun = [&](FirstRunDialog &) { w.sessionEnding(); };
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
 TEST(SessionEnd, ATerminationSignalBecomesASessionEnd)
 {
     SessionEnd watcher;

@@ -76,6 +76,12 @@ TEST_F(Screenshots, MainWindowOnEachMainTab)
     }
     w.mnu_youxiguizhe_Click();
     save(&w, QStringLiteral("main-4-other.png"));
+    // A wider window leaves room for the banner beside the buttons.
+    w.resize(1280, 760);
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    save(&w, QStringLiteral("main-5-wide.png"));
+    EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string());
     w.Form_Unload(false);
 }
 
