@@ -105,7 +105,7 @@ public:
     void loadHistoryGuoLu() override;
     void refreshGrid_RZ() override;
 
-    // The parts of the frame, for the pages' issues and for tests.
+    // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }

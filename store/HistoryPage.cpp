@@ -39,8 +39,7 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     place(m_torD[1], 810, 345, 690, 300);
     m_torD[0]->setChecked(true);
 
-    auto *download = named(new QPushButton(QStringLiteral("下载设置"), m_tools), name(QStringLiteral("newBtnHistory"), 7));
-    (void)download;
+    named(new QPushButton(QStringLiteral("下载设置"), m_tools), name(QStringLiteral("newBtnHistory"), 7));
 
     m_modeFrame = named(new QGroupBox(QStringLiteral("数据显示"), m_strip), QStringLiteral("FrameHistoryMode"));
     place(m_modeFrame, 10730, 0, 1800, 840);
