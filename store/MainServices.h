@@ -25,6 +25,11 @@ public:
 
     // History page.
     virtual void setupHistoryGrid() {}
+    // Which view of the history page is chosen (Option_TorD): true for the table view.
+    virtual bool historyTableViewChosen() { return true; }
+    // Visibility of the history grid TDBGridHistory and the distribution grid TDBGrid_FenBu.
+    virtual void setHistoryGridVisible(bool visible) { (void)visible; }
+    virtual void setFenBuGridVisible(bool visible) { (void)visible; }
     virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
     // Number distribution view.
