@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -64,15 +65,17 @@ AppError badDraw(qint32 issue)
     return AppError(QStringLiteral("第%1期的开奖号码有误(应为01到11),无法计算各项指标!").arg(issue));
 }
 
-// Stored numbers as read; an empty field or one out of int range becomes -1,
-// which belongs to no number.
+// Stored numbers as read (an empty field comes as -1); a value far out of
+// range becomes -1 too, which belongs to no number.
 int storedNumber(const SqliteStatement &st, int column)
 {
-    if (st.isNull(column))
-        return -1;
     const qint64 v = st.columnInt(column);
     return v < -1 || v > 1000 ? -1 : int(v);
 }
+
+// 期号 and the five numbers, an empty number as -1.
+const QString kDrawColumns = QStringLiteral("期号,ifnull(号码1,-1),ifnull(号码2,-1),ifnull(号码3,-1),"
+                                            "ifnull(号码4,-1),ifnull(号码5,-1)");
 
 void readDraws(SqliteStatement &st, std::vector<qint32> &issues, std::vector<DrawNumbers> &draws)
 {
@@ -93,6 +96,73 @@ void addMask(HitCounts &hits, NumberMask m, int sign)
         m &= m - 1;
     }
 }
+
+// The columns that depend on the draw alone.
+struct OwnValues {
+    std::array<int, IntSlotCount> v{};
+    std::array<const char *, TextSlotCount> t{};
+    // "尾数" or "头数" when the classes put the draw outside that form table.
+    const char *formError = nullptr;
+};
+
+OwnValues ownValues(const NumberClasses &classes, const DrawNumbers &a)
+{
+    OwnValues o;
+    auto &v = o.v;
+    v[HeZhi] = DrawIndicators::sum(a);
+    v[JiShuHeZhi] = DrawIndicators::oddSum(a);
+    v[OuShuHeZhi] = DrawIndicators::evenSum(a);
+    v[JiShuGeShu] = DrawIndicators::oddCount(a);
+    v[OuShuGeShu] = DrawIndicators::evenCount(a);
+    v[DaShuGeShu] = DrawIndicators::countIn(classes.big, a);
+    v[XiaoShuGeShu] = DrawIndicators::countIn(classes.small, a);
+    v[GaoWeiMaGeShu] = DrawIndicators::countIn(classes.highTail, a);
+    v[DiWeiMaGeShu] = DrawIndicators::countIn(classes.lowTail, a);
+    for (int k = 0; k < 4; ++k)
+        v[size_t(Zone1 + k)] = DrawIndicators::countIn(classes.zones[size_t(k)], a);
+    for (int g = 0; g < 10; ++g)
+        v[size_t(Group1 + g)] = DrawIndicators::countIn(classes.groups[size_t(g)], a);
+    v[KuaDu] = DrawIndicators::calc_KuaDu(a);
+    v[JianJuMax] = DrawIndicators::calc_JianJuMax(a);
+    v[ACZhi] = DrawIndicators::calc_AC(a);
+    v[TouShuHeZhi] = DrawIndicators::headSum(a);
+    v[WeiShuHeZhi] = DrawIndicators::tailSum(a);
+    const int tailForm = DrawIndicators::tailFormCode(DrawIndicators::formShape(classes.tails, a));
+    const int headForm = DrawIndicators::headFormCode(DrawIndicators::formShape(classes.heads, a));
+    if (tailForm < 0)
+        o.formError = "尾数";
+    else if (headForm < 0)
+        o.formError = "头数";
+    o.t[LianHao] = DrawIndicators::lianHaoUtf8(DrawIndicators::calc_LianHaoMax(a));
+    o.t[WeiShuXingShi] = DrawIndicators::tailFormUtf8(tailForm);
+    o.t[TouShuXingShi] = DrawIndicators::headFormUtf8(headForm);
+    o.t[YiWanCheng] = "Y";
+    return o;
+}
+
+// A draw stored in ascending order without repeats is told by its number mask
+// alone, and there are only 462 of them: work out each one's own values once.
+// Anything else (typed out of order, a number twice) is worked out each time.
+class OwnValuesCache {
+public:
+    explicit OwnValuesCache(const NumberClasses &classes) : m_classes(classes), m_byMask(size_t(1) << 11) {}
+    const OwnValues &get(const DrawNumbers &a, NumberMask mask)
+    {
+        if (!(a[0] < a[1] && a[1] < a[2] && a[2] < a[3] && a[3] < a[4])) {
+            m_other = ownValues(m_classes, a);
+            return m_other;
+        }
+        std::optional<OwnValues> &slot = m_byMask[mask >> 1];
+        if (!slot)
+            slot = ownValues(m_classes, a);
+        return *slot;
+    }
+
+private:
+    const NumberClasses &m_classes;
+    std::vector<std::optional<OwnValues>> m_byMask;
+    OwnValues m_other;
+};
 
 // The status text and the progress bar move every so many rows; nobody sees
 // the rows in between, and the last row always shows.
@@ -120,15 +190,15 @@ HistoryIndicatorPass::Range HistoryIndicatorPass::readRange(qint32 fromIssue, qi
     Range r;
     if (withBefore) {
         // The draws before the range: the previous draw and the temperature window.
-        SqliteStatement st(m_db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 "
-                                                "WHERE 期号<? ORDER BY 期号 DESC LIMIT 10"));
+        SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 10")
+                                     .arg(kDrawColumns));
         st.bindInt(1, fromIssue);
         readDraws(st, r.beforeIssues, r.before);
         std::reverse(r.beforeIssues.begin(), r.beforeIssues.end());
         std::reverse(r.before.begin(), r.before.end());
     }
-    SqliteStatement st(m_db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 "
-                                            "WHERE 期号>=? AND 期号<=? ORDER BY 期号 ASC"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号>=? AND 期号<=? ORDER BY 期号 ASC")
+                                 .arg(kDrawColumns));
     st.bindInt(1, fromIssue);
     st.bindInt(2, toIssue);
     readDraws(st, r.issues, r.draws);
@@ -185,6 +255,7 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     SqliteStatement update(m_db, updateSql(intColumns + textColumns));
     const int issueParam = int(intColumns.size() + textColumns.size()) + 1;
 
+    OwnValuesCache ownCache(classes);
     std::array<int, IntSlotCount> v{};
     std::array<const char *, TextSlotCount> t{};
     for (size_t i = 0; i < rows; ++i) {
@@ -193,41 +264,20 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
         if (!isValidDraw(a))
             throw badDraw(issue);
 
-        v[WenDu5] = DrawIndicators::temperature(hits5, a);
-        v[WenDu10] = DrawIndicators::temperature(hits10, a);
         if (allColumns) {
-            v[HeZhi] = DrawIndicators::sum(a);
-            v[JiShuHeZhi] = DrawIndicators::oddSum(a);
-            v[OuShuHeZhi] = DrawIndicators::evenSum(a);
-            v[JiShuGeShu] = DrawIndicators::oddCount(a);
-            v[OuShuGeShu] = DrawIndicators::evenCount(a);
-            v[DaShuGeShu] = DrawIndicators::countIn(classes.big, a);
-            v[XiaoShuGeShu] = DrawIndicators::countIn(classes.small, a);
-            v[GaoWeiMaGeShu] = DrawIndicators::countIn(classes.highTail, a);
-            v[DiWeiMaGeShu] = DrawIndicators::countIn(classes.lowTail, a);
-            for (int k = 0; k < 4; ++k)
-                v[size_t(Zone1 + k)] = DrawIndicators::countIn(classes.zones[size_t(k)], a);
-            for (int g = 0; g < 10; ++g)
-                v[size_t(Group1 + g)] = DrawIndicators::countIn(classes.groups[size_t(g)], a);
-            v[KuaDu] = DrawIndicators::calc_KuaDu(a);
-            v[JianJuMax] = DrawIndicators::calc_JianJuMax(a);
-            v[ACZhi] = DrawIndicators::calc_AC(a);
+            const OwnValues &own = ownCache.get(a, masks[nb + i]);
+            if (own.formError)
+                throw AppError(QStringLiteral("号码特性表中的%1分类有误,第%2期无法确定%1形式!")
+                                   .arg(QString::fromUtf8(own.formError))
+                                   .arg(issue));
+            v = own.v;
+            t = own.t;
             // The oldest draw has no previous draw: nothing repeats, nothing neighbours.
             v[CongDie] = previous ? DrawIndicators::countIn(masks[nb + i - 1], a) : 0;
             v[XieWeiMa] = previous ? DrawIndicators::neighbourCount(masks[nb + i - 1], a) : 0;
-            const int tailForm = DrawIndicators::tailFormCode(DrawIndicators::formShape(classes.tails, a));
-            const int headForm = DrawIndicators::headFormCode(DrawIndicators::formShape(classes.heads, a));
-            if (tailForm < 0 || headForm < 0)
-                throw AppError(QStringLiteral("号码特性表中的%1分类有误,第%2期无法确定%1形式!")
-                                   .arg(tailForm < 0 ? QStringLiteral("尾数") : QStringLiteral("头数"))
-                                   .arg(issue));
-            v[TouShuHeZhi] = DrawIndicators::headSum(a);
-            v[WeiShuHeZhi] = DrawIndicators::tailSum(a);
-            t[LianHao] = DrawIndicators::lianHaoUtf8(DrawIndicators::calc_LianHaoMax(a));
-            t[WeiShuXingShi] = DrawIndicators::tailFormUtf8(tailForm);
-            t[TouShuXingShi] = DrawIndicators::headFormUtf8(headForm);
-            t[YiWanCheng] = "Y";
         }
+        v[WenDu5] = DrawIndicators::temperature(hits5, a);
+        v[WenDu10] = DrawIndicators::temperature(hits10, a);
 
         int p = 1;
         if (allColumns) {
@@ -259,7 +309,8 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
             if (showProgress)
                 progress.setValue(int(i + 1));
         }
-        Seams::events().pump();
+        if (i % 16 == 0)
+            Seams::events().pump();
     }
     transaction.commit();
 
@@ -336,7 +387,8 @@ void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
             update.reset();
             if (i + 1 == rows || i % kDisplayEvery == 0)
                 progress.setValue(int(i + 1));
-            Seams::events().pump();
+            if (i % 16 == 0)
+                Seams::events().pump();
         }
         transaction.commit();
     } catch (...) {

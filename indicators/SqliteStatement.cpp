@@ -65,8 +65,6 @@ bool SqliteStatement::step()
 
 void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
 void SqliteStatement::fail() const

@@ -34,7 +34,6 @@ public:
     void reset();
 
     // Columns are numbered from 0.
-    bool isNull(int column) const;
     qint64 columnInt(int column) const;
 
 private:

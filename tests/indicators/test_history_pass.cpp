@@ -205,6 +205,22 @@ TEST_F(HistoryPassTest, ShortIssueNumbersAreNotSkipped)
     expectRow(issueOf(2), {1, 2, 1, 1}, {QStringLiteral("重叠号"), QStringLiteral("斜位码"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
 }
 
+TEST_F(HistoryPassTest, DrawsAreTakenAsStoredEvenOutOfOrderOrRepeated)
+{
+    // The same five numbers in another order share their number set, not their gaps.
+    TestEnv::insertDraw(101, 1, 2, 3, 4, 11);
+    TestEnv::insertDraw(102, 11, 1, 2, 3, 4);
+    TestEnv::insertDraw(103, 1, 1, 2, 3, 5);
+    TestEnv::insertDraw(104, 1, 2, 3, 4, 11);
+    pass.calcWholeHistory(false);
+    const QStringList cols{QStringLiteral("最大间距"), QStringLiteral("AC值"), QStringLiteral("连号"),
+                           QStringLiteral("重叠号"), QStringLiteral("和值"), QStringLiteral("温度值5")};
+    expectRow(101, {7, 3, "4", 0, 21, 0}, cols);
+    expectRow(102, {10, 3, "4", 5, 21, 5}, cols);
+    expectRow(103, {2, 1, "3", 4, 12, 2 + 2 + 2 + 2 + 0}, cols);
+    expectRow(104, {7, 3, "4", 3, 21, 3 + 3 + 3 + 2 + 2}, cols);
+}
+
 TEST_F(HistoryPassTest, ProgressRunsOverTheRowsAndStatusIsClearedAfterwards)
 {
     insertFixture();
