@@ -41,6 +41,11 @@ public:
     // Condition pages and picks.
     virtual void refreshPickButtons() {}
     virtual void showChoseNumberTip() {}
+    // Puts the pick tip into the text box of the number-pick tab.
+    virtual void setChoseNumberTipText(const QString &text) { (void)text; }
+    // The main window's caption (with the user's name in multi-user mode),
+    // the title of the few messages that carry one; "" before there is a window.
+    virtual QString windowCaption() const { return QString(); }
     virtual void loadComboZDYcyfz() {}
     virtual void loadHistoryGuoLu() {}
 
