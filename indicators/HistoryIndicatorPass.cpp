@@ -218,9 +218,10 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     struct HideOnFailure {
         Progress &progress;
         bool armed;
+        int exceptionsBefore = std::uncaught_exceptions();
         ~HideOnFailure()
         {
-            if (armed && std::uncaught_exceptions() > 0)
+            if (armed && std::uncaught_exceptions() > exceptionsBefore)
                 progress.finish();
         }
     } hideOnFailure{progress, showProgress};
