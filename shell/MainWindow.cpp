@@ -5,6 +5,7 @@
 #include "conditions/ConditionTabs.h"
 #include "conditions/ConditionsPage.h"
 #include "conditions/ZoneDivisionPanel.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "omission/OmissionPanel.h"
 #include "shell/DialogRunner.h"
 #include "shell/ElseTips.h"
@@ -505,10 +506,19 @@ void MainWindow::closeSplash()
 
 bool MainWindow::showLoginWindow() { return true; }
 
-void MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
+bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
-    (void)fromIssue;
-    (void)toIssue;
+    OperationGuard guard(m_operations, QStringLiteral("calc_QuJianGeShu"));
+    if (!guard)
+        return false;
+    try {
+        HistoryIndicatorPass(*this).calc_QuJianGeShu(fromIssue, toIssue);
+        return true;
+    } catch (const AppError &e) {
+        // Nothing was written; the counts stay stale until the next visit.
+        Seams::prompter().message(e.text(), PromptIcon::Exclamation);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -664,11 +674,11 @@ void MainWindow::TabStrip_Top_Click()
     case 1:
         if (m_state.HistoryReloadPending) {
             const IssueQueries issues;
-            calc_QuJianGeShu(issues.getFirstQiHao(), issues.getMaxQiHao());
-            m_state.HistoryReloadPending = false;
+            if (calc_QuJianGeShu(issues.getFirstQiHao(), issues.getMaxQiHao()))
+                m_state.HistoryReloadPending = false;
         }
         if (m_history->Option_TorD(1)->isChecked()) {
-            m_history->TDBGridHistory()->setVisible(false);
+            setHistoryGridVisible(false);
             buildHaoMaFenBu(IssueQueries().getMaxQiHao(), true);
         }
         break;
@@ -848,6 +858,15 @@ void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text)
 // Calls that the pages answer
 
 void MainWindow::setupHistoryGrid() { m_history->setupHistoryGrid(); }
+bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->isChecked(); }
+void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
+void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
+
+void MainWindow::setChoseNumberTipText(const QString &text)
+{
+    if (auto *tip = qobject_cast<QPlainTextEdit *>(control(QStringLiteral("Text_ChoseNumberTip"))))
+        tip->setPlainText(text);
+}
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }

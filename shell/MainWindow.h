@@ -95,6 +95,10 @@ public:
     void selectTopTab(int index) override;
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
+    bool historyTableViewChosen() override;
+    void setHistoryGridVisible(bool visible) override;
+    void setFenBuGridVisible(bool visible) override;
+    void setChoseNumberTipText(const QString &text) override;
     void cmmUpdateHistory_Click(int index) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void loadCombo_QSofYLFX() override;
@@ -158,8 +162,9 @@ private:
     // switch); false when the user chose to end the program. Until it lands,
     // multi-user mode goes on without a user.
     bool showLoginWindow();
-    // Recounts the zone columns of the stored draws after a zone change.
-    void calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
+    // Recounts the zone columns of the stored draws after a zone change; false
+    // when it could not (it then waits for the next visit of the tab).
+    bool calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
 
     void operationsBusyChanged(bool busy);
 

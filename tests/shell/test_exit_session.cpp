@@ -20,16 +20,10 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool archiveHoldsTheWorkingDatabase(const TestEnv &env)
 {
-    const auto members = DataArchive::split(readAll(env.paths().dataArchiveFile()));
-    return members && members->first == readAll(env.paths().workingDatabase());
+    const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
+    return members && members->first == readFileBytes(env.paths().workingDatabase());
 }
 
 class Running : public ::testing::Test {
@@ -38,7 +32,7 @@ protected:
     {
         w = std::make_unique<SpyWindow>(env.paths());
         ASSERT_TRUE(w->Form_Load());
-        archiveBefore = readAll(env.paths().dataArchiveFile());
+        archiveBefore = readFileBytes(env.paths().dataArchiveFile());
         TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
         prompter.clear();
     }
@@ -55,7 +49,7 @@ TEST_F(Running, ASessionEndPacksTheRunWithoutAsking)
 {
     w->sessionEnding();
     EXPECT_TRUE(prompter.messages().isEmpty());
-    EXPECT_NE(readAll(env.paths().dataArchiveFile()), archiveBefore);
+    EXPECT_NE(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
     EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
 }
 
@@ -83,7 +77,7 @@ TEST_F(Running, ClosingWaitsForTheRunningOperation)
         EXPECT_TRUE(prompter.messages().isEmpty());
         QCoreApplication::processEvents();
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archiveBefore);
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
     }
     EXPECT_TRUE(w->menuBar()->isEnabled());
     // Now the window closes the ordinary way, with the question.
@@ -100,7 +94,7 @@ TEST_F(Running, ASessionEndDuringAnOperationStopsItAndExitsAfterwards)
         w->sessionEnding();
         EXPECT_TRUE(w->state().UserStop);
         EXPECT_TRUE(w->myJinDuCTL1()->Tingzhi());
-        EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archiveBefore);
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.messages().isEmpty());

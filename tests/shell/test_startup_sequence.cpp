@@ -25,12 +25,6 @@ namespace {
 
 const QString kEmptyHistory = QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 int storedUserMode() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 模式 FROM 用户模式")).toInt(); }
 
 // Puts draws into the shipped archive of the program folder, as a run that
@@ -98,7 +92,7 @@ TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
 TEST(StartupSequence, EndingInTheFirstRunWindowLeavesTheArchiveAsItWas)
 {
     TestEnv env(false);
-    const QByteArray archive = readAll(env.paths().dataArchiveFile());
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
     dialogs.onFirstRun = [](FirstRunDialog &d) { d.cmd_End_Click(); };
@@ -107,7 +101,7 @@ TEST(StartupSequence, EndingInTheFirstRunWindowLeavesTheArchiveAsItWas)
         EXPECT_FALSE(w.Form_Load());
     }
     EXPECT_FALSE(prompter.messages().contains(QStringLiteral("确认要退出吗？")));
-    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archive);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     EXPECT_FALSE(QFile::exists(env.paths().exitArchiveFile()));
 }
 
@@ -239,7 +233,7 @@ TEST(StartupSequence, InitialisationLeavesTheHistoryPageAndTheElevenNumbers)
 TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
 {
     TestEnv env(false);
-    const QByteArray archive = readAll(env.paths().dataArchiveFile());
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     OnlySiteCandidate site;
     SiteLinks::setFetcher(&site);
     SiteLinks::resetCache();
@@ -262,7 +256,7 @@ TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
     EXPECT_EQ(failure.title, QStringLiteral("程序启动失败"));
     EXPECT_EQ(prompter.records().last().kind, PromptRecord::OpenUrl);
     EXPECT_EQ(prompter.records().last().text, QStringLiteral("https://www.pravik.example.org/"));
-    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archive);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
 }
 
 TEST(ElseTips, CutsTheSixTextsAtTheMarkers)

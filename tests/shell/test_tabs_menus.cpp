@@ -5,7 +5,10 @@
 #include "shell/HelpTexts.h"
 #include "shell/MenuTable.h"
 #include "shell/OtherPage.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryPage.h"
+#include "store/OperationLock.h"
+#include "store/Sql.h"
 #include "store/TabStrip.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
@@ -197,14 +200,47 @@ TEST_F(Started, UsageStepsButtonShowsTheSteps)
 
 TEST_F(Started, HistoryTabRecountsZonesOnceAfterAZoneChange)
 {
+    TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
+    TestEnv::insertDraw(26010102, 2, 4, 6, 8, 10);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 区间1=NULL,区间2=NULL,区间3=NULL,区间4=NULL"));
     w->state().HistoryReloadPending = true;
+    // Waits while another tab is chosen.
     w->selectTopTab(2);
     EXPECT_TRUE(w->state().HistoryReloadPending);
     w->selectTopTab(1);
     EXPECT_FALSE(w->state().HistoryReloadPending);
+    EXPECT_EQ(prompter.messages().count(HistoryIndicatorPass::zoneRecountMessage()), 1);
+    // Every stored draw now carries the count of its numbers in each zone.
+    for (int k = 1; k <= 4; ++k) {
+        const QString zone = QStringLiteral("区间%1").arg(k);
+        const int expected =
+            Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 号码特性 WHERE 号码 IN (1,3,5,7,9) AND ") + zone +
+                                           QStringLiteral("<>0"))
+                .toInt();
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT ") + zone + QStringLiteral(" FROM 历史记录 WHERE 期号=26010101"))
+                      .toInt(),
+                  expected)
+            << k;
+        EXPECT_FALSE(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT ") + zone + QStringLiteral(" FROM 历史记录 WHERE 期号=26010102"))
+                         .isNull());
+    }
     // In the distribution view the tab rebuilds it up to the latest issue.
-    EXPECT_TRUE(w->calls.contains(QStringLiteral("buildHaoMaFenBu(0,1)")));
+    EXPECT_TRUE(w->calls.contains(QStringLiteral("buildHaoMaFenBu(26010102,1)")));
     EXPECT_EQ(w->calls.last(), QStringLiteral("showChoseNumberTip"));
+    // A second visit recounts nothing.
+    w->selectTopTab(1);
+    EXPECT_EQ(prompter.messages().count(HistoryIndicatorPass::zoneRecountMessage()), 1);
+}
+
+TEST_F(Started, AZoneRecountWaitsWhileAnotherOperationRuns)
+{
+    w->state().HistoryReloadPending = true;
+    {
+        OperationGuard run(w->operations(), QStringLiteral("download"));
+        w->selectTopTab(1);
+    }
+    EXPECT_TRUE(w->state().HistoryReloadPending);
+    EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
 TEST_F(Started, ConditionsTabAnnouncesDeletedRowsOnce)
