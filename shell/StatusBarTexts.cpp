@@ -1,6 +1,6 @@
 #include "shell/StatusBarTexts.h"
 
-#include <QLocale>
+#include "store/TextHelpers.h"
 
 #include <cmath>
 
@@ -25,11 +25,10 @@ QString panel1(const QDate &lastDrawDate, const QDate &today)
 
 QString panel3(qint32 upcomingIssue, const QDate &drawDate, const QDate &today)
 {
-    const QLocale locale = QLocale::system();
     const QString five = QStringLiteral("     ");
     return five + QStringLiteral("※※※  ") + QString::number(upcomingIssue) + QStringLiteral(" 期 于 ") +
-           locale.toString(drawDate, QLocale::ShortFormat) + QStringLiteral(" 开奖") + five +
-           QStringLiteral("今天是： ") + locale.toString(today, QLocale::ShortFormat) + QStringLiteral("  ※※※") +
+           TextHelpers::shortDateText(drawDate) + QStringLiteral(" 开奖") + five +
+           QStringLiteral("今天是： ") + TextHelpers::shortDateText(today) + QStringLiteral("  ※※※") +
            five;
 }
 

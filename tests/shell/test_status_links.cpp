@@ -2,6 +2,7 @@
 #include "shell/MainStatusBar.h"
 #include "shell/SiteLinks.h"
 #include "shell/StatusBarTexts.h"
+#include "store/TextHelpers.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 #include "ScriptedDialogs.h"
@@ -23,7 +24,7 @@ namespace {
 TEST(StatusBarTexts, ComingIssueAndToday)
 {
     const QDate today(2026, 3, 15);
-    const QString shortDate = QLocale::system().toString(today, QLocale::ShortFormat);
+    const QString shortDate = QStringLiteral("2026/3/15");
     EXPECT_EQ(StatusBarTexts::panel3(26031509, today, today),
               QStringLiteral("     ※※※  26031509 期 于 ") + shortDate + QStringLiteral(" 开奖     今天是： ") + shortDate +
                   QStringLiteral("  ※※※     "));
