@@ -1,5 +1,6 @@
 #include "conditions/ConditionsPage.h"
 
+#include "conditions/ConditionSetCommands.h"
 #include "conditions/ConditionTabs.h"
 #include "store/AppState.h"
 #include "store/Controls.h"
@@ -220,13 +221,16 @@ void ConditionsPage::refreshPickButtons() {}
 void ConditionsPage::showChoseNumberTip() {}
 void ConditionsPage::loadComboZDYcyfz() {}
 void ConditionsPage::loadHistoryGuoLu() {}
-void ConditionsPage::daocu_Click() {}
-void ConditionsPage::daoru_Click() {}
-void ConditionsPage::huanyuan_Click() {}
+void ConditionsPage::daocu_Click() { ConditionSetCommands(m_state, m_services).daocu_Click(); }
+void ConditionsPage::daoru_Click() { ConditionSetCommands(m_state, m_services).daoru_Click(); }
+void ConditionsPage::huanyuan_Click() { ConditionSetCommands(m_state, m_services).huanyuan_Click(); }
 void ConditionsPage::paicu_Click() {}
 void ConditionsPage::cmm_kuaisusezi_Click() {}
 void ConditionsPage::hideQuickSetupWindow() {}
-void ConditionsPage::saveUserTiaoJian(const QString &user) { (void)user; }
+void ConditionsPage::saveUserTiaoJian(const QString &user)
+{
+    ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
+}
 
 QString ConditionsPage::elseTipsDesignText()
 {

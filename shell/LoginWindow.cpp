@@ -1,5 +1,6 @@
 #include "shell/LoginWindow.h"
 
+#include "shell/DialogRunner.h"
 #include "store/Seams.h"
 
 #include <QComboBox>
@@ -10,14 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-LoginWindow::Runner &runner()
-{
-    static LoginWindow::Runner r;
-    return r;
-}
-}  // namespace
 
 LoginWindow::LoginWindow(AppState &state, QWidget *parent) : QDialog(parent), m_accounts(state)
 {
@@ -94,14 +87,9 @@ void LoginWindow::cmd_End_Click()
     reject();
 }
 
-void LoginWindow::setRunner(Runner r) { runner() = std::move(r); }
-
 LoginWindow::Outcome LoginWindow::run(AppState &state, QWidget *parent)
 {
     LoginWindow window(state, parent);
-    if (runner())
-        runner()(window);
-    else
-        window.exec();
+    DialogRunner::exec(window);
     return window.outcome();
 }

@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QLineEdit;
 
@@ -26,11 +24,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     UserAccounts &accounts() { return m_accounts; }
 
-    // Shows the window modally and tells how it ended. Tests replace the
-    // modal loop with a runner that works the window through its slots.
+    // Shows the window modally (through DialogRunner) and tells how it ended.
     static Outcome run(AppState &state, QWidget *parent = nullptr);
-    using Runner = std::function<void(LoginWindow &)>;
-    static void setRunner(Runner runner);
 
 public slots:
     void cmdOK_Click();

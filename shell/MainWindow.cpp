@@ -395,7 +395,8 @@ bool MainWindow::Form_Load()
 
         if (m_state.UserMode > 1) {
             m_menus.value(QStringLiteral("mnu_User"))->menuAction()->setVisible(true);
-            if (!showLoginWindow() || m_unloaded)
+            // Closing the window without a login ends the program like "退出系统".
+            if (showLoginWindow() != LoginWindow::Outcome::LoggedIn || m_unloaded)
                 return false;
             setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
         } else {
@@ -504,7 +505,13 @@ void MainWindow::closeSplash()
     }
 }
 
-bool MainWindow::showLoginWindow() { return true; }
+LoginWindow::Outcome MainWindow::showLoginWindow() { return LoginWindow::run(m_state, this); }
+
+void MainWindow::endWithoutExitPath()
+{
+    m_unloaded = true;
+    QCoreApplication::quit();
+}
 
 bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
@@ -804,7 +811,11 @@ void MainWindow::mnu_TiaojianDingYi_Click()
 void MainWindow::mnu_UserQiehuan_Click()
 {
     m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
-    showLoginWindow();
+    // Closed without a login, the current user stays.
+    if (showLoginWindow() == LoginWindow::Outcome::EndProgram) {
+        endWithoutExitPath();
+        return;
+    }
     setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
     selectTopTab(1);
     refreshPickButtons();

@@ -8,6 +8,7 @@
 
 #include "shell/BarProgress.h"
 #include "shell/JinDuProgress.h"
+#include "shell/LoginWindow.h"
 #include "shell/MainLayout.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
@@ -158,10 +159,11 @@ private:
     void readBackMovedControls();
     WindowSize windowSizeTwips() const;
 
-    // The login window plugs in here (start-up in multi-user mode and the user
-    // switch); false when the user chose to end the program. Until it lands,
-    // multi-user mode goes on without a user.
-    bool showLoginWindow();
+    // The login window (start-up in multi-user mode and the user switch).
+    LoginWindow::Outcome showLoginWindow();
+    // "退出系统" in the login window: the program ends at once, without the
+    // exit path, so the archive keeps the last confirmed exit.
+    void endWithoutExitPath();
     // Recounts the zone columns of the stored draws after a zone change; false
     // when it could not (it then waits for the next visit of the tab).
     bool calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);

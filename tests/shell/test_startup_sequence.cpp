@@ -73,9 +73,10 @@ TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
             EXPECT_EQ(w.state().UserMode, k.option);
             EXPECT_EQ(storedUserMode(), k.option);
             EXPECT_EQ(w.menu(QStringLiteral("mnu_User"))->menuAction()->isVisible(), k.userMenu);
-            // Multi-user mode adds the user to the title (nobody until the login lands).
+            // Multi-user mode logs a user in (here the guest) and adds the name to the title.
+            EXPECT_EQ(dialogs.opened.contains(QStringLiteral("frmODBCLogon")), k.userMenu);
             EXPECT_EQ(w.windowTitle(),
-                      k.userMenu ? w.state().BaseCaption + QStringLiteral("  —— ") : w.state().BaseCaption);
+                      k.userMenu ? w.state().BaseCaption + QStringLiteral("  —— 临时用户") : w.state().BaseCaption);
             EXPECT_FALSE(w.state().BaseCaption.isEmpty());
             w.Form_Unload(false);
         }

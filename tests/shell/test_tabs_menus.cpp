@@ -272,7 +272,10 @@ TEST_F(Started, ExitItemAsksFirst)
 
 TEST_F(Started, UserSwitchPutsTheUserIntoTheTitleAndShowsTheHistory)
 {
-    w->state().CurrentUserName = QStringLiteral("王五");
+    dialogs.onLogin = [](LoginWindow &d) {
+        ScriptedDialogs::typeLogin(d, QStringLiteral("王五"), QStringLiteral("pw"));
+        d.cmdOK_Click();  // a new user: the scripted prompter answers Yes
+    };
     w->selectTopTab(3);
     trigger(QStringLiteral("mnu_UserQiehuan"));
     EXPECT_EQ(w->windowTitle(), w->state().BaseCaption + QStringLiteral("  —— 王五"));

@@ -1,0 +1,242 @@
+// Users in the main window: the login at start-up in multi-user mode, the
+// user switch, the save at exit, and the condition-set menu items and
+// deferred actions of the quick setup window.
+
+#include "ConditionRows.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "shell/MainWindow.h"
+#include "store/Sql.h"
+#include "store/TabStrip.h"
+#include "store/WorkingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QUuid>
+
+namespace {
+
+const QString kDash = QStringLiteral("  —— ");
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The archive of the program folder as a run in multi-user mode left it.
+void multiUserArchive(const AppPaths &paths)
+{
+    WorkingDatabase wd(paths);
+    ASSERT_TRUE(wd.restoreDataArchive());
+    wd.openDatabase();
+    TestEnv::insertDraw(26030801, 1, 3, 5, 7, 9);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=2"));
+    WorkingDatabase::closeDatabase();
+    ASSERT_TRUE(wd.backupDataArchive());
+    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    QFile::remove(paths.exitArchiveFile());
+}
+
+QStringList fileRows(const QString &path)
+{
+    const QString name = QStringLiteral("peek-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList rows;
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
+        rows = conditionRows(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+std::function<void(LoginWindow &)> logIn(const QString &name, const QString &password)
+{
+    return [=](LoginWindow &d) {
+        ScriptedDialogs::typeLogin(d, name, password);
+        d.cmdOK_Click();
+    };
+}
+
+void alterConditions(int seed)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=? WHERE ID IN (2, 1030, 3900)"), {seed});
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间4=1, 自定义组7=1 WHERE 号码=?"), {seed % 11 + 1});
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=?"), {seed});
+}
+
+class MultiUser : public ::testing::Test {
+protected:
+    void SetUp() override { multiUserArchive(env.paths()); }
+    QString userFile(const QString &name) const { return env.paths().inProgramDir(name + QStringLiteral(".uOrvane")); }
+    void trigger(MainWindow &w, const QString &key) { w.menuItem(key)->trigger(); }
+
+    TestEnv env{false};
+    ScriptedPrompter prompter;  // answers Yes to the new-user question
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(MultiUser, StartUpLogsInAndPutsTheNameIntoTheTitle)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_TRUE(dialogs.opened.contains(QStringLiteral("frmODBCLogon")));
+    EXPECT_EQ(w.state().CurrentUserName, QStringLiteral("bob"));
+    EXPECT_EQ(w.windowTitle(), w.state().BaseCaption + kDash + QStringLiteral("bob"));
+    EXPECT_TRUE(w.menu(QStringLiteral("mnu_User"))->menuAction()->isVisible());
+    EXPECT_TRUE(QFile::exists(userFile(QStringLiteral("bob"))));
+    w.Form_Unload(false);
+}
+
+TEST_F(MultiUser, LeavingTheLoginAtStartUpEndsWithoutTheExitPath)
+{
+    const struct {
+        const char *how;
+        std::function<void(LoginWindow &)> script;
+    } cases[] = {
+        {"closed", [](LoginWindow &d) { d.reject(); }},
+        {"退出系统", [](LoginWindow &d) { d.cmd_End_Click(); }},
+    };
+    for (const auto &k : cases) {
+        const QByteArray archive = bytesOf(env.paths().dataArchiveFile());
+        prompter.clear();
+        dialogs.onLogin = k.script;
+        {
+            MainWindow w(env.paths());
+            EXPECT_FALSE(w.Form_Load()) << k.how;
+            EXPECT_TRUE(w.state().CurrentUserName.isEmpty());
+        }
+        EXPECT_FALSE(prompter.messages().contains(QStringLiteral("确认要退出吗？"))) << k.how;
+        EXPECT_EQ(bytesOf(env.paths().dataArchiveFile()), archive) << k.how;
+        EXPECT_FALSE(QFile::exists(env.paths().exitArchiveFile())) << k.how;
+        WorkingDatabase::closeDatabase();
+    }
+}
+
+TEST_F(MultiUser, UserSwitchSavesTheSetAndLoadsTheNextUsersSet)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    alterConditions(7);
+    const QStringList bobs = conditionRows(Sql::mainDb());
+
+    dialogs.onLogin = logIn(QStringLiteral("amy"), QStringLiteral("pw"));
+    w.selectTopTab(3);
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    EXPECT_EQ(fileRows(userFile(QStringLiteral("bob"))), bobs);
+    EXPECT_EQ(w.state().CurrentUserName, QStringLiteral("amy"));
+    EXPECT_EQ(w.windowTitle(), w.state().BaseCaption + kDash + QStringLiteral("amy"));
+    EXPECT_EQ(w.TabStrip_Top()->selectedIndex(), 1);
+    EXPECT_NE(conditionRows(Sql::mainDb()), bobs);  // amy starts from the factory set
+
+    dialogs.onLogin = logIn(QStringLiteral("BOB"), QStringLiteral("pw"));
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    EXPECT_EQ(w.state().CurrentUserName, QStringLiteral("bob"));
+    EXPECT_EQ(conditionRows(Sql::mainDb()), bobs);
+    w.Form_Unload(false);
+}
+
+TEST_F(MultiUser, ClosedSwitchKeepsTheCurrentUser)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    dialogs.onLogin = [](LoginWindow &d) { d.reject(); };
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    EXPECT_EQ(w.state().CurrentUserName, QStringLiteral("bob"));
+    EXPECT_EQ(w.windowTitle(), w.state().BaseCaption + kDash + QStringLiteral("bob"));
+    w.Form_Unload(false);
+}
+
+TEST_F(MultiUser, EndingTheProgramAtASwitchSkipsTheExitPath)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    const QByteArray archive = bytesOf(env.paths().dataArchiveFile());
+    dialogs.onLogin = [](LoginWindow &d) { d.cmd_End_Click(); };
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    prompter.clear();
+    EXPECT_TRUE(w.Form_Unload(true));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(bytesOf(env.paths().dataArchiveFile()), archive);
+}
+
+TEST_F(MultiUser, ExitSavesTheUsersSetButNothingForTheGuest)
+{
+    {
+        dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+        MainWindow w(env.paths());
+        ASSERT_TRUE(w.Form_Load());
+        alterConditions(4);
+        const QStringList bobs = conditionRows(Sql::mainDb());
+        ASSERT_TRUE(w.Form_Unload(false));
+        EXPECT_EQ(fileRows(userFile(QStringLiteral("bob"))), bobs);
+    }
+    {
+        dialogs.onLogin = logIn(QStringLiteral("临时用户"), QString());
+        MainWindow w(env.paths());
+        ASSERT_TRUE(w.Form_Load());
+        const QByteArray tpl = bytesOf(env.paths().templateFile());
+        ASSERT_TRUE(w.Form_Unload(false));
+        EXPECT_FALSE(QFile::exists(userFile(QStringLiteral("临时用户"))));
+        EXPECT_EQ(bytesOf(env.paths().templateFile()), tpl);
+    }
+}
+
+TEST(ConditionSetMenus, MenuItemsAndDeferredActionsRunTheCommands)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    const QString file = env.root() + QStringLiteral("/set.Orvane");
+    const auto picked = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ID<40 AND VALUE<>0")).toInt();
+    };
+    const struct {
+        const char *menuItem;  // or nullptr: the deferred action `code`
+        int code;
+        bool withFile;
+        const char *message;
+    } cases[] = {
+        {"daocu", 0, true, "导出完成！"},
+        {"daoru", 0, true, "导入完成！"},
+        {"huanyuan", 0, false, "全部过滤条件已还原为默认值！"},
+        {nullptr, 1, true, "导出完成！"},
+        {nullptr, 2, true, "导入完成！"},
+        {nullptr, 3, false, "全部过滤条件已还原为默认值！"},
+    };
+    for (const auto &k : cases) {
+        prompter.clear();
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID<=11"));
+        if (k.withFile) {
+            prompter.answerFile(file);
+            if (QFile::exists(file))
+                prompter.answerMessage(PromptAnswer::Yes);  // overwrite
+        }
+        if (k.menuItem) {
+            w.menuItem(QString::fromLatin1(k.menuItem))->trigger();
+        } else {
+            w.state().DialogActionCode = k.code;
+            w.Form_Activate();
+            EXPECT_EQ(w.state().DialogActionCode, 0);
+        }
+        EXPECT_EQ(prompter.lastMessage(), QString::fromUtf8(k.message)) << k.code;
+        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("全部")))
+            EXPECT_EQ(picked(), 0) << k.code;
+        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("导入")))
+            EXPECT_EQ(w.TabStrip_Top()->selectedIndex(), 2) << k.code;
+    }
+    w.Form_Unload(false);
+}
+
+}  // namespace
