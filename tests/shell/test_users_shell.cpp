@@ -231,10 +231,12 @@ TEST(ConditionSetMenus, MenuItemsAndDeferredActionsRunTheCommands)
             EXPECT_EQ(w.state().DialogActionCode, 0);
         }
         EXPECT_EQ(prompter.lastMessage(), QString::fromUtf8(k.message)) << k.code;
-        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("全部")))
+        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("全部"))) {
             EXPECT_EQ(picked(), 0) << k.code;
-        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("导入")))
+        }
+        if (QString::fromUtf8(k.message).startsWith(QStringLiteral("导入"))) {
             EXPECT_EQ(w.TabStrip_Top()->selectedIndex(), 2) << k.code;
+        }
     }
     w.Form_Unload(false);
 }
