@@ -27,6 +27,18 @@ public:
     virtual void setupHistoryGrid() {}
     virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
+    // Indicator pass over the stored draws fromIssue..toIssue (the indicators
+    // sit above the store, so the store reaches them through here).
+    virtual void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
+    {
+        (void)fromIssue, (void)toIssue, (void)showProgress;
+    }
+    // After a draw was stored or deleted below the latest one: the draws after
+    // issue, whose indicators look back at the draws before them, are computed again.
+    virtual void recalcFollowingDraws(qint32 issue) { (void)issue; }
+    // Ends the program at once, without the exit path (a broken database).
+    virtual void endProgram() {}
+
     // Number distribution view.
     virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
     // Omission page.
