@@ -82,6 +82,8 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     HistoryStore store;
     int done = 0;
     int stored = 0;
+    int failed = 0;
+    QString firstError;
     try {
         Transaction batch(Sql::mainDb());
         for (const QString &line : lines) {
@@ -91,8 +93,11 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
                 try {
                     store.saveHistoryRecord(draw->issue, today, draw->numbers);
                     ++stored;
-                } catch (const AppError &) {
+                } catch (const AppError &e) {
                     // A draw that cannot be stored is skipped; the import goes on.
+                    if (firstError.isEmpty())
+                        firstError = e.text();
+                    ++failed;
                 }
             }
             ++done;
@@ -106,6 +111,11 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
         return;
     }
     m_progress.finish();
+    if (stored == 0 && failed > 0) {
+        // Not one draw could be stored: that is no finished import.
+        ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") + firstError, PromptIcon::Critical);
+        return;
+    }
     m_importStored = stored;
 
     m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
