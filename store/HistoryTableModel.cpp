@@ -18,15 +18,20 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 }
 }  // namespace
 
-HistoryTableModel::HistoryTableModel(QObject *parent) : HistoryTableModel(Sql::mainDb(), parent) {}
-
-HistoryTableModel::HistoryTableModel(QSqlDatabase db, QObject *parent) : QAbstractTableModel(parent), m_db(std::move(db))
+HistoryTableModel::HistoryTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
     QStringList quoted;
     for (const QString &c : HistoryStore::columnNames())
         quoted << Sql::ident(c);
     m_columnList = quoted.join(QLatin1Char(','));
 }
+
+HistoryTableModel::HistoryTableModel(QSqlDatabase db, QObject *parent) : HistoryTableModel(parent)
+{
+    m_db = std::move(db);
+}
+
+QSqlDatabase HistoryTableModel::db() const { return m_db ? *m_db : Sql::mainDb(); }
 
 void HistoryTableModel::showAll() { setCondition(QString(), {}); }
 
@@ -75,7 +80,7 @@ int HistoryTableModel::countRows() const
     QString sql = QStringLiteral("SELECT count(*) FROM 历史记录");
     if (!m_condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_condition;
-    QSqlQuery q = run(m_db, sql, m_values);
+    QSqlQuery q = run(db(), sql, m_values);
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -117,7 +122,7 @@ QVector<HistoryTableModel::Row> HistoryTableModel::readWindow(int index) const
     sql += descending ? QStringLiteral(" ORDER BY 期号 DESC") : QStringLiteral(" ORDER BY 期号 ASC");
     sql += limit;
 
-    QSqlQuery q = run(m_db, sql, values);
+    QSqlQuery q = run(db(), sql, values);
     const int columns = int(HistoryStore::columnNames().size());
     rows.reserve(n);
     while (q.next()) {
@@ -231,9 +236,10 @@ bool HistoryTableModel::removeRows(int row, int count, const QModelIndex &parent
     for (int r = row; r < row + count; ++r)
         issues << issueAt(r);
     {
-        Transaction t(m_db);
+        QSqlDatabase database = db();
+        Transaction t(database);
         for (const QVariant &issue : issues)
-            Sql::exec(m_db, QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue});
+            Sql::exec(database, QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue});
         t.commit();
     }
     const int newCount = countRows();

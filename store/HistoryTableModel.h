@@ -12,12 +12,15 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kWindowRows = 256;
     static constexpr int kMaxWindows = 12;
 
+    // On MainConnection, looked up at each read (the page exists before the connection opens).
     explicit HistoryTableModel(QObject *parent = nullptr);
     HistoryTableModel(QSqlDatabase db, QObject *parent);
 
@@ -59,7 +62,9 @@ private:
     const Window &window(int index) const;
     QVector<Row> readWindow(int index) const;
 
-    QSqlDatabase m_db;
+    QSqlDatabase db() const;
+
+    std::optional<QSqlDatabase> m_db;
     QString m_condition;
     QVariantList m_values;
     int m_count = 0;
