@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,9 +52,12 @@ protected:
     }
     void TearDown() override
     {
+        QList<QPointer<TextWindow>> shown;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TextWindow *>(w))
-                delete w;
+            if (auto *t = qobject_cast<TextWindow *>(w))
+                shown << t;
+        for (const QPointer<TextWindow> &t : shown)
+            delete t.data();
         page.reset();
         Seams::setClock(nullptr);
     }
