@@ -25,6 +25,11 @@ public:
 
     // History page.
     virtual void setupHistoryGrid() {}
+    // Which view of the history page is chosen (Option_TorD): true for the table view.
+    virtual bool historyTableViewChosen() { return true; }
+    // Visibility of the history grid TDBGridHistory and the distribution grid TDBGrid_FenBu.
+    virtual void setHistoryGridVisible(bool visible) { (void)visible; }
+    virtual void setFenBuGridVisible(bool visible) { (void)visible; }
     virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
     // Indicator pass over the stored draws fromIssue..toIssue (the indicators
@@ -48,6 +53,11 @@ public:
     // Condition pages and picks.
     virtual void refreshPickButtons() {}
     virtual void showChoseNumberTip() {}
+    // Puts the pick tip into the text box of the number-pick tab.
+    virtual void setChoseNumberTipText(const QString &text) { (void)text; }
+    // The main window's caption (with the user's name in multi-user mode),
+    // the title of the few messages that carry one; "" before there is a window.
+    virtual QString windowCaption() const { return QString(); }
     virtual void loadComboZDYcyfz() {}
     virtual void loadHistoryGuoLu() {}
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(StartupExit, SecondInstanceIsRefusedAndTouchesNothing)
 {
     TestEnv env(false);
@@ -31,15 +25,15 @@ TEST(StartupExit, SecondInstanceIsRefusedAndTouchesNothing)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("rows of the running session");
     }
-    const QByteArray working = readAll(env.paths().workingDatabase());
-    const QByteArray archive = readAll(env.paths().dataArchiveFile());
+    const QByteArray working = readFileBytes(env.paths().workingDatabase());
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
 
     ScriptedPrompter prompter;
     EXPECT_EQ(runPravik(env.paths()), 0);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("程序正在运行,不允许同时打开多个!!!")});
     EXPECT_EQ(prompter.records().first().icon, PromptIcon::Information);
-    EXPECT_EQ(readAll(env.paths().workingDatabase()), working);
-    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), archive);
+    EXPECT_EQ(readFileBytes(env.paths().workingDatabase()), working);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
 }
 
 TEST(StartupExit, MissingWorkingDatabaseFallsBackToTheCopy)
@@ -108,11 +102,11 @@ TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)
     EXPECT_TRUE(w.Form_Unload());
     EXPECT_EQ(prompter.records().last().text, QStringLiteral("确认要退出吗？"));
     EXPECT_EQ(prompter.records().last().buttons, PromptButtons::YesNo);
-    const QByteArray archive = readAll(env.paths().dataArchiveFile());
-    EXPECT_EQ(archive, readAll(env.paths().exitArchiveFile()));
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+    EXPECT_EQ(archive, readFileBytes(env.paths().exitArchiveFile()));
     const auto members = DataArchive::split(archive);
     ASSERT_TRUE(members.has_value());
-    EXPECT_EQ(members->first, readAll(env.paths().workingDatabase()));
+    EXPECT_EQ(members->first, readFileBytes(env.paths().workingDatabase()));
 }
 
 TEST(StartupExit, FailedPackAtExitSaysSoAndKeepsThePreviousArchive)
@@ -121,11 +115,11 @@ TEST(StartupExit, FailedPackAtExitSaysSoAndKeepsThePreviousArchive)
     ScriptedPrompter prompter;
     MainWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
-    const QByteArray before = readAll(env.paths().dataArchiveFile());
+    const QByteArray before = readFileBytes(env.paths().dataArchiveFile());
     QFile::remove(env.paths().archiveSecondMember());
     EXPECT_TRUE(w.Form_Unload(false));
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::Critical);
-    EXPECT_EQ(readAll(env.paths().dataArchiveFile()), before);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), before);
 }
 
 }  // namespace

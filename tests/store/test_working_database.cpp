@@ -14,12 +14,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(WorkingDatabase, RestoreUnpacksTheShippedArchive)
 {
     TestEnv env(false);
@@ -28,9 +22,9 @@ TEST(WorkingDatabase, RestoreUnpacksTheShippedArchive)
     EXPECT_TRUE(QFile::exists(env.paths().workingDatabase()));
     EXPECT_EQ(QFileInfo(env.paths().archiveSecondMember()).size(), 4286);
     EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
-    const auto members = DataArchive::split(readAll(env.paths().dataArchiveFile()));
+    const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
     ASSERT_TRUE(members.has_value());
-    EXPECT_EQ(readAll(env.paths().workingDatabase()), members->first);
+    EXPECT_EQ(readFileBytes(env.paths().workingDatabase()), members->first);
 }
 
 TEST(WorkingDatabase, RestoreFromAMissingOrBadArchiveLeavesNoWorkingDatabase)
@@ -77,12 +71,12 @@ TEST(WorkingDatabase, CompactionRefreshesTheCopyAndKeepsTheRows)
 
     const QString path = env.paths().workingDatabase();
     const qint64 before = QFileInfo(path).size();
-    const QByteArray uncompacted = readAll(path);
+    const QByteArray uncompacted = readFileBytes(path);
     WorkingDatabase wd(env.paths());
     wd.compactMainDatabase(path, true);
     EXPECT_LT(QFileInfo(path).size(), before - 1000000);
     // The copy holds the database as it was before the compaction.
-    EXPECT_EQ(readAll(env.paths().databaseBackupFile()), uncompacted);
+    EXPECT_EQ(readFileBytes(env.paths().databaseBackupFile()), uncompacted);
     EXPECT_FALSE(QFile::exists(env.paths().mainCompactScratch()));
     wd.openDatabase();
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
@@ -102,8 +96,8 @@ TEST(WorkingDatabase, FailedCompactionLeavesTheFileAndTheCopyAlone)
     copy.close();
     WorkingDatabase wd(env.paths());
     wd.compactMainDatabase(path, true);
-    EXPECT_EQ(readAll(path), QByteArray(8192, 'q'));
-    EXPECT_EQ(readAll(env.paths().databaseBackupFile()), QByteArray("good copy"));
+    EXPECT_EQ(readFileBytes(path), QByteArray(8192, 'q'));
+    EXPECT_EQ(readFileBytes(env.paths().databaseBackupFile()), QByteArray("good copy"));
     // Nothing at the path: nothing happens.
     QFile::remove(path);
     wd.compactMainDatabase(path, true);
@@ -128,7 +122,7 @@ TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
     WorkingDatabase wd(env.paths());
     ASSERT_TRUE(wd.backupDataArchive());
     ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
-    EXPECT_EQ(readAll(env.paths().exitArchiveFile()), readAll(env.paths().dataArchiveFile()));
+    EXPECT_EQ(readFileBytes(env.paths().exitArchiveFile()), readFileBytes(env.paths().dataArchiveFile()));
     // The next start sees the stored draw.
     QFile::remove(env.paths().workingDatabase());
     wd.restoreDataArchive();

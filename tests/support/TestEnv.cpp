@@ -43,6 +43,12 @@ void TestEnv::insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5, c
               {issue, date, n1, n2, n3, n4, n5});
 }
 
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString testOutputPath(const QString &fileName)
 {
     QString dir = qEnvironmentVariable("PRAVIK_TEST_OUTPUT");

@@ -29,5 +29,8 @@ private:
     AppPaths m_paths;
 };
 
+// The bytes of a file, empty when it cannot be read.
+QByteArray readFileBytes(const QString &path);
+
 // Where tests put screenshots and other things to look at (inside the build folder).
 QString testOutputPath(const QString &fileName);

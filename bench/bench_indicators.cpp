@@ -1,0 +1,189 @@
+// The whole-history indicator pass (temperatures and zone counts included)
+// against a bare SQLite transaction that writes the same columns of the same
+// rows with one prepared UPDATE, timed alternately in the same run on the same
+// working database. The ratio counter is pass time / bare time.
+#include "SyntheticHistory.h"
+
+#include "indicators/DrawIndicators.h"
+#include "indicators/HistoryIndicatorPass.h"
+#include "store/AppPaths.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A working database holding count synthetic draws, opened as MainConnection.
+struct History {
+    QTemporaryDir dir;
+    std::vector<SyntheticDraw> draws;
+
+    explicit History(std::size_t count) : draws(makeSyntheticHistory(count))
+    {
+        const AppPaths paths(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("temp")));
+        QDir().mkpath(paths.programDir());
+        AppPaths::ensurePrivateDir(paths.tempDir());
+        QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
+        QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
+        WorkingDatabase(paths).openDatabase();
+        const QSqlDatabase db = Sql::mainDb();
+        {
+            Transaction t(db);
+            QSqlQuery q = Sql::prepare(db, QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
+                                                          "VALUES (?,?,?,?,?,?,?)"));
+            for (const SyntheticDraw &d : draws) {
+                q.addBindValue(d.issue);
+                q.addBindValue(d.date.toString(Qt::ISODate));
+                for (int n : d.numbers)
+                    q.addBindValue(n);
+                Sql::exec(q);
+            }
+            t.commit();
+        }
+        // The first write grows every row; time only rewrites.
+        HistoryIndicatorPass().calcWholeHistory(false);
+    }
+    ~History() { WorkingDatabase::closeDatabase(); }
+};
+
+std::unique_ptr<History> g_history;
+
+History &historyOf(std::size_t count)
+{
+    if (!g_history || g_history->draws.size() != count) {
+        g_history.reset();
+        g_history = std::make_unique<History>(count);
+    }
+    return *g_history;
+}
+
+sqlite3 *handle()
+{
+    return *static_cast<sqlite3 *const *>(Sql::mainDb().driver()->handle().constData());
+}
+
+// The same 36 columns the pass writes, with values of the same kinds.
+void bareUpdate(const History &h)
+{
+    static const char *sql =
+        "UPDATE 历史记录 SET 和值=?,奇数和值=?,偶数和值=?,跨度=?,最大间距=?,AC值=?,奇数个数=?,偶数个数=?,"
+        "大数个数=?,小数个数=?,低尾码个数=?,高尾码个数=?,重叠号=?,斜位码=?,区间1=?,区间2=?,区间3=?,区间4=?,"
+        "头数和值=?,尾数和值=?,温度值5=?,温度值10=?,自定义组1=?,自定义组2=?,自定义组3=?,自定义组4=?,自定义组5=?,"
+        "自定义组6=?,自定义组7=?,自定义组8=?,自定义组9=?,自定义组10=?,连号=?,尾数形式=?,头数形式=?,已完成=? "
+        "WHERE 期号=?";
+    sqlite3 *db = handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int k = 0;
+    for (const SyntheticDraw &d : h.draws) {
+        ++k;
+        for (int p = 1; p <= 32; ++p)
+            sqlite3_bind_int64(st, p, (k + p) % 7);
+        sqlite3_bind_text(st, 33, "3+2", 3, SQLITE_STATIC);
+        sqlite3_bind_text(st, 34, "1,1,1,1,1", 9, SQLITE_STATIC);
+        sqlite3_bind_text(st, 35, "4,1", 3, SQLITE_STATIC);
+        sqlite3_bind_text(st, 36, "Y", 1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 37, d.issue);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+struct Ratio {
+    double pass = 0, bare = 0;
+};
+std::map<std::int64_t, Ratio> g_ratios;
+
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
+{
+    History &h = historyOf(std::size_t(state.range(0)));
+    HistoryIndicatorPass pass;
+    double passTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bareUpdate(h);
+        const double bare = seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        pass.calcWholeHistory(false);
+        const double passTime = seconds(t0);
+        state.SetIterationTime(passTime);
+        passTotal += passTime;
+        bareTotal += bare;
+    }
+    const double n = double(state.iterations());
+    state.counters["pass_ms"] = 1000 * passTotal / n;
+    state.counters["bare_ms"] = 1000 * bareTotal / n;
+    state.counters["ratio"] = passTotal / bareTotal;
+    g_ratios[state.range(0)] = {passTotal, bareTotal};
+}
+
+void BM_ZoneRecount(benchmark::State &state)
+{
+    History &h = historyOf(std::size_t(state.range(0)));
+    HistoryIndicatorPass pass;
+    for (auto _ : state)
+        pass.calc_QuJianGeShu(h.draws.front().issue, h.draws.back().issue);
+}
+
+// The consecutive pattern of every 5-number combination, as the filter run asks it.
+void BM_LianHaoMaxOfAllCombinations(benchmark::State &state)
+{
+    std::vector<DrawNumbers> combos;
+    for (int a = 1; a <= 7; ++a)
+        for (int b = a + 1; b <= 8; ++b)
+            for (int c = b + 1; c <= 9; ++c)
+                for (int d = c + 1; d <= 10; ++d)
+                    for (int e = d + 1; e <= 11; ++e)
+                        combos.push_back({a, b, c, d, e});
+    for (auto _ : state)
+        for (const DrawNumbers &x : combos)
+            benchmark::DoNotOptimize(DrawIndicators::calc_LianHaoMax(x));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(combos.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeHistoryPassVsBareUpdate)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneRecount)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LianHaoMaxOfAllCombinations);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_history.reset();
+    for (const auto &[draws, r] : g_ratios)
+        std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
+                    r.pass / r.bare);
+    return 0;
+}

@@ -1,0 +1,445 @@
+#include "conditions/ConditionStore.h"
+
+#include "store/AppState.h"
+#include "store/Seams.h"
+#include "store/TextHelpers.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+using TextHelpers::toFullWidthDigits;
+
+namespace {
+
+const QString kConditionsTable = QStringLiteral("过滤条件");
+const QString kUseTable = QStringLiteral("过滤条件使用情况");
+const QString kPropertiesTable = QStringLiteral("号码特性");
+
+// A stored whole number. Condition files come from outside, so a value that
+// is no whole number is an error to report, never a silent 0.
+int storedLong(const QVariant &v, const QString &what)
+{
+    bool ok = false;
+    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw AppError(QStringLiteral("过滤条件数据有误：%1的值“%2”不是整数。").arg(what, v.toString()));
+    return int(n);
+}
+
+QString idWhat(int id) { return QStringLiteral("ID %1 ").arg(id); }
+
+// Kinds of getValueRangeText and their blocks; any other kind has none.
+struct RangeKind {
+    int kind;
+    IdRange ids;
+};
+constexpr std::array<RangeKind, 9> kRangeKinds = {{
+    {1, {1000, 1170}},  // 和值
+    {2, {2000, 2170}},  // 奇数和值
+    {3, {3000, 3170}},  // 偶数和值
+    {4, {3300, 3340}},  // 跨度
+    {5, {3400, 3440}},  // 最大间距
+    {22, {4080, 4099}},  // 头数和值
+    {23, {4100, 4159}},  // 尾数和值
+    {24, {4160, 4179}},  // 温度值5
+    {25, {4180, 4209}},  // 温度值10
+}};
+
+void checkPropertyColumn(const QString &column)
+{
+    if (!IdMap::isPropertyColumn(column))
+        throw AppError(QStringLiteral("号码特性中没有“%1”这一栏。").arg(column));
+}
+
+bool isPickId(int id) { return IdMap::kFrontPicks.contains(id) || IdMap::kBackPicks.contains(id); }
+
+}  // namespace
+
+ConditionStore::ConditionStore(AppState &state, MainServices &services, QSqlDatabase db)
+    : m_state(state), m_services(services), m_db(std::move(db))
+{
+}
+
+// --- Allowed-value array and blocks ------------------------------------------
+
+void ConditionStore::loadTiaoJianValues(int firstID, int lastID)
+{
+    const ValueBlock block = valueBlock(firstID, lastID);
+    if (block.rowCount() == 0)
+        return;
+    // Checked before the first slot is written, so a refused load leaves the
+    // array as it was.
+    if (block.firstSlot() < 0 || block.endSlot() > int(m_state.TiaoJianValue.size()))
+        throw AppError(QStringLiteral("过滤条件 ID %1 至 %2 超出了取值表的范围，无法载入。").arg(firstID).arg(lastID));
+    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
+        m_state.TiaoJianValue[size_t(s)] = block.slot(s);
+}
+
+void ConditionStore::setTiaoJianValues(int firstID, int lastID, int value)
+{
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=? WHERE ID>=? AND ID<=?"), {value, firstID, lastID});
+    tx.commit();
+}
+
+ValueBlock ConditionStore::valueBlock(int firstID, int lastID) const
+{
+    std::vector<int> rows;
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
+                            {firstID, lastID});
+    while (q.next())
+        rows.push_back(storedLong(q.value(1), idWhat(q.value(0).toInt())));
+    return ValueBlock({firstID, lastID}, std::move(rows));
+}
+
+ValueBlock ConditionStore::conditionBlock(int condition) const
+{
+    const std::optional<IdRange> ids = IdMap::blockOfCondition(condition);
+    return ids ? valueBlock(ids->first, ids->last) : ValueBlock();
+}
+
+ConditionSnapshot ConditionStore::snapshot() const { return readSnapshot(m_db, ConditionTables::Working); }
+
+ConditionSnapshot ConditionStore::readSnapshot(const QSqlDatabase &db, ConditionTables tables)
+{
+    const bool defaults = tables == ConditionTables::Defaults;
+    const QString valuesTable = defaults ? QStringLiteral("默认过滤条件") : kConditionsTable;
+    const QString useTable = defaults ? QStringLiteral("默认过滤条件使用情况") : kUseTable;
+
+    std::map<int, int> values;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, VALUE FROM %1 ORDER BY ID ASC").arg(Sql::ident(valuesTable)));
+    while (q.next())
+        values[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
+
+    std::map<int, int> use;
+    q = Sql::exec(db, QStringLiteral("SELECT 条件, 使用情况 FROM %1 ORDER BY 条件 ASC").arg(Sql::ident(useTable)));
+    while (q.next())
+        use[q.value(0).toInt()] = storedLong(q.value(1), QStringLiteral("条件 %1 ").arg(q.value(0).toInt()));
+
+    // Columns by name, so a reader of the flags does not depend on their order.
+    const QStringList columns = IdMap::numberPropertyColumns();
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << Sql::ident(c);
+    std::map<int, ConditionSnapshot::PropertyFlags> properties;
+    q = Sql::exec(db, QStringLiteral("SELECT %1 FROM 号码特性 ORDER BY \"INDEX\" ASC").arg(quoted.join(u',')));
+    while (q.next()) {
+        const int number = storedLong(q.value(1), QStringLiteral("号码特性的号码"));
+        ConditionSnapshot::PropertyFlags flags;
+        flags.reserve(size_t(columns.size() - 2));
+        for (int i = 2; i < columns.size(); ++i)
+            flags.push_back(storedLong(q.value(i), QStringLiteral("号码%1的%2").arg(number).arg(columns[i])) != 0);
+        properties[number] = std::move(flags);
+    }
+
+    q = Sql::exec(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
+    if (!q.next())
+        throw AppError(QStringLiteral("历史数据过滤的设置丢失。"));
+    const HistoryMatchSettings historyMatch{storedLong(q.value(0), QStringLiteral("使用状态")),
+                                            storedLong(q.value(1), QStringLiteral("最小值")),
+                                            storedLong(q.value(2), QStringLiteral("最大值")),
+                                            storedLong(q.value(3), QStringLiteral("匹配值"))};
+
+    return ConditionSnapshot(std::move(values), std::move(use), std::move(properties), historyMatch);
+}
+
+// --- Single rows -----------------------------------------------------------------
+
+int ConditionStore::readValue(int id) const
+{
+    const QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=?"), {id});
+    if (!v.isValid())
+        throw AppError(QStringLiteral("过滤条件中没有 ID 为 %1 的记录。").arg(id));
+    return storedLong(v, idWhat(id));
+}
+
+bool ConditionStore::writeValue(int id, int value)
+{
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=? WHERE ID=?"), {value, id});
+    return q.numRowsAffected() > 0;
+}
+
+int ConditionStore::readUse(int condition) const
+{
+    const QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT 使用情况 FROM 过滤条件使用情况 WHERE 条件=?"), {condition});
+    return v.isValid() ? storedLong(v, QStringLiteral("条件 %1 ").arg(condition)) : 0;
+}
+
+bool ConditionStore::writeUse(int condition, int value)
+{
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=? WHERE 条件=?"), {value, condition});
+    return q.numRowsAffected() > 0;
+}
+
+// --- Custom groups -----------------------------------------------------------
+
+void ConditionStore::clearZDYgroup(int group)
+{
+    if (group < 1 || group > IdMap::kCustomGroups)
+        throw AppError(QStringLiteral("自定义组的编号应为１到２０，不能是%1。").arg(group));
+    const IdRange block = IdMap::customGroupBlock(group);
+    Transaction tx(m_db);
+    setTiaoJianValues(block.first, block.last, 0);
+    clearNumberProperties({IdMap::customGroupColumn(group)});
+    Sql::exec(m_db, QStringLiteral("UPDATE 自定义别名 SET 别名=自定义名称 WHERE 序号=?"), {group});
+    writeUse(IdMap::customGroupCondition(group), 0);
+    tx.commit();
+}
+
+QString ConditionStore::getZDYalias(int n) const
+{
+    const QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT 别名 FROM 自定义别名 WHERE 序号=?"), {n});
+    return v.isValid() ? v.toString() : QString();
+}
+
+int ConditionStore::setZDYalias(int n, const QString &name)
+{
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 自定义别名 SET 别名=? WHERE 序号=?"), {name, n});
+    return q.numRowsAffected() > 0 ? n : -1;
+}
+
+// --- Number properties ---------------------------------------------------------
+
+bool ConditionStore::readNumberProperty(int number, const QString &column) const
+{
+    checkPropertyColumn(column);
+    const QVariant v =
+        Sql::scalar(m_db, QStringLiteral("SELECT %1 FROM 号码特性 WHERE 号码=?").arg(Sql::ident(column)), {number});
+    if (!v.isValid())
+        throw AppError(QStringLiteral("号码特性中没有号码%1。").arg(number));
+    return storedLong(v, QStringLiteral("号码%1的%2").arg(number).arg(column)) != 0;
+}
+
+bool ConditionStore::writeNumberProperty(int number, const QString &column, bool yes)
+{
+    checkPropertyColumn(column);
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 号码特性 SET %1=? WHERE 号码=?").arg(Sql::ident(column)),
+                            {yes ? 1 : 0, number});
+    return q.numRowsAffected() > 0;
+}
+
+bool ConditionStore::toggleNumberProperty(int number, const QString &column)
+{
+    Transaction tx(m_db);
+    const bool yes = !readNumberProperty(number, column);
+    writeNumberProperty(number, column, yes);
+    tx.commit();
+    return yes;
+}
+
+QList<int> ConditionStore::numbersWith(const QString &column) const
+{
+    checkPropertyColumn(column);
+    QList<int> out;
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 号码 FROM 号码特性 WHERE %1<>0 ORDER BY 号码 ASC").arg(Sql::ident(column)));
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+void ConditionStore::clearNumberProperties(const QStringList &columns)
+{
+    for (const QString &c : columns)
+        checkPropertyColumn(c);
+    Transaction tx(m_db);
+    for (const QString &c : columns)
+        Sql::exec(m_db, QStringLiteral("UPDATE 号码特性 SET %1=0").arg(Sql::ident(c)));
+    tx.commit();
+}
+
+// --- History-match settings --------------------------------------------------------
+
+HistoryMatchSettings ConditionStore::readHistoryMatch() const
+{
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
+    if (!q.next())
+        throw AppError(QStringLiteral("历史数据过滤的设置丢失。"));
+    return {storedLong(q.value(0), QStringLiteral("使用状态")), storedLong(q.value(1), QStringLiteral("最小值")),
+            storedLong(q.value(2), QStringLiteral("最大值")), storedLong(q.value(3), QStringLiteral("匹配值"))};
+}
+
+void ConditionStore::writeHistoryMatchColumn(const QString &column, int value)
+{
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("UPDATE 历史数据过滤 SET %1=?").arg(Sql::ident(column)), {value});
+    tx.commit();
+}
+
+void ConditionStore::writeHistoryMatchInUse(int value) { writeHistoryMatchColumn(QStringLiteral("使用状态"), value); }
+void ConditionStore::writeHistoryMatchWindow(int value) { writeHistoryMatchColumn(QStringLiteral("最小值"), value); }
+void ConditionStore::writeHistoryMatchSecondWindow(int value) { writeHistoryMatchColumn(QStringLiteral("最大值"), value); }
+void ConditionStore::writeHistoryMatchThreshold(int value) { writeHistoryMatchColumn(QStringLiteral("匹配值"), value); }
+
+// --- Picks -------------------------------------------------------------------
+
+int ConditionStore::countPicks(const QString &where) const
+{
+    return Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ") + where).toInt();
+}
+
+int ConditionStore::countQianQuTuoMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=1")); }
+int ConditionStore::countQianQuDanMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=2")); }
+int ConditionStore::countHouQuTuoMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=1")); }
+int ConditionStore::countHouQuDanMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=2")); }
+
+void ConditionStore::selectAllQianQu()
+{
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID<=?"), {IdMap::kGameNumbers});
+    tx.commit();
+}
+
+void ConditionStore::clearQianQuPick()
+{
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID<40"));
+    tx.commit();
+}
+
+void ConditionStore::clearHouQuPick()
+{
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID>100 AND ID<200"));
+    tx.commit();
+}
+
+std::map<int, int> ConditionStore::pickStates() const
+{
+    std::map<int, int> out;
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID<200 ORDER BY ID ASC"));
+    while (q.next())
+        out[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
+    return out;
+}
+
+int ConditionStore::cmm_C7_Click(int number, PickMode mode)
+{
+    if (!isPickId(number))
+        throw AppError(QStringLiteral("号码%1不是可选取的号码。").arg(number));
+    const int before = readValue(number);
+    const QString nn = toFullWidthDigits(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+    auto ask = [&](const QString &question) {
+        return Seams::prompter().message(QStringLiteral("号码：") + nn + question, PromptIcon::None,
+                                         PromptButtons::YesNo) == PromptAnswer::Yes;
+    };
+
+    int after = before;
+    if (mode == PickMode::Drag) {
+        if (before == kNoPick)
+            after = kTuoMa;
+        else if (before == kTuoMa)
+            after = kNoPick;
+        else if (ask(QStringLiteral("之前已经被设为胆码，现在要把它改为拖码吗？")))
+            after = kTuoMa;
+    } else {
+        if (before == kNoPick)
+            after = kDanMa;
+        else if (before == kDanMa)
+            after = kNoPick;
+        else if (ask(QStringLiteral("之前已经被设为拖码，现在要把它改为胆码吗？")))
+            after = kDanMa;
+    }
+
+    // The limit is decided before anything is stored, so the store never
+    // holds the refused bank number, not even while the message is up.
+    if (after == kDanMa) {
+        const bool front = number < IdMap::kFrontPicks.last;
+        const int banks = countQianQuDanMa() - (front && before == kDanMa ? 1 : 0) + (front ? 1 : 0);
+        if (banks > kMaxDanMa) {
+            Seams::prompter().message(QStringLiteral("“胆码”最多只设 ") + toFullWidthDigits(QString::number(kMaxDanMa)) +
+                                          QStringLiteral(" 个."),
+                                      PromptIcon::Information, PromptButtons::Ok, windowCaption());
+            after = before;
+        }
+    }
+
+    {
+        Transaction tx(m_db);
+        writeValue(number, after);
+        // A back zone with two bank numbers keeps only its bank numbers.
+        if (countHouQuDanMa() >= 2)
+            Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID>100 AND ID<=116 AND VALUE<2"));
+        tx.commit();
+    }
+    showChoseNumberTip();
+    return after;
+}
+
+// --- Texts -------------------------------------------------------------------
+
+QString ConditionStore::getValueRangeText(int kind) const
+{
+    if (kind < 1 || kind > 50)
+        return QString();
+    const auto it = std::find_if(kRangeKinds.begin(), kRangeKinds.end(), [kind](const RangeKind &k) { return k.kind == kind; });
+    if (it == kRangeKinds.end())
+        return QString();
+    const IdRange ids = it->ids;
+
+    QString text;
+    auto appendRun = [&text](int start, int end) {
+        text += end == start ? QStringLiteral("[%1]").arg(start) : QStringLiteral("[%1-%2]").arg(start).arg(end);
+        text += QStringLiteral(" , ");
+    };
+    // Runs follow the row order, as the block holds every key of its range.
+    bool open = false;
+    int start = 0, lastValue = 0;
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
+                            {ids.first, ids.last});
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const int v = id - ids.first;
+        const bool allowed = storedLong(q.value(1), idWhat(id)) > 0;
+        if (allowed && !open) {
+            open = true;
+            start = v;
+        } else if (!allowed && open) {
+            appendRun(start, v - 1);
+            open = false;
+        }
+        lastValue = v;
+    }
+    if (open)
+        appendRun(start, lastValue);
+    if (text.size() > 2) {
+        text.chop(2);
+        text = text.trimmed();
+    }
+    return toFullWidthDigits(text);
+}
+
+qint64 ConditionStore::comboTotal(int tuo, int dan)
+{
+    // Five numbers hold at most five bank numbers; with more there is no combination.
+    if (dan > 5)
+        return 0;
+    return TextHelpers::countCombosWithFixed(tuo + dan, 5, dan);
+}
+
+QString ConditionStore::choseNumberTipText(int tuo, int dan, qint64 total)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return crlf.repeated(3) + QStringLiteral("已选“拖码”个数： ") + toFullWidthDigits(QString::number(tuo)) +
+           crlf.repeated(4) + QStringLiteral("已选“胆码”个数： ") + toFullWidthDigits(QString::number(dan)) +
+           crlf.repeated(4) + QStringLiteral("过滤缩水前全部号码组合： ") + toFullWidthDigits(QString::number(total)) +
+           QStringLiteral("  注");
+}
+
+QString ConditionStore::showChoseNumberTip()
+{
+    const int tuo = countQianQuTuoMa();
+    const int dan = countQianQuDanMa();
+    m_state.ZuHeZongShu = comboTotal(tuo, dan);
+    const QString text = choseNumberTipText(tuo, dan, m_state.ZuHeZongShu);
+    m_services.setChoseNumberTipText(text);
+    return text;
+}
+
+QString ConditionStore::windowCaption() const
+{
+    const QString caption = m_services.windowCaption();
+    return caption.isEmpty() ? m_state.BaseCaption : caption;
+}

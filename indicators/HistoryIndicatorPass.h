@@ -1,0 +1,67 @@
+#pragma once
+// The indicator columns of the draw history 历史记录: the pass that writes
+// every per-draw indicator of a range of issues (temperatures included), the
+// temperature pass on its own, the temperature of one draw, and the recount of
+// the zone columns after the zone division changed.
+//
+// A range pass reads the range once, together with the ten draws before it,
+// computes in memory and rewrites the rows with one prepared statement inside
+// one transaction, so a failure leaves every row as it was.
+
+#include "indicators/DrawIndicators.h"
+#include "store/MainServices.h"
+#include "store/Sql.h"
+
+#include <QSqlDatabase>
+
+#include <vector>
+
+class HistoryIndicatorPass {
+public:
+    explicit HistoryIndicatorPass(MainServices &services = noServices(), QSqlDatabase db = Sql::mainDb());
+
+    // Writes every indicator column of the draws fromIssue..toIssue, the
+    // temperatures included. The draw before fromIssue is read as the previous
+    // draw and left alone; when there is none, the first draw of the range is
+    // written with no repeats and no diagonal neighbours. With showProgress the
+    // history page's progress bar runs over the rows and the status text is
+    // cleared at the end. Throws AppError (bad draw, bad 号码特性) or DbError,
+    // with nothing written.
+    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress);
+    // Only 温度值5 and 温度值10 of fromIssue..toIssue.
+    void calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress);
+    // The temperature of the stored draw issue over the window draws before it
+    // (all earlier draws when fewer); 0 when the issue is not stored.
+    int countNumberHitsBefore(qint32 issue, int window) const;
+    // For each number, how many of the window draws before issue hold it. The
+    // filter run scores candidate rows of issue with these.
+    HitCounts hitCountsBefore(qint32 issue, int window) const;
+    // Recounts 区间1..区间4 of fromIssue..toIssue from the zones of 号码特性
+    // after a message, then shows the history page's chosen view again.
+    void calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
+
+    // Every stored draw, as after a text import.
+    void calcWholeHistory(bool showProgress);
+    // After a draw was stored or deleted at issue: that draw (when stored) and
+    // the ten stored draws after it, whose repeats, neighbours and temperatures
+    // depend on it.
+    void recomputeAfterChange(qint32 issue);
+
+    // Status text while temperatures are computed.
+    static QString wenDuStatusText(qint32 issue);
+    static QString zoneRecountMessage();
+
+private:
+    struct Range {
+        std::vector<qint32> issues;
+        std::vector<DrawNumbers> draws;
+        // Up to ten draws before the range, oldest first.
+        std::vector<qint32> beforeIssues;
+        std::vector<DrawNumbers> before;
+    };
+    Range readRange(qint32 fromIssue, qint32 toIssue, bool withBefore) const;
+    void writeRange(const Range &range, bool allColumns, bool showProgress);
+
+    MainServices &m_services;
+    QSqlDatabase m_db;
+};

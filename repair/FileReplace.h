@@ -1,0 +1,18 @@
+#pragma once
+// Replacing a file through a temporary file in the same folder and a rename,
+// so readers see either the old file or the whole new one, never a part.
+// A symbolic link at the target is replaced itself, not written through.
+
+#include <QByteArray>
+#include <QString>
+
+namespace tollisk::FileReplace {
+
+// Writes data as the new content of target. On failure target is unchanged,
+// the temporary file is gone and *error (when given) says why.
+bool writeFile(const QString &target, const QByteArray &data, QString *error = nullptr);
+
+// Copies the regular file source to target in the same safe way.
+bool copyFile(const QString &source, const QString &target, QString *error = nullptr);
+
+} // namespace tollisk::FileReplace

@@ -1,0 +1,42 @@
+#pragma once
+// The tool's ini file, read and written the way the classic profile functions
+// do it: section and key names match without regard to case, the first
+// matching section and key win, lines the tool does not touch stay as they
+// are, a new key goes to the end of its section, and the file is written with
+// CR LF line ends. Every call reads the file afresh; every write replaces it
+// through a temporary file.
+
+#include <QString>
+
+namespace tollisk {
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+
+    const QString &path() const { return m_path; }
+
+    // The value under the key (outer blanks and one pair of enclosing quotes
+    // removed, at most 1024 characters), or "" when file, section or key is
+    // missing or the file cannot be read.
+    QString readIniString(const QString &section, const QString &key) const;
+
+    // readIniString read as a number (see toNumber); 0 for an absent key.
+    int readIniInt(const QString &section, const QString &key) const;
+
+    // Writes the value, creating file, section or key as needed. Returns false
+    // when the file could not be written (or the text would break a line).
+    bool writeIniValue(const QString &section, const QString &key, const QString &value);
+
+    // The text with "0" put in front, read as a decimal number from its start:
+    // blanks, tabs and line feeds are skipped, reading stops at the first
+    // character that cannot continue the number, and the result is rounded to
+    // the nearest whole number (a half to the even one). Values beyond the
+    // integer range give the largest integer instead of failing.
+    static int toNumber(const QString &text);
+
+private:
+    QString m_path;
+};
+
+} // namespace tollisk

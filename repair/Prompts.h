@@ -1,0 +1,26 @@
+#pragma once
+// Where the tool meets the user and the rest of the desktop: message boxes,
+// starting the main program and opening a web page. The program uses real
+// message boxes; tests answer through their own implementation.
+
+#include <QString>
+
+namespace tollisk {
+
+enum class PromptIcon { None, Information, Critical };
+enum class PromptButtons { Ok, YesNo };
+enum class PromptAnswer { Ok, Yes, No };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A modal message box titled with the application's name.
+    virtual PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons) = 0;
+    // Starts program detached, without arguments and without a shell, in
+    // workingDir. False when it could not be started.
+    virtual bool startProgram(const QString &program, const QString &workingDir) = 0;
+    // Hands a web address to the desktop; the outcome is not looked at.
+    virtual void openUrl(const QString &url) = 0;
+};
+
+} // namespace tollisk

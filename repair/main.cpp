@@ -1,0 +1,56 @@
+// tollisk: checks the components pravik needs, repairs them and starts pravik.
+// It takes no command line; everything comes from its folder, its ini file and
+// the system folder.
+
+#include "ComponentCheck.h"
+#include "ComponentFiles.h"
+#include "FormRepair.h"
+#include "IniFile.h"
+#include "ModuleRegsvr32.h"
+#include "Registrar.h"
+#include "SystemFolder.h"
+#include "WidgetPrompter.h"
+
+#include <QApplication>
+
+using namespace tollisk;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tollisk"));
+    QApplication::setQuitOnLastWindowClosed(false);  // the window ends the tool itself
+
+    WidgetPrompter prompter;
+
+    QString error;
+    ToolPaths paths;
+    paths.toolDir = QCoreApplication::applicationDirPath();
+    paths.systemDir = getSystemDir(&error);
+    if (paths.systemDir.isEmpty()) {
+        prompter.message(error, PromptIcon::Critical, PromptButtons::Ok);
+        return 1;
+    }
+
+    IniFile ini(paths.iniPath());
+    FolderComponentFiles files(paths);
+    LibraryRegistrar registrar;
+    ComponentCheck check(ini, files, registrar, [] { QCoreApplication::processEvents(); });
+    ModuleRegsvr32 module(paths, ini, check, prompter);
+
+    const MainOutcome outcome = module.Main();
+    if (!outcome.loadWindow)
+        return outcome.exitCode;
+
+    bool ended = false;
+    int exitCode = 0;
+    FormRepair form(module, check, prompter, [&](int code) {
+        ended = true;
+        exitCode = code;
+        QCoreApplication::exit(code);  // does nothing before exec(); see below
+    });
+    form.Form_Load();
+    if (ended)
+        return exitCode;
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A working database as delivered, a main-window state, and services that
+// record what the store hands to the main window.
+
+#include "conditions/ConditionStore.h"
+#include "store/AppState.h"
+#include "store/MainServices.h"
+#include "store/Sql.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+class RecordingServices : public MainServices {
+public:
+    QStringList tips;
+    QString caption = QStringLiteral("11选5分析专家  —— 张三");
+    void setChoseNumberTipText(const QString &text) override { tips << text; }
+    QString windowCaption() const override { return caption; }
+};
+
+class ConditionsFixture : public ::testing::Test {
+protected:
+    TestEnv env;
+    AppState state;
+    RecordingServices services;
+    ConditionStore store{state, services};
+
+    // Sets VALUE of every ID first..last to 0, then the given offsets to their values.
+    void setBlock(int first, int last, const std::map<int, int> &valuesByOffset)
+    {
+        store.setTiaoJianValues(first, last, 0);
+        for (const auto &[offset, value] : valuesByOffset)
+            ASSERT_TRUE(store.writeValue(first + offset, value)) << first + offset;
+    }
+    // The front picks 1..11 as given (number -> state), the others unpicked.
+    void setFrontPicks(const std::map<int, int> &states)
+    {
+        store.clearQianQuPick();
+        for (const auto &[number, value] : states)
+            ASSERT_TRUE(store.writeValue(number, value));
+    }
+    int rowCount(const QString &table)
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM ") + Sql::ident(table)).toInt();
+    }
+};

@@ -1,0 +1,502 @@
+#include "indicators/HistoryIndicatorPass.h"
+#include "store/IssueQueries.h"
+#include "store/Sql.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+#include <random>
+
+namespace {
+
+// What the pass asks of the main window, in order.
+class RecordingProgress : public Progress {
+public:
+    QStringList *log;
+    int maximum = -1, value = -1;
+    bool visible = false;
+    void start(int max) override
+    {
+        maximum = max, value = 0, visible = true;
+        *log << QStringLiteral("start %1").arg(max);
+    }
+    void setValue(int v) override { value = v; }
+    void finish() override
+    {
+        visible = false;
+        *log << QStringLiteral("finish");
+    }
+};
+
+class RecordingServices : public MainServices {
+public:
+    QStringList log;
+    RecordingProgress progress;
+    QString status;
+    bool tableView = true;
+    RecordingServices() { progress.log = &log; }
+    Progress &historyProgress() override { return progress; }
+    void setStatusText(const QString &text) override { status = text; }
+    bool historyTableViewChosen() override { return tableView; }
+    void setHistoryGridVisible(bool v) override { log << QStringLiteral("history grid %1").arg(v); }
+    void setFenBuGridVisible(bool v) override { log << QStringLiteral("fenbu grid %1").arg(v); }
+    void setupHistoryGrid() override { log << QStringLiteral("setupHistoryGrid"); }
+    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
+    {
+        log << QStringLiteral("buildHaoMaFenBu %1 %2").arg(lastIssue).arg(showTip);
+    }
+};
+
+// The columns checked row by row, in the order of the expected tables below.
+const QStringList kColumns{
+    QStringLiteral("和值"),     QStringLiteral("奇数和值"),   QStringLiteral("偶数和值"),   QStringLiteral("跨度"),
+    QStringLiteral("最大间距"), QStringLiteral("AC值"),       QStringLiteral("奇数个数"),   QStringLiteral("偶数个数"),
+    QStringLiteral("大数个数"), QStringLiteral("小数个数"),   QStringLiteral("低尾码个数"), QStringLiteral("高尾码个数"),
+    QStringLiteral("连号"),     QStringLiteral("重叠号"),     QStringLiteral("斜位码"),     QStringLiteral("区间1"),
+    QStringLiteral("区间2"),    QStringLiteral("区间3"),      QStringLiteral("区间4"),      QStringLiteral("尾数形式"),
+    QStringLiteral("头数形式"), QStringLiteral("头数和值"),   QStringLiteral("尾数和值"),   QStringLiteral("温度值5"),
+    QStringLiteral("温度值10"), QStringLiteral("自定义组1"),  QStringLiteral("自定义组10")};
+
+// The fixture: twelve draws, with custom group 1 = {01, 02, 03} and group 10 = {11}.
+struct FixtureDraw {
+    int n[5];
+    QVariantList expected;  // kColumns, worked out by hand
+};
+const FixtureDraw kFixture[] = {
+    // The oldest draw: no previous draw, empty windows.
+    {{1, 2, 3, 10, 11}, {27, 15, 12, 10, 7, 2, 3, 2, 2, 3, 5, 0, "3+2", 0, 0, 3, 2, 0, 0, "2,1,1,1", "3,2", 2, 7, 0, 0, 3, 1}},
+    {{3, 4, 5, 6, 7}, {25, 15, 10, 4, 1, 0, 3, 2, 2, 3, 2, 3, "5", 1, 2, 3, 2, 0, 0, "1,1,1,1,1", "5", 0, 25, 1, 1, 1, 0}},
+    {{1, 2, 3, 10, 11}, {27, 15, 12, 10, 7, 2, 3, 2, 2, 3, 5, 0, "3+2", 1, 2, 3, 2, 0, 0, "2,1,1,1", "3,2", 2, 7, 6, 6, 3, 1}},
+    {{1, 3, 5, 7, 9}, {25, 25, 0, 8, 2, 0, 5, 0, 2, 3, 2, 3, "0", 2, 3, 3, 2, 0, 0, "1,1,1,1,1", "5", 0, 25, 7, 7, 2, 0}},
+    {{2, 4, 6, 8, 10}, {30, 0, 30, 8, 2, 0, 0, 5, 3, 2, 3, 2, "0", 0, 5, 2, 3, 0, 0, "1,1,1,1,1", "4,1", 1, 20, 6, 6, 1, 0}},
+    {{1, 3, 5, 7, 9}, {25, 25, 0, 8, 2, 0, 5, 0, 2, 3, 2, 3, "0", 0, 5, 3, 2, 0, 0, "1,1,1,1,1", "5", 0, 25, 12, 12, 2, 0}},
+    // Five earlier draws: the first full 5-window.
+    {{1, 2, 3, 4, 5}, {15, 9, 6, 4, 1, 0, 3, 2, 0, 5, 4, 1, "5", 3, 2, 5, 0, 0, 0, "1,1,1,1,1", "5", 0, 15, 14, 17, 3, 0}},
+    {{5, 6, 7, 8, 9}, {35, 21, 14, 4, 1, 0, 3, 2, 4, 1, 0, 5, "5", 1, 2, 1, 4, 0, 0, "1,1,1,1,1", "5", 0, 35, 9, 12, 0, 0}},
+    {{7, 8, 9, 10, 11}, {45, 27, 18, 4, 1, 0, 3, 2, 5, 0, 2, 3, "5", 3, 4, 0, 5, 0, 0, "1,1,1,1,1", "3,2", 2, 25, 9, 14, 0, 1}},
+    {{1, 2, 4, 5, 7}, {19, 13, 6, 6, 2, 2, 3, 2, 1, 4, 3, 2, "2+2", 1, 1, 4, 1, 0, 0, "1,1,1,1,1", "5", 0, 19, 12, 22, 2, 0}},
+    // Ten earlier draws, then the 10-window slides.
+    {{1, 2, 4, 8, 11}, {26, 12, 14, 10, 4, 4, 2, 3, 2, 3, 4, 1, "2", 3, 4, 3, 2, 0, 0, "2,1,1,1", "4,1", 1, 16, 10, 21, 2, 1}},
+    {{2, 3, 6, 9, 11}, {31, 23, 8, 9, 3, 5, 3, 2, 3, 2, 3, 2, "2", 2, 3, 2, 3, 0, 0, "1,1,1,1,1", "4,1", 1, 21, 9, 20, 2, 1}},
+};
+constexpr int kFixtureSize = int(std::size(kFixture));
+
+qint32 issueOf(int row) { return 26010101 + row; }  // row 0 is the oldest
+
+QVariantList readRow(qint32 issue, const QStringList &columns = kColumns)
+{
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号=?").arg(columns.join(u',')),
+                            {issue});
+    QVariantList out;
+    if (q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            out << q.value(i);
+    return out;
+}
+
+// Compares as text, so 3 and "3" match and an empty column shows as such.
+void expectRow(qint32 issue, const QVariantList &expected, const QStringList &columns = kColumns)
+{
+    const QVariantList got = readRow(issue, columns);
+    ASSERT_EQ(got.size(), expected.size()) << issue;
+    for (int i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(got[i].isNull() ? QStringLiteral("<null>") : got[i].toString(), expected[i].toString())
+            << "期号 " << issue << " " << columns[i].toStdString();
+}
+
+bool untouched(qint32 issue)
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 和值 IS NULL AND 温度值5 IS NULL AND 已完成 IS NULL "
+                                                     "FROM 历史记录 WHERE 期号=?"),
+                       {issue})
+        .toBool();
+}
+
+class HistoryPassTest : public ::testing::Test {
+protected:
+    TestEnv env;
+    ScriptedPrompter prompter;
+    RecordingServices services;
+    HistoryIndicatorPass pass{services};
+
+    void SetUp() override
+    {
+        TestEnv::clearHistory();
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 自定义组1=(号码<=3), 自定义组10=(号码=11)"));
+    }
+    void insertFixture(int from = 0, int to = kFixtureSize - 1)
+    {
+        for (int r = from; r <= to; ++r) {
+            const int *n = kFixture[r].n;
+            TestEnv::insertDraw(issueOf(r), n[0], n[1], n[2], n[3], n[4]);
+        }
+    }
+};
+
+TEST_F(HistoryPassTest, WholeHistoryRowByRow)
+{
+    insertFixture();
+    pass.calcWholeHistory(false);
+    for (int r = 0; r < kFixtureSize; ++r)
+        expectRow(issueOf(r), kFixture[r].expected);
+    const QStringList others{QStringLiteral("已完成"), QStringLiteral("间距七"), QStringLiteral("间距十二"),
+                             QStringLiteral("遗漏值总和"), QStringLiteral("自定义组2")};
+    expectRow(issueOf(5), {"Y", "<null>", "<null>", "<null>", 0}, others);
+}
+
+TEST_F(HistoryPassTest, RangeReadsThePreviousDrawAndLeavesItAlone)
+{
+    insertFixture();
+    pass.calc_HistoryZhiBiao(issueOf(6), issueOf(8), false);
+    EXPECT_TRUE(untouched(issueOf(5)));
+    EXPECT_TRUE(untouched(issueOf(9)));
+    for (int r = 6; r <= 8; ++r)
+        expectRow(issueOf(r), kFixture[r].expected);
+}
+
+TEST_F(HistoryPassTest, OneIssueWithAnEarlierDraw)
+{
+    insertFixture();
+    pass.calc_HistoryZhiBiao(issueOf(2), issueOf(2), false);
+    expectRow(issueOf(2), kFixture[2].expected);
+    EXPECT_TRUE(untouched(issueOf(1)));
+    EXPECT_TRUE(untouched(issueOf(3)));
+    // Without a progress display the last status text stays.
+    EXPECT_EQ(services.status, HistoryIndicatorPass::wenDuStatusText(issueOf(2)));
+    EXPECT_TRUE(services.log.isEmpty());
+}
+
+TEST_F(HistoryPassTest, LoneFirstDrawHasNoRepeatsNeighboursOrTemperatures)
+{
+    TestEnv::insertDraw(26010101, 1, 2, 3, 10, 11);
+    pass.calc_HistoryZhiBiao(26010101, 26010101, false);
+    expectRow(26010101, kFixture[0].expected);
+}
+
+TEST_F(HistoryPassTest, RangeWithoutRowsWritesNothing)
+{
+    insertFixture(0, 2);
+    pass.calc_HistoryZhiBiao(issueOf(2) + 1, issueOf(2) + 50, true);
+    for (int r = 0; r <= 2; ++r)
+        EXPECT_TRUE(untouched(issueOf(r))) << r;
+    EXPECT_TRUE(services.log.isEmpty());
+}
+
+TEST_F(HistoryPassTest, ShortIssueNumbersAreNotSkipped)
+{
+    // Issues typed or imported as they were written, far below eight digits.
+    for (int r = 0; r < 3; ++r) {
+        const int *n = kFixture[r].n;
+        TestEnv::insertDraw(r + 1, n[0], n[1], n[2], n[3], n[4]);
+    }
+    pass.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), false);
+    for (int r = 0; r < 3; ++r)
+        expectRow(r + 1, kFixture[r].expected);
+    // A range starting above them still finds its previous draw among them.
+    TestEnv::clearHistory();
+    TestEnv::insertDraw(7, 3, 4, 5, 6, 7);
+    TestEnv::insertDraw(issueOf(2), 1, 2, 3, 10, 11);
+    pass.calc_HistoryZhiBiao(issueOf(2), issueOf(2), false);
+    expectRow(issueOf(2), {1, 2, 1, 1}, {QStringLiteral("重叠号"), QStringLiteral("斜位码"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
+}
+
+TEST_F(HistoryPassTest, DrawsAreTakenAsStoredEvenOutOfOrderOrRepeated)
+{
+    // The same five numbers in another order share their number set, not their gaps.
+    TestEnv::insertDraw(101, 1, 2, 3, 4, 11);
+    TestEnv::insertDraw(102, 11, 1, 2, 3, 4);
+    TestEnv::insertDraw(103, 1, 1, 2, 3, 5);
+    TestEnv::insertDraw(104, 1, 2, 3, 4, 11);
+    pass.calcWholeHistory(false);
+    const QStringList cols{QStringLiteral("最大间距"), QStringLiteral("AC值"), QStringLiteral("连号"),
+                           QStringLiteral("重叠号"), QStringLiteral("和值"), QStringLiteral("温度值5")};
+    expectRow(101, {7, 3, "4", 0, 21, 0}, cols);
+    expectRow(102, {10, 3, "4", 5, 21, 5}, cols);
+    expectRow(103, {2, 1, "3", 4, 12, 2 + 2 + 2 + 2 + 0}, cols);
+    expectRow(104, {7, 3, "4", 3, 21, 3 + 3 + 3 + 2 + 2}, cols);
+}
+
+TEST_F(HistoryPassTest, ProgressRunsOverTheRowsAndStatusIsClearedAfterwards)
+{
+    insertFixture();
+    pass.calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    EXPECT_EQ(services.log, QStringList({"start 9", "finish"}));
+    EXPECT_EQ(services.progress.value, 9);
+    EXPECT_TRUE(services.status.isEmpty());
+}
+
+TEST_F(HistoryPassTest, TemperaturePassAlone)
+{
+    insertFixture();
+    pass.calc_WenDu(issueOf(0), issueOf(11), false);
+    for (int r = 0; r < kFixtureSize; ++r) {
+        const QVariantList &e = kFixture[r].expected;
+        expectRow(issueOf(r), {"<null>", e[23], e[24]}, {QStringLiteral("和值"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
+    }
+    EXPECT_EQ(services.status, HistoryIndicatorPass::wenDuStatusText(issueOf(11)));
+}
+
+TEST_F(HistoryPassTest, CountsFollowThePropertiesOfEachRun)
+{
+    insertFixture();
+    pass.calcWholeHistory(false);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1, 大数=0 WHERE 号码=3"));
+    pass.calc_HistoryZhiBiao(issueOf(6), issueOf(6), false);
+    const QStringList cols{QStringLiteral("区间3"), QStringLiteral("大数个数"), QStringLiteral("小数个数")};
+    expectRow(issueOf(6), {1, 0, 5}, cols);  // 01 02 03 04 05: 03 now in zone 3
+    expectRow(issueOf(2), {0, 2, 3}, cols);  // outside the range: the old counts
+}
+
+TEST_F(HistoryPassTest, NumberPropertyOutsideTheGameChangesNothing)
+{
+    insertFixture();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 号码=12 WHERE 号码=11"));
+    EXPECT_THROW(pass.calcWholeHistory(true), AppError);
+    for (int r = 0; r < kFixtureSize; ++r)
+        EXPECT_TRUE(untouched(issueOf(r))) << r;
+    EXPECT_FALSE(services.progress.visible);
+}
+
+TEST_F(HistoryPassTest, BadDrawChangesNothingAndSaysWhich)
+{
+    insertFixture();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=12 WHERE 期号=?"), {issueOf(7)});
+    try {
+        pass.calcWholeHistory(false);
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.text().contains(QString::number(issueOf(7)))) << e.text().toStdString();
+    }
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=NULL WHERE 期号=?"), {issueOf(7)});
+    EXPECT_THROW(pass.calcWholeHistory(false), AppError);
+    for (int r = 0; r < kFixtureSize; ++r)
+        EXPECT_TRUE(untouched(issueOf(r))) << r;
+}
+
+TEST_F(HistoryPassTest, HeadClassesOutsideTheFormTableFail)
+{
+    insertFixture(0, 1);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 头0=0, 头1=0"));
+    EXPECT_THROW(pass.calcWholeHistory(false), AppError);
+    EXPECT_TRUE(untouched(issueOf(1)));
+}
+
+// Temperatures by the definition: for each number, the count of draws
+// between getPrevQiHao(issue, window) and the issue that hold it.
+int temperatureByQueries(qint32 issue, int window)
+{
+    const qint32 start = IssueQueries().getPrevQiHao(issue, window);
+    QSqlQuery d = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"), {issue});
+    if (!d.next())
+        return 0;
+    int sum = 0;
+    for (int j = 0; j < 5; ++j) {
+        const int n = d.value(j).toInt();
+        sum += Sql::scalar(Sql::mainDb(),
+                           QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号<? AND 期号>=? AND "
+                                          "(号码1=? OR 号码2=? OR 号码3=? OR 号码4=? OR 号码5=?)"),
+                           {issue, start, n, n, n, n, n})
+                   .toInt();
+    }
+    return sum;
+}
+
+// A random history with gaps in the issues and, now and then, a number given twice.
+void insertRandomHistory(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    qint32 issue = 26010101;
+    Transaction t(Sql::mainDb());
+    for (int i = 0; i < count; ++i) {
+        issue += 1 + int(rng() % 3);
+        std::array<int, 5> n{};
+        for (int &x : n)
+            x = 1 + int(rng() % 11);
+        std::sort(n.begin(), n.end());
+        TestEnv::insertDraw(issue, n[0], n[1], n[2], n[3], n[4]);
+    }
+    t.commit();
+}
+
+TEST_F(HistoryPassTest, StoredColumnsMatchTheDefinitionsOnARandomHistory)
+{
+    insertRandomHistory(150, 7);
+    pass.calcWholeHistory(false);
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5,温度值5,温度值10,"
+                                                          "重叠号,斜位码,跨度,AC值,连号 FROM 历史记录 ORDER BY 期号"));
+    DrawNumbers prev{};
+    bool first = true;
+    while (q.next()) {
+        const qint32 issue = q.value(0).toInt();
+        const DrawNumbers a{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()};
+        SCOPED_TRACE(issue);
+        EXPECT_EQ(q.value(6).toInt(), temperatureByQueries(issue, 5));
+        EXPECT_EQ(q.value(7).toInt(), temperatureByQueries(issue, 10));
+        EXPECT_EQ(q.value(6).toInt(), pass.countNumberHitsBefore(issue, 5));
+        EXPECT_EQ(q.value(8).toInt(), first ? 0 : DrawIndicators::calc_CongDie(prev, a));
+        EXPECT_EQ(q.value(9).toInt(), first ? 0 : DrawIndicators::calc_XieWeiMa(prev, a));
+        EXPECT_EQ(q.value(10).toInt(), DrawIndicators::calc_KuaDu(a));
+        EXPECT_EQ(q.value(11).toInt(), DrawIndicators::calc_AC(a));
+        EXPECT_EQ(q.value(12).toString(), DrawIndicators::lianHaoText(DrawIndicators::calc_LianHaoMax(a)));
+        prev = a;
+        first = false;
+    }
+}
+
+TEST_F(HistoryPassTest, HitCountsOfTheWindowBeforeAnIssue)
+{
+    const int draws[5][5] = {{1, 2, 3, 4, 5}, {1, 2, 3, 6, 7}, {1, 8, 9, 10, 11}, {2, 4, 6, 8, 10}, {1, 3, 5, 7, 9}};
+    TestEnv::insertDraw(26010100, 11, 10, 9, 8, 7);  // outside the 5-window
+    for (int i = 0; i < 5; ++i)
+        TestEnv::insertDraw(26010101 + i, draws[i][0], draws[i][1], draws[i][2], draws[i][3], draws[i][4]);
+    TestEnv::insertDraw(26010110, 1, 2, 3, 6, 11);
+    const HitCounts hits = pass.hitCountsBefore(26010110, 5);
+    const HitCounts expected{0, 4, 3, 3, 2, 2, 2, 2, 2, 2, 2, 1};
+    EXPECT_EQ(hits, expected);
+    EXPECT_EQ(DrawIndicators::temperature(hits, {1, 2, 3, 4, 5}), 14);
+    EXPECT_EQ(pass.countNumberHitsBefore(26010110, 5), 13);
+    EXPECT_EQ(pass.countNumberHitsBefore(26010110, 10), 13 + 1);  // 11 in the sixth draw back, too
+    EXPECT_EQ(pass.countNumberHitsBefore(26010103, 10), 2 + 1 + 1 + 1 + 1);  // 01 08 09 10 11 over three earlier draws
+    EXPECT_EQ(pass.countNumberHitsBefore(26010109, 5), 0);  // not stored
+    EXPECT_EQ(pass.hitCountsBefore(26010100, 5), HitCounts{});
+}
+
+// Recompute after a change must give what a whole pass gives, and touch
+// nothing beyond the tenth draw after the change.
+class RecomputeTest : public HistoryPassTest {
+protected:
+    static qint32 issue(int i) { return 26010100 + 2 * i; }  // room between the draws
+    void SetUp() override
+    {
+        HistoryPassTest::SetUp();
+        std::mt19937 rng(11);
+        for (int i = 1; i <= 25; ++i) {
+            std::array<int, 11> pool{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+            std::shuffle(pool.begin(), pool.end(), rng);
+            std::sort(pool.begin(), pool.begin() + 5);
+            TestEnv::insertDraw(issue(i), pool[0], pool[1], pool[2], pool[3], pool[4]);
+        }
+        pass.calcWholeHistory(false);
+    }
+    static void markAll() { Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 温度值10=99, 重叠号=99")); }
+    static std::map<qint32, QVariantList> snapshot()
+    {
+        std::map<qint32, QVariantList> rows;
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号 FROM 历史记录"));
+        while (q.next())
+            rows[q.value(0).toInt()] = readRow(q.value(0).toInt());
+        return rows;
+    }
+    // Rows in (after, through] are expected recomputed, the rest still marked.
+    void check(qint32 changed, qint32 through)
+    {
+        const auto afterRecompute = snapshot();
+        pass.calcWholeHistory(false);
+        const auto truth = snapshot();
+        for (const auto &[iss, row] : afterRecompute) {
+            SCOPED_TRACE(iss);
+            if (iss >= changed && iss <= through)
+                EXPECT_EQ(row, truth.at(iss));
+            else
+                EXPECT_EQ(row[kColumns.indexOf(QStringLiteral("温度值10"))].toInt(), 99);
+        }
+    }
+};
+
+TEST_F(RecomputeTest, AfterStoringADrawBelowTheLatest)
+{
+    TestEnv::insertDraw(issue(8) + 1, 1, 2, 3, 4, 5);
+    markAll();
+    pass.recomputeAfterChange(issue(8) + 1);
+    check(issue(8) + 1, issue(18));
+}
+
+TEST_F(RecomputeTest, AfterDeletingADraw)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue(8)});
+    markAll();
+    pass.recomputeAfterChange(issue(8));
+    check(issue(9), issue(18));
+}
+
+TEST_F(RecomputeTest, NearTheEndOfTheHistory)
+{
+    TestEnv::insertDraw(issue(25) + 1, 1, 2, 3, 4, 5);
+    markAll();
+    pass.recomputeAfterChange(issue(25) + 1);
+    check(issue(25) + 1, issue(25) + 1);
+    markAll();
+    pass.recomputeAfterChange(issue(20));
+    check(issue(20), issue(25) + 1);
+}
+
+class ZoneRecountTest : public HistoryPassTest {
+protected:
+    void SetUp() override
+    {
+        HistoryPassTest::SetUp();
+        insertFixture();
+        pass.calcWholeHistory(false);
+        services.log.clear();
+    }
+    static QVariantList zonesOf(int row) { return readRow(issueOf(row), {"区间1", "区间2", "区间3", "区间4"}); }
+};
+
+TEST_F(ZoneRecountTest, ChangedZonesAreCountedAndTheTableViewReturns)
+{
+    // Zone 1 = 01..03, zone 2 = 04..08, zone 3 = 09 10, zone 4 = 11 and 01.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间1=(号码<=3), 区间2=(号码 BETWEEN 4 AND 8), "
+                                            "区间3=(号码 IN (9,10)), 区间4=(号码 IN (1,11))"));
+    pass.calc_QuJianGeShu(issueOf(0), issueOf(11));
+    EXPECT_EQ(prompter.messages(), QStringList{HistoryIndicatorPass::zoneRecountMessage()});
+    EXPECT_EQ(prompter.records().at(0).icon, PromptIcon::None);
+    EXPECT_TRUE(prompter.records().at(0).title.isEmpty());
+    const QVariantList expected[] = {
+        {3, 0, 1, 2}, {1, 4, 0, 0}, {3, 0, 1, 2}, {2, 2, 1, 1}, {1, 3, 1, 0}, {2, 2, 1, 1},
+        {3, 2, 0, 1}, {0, 4, 1, 0}, {0, 2, 2, 1}, {2, 3, 0, 1}, {2, 2, 0, 2}, {2, 1, 1, 1},
+    };
+    for (int r = 0; r < kFixtureSize; ++r)
+        EXPECT_EQ(zonesOf(r), expected[r]) << r;
+    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish", "fenbu grid 0", "history grid 1",
+                                         "setupHistoryGrid"}));
+    EXPECT_EQ(services.progress.value, 12);
+    // The other columns stay as they were.
+    expectRow(issueOf(4), kFixture[4].expected.mid(0, 15), kColumns.mid(0, 15));
+}
+
+TEST_F(ZoneRecountTest, ClearedZonesGiveZeroAndTheDistributionViewIsRebuilt)
+{
+    services.tableView = false;
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间1=0, 区间2=0, 区间3=0, 区间4=0"));
+    pass.calc_QuJianGeShu(issueOf(0), issueOf(11));
+    for (int r = 0; r < kFixtureSize; ++r)
+        EXPECT_EQ(zonesOf(r), QVariantList({0, 0, 0, 0})) << r;
+    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish",
+                                         QStringLiteral("buildHaoMaFenBu %1 1").arg(issueOf(11))}));
+}
+
+TEST_F(ZoneRecountTest, EmptyHistoryOnlyShowsTheMessage)
+{
+    TestEnv::clearHistory();
+    const IssueQueries q;
+    pass.calc_QuJianGeShu(q.getFirstQiHao(), q.getMaxQiHao());
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(services.log.isEmpty());
+}
+
+TEST_F(ZoneRecountTest, BadDrawChangesNothingAndGivesTheGridBack)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=0 WHERE 期号=?"), {issueOf(10)});
+    EXPECT_THROW(pass.calc_QuJianGeShu(issueOf(0), issueOf(11)), AppError);
+    for (int r = 0; r < kFixtureSize; ++r)
+        EXPECT_EQ(zonesOf(r)[2].toInt(), 0) << r;
+    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish", "history grid 1"}));
+}
+
+}  // namespace

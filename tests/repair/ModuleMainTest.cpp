@@ -1,0 +1,119 @@
+// The start procedure: which pass runs, what the user is asked, and when the
+// main program is started.
+#include "ModuleRegsvr32.h"
+#include "RepairTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollisk;
+using namespace tollisk::test;
+
+namespace {
+
+const char kAllThree[] =
+    "MSBIND.DLL=3\r\ntodg7.ocx=3\r\nTodgub7.DLL=3\r\nMSCOMCTL.OCX=3\r\nMSStdFmt.Dll=3\r\nscrrun.dll=3\r\n";
+const QString kNothingToRepair = QStringLiteral(
+    "没有发现需要修复的问题，如果软件无法运行可以尝试重新下载来安装。\r\n\r\n点击“是”打开软件下载页面，点击“否”直接退出。");
+
+struct MainCase {
+    const char *label;
+    QByteArray ini;  // null: no ini file
+    QStringList absent;
+    std::deque<PromptAnswer> answers;
+    bool startWorks;
+    // expected
+    bool loadWindow;
+    int exitCode;
+    QStringList messages;
+    QStringList starts;  // program paths relative to the tool folder
+    QStringList urls;
+    QString fromMainAfter;
+    QString setupAfter;
+};
+TOLLISK_PRINT_BY_LABEL(MainCase)
+
+class StartProcedure : public ::testing::TestWithParam<MainCase> {};
+
+TEST_P(StartProcedure, DecidesWhatHappens)
+{
+    const MainCase &c = GetParam();
+    TempIni ini(c.ini);
+    FakeFiles files;
+    files.present = allComponents();
+    for (const QString &n : c.absent)
+        files.present.remove(n);
+    FakeRegistrar registrar;
+    FakePrompter prompter;
+    prompter.answers = c.answers;
+    prompter.startResult = c.startWorks;
+    ComponentCheck check(ini.ini(), files, registrar);
+    const ToolPaths paths{QStringLiteral("/opt/pravik"), files.systemDir()};
+    ModuleRegsvr32 module(paths, ini.ini(), check, prompter);
+
+    const MainOutcome out = module.Main();
+    EXPECT_EQ(out.loadWindow, c.loadWindow) << c.label;
+    EXPECT_EQ(out.exitCode, c.exitCode) << c.label;
+    EXPECT_EQ(prompter.messages(), c.messages) << c.label;
+    QStringList starts;
+    for (const QString &s : c.starts)
+        starts << "/opt/pravik/" + s;
+    EXPECT_EQ(prompter.starts(), starts) << c.label;
+    EXPECT_EQ(prompter.urls(), c.urls) << c.label;
+    EXPECT_EQ(ini.value("FromMain"), c.fromMainAfter) << c.label;
+    EXPECT_EQ(ini.value("Setup"), c.setupAfter) << c.label;
+    for (const PromptRecord &r : prompter.records) {
+        if (r.kind == PromptRecord::Start) {
+            EXPECT_EQ(r.workingDir, "/opt/pravik");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartProcedure, ::testing::Values(
+    MainCase{"first run: set-up only, silently", QByteArray(), {}, {}, true,
+             false, 0, {}, {}, {}, "", "1"},
+    MainCase{"Setup -2 is a first run", "[OCXreg]\r\nSetup=-2\r\nFromMain=1\r\n", {}, {}, true,
+             false, 0, {}, {}, {}, "1", "1"},
+    MainCase{"all in order, from the main program: quiet hand-over",
+             "[OCXreg]\r\nSetup=1\r\nFromMain=1\r\n", {}, {}, true, false, 0, {}, {"pravik"}, {}, "0", "1"},
+    MainCase{"all in order, not from the main program, No", "[OCXreg]\r\nSetup=2\r\n" + QByteArray(kAllThree),
+             {}, {PromptAnswer::No}, true, false, 0, {kNothingToRepair}, {}, {}, "", "2"},
+    MainCase{"all in order, FromMain 0, Yes opens the download page",
+             "[OCXreg]\r\nSetup=1\r\nFromMain=0\r\n", {}, {PromptAnswer::Yes}, true, false, 0,
+             {kNothingToRepair}, {}, {"https://www.brenlow.example/Down.asp"}, "0", "1"},
+    MainCase{"something to repair: the window takes over", "[OCXreg]\r\nSetup=1\r\nFromMain=1\r\n",
+             {"scrrun.dll"}, {}, true, true, 0, {}, {}, {}, "1", "1"},
+    MainCase{"the main program cannot be started", "[OCXreg]\r\nSetup=1\r\nFromMain=2\r\n", {}, {}, false,
+             false, 1, {"无法启动主程序：/opt/pravik/pravik"}, {"pravik"}, {}, "0", "1"}));
+
+TEST(StartProcedure, AnUnwritableIniFileIsSaidInsteadOfRepeatingTheSetUp)
+{
+    FakeFiles files;
+    FakeRegistrar registrar;
+    FakePrompter prompter;
+    IniFile ini(QStringLiteral("/nonexistent-tollisk-folder/Dunmarsk.ini"));
+    ComponentCheck check(ini, files, registrar);
+    ModuleRegsvr32 module(ToolPaths{"/nonexistent-tollisk-folder", files.systemDir()}, ini, check, prompter);
+    const MainOutcome out = module.Main();
+    EXPECT_FALSE(out.loadWindow);
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(prompter.messages(), QStringList{"无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini"});
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].icon, PromptIcon::Critical);
+}
+
+TEST(StartProcedure, TheNothingToRepairQuestionIsYesNoWithInformationIcon)
+{
+    TempIni ini("[OCXreg]\r\nSetup=1\r\n");
+    FakeFiles files;
+    files.present = allComponents();
+    FakeRegistrar registrar;
+    FakePrompter prompter;
+    ComponentCheck check(ini.ini(), files, registrar);
+    ModuleRegsvr32 module(ToolPaths{"/t", files.systemDir()}, ini.ini(), check, prompter);
+    module.Main();
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.records[0].buttons, PromptButtons::YesNo);
+}
+
+} // namespace
