@@ -160,10 +160,14 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                             PromptIcon::Critical);
         } else {
             if (stored > 0) {
-                m_services.calc_HistoryZhiBiao(lowIssue, highIssue, true);
-                // Draws stored below the latest one change what the later ones look back at.
-                if (highIssue < IssueQueries().getMaxQiHao())
-                    m_services.recalcFollowingDraws(highIssue);
+                try {
+                    m_services.calc_HistoryZhiBiao(lowIssue, highIssue, true);
+                    // Draws stored below the latest one change what the later ones look back at.
+                    if (highIssue < IssueQueries().getMaxQiHao())
+                        m_services.recomputeAfterChange(highIssue);
+                } catch (const AppError &) {
+                    // A failing step is skipped; the draws are stored.
+                }
             }
             m_view.reopenHistoryGrid();
             result = true;

@@ -1,5 +1,6 @@
 #include "store/HistoryEditor.h"
 
+#include "store/Errors.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
@@ -10,9 +11,14 @@ void HistoryEditor::saveHistoryRecord(qint32 issue, const QDate &date, const std
     HistoryStore().saveHistoryRecord(issue, date, numbers);
     if (!recompute)
         return;
-    m_services.calc_HistoryZhiBiao(issue, issue, false);
-    if (issue < IssueQueries().getMaxQiHao())
-        m_services.recalcFollowingDraws(issue);
+    try {
+        m_services.calc_HistoryZhiBiao(issue, issue, false);
+        if (issue < IssueQueries().getMaxQiHao())
+            m_services.recomputeAfterChange(issue);
+    } catch (const AppError &) {
+        // The draw is stored; a pass that fails ends the store quietly.
+        return;
+    }
     m_view.refreshHistoryView(true);
 }
 
@@ -25,5 +31,5 @@ void HistoryEditor::deleteDraw(qint32 issue)
 void HistoryEditor::afterDrawDeleted(qint32 issue)
 {
     if (issue < IssueQueries().getMaxQiHao())
-        m_services.recalcFollowingDraws(issue);
+        m_services.recomputeAfterChange(issue);
 }

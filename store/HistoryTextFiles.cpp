@@ -118,7 +118,11 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     }
     m_importStored = stored;
 
-    m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
+    try {
+        m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
+    } catch (const AppError &) {
+        // A failing step is skipped; the draws are stored.
+    }
     m_view.reopenHistoryGrid();
     if (showMessages)
         ask.message(QStringLiteral("导入完成!"), PromptIcon::Information);

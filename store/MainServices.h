@@ -38,9 +38,10 @@ public:
     {
         (void)fromIssue, (void)toIssue, (void)showProgress;
     }
-    // After a draw was stored or deleted below the latest one: the draws after
-    // issue, whose indicators look back at the draws before them, are computed again.
-    virtual void recalcFollowingDraws(qint32 issue) { (void)issue; }
+    // After a draw was stored or deleted at issue below the latest one: that
+    // draw and the draws after it, whose indicators look back at the draws
+    // before them, are computed again.
+    virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
     // Ends the program at once, without the exit path (a broken database).
     virtual void endProgram() {}
 

@@ -24,7 +24,7 @@ struct RecordingServices : MainServices {
     {
         passes.append({from, to, showProgress});
     }
-    void recalcFollowingDraws(qint32 issue) override { following.append(issue); }
+    void recomputeAfterChange(qint32 issue) override { following.append(issue); }
     void setStatusText(const QString &text) override { statusTexts.append(text); }
     void showStatusBar() override { ++statusBarRefreshes; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override { distributions.append({lastIssue, showTip}); }
