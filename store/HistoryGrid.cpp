@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,15 +42,7 @@ HistoryGrid::HistoryGrid(HistoryTableModel *model, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The left part stands over a gap as high as the right part's scroll bar,
-    // so the rows of both parts end level.
-    auto *leftColumn = new QVBoxLayout;
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setSpacing(0);
-    leftColumn->addWidget(m_left, 1);
-    m_leftGap = new QWidget(this);
-    leftColumn->addWidget(m_leftGap);
-    layout->addLayout(leftColumn);
+    layout->addWidget(m_left);
     layout->addWidget(m_right, 1);
 
     for (QTableView *v : {m_left, m_right}) {
@@ -79,7 +70,9 @@ HistoryGrid::HistoryGrid(HistoryTableModel *model, QWidget *parent)
     m_left->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_left->verticalHeader()->setFixedWidth(std::max(12, twips(240)));
     m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Both parts keep a horizontal scroll bar, as the splits of a grid do, so
+    // their rows stand level and their vertical ranges are the same.
+    m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(m_right->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, m_right->verticalScrollBar(), &QScrollBar::setValue);
     m_right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -126,7 +119,6 @@ void HistoryGrid::applyHistoryLayout()
         if (!m_left->isColumnHidden(c))
             width += m_left->columnWidth(c);
     m_left->setFixedWidth(width);
-    m_leftGap->setFixedSize(width, m_right->horizontalScrollBar()->sizeHint().height());
 }
 
 QList<FilterColumn> HistoryGrid::filterColumns() const

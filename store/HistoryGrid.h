@@ -60,7 +60,6 @@ private:
     FilterHeader *m_leftHeader;
     FilterHeader *m_rightHeader;
     BallDelegate *m_balls;
-    QWidget *m_leftGap = nullptr;
     QVector<QString> m_filterTexts;
     bool m_clearing = false;
 };

@@ -5,6 +5,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 HistoryStore::HistoryStore() : m_db(Sql::mainDb()) {}
 
 const QStringList &HistoryStore::columnNames()
@@ -32,15 +34,70 @@ const QStringList &HistoryStore::columnNames()
     return names;
 }
 
+namespace {
+
+// Adds the draws, or replaces the date and numbers of a stored issue; a later
+// row of the same issue wins, as it would one statement after the other.
+QString upsertSql(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5,已完成) VALUES ");
+    for (int r = 0; r < rows; ++r)
+        sql += r == 0 ? QStringLiteral("(?,?,?,?,?,?,?,'Y')") : QStringLiteral(",(?,?,?,?,?,?,?,'Y')");
+    sql += QStringLiteral(" ON CONFLICT(期号) DO UPDATE SET 开奖日期=excluded.开奖日期,号码1=excluded.号码1,"
+                          "号码2=excluded.号码2,号码3=excluded.号码3,号码4=excluded.号码4,号码5=excluded.号码5,已完成='Y'");
+    return sql;
+}
+
+}  // namespace
+
+int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate &date, QString *firstError)
+{
+    const QVariant day = date.toString(Qt::ISODate);
+    int stored = 0;
+    auto fail = [&](const AppError &e) {
+        if (firstError && firstError->isEmpty())
+            *firstError = e.text();
+    };
+    size_t i = 0;
+    while (i < draws.size()) {
+        const size_t rows = std::min(draws.size() - i, size_t(kRowsPerStatement));
+        if (rows == size_t(kRowsPerStatement)) {
+            try {
+                if (!m_saveMany)
+                    m_saveMany = Sql::prepare(m_db, upsertSql(kRowsPerStatement));
+                QSqlQuery &q = *m_saveMany;
+                int p = 0;
+                for (size_t r = i; r < i + rows; ++r) {
+                    q.bindValue(p++, draws[r].issue);
+                    q.bindValue(p++, day);
+                    for (int n : draws[r].numbers)
+                        q.bindValue(p++, n);
+                }
+                Sql::exec(q);
+                stored += int(rows);
+                i += rows;
+                continue;
+            } catch (const AppError &) {
+                // Done again draw by draw below, so only the bad ones are left out.
+            }
+        }
+        for (size_t r = i; r < i + rows; ++r) {
+            try {
+                saveHistoryRecord(draws[r].issue, date, draws[r].numbers);
+                ++stored;
+            } catch (const AppError &e) {
+                fail(e);
+            }
+        }
+        i += rows;
+    }
+    return stored;
+}
+
 void HistoryStore::saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers)
 {
-    if (!m_save) {
-        m_save = Sql::prepare(
-            m_db, QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5,已完成) "
-                                 "VALUES (?,?,?,?,?,?,?,'Y') ON CONFLICT(期号) DO UPDATE SET "
-                                 "开奖日期=excluded.开奖日期,号码1=excluded.号码1,号码2=excluded.号码2,"
-                                 "号码3=excluded.号码3,号码4=excluded.号码4,号码5=excluded.号码5,已完成='Y'"));
-    }
+    if (!m_save)
+        m_save = Sql::prepare(m_db, upsertSql(1));
     QSqlQuery &q = *m_save;
     q.bindValue(0, issue);
     q.bindValue(1, date.toString(Qt::ISODate));

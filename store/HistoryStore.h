@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class HistoryStore {
 public:
@@ -23,6 +24,17 @@ public:
     // row's date and numbers (its indicator columns keep their values until the
     // indicator pass rewrites them). Throws DbError; nothing is written then.
     void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers);
+
+    struct Draw {
+        qint32 issue = 0;
+        std::array<int, 5> numbers{};
+    };
+    // Stores many draws as saveHistoryRecord does, several to a statement (one
+    // statement per draw costs most of an import). A statement that fails is
+    // done again draw by draw, and a draw that cannot be stored is skipped.
+    // Returns how many were stored; the first failure's text goes to *firstError.
+    int saveHistoryRecords(const std::vector<Draw> &draws, const QDate &date, QString *firstError = nullptr);
+    static constexpr int kRowsPerStatement = 100;
 
     bool hasIssue(qint32 issue) const;
     // Deletes the draw of issue; throws DbError.
@@ -41,4 +53,5 @@ public:
 private:
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_save;  // prepared once, reused for a batch
+    std::optional<QSqlQuery> m_saveMany;
 };

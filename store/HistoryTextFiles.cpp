@@ -82,28 +82,29 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     HistoryStore store;
     int done = 0;
     int stored = 0;
-    int failed = 0;
+    int usable = 0;
     QString firstError;
     try {
         Transaction batch(Sql::mainDb());
+        std::vector<HistoryStore::Draw> pending;
+        auto flush = [&] {
+            stored += store.saveHistoryRecords(pending, today, &firstError);
+            pending.clear();
+        };
         for (const QString &line : lines) {
             if (line.size() < DrawTextFormat::kMinImportLine)
                 continue;
             if (const auto draw = DrawTextFormat::parseImportLine(line)) {
-                try {
-                    store.saveHistoryRecord(draw->issue, today, draw->numbers);
-                    ++stored;
-                } catch (const AppError &e) {
-                    // A draw that cannot be stored is skipped; the import goes on.
-                    if (firstError.isEmpty())
-                        firstError = e.text();
-                    ++failed;
-                }
+                pending.push_back({draw->issue, draw->numbers});
+                ++usable;
+                if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
+                    flush();
             }
             ++done;
             m_progress.setValue(done);
             Seams::events().pump();
         }
+        flush();
         batch.commit();
     } catch (const AppError &e) {
         m_progress.finish();
@@ -111,7 +112,7 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
         return;
     }
     m_progress.finish();
-    if (stored == 0 && failed > 0) {
+    if (stored == 0 && usable > 0) {
         // Not one draw could be stored: that is no finished import.
         ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") + firstError, PromptIcon::Critical);
         return;

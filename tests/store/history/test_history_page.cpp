@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -101,6 +102,23 @@ TEST_F(HistoryPageTest, LatestHundredOrAll)
     EXPECT_EQ(services.distributions.last(), std::make_pair(11031501 + 249, true));
     page->selectHistoryMode(1);
     EXPECT_EQ(services.distributions.size(), 2) << "the mode switch rebuilds the active distribution view";
+}
+
+TEST_F(HistoryPageTest, BothPartsScrollToTheLastRow)
+{
+    fill(250);
+    page->selectHistoryMode(1);
+    QApplication::processEvents();
+    QTableView *left = page->TDBGridHistory->leftView();
+    QTableView *right = page->TDBGridHistory->rightView();
+    EXPECT_EQ(left->viewport()->height(), right->viewport()->height());
+    right->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(right->verticalScrollBar()->value(), right->verticalScrollBar()->maximum());
+    EXPECT_EQ(left->verticalScrollBar()->value(), right->verticalScrollBar()->value());
+    EXPECT_EQ(left->rowAt(left->viewport()->height() - 2), 249);
+    left->scrollToTop();
+    EXPECT_EQ(right->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(HistoryPageTest, SearchByTheFilterRow)

@@ -63,6 +63,28 @@ TEST_F(HistoryStoreTest, SaveAddsThenReplacesKeepingIndicators)
     EXPECT_FALSE(store.hasIssue(11031510));
 }
 
+TEST_F(HistoryStoreTest, ManyDrawsAtOnce)
+{
+    // 250 draws: two full statements and a rest; issue 7 twice, the later one wins;
+    // one draw the database refuses, which leaves only that draw out.
+    std::vector<HistoryStore::Draw> draws;
+    for (int i = 1; i <= 249; ++i)
+        draws.push_back({i, {1, 2, 3, 4, 5 + i % 7}});
+    draws.insert(draws.begin() + 50, {7, {7, 8, 9, 10, 11}});
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON 历史记录 WHEN NEW.期号=130 "
+                                            "BEGIN SELECT RAISE(ABORT, 'no 130'); END"));
+    QString error;
+    HistoryStore store;
+    EXPECT_EQ(store.saveHistoryRecords(draws, QDate(2026, 3, 1), &error), 249);
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_TRUE(error.contains(QStringLiteral("no 130")));
+    EXPECT_EQ(store.getHistoryCount(), 248);
+    EXPECT_FALSE(store.hasIssue(130));
+    EXPECT_EQ(cell(7, "号码1").toInt(), 7);
+    EXPECT_EQ(cell(249, "号码5").toInt(), 5 + 249 % 7);
+    EXPECT_EQ(cell(249, "开奖日期").toString(), QStringLiteral("2026-03-01"));
+}
+
 TEST_F(HistoryStoreTest, LatestHundredAndAll)
 {
     HistoryStore store;
