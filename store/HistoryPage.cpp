@@ -351,6 +351,20 @@ bool HistoryPage::latest100Selected() const { return OptionHistoryMode[0]->isChe
 
 Progress &HistoryPage::historyProgress() { return *m_tuBiao; }
 
+void HistoryPage::setHistoryGridVisible(bool visible)
+{
+    if (visible)
+        m_views->setCurrentWidget(TDBGridHistory);
+    TDBGridHistory->setVisible(visible);
+}
+
+void HistoryPage::setFenBuGridVisible(bool visible)
+{
+    if (visible)
+        m_views->setCurrentWidget(TDBGrid_FenBu);
+    TDBGrid_FenBu->setVisible(visible);
+}
+
 // ---- The grid and its views ----
 
 void HistoryPage::openHistoryRecordset(bool allDraws)
@@ -390,10 +404,12 @@ void HistoryPage::deleteAllHistory() { HistoryStore().deleteAllHistory(); }
 void HistoryPage::refreshHistoryView(bool showTip)
 {
     if (tableViewSelected()) {
-        m_views->setCurrentWidget(TDBGridHistory);
+        setFenBuGridVisible(false);
+        setHistoryGridVisible(true);
         setupHistoryGrid();
     } else {
-        m_views->setCurrentWidget(TDBGrid_FenBu);
+        setHistoryGridVisible(false);
+        setFenBuGridVisible(true);
         m_services.buildHaoMaFenBu(IssueQueries().getMaxQiHao(), showTip);
     }
 }
@@ -408,10 +424,12 @@ void HistoryPage::setHistoryButtonsEnabled(bool enabled)
 void HistoryPage::Option_TorD_Click(int index)
 {
     if (index == 0) {
-        m_views->setCurrentWidget(TDBGridHistory);
+        setFenBuGridVisible(false);
+        setHistoryGridVisible(true);
         setupHistoryGrid();
     } else {
-        m_views->setCurrentWidget(TDBGrid_FenBu);
+        setHistoryGridVisible(false);
+        setFenBuGridVisible(true);
         m_services.buildHaoMaFenBu(IssueQueries().getMaxQiHao(), true);
     }
 }

@@ -87,6 +87,10 @@ public:
     HistoryTableModel &historyModel() const { return *m_model; }
     bool tableViewSelected() const;
     bool latest100Selected() const;
+    // Shows or hides one of the two grids of the page's area (the zone recount
+    // hides the history grid while it works).
+    void setHistoryGridVisible(bool visible);
+    void setFenBuGridVisible(bool visible);
 
     // Controls, by the names the program gives them.
     HistoryGrid *TDBGridHistory = nullptr;

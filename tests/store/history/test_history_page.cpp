@@ -100,8 +100,14 @@ TEST_F(HistoryPageTest, LatestHundredOrAll)
 
     page->selectTorD(1);
     EXPECT_EQ(services.distributions.last(), std::make_pair(11031501 + 249, true));
+    EXPECT_FALSE(page->TDBGridHistory->isVisible());
+    EXPECT_TRUE(page->TDBGrid_FenBu->isVisible());
     page->selectHistoryMode(1);
     EXPECT_EQ(services.distributions.size(), 2) << "the mode switch rebuilds the active distribution view";
+    page->selectTorD(0);
+    EXPECT_TRUE(page->TDBGridHistory->isVisible());
+    EXPECT_FALSE(page->TDBGrid_FenBu->isVisible());
+    EXPECT_EQ(model().rowCount(), 250);
 }
 
 TEST_F(HistoryPageTest, BothPartsScrollToTheLastRow)
