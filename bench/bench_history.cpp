@@ -213,7 +213,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 
         page->selectHistoryMode(1);
         QApplication::processEvents();
-        QTableView *right = page->TDBGridHistory->rightView();
+        QTableView *right = page->TDBGridHistory()->rightView();
         right->scrollToBottom();
         page->repaint();
         QApplication::processEvents();
@@ -223,7 +223,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
         heldRows = page->historyModel().cachedRows();
         shownRows = page->historyModel().rowCount();
         const bool atEnd = right->verticalScrollBar()->value() == right->verticalScrollBar()->maximum() &&
-                           page->TDBGridHistory->leftView()->verticalScrollBar()->value() ==
+                           page->TDBGridHistory()->leftView()->verticalScrollBar()->value() ==
                                right->verticalScrollBar()->maximum();
         page.reset();
         if (!atEnd) {

@@ -1,6 +1,7 @@
 #include "shell/AppMain.h"
 
 #include "shell/MainWindow.h"
+#include "shell/SessionEnd.h"
 #include "store/Seams.h"
 
 #include <QApplication>
@@ -17,6 +18,10 @@ int runPravik(const AppPaths &paths)
         return 0;
     }
     MainWindow window(paths);
+    // A logout, a shutdown or a SIGTERM leaves through the exit path too, so
+    // the run's changes are packed.
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::ending, &window, &MainWindow::sessionEnding);
     if (!window.Form_Load())
         return 0;
     return QApplication::exec();

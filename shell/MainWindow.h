@@ -1,15 +1,41 @@
 #pragma once
 // The main window: its life from creation (the archive is unpacked) through
-// the start-up sequence to the confirmed exit (the archive is packed back).
+// the start-up sequence to the confirmed exit (the archive is packed back), and
+// the frame every page lives in: the top strip with the main tabs and buttons,
+// the stacked pages of the main area, the menus and the status bar. The pages
+// belong to their parts of the program and reach the window through
+// MainServices and the shared AppState.
 
+#include "shell/BarProgress.h"
+#include "shell/JinDuProgress.h"
+#include "shell/MainLayout.h"
 #include "store/AppState.h"
+#include "store/MainServices.h"
+#include "store/OperationLock.h"
 #include "store/WorkingDatabase.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
-class QTabWidget;
+#include <functional>
+#include <memory>
 
-class MainWindow : public QMainWindow {
+class BetsPage;
+class ChartPanel;
+class ConditionsPage;
+class HistoryPage;
+class MainStatusBar;
+class MyJinDuCTL;
+class OmissionPanel;
+class OtherPage;
+class QAction;
+class QLabel;
+class QMenu;
+class SplashWindow;
+class TabStrip;
+
+class MainWindow : public QMainWindow, public MainServices {
     Q_OBJECT
 public:
     // Creation: unpacks the data archive into the temporary folder.
@@ -24,18 +50,159 @@ public:
     // The exit path. Returns false when the user chose to stay. With ask false
     // (the session is ending) the question is skipped.
     bool Form_Unload(bool ask = true);
+    // Performs the action a closed small window left in DialogActionCode. Runs
+    // when the window becomes active; callers may also run it directly.
+    void Form_Activate();
+    // The session ends: the exit path without the question, then the end.
+    void sessionEnding();
+    // Always false here: there is no user account control to switch off.
+    static bool isVistaOrLater() { return false; }
+
+    // Main tabs and menus.
+    void TabStrip_Top_Click();
+    void mnu_Exit_Click();
+    void mnu_AutoUpdate_Click();
+    void mnu_InputKaiJian_Click();
+    void mnu_HistoryTubiao_Click();
+    void mnu_HistoryData_Click();
+    void mnu_HistoryShowAll_Click();
+    void mnu_HistoryShow100_Click();
+    void mnu_TiaojianChoseNumber_Click();
+    void mnu_Tiaojian_Click(int index);
+    void mnu_TiaojianShuosui_Click();
+    void mnu_TiaojianView_Click();
+    void mnu_ShengCeng_Click(int index);
+    void mnu_setBallColor_Click();
+    void mnu_newQuJian_Click();
+    void mnu_youxiguizhe_Click();
+    void mnu_TiaojianDingYi_Click();
+    void mnu_UserQiehuan_Click();
+    // Top strip buttons and links.
+    void cmm_sybz_Click();
+    void ImageVudaZAW_Click();
+    void cmm_Autochosenumber_Click();
+    void cmm_kjqk_Click();
+
+    // What the pages ask of the main window.
+    void showStatusBar() override;
+    void setStatusText(const QString &text) override;
+    Progress &historyProgress() override { return *m_historyProgress; }
+    Progress &jinDuProgress() override { return *m_jinDuProgress; }
+    OperationLock &operations() override { return m_operations; }
+    void setMainWindowEnabled(bool enabled) override;
+    void setUserSwitchEnabled(bool enabled) override;
+    QString windowCaption() const override { return windowTitle(); }
+    void selectTopTab(int index) override;
+    void selectConditionTab(int index) override;
+    void setupHistoryGrid() override;
+    bool historyTableViewChosen() override;
+    void setHistoryGridVisible(bool visible) override;
+    void setFenBuGridVisible(bool visible) override;
+    void setChoseNumberTipText(const QString &text) override;
+    void cmmUpdateHistory_Click(int index) override;
+    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress) override;
+    void recomputeAfterChange(qint32 issue) override;
+    void endProgram() override;
+    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
+    void loadCombo_QSofYLFX() override;
+    void showYLFX() override;
+    void refreshPickButtons() override;
+    void showChoseNumberTip() override;
+    void loadComboZDYcyfz() override;
+    void loadHistoryGuoLu() override;
+    void refreshGrid_RZ() override;
+
+    // The parts of the frame, for the pages and for tests.
+    HistoryPage *historyPage() const { return m_history; }
+    ConditionsPage *conditionsPage() const { return m_conditions; }
+    BetsPage *betsPage() const { return m_bets; }
+    OtherPage *otherPage() const { return m_other; }
+    ChartPanel *chartPanel() const { return m_chartPanel; }
+    OmissionPanel *omissionPanel() const { return m_omission; }
+    TabStrip *TabStrip_Top() const { return m_topTabs; }
+    MainStatusBar *StatusBar() const { return m_status; }
+    MyJinDuCTL *myJinDuCTL1() const { return m_jinDu; }
+    SplashWindow *splash() const { return m_splash.get(); }
+    QMenu *menu(const QString &control) const { return m_menus.value(control); }
+    QAction *menuItem(const QString &key) const { return m_menuItems.value(key); }
+    // A control of the window by its name ("Frm_Sub(2)"), nullptr when missing.
+    QWidget *control(const QString &name) const;
+    const MainGeometry &geometryTwips() const { return m_geom; }
+    // The shown element of Frm_Sub, -1 when none is.
+    int shownPage() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Initialize();
+    bool initMainForm();
+    void initMainFormFailed(const QString &error);
     // The start-up failure path: message, the web address, end.
     void startupFailed(const QString &error);
+    void closeSplash();
+
     void buildFrame();
+    void buildTopStrip(QWidget *client);
+    void buildMainArea(QWidget *client);
+    void buildMenus();
+    void runMenuItem(const QString &control, int index);
+    void showOnlyPage(int shown);
+    void showOtherPanel(int panel);
+
+    // The layout: a pass over the whole window, the nested resize of a page
+    // element, and the widgets brought in line with the computed geometry.
+    void layoutWindow();
+    void nestedResize(const QString &name);
+    void applyGeometry(const QString &name);
+    void applyAllGeometry();
+    void readBackMovedControls();
+    WindowSize windowSizeTwips() const;
+
+    // The login window plugs in here (start-up in multi-user mode and the user
+    // switch); false when the user chose to end the program. Until it lands,
+    // multi-user mode goes on without a user.
+    bool showLoginWindow();
+    // Recounts the zone columns of the stored draws after a zone change; false
+    // when it could not (it then waits for the next visit of the tab).
+    bool calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
+
+    void operationsBusyChanged(bool busy);
 
     AppState m_state;
     WorkingDatabase m_db;
-    QTabWidget *m_topTabs = nullptr;
+    OperationLock m_operations;
     bool m_unloaded = false;
+    bool m_inActivate = false;
+    bool m_closePending = false;
+    bool m_sessionEndPending = false;
+    QString m_helpFile;
+
+    std::unique_ptr<SplashWindow> m_splash;
+    QWidget *m_client = nullptr;
+    QWidget *m_mainArea = nullptr;
+    QWidget *m_buttonFrame = nullptr;
+    TabStrip *m_topTabs = nullptr;
+    MainStatusBar *m_status = nullptr;
+    MyJinDuCTL *m_jinDu = nullptr;
+    HistoryPage *m_history = nullptr;
+    ConditionsPage *m_conditions = nullptr;
+    BetsPage *m_bets = nullptr;
+    OtherPage *m_other = nullptr;
+    ChartPanel *m_chartPanel = nullptr;
+    OmissionPanel *m_omission = nullptr;
+    QLabel *m_banner = nullptr;
+    // Controls by name, found once.
+    mutable QHash<QString, QPointer<QWidget>> m_controlCache;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_menuItems;
+    QHash<QString, std::function<void(int)>> m_menuHandlers;
+
+    MainGeometry m_geom;
+    bool m_inLayout = false;
+    bool m_laidOut = false;
+    std::unique_ptr<BarProgress> m_historyProgress;
+    std::unique_ptr<JinDuProgress> m_jinDuProgress;
 };

@@ -1,4 +1,5 @@
 // pravik: the main program.
+#include "shell/AppFonts.h"
 #include "shell/AppMain.h"
 #include "shell/WidgetPrompter.h"
 #include "store/Errors.h"
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("pravik"));
     QApplication::setApplicationName(QStringLiteral("pravik"));
+    AppFonts::apply();
     WidgetPrompter widgetPrompter;
     Seams::setPrompter(&widgetPrompter);
 

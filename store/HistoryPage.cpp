@@ -1,6 +1,7 @@
 #include "store/HistoryPage.h"
 
 #include "store/AppState.h"
+#include "store/Controls.h"
 #include "store/DrawEntry.h"
 #include "store/DrawLineRule.h"
 #include "store/Errors.h"
@@ -14,6 +15,7 @@
 #include "store/LotteryTypes.h"
 #include "store/MainServices.h"
 #include "store/NetworkPageFetcher.h"
+#include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/TextWindow.h"
@@ -29,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTableView>
 
 #include <cmath>
@@ -41,43 +42,23 @@ public:
     explicit JinduProgress(HistoryPage &page) : m_page(page) {}
     void start(int maximum) override
     {
-        m_page.Label_jindu[1]->setText(QString::number(maximum));
-        m_page.Label_jindu[0]->setText(QStringLiteral("0"));
-        m_page.FrameJindu->show();
-        m_page.FrameJindu->raise();
+        m_page.Label_jindu(1)->setText(QString::number(maximum));
+        m_page.Label_jindu(0)->setText(QStringLiteral("0"));
+        m_page.FrameJindu()->show();
+        m_page.FrameJindu()->raise();
     }
-    void setValue(int value) override { m_page.Label_jindu[0]->setText(QString::number(value)); }
-    void finish() override { m_page.FrameJindu->hide(); }
+    void setValue(int value) override { m_page.Label_jindu(0)->setText(QString::number(value)); }
+    void finish() override { m_page.FrameJindu()->hide(); }
 
 private:
     HistoryPage &m_page;
-};
-
-// The progress bar of the page, which the indicator passes and the distribution view use.
-class HistoryPage::TuBiaoProgress : public Progress {
-public:
-    TuBiaoProgress(HistoryPage &page, MainServices &services) : m_page(page), m_services(services) {}
-    void start(int maximum) override
-    {
-        m_page.ProgressBar_TuBiao->setRange(0, std::max(0, maximum));
-        m_page.ProgressBar_TuBiao->setValue(0);
-        m_page.ProgressBar_TuBiao->show();
-        m_page.ProgressBar_TuBiao->raise();
-    }
-    void setValue(int value) override
-    {
-        m_page.ProgressBar_TuBiao->setValue(std::clamp(value, m_page.ProgressBar_TuBiao->minimum(),
-                                                       m_page.ProgressBar_TuBiao->maximum()));
-    }
-    void finish() override { m_page.ProgressBar_TuBiao->hide(); }
-    void setText(const QString &text) override { m_services.setStatusText(text); }
-
-private:
-    HistoryPage &m_page;
-    MainServices &m_services;
 };
 
 namespace {
+
+using Controls::name;
+using Controls::named;
+using Controls::place;
 
 // The page's buttons are off while one of its operations runs, on every way out.
 class ButtonsOff {
@@ -91,15 +72,17 @@ private:
 
 const QString kImportTitle = QStringLiteral("导入历史开奖数据");
 
+// Designed sizes, in twips.
+constexpr double kStripHeight = 885;
+
 }  // namespace
 
 HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services)
 {
-    setObjectName(QStringLiteral("Frm_Sub0"));
+    setObjectName(name(QStringLiteral("Frm_Sub"), 0));
     m_model = new HistoryTableModel(this);
     m_jindu = std::make_unique<JinduProgress>(*this);
-    m_tuBiao = std::make_unique<TuBiaoProgress>(*this, services);
     buildControls();
     m_fetcher = new NetworkPageFetcher(this);
     m_downloader = new HistoryDownloader(*m_fetcher, services, *this, this);
@@ -109,160 +92,168 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
 
 HistoryPage::~HistoryPage() = default;
 
-int HistoryPage::twips(int value) const { return value * logicalDpiX() / 1440; }
+int HistoryPage::twips(double value) const { return Controls::twipsToPxX(this, value); }
+
+QPushButton *HistoryPage::newBtnHistory(int index) const
+{
+    switch (index) {
+    case 2:
+        return m_newBtn2;
+    case 3:
+        return m_newBtn3;
+    case 7:
+        return m_newBtn7;
+    case 99:
+        return m_newBtn99;
+    default:
+        return nullptr;
+    }
+}
 
 void HistoryPage::buildControls()
 {
-    m_views = new QStackedWidget(this);
-    TDBGridHistory = new HistoryGrid(m_model, m_views);
-    TDBGrid_FenBu = new QWidget(m_views);
-    TDBGrid_FenBu->setObjectName(QStringLiteral("TDBGrid_FenBu"));
-    auto *fenBuLayout = new QVBoxLayout(TDBGrid_FenBu);
+    m_grid = named(new HistoryGrid(m_model, this), QStringLiteral("TDBGridHistory"));
+    m_fenBu = named(new QWidget(this), QStringLiteral("TDBGrid_FenBu"));
+    auto *fenBuLayout = new QVBoxLayout(m_fenBu);
     fenBuLayout->setContentsMargins(0, 0, 0, 0);
-    m_views->addWidget(TDBGridHistory);
-    m_views->addWidget(TDBGrid_FenBu);
-    connect(TDBGridHistory, &HistoryGrid::filterEdited, this, &HistoryPage::TDBGridHistory_showSearchTipOnce);
-    connect(TDBGridHistory, &HistoryGrid::deleteRequested, this, &HistoryPage::deleteGridRow);
+    m_fenBu->setVisible(false);
+    connect(m_grid, &HistoryGrid::filterEdited, this, &HistoryPage::TDBGridHistory_showSearchTipOnce);
+    connect(m_grid, &HistoryGrid::deleteRequested, this, &HistoryPage::deleteGridRow);
 
-    // The tool strip under the grids.
-    Pic_addHistory = new QWidget(this);
-    Pic_addHistory->setObjectName(QStringLiteral("Pic_addHistory"));
-    Pic_addHistory->installEventFilter(this);
-    FrameHkaijian = new QFrame(Pic_addHistory);
-    FrameHkaijian->setObjectName(QStringLiteral("FrameHkaijian"));
+    // The tool strip under the grids, and the tool frame whose left part holds
+    // the entry boxes (slid out of sight until a typed draw needs them).
+    m_strip = named(new QWidget(this), QStringLiteral("Pic_addHistory"));
+    m_strip->installEventFilter(this);
+    m_tools = named(new QFrame(m_strip), QStringLiteral("FrameHkaijian"));
+    place(m_tools, -15, -30, 10680, 780);
 
-    auto *labelIssue = new QLabel(QStringLiteral("期号:"), FrameHkaijian);
-    labelIssue->setGeometry(twips(60), twips(300), twips(520), twips(300));
-    auto *labelNumbers = new QLabel(QStringLiteral("开奖号："), FrameHkaijian);
-    labelNumbers->setGeometry(twips(2040), twips(300), twips(840), twips(300));
-    for (int k = 0; k < 6; ++k) {
-        auto *box = new QLineEdit(FrameHkaijian);
-        box->setObjectName(QStringLiteral("TextHistory%1").arg(k));
+    place(named(new QLabel(QStringLiteral("期号:"), m_tools), name(QStringLiteral("LabelQi"), 0)), 1500, 45, 1200, 240);
+    place(named(new QLabel(QStringLiteral("开奖号："), m_tools), name(QStringLiteral("LabelQi"), 1)), 3025, 45, 2375, 240);
+    for (int k = 0; k <= 5; ++k) {
+        auto *box = named(new QLineEdit(m_tools), name(QStringLiteral("TextHistory"), k));
         box->setAlignment(Qt::AlignCenter);
         box->installEventFilter(this);
-        TextHistory[size_t(k)] = box;
+        m_textHistory << box;
     }
-    TextHistory[0]->setGeometry(twips(585), twips(293), twips(1395), twips(315));
+    place(m_textHistory[0], 1500, 293, 1200, 315);
     for (int k = 1; k <= 5; ++k)
-        TextHistory[size_t(k)]->setGeometry(twips(5025 - (5 - k) * 420), twips(293), twips(375), twips(315));
+        place(m_textHistory[k], 3025 + 500 * (k - 1), 293, 375, 315);
 
-    // Two rows of buttons right of the entry boxes.
-    auto makeButton = [this](const QString &caption, const QString &tip, const QString &name) {
-        auto *b = new QPushButton(caption, FrameHkaijian);
-        b->setObjectName(name);
+    auto button = [](QWidget *parent, const QString &caption, const QString &tip, const QString &controlName) {
+        auto *b = named(new QPushButton(caption, parent), controlName);
         b->setToolTip(tip);
         return b;
     };
-    cmmUpdateHistory[0] = makeButton(QStringLiteral("<-添加记录"), QString(), QStringLiteral("cmmUpdateHistory0"));
-    cmmUpdateHistory[1] = makeButton(QStringLiteral("今日开奖"), QStringLiteral("下载当天开奖数据并导入。"),
-                                     QStringLiteral("cmmUpdateHistory1"));
-    cmmUpdateHistory[2] = makeButton(QStringLiteral("历史数据"), QStringLiteral("下载最近一周开奖数据并导入。"),
-                                     QStringLiteral("cmmUpdateHistory2"));
-    newBtnHistory[2] = makeButton(QStringLiteral("关于历史开奖数据的说明"), QString(), QStringLiteral("newBtnHistory2"));
-    newBtnHistory[3] = makeButton(QStringLiteral("清 空"), QStringLiteral("清空历史开奖数据表格"), QStringLiteral("newBtnHistory3"));
-    newBtnHistory[7] = makeButton(QStringLiteral("下载设置"), QStringLiteral("选择彩票种类"), QStringLiteral("newBtnHistory7"));
-    newBtnHistory[99] = makeButton(QStringLiteral("导入数据"), QStringLiteral("从文件导入历史开奖数据。"),
-                                   QStringLiteral("newBtnHistory99"));
-    cmm_scls = makeButton(QStringLiteral("删除"), QString(), QStringLiteral("cmm_scls"));
-    cmm_Daocu = makeButton(QStringLiteral("导出"), QString(), QStringLiteral("cmm_Daocu"));
-    CmmSousuo = makeButton(QStringLiteral("搜索记录"), QStringLiteral("按条件搜索上面表格中的历史开奖记录"),
-                           QStringLiteral("CmmSousuo"));
-    cmdClearFilter = makeButton(QStringLiteral("清空查找"), QString(), QStringLiteral("cmdClearFilter"));
-    const QList<QList<QPushButton *>> rows = {
-        {cmmUpdateHistory[0], cmmUpdateHistory[1], cmmUpdateHistory[2], newBtnHistory[99], cmm_Daocu, newBtnHistory[7]},
-        {cmm_scls, newBtnHistory[3], CmmSousuo, cmdClearFilter, newBtnHistory[2]},
-    };
-    int right = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        int x = twips(5520);
-        for (QPushButton *b : rows[r]) {
-            const int w = b->sizeHint().width();
-            b->setGeometry(x, twips(45 + 345 * r), w, twips(330));
-            x += w + twips(45);
-        }
-        right = std::max(right, x);
-    }
-    FrameHkaijian->setGeometry(-1, -2, right + twips(60), twips(780));
+    m_update << button(m_tools, QStringLiteral("<-添加记录"), QString(), name(QStringLiteral("cmmUpdateHistory"), 0))
+             << button(m_tools, QStringLiteral("今日开奖"), QStringLiteral("下载当天开奖数据并导入。"),
+                       name(QStringLiteral("cmmUpdateHistory"), 1))
+             << button(m_tools, QStringLiteral("历史数据"), QStringLiteral("下载最近一周开奖数据并导入。"),
+                       name(QStringLiteral("cmmUpdateHistory"), 2));
+    m_scls = button(m_tools, QStringLiteral("删除"), QString(), QStringLiteral("cmm_scls"));
+    m_newBtn3 = button(m_tools, QStringLiteral("清 空"), QStringLiteral("清空历史开奖数据表格"), name(QStringLiteral("newBtnHistory"), 3));
+    m_newBtn99 = button(m_tools, QStringLiteral("导入数据"), QStringLiteral("从文件导入历史开奖数据。"),
+                        name(QStringLiteral("newBtnHistory"), 99));
+    m_newBtn7 = button(m_tools, QStringLiteral("下载设置"), QStringLiteral("选择彩票种类"), name(QStringLiteral("newBtnHistory"), 7));
+    m_daocu = button(m_tools, QStringLiteral("导出"), QString(), QStringLiteral("cmm_Daocu"));
+    const QList<QList<QPushButton *>> rows = {{m_update[0], m_update[1], m_update[2]}, {m_scls, m_newBtn3, m_newBtn99}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            place(rows[r][c], 5520 + 1360 * c, 90 + 330 * r, 1300, 330);
+    place(m_newBtn7, 9675, 90, 980, 330);
+    place(m_daocu, 9675, 420, 980, 330);
+
+    // The search buttons, at the right of the strip beside the view options.
+    m_searchTools = named(new QWidget(m_strip), QStringLiteral("FrameSousuo"));
+    m_sousuo = button(m_searchTools, QStringLiteral("搜索记录"), QStringLiteral("按条件搜索上面表格中的历史开奖记录"),
+                      QStringLiteral("CmmSousuo"));
+    m_clearFilter = button(m_searchTools, QStringLiteral("清空查找"), QString(), QStringLiteral("cmdClearFilter"));
+    m_newBtn2 = button(m_searchTools, QStringLiteral("关于历史开奖数据的说明"), QString(), name(QStringLiteral("newBtnHistory"), 2));
+    place(m_sousuo, 0, 90, 1300, 330);
+    place(m_clearFilter, 1360, 90, 1300, 330);
+    place(m_newBtn2, 0, 420, 2660, 330);
+    place(m_searchTools, 0, 0, 2660, 780);
 
     for (int k = 0; k < 3; ++k)
-        connect(cmmUpdateHistory[size_t(k)], &QPushButton::clicked, this, [this, k] { cmmUpdateHistory_Click(k); });
-    for (int k : newBtnHistory.keys())
-        connect(newBtnHistory[k], &QPushButton::clicked, this, [this, k] { newBtnHistory_Click(k); });
-    connect(cmm_scls, &QPushButton::clicked, this, &HistoryPage::cmm_scls_Click);
-    connect(cmm_Daocu, &QPushButton::clicked, this, &HistoryPage::cmm_Daocu_Click);
-    connect(CmmSousuo, &QPushButton::clicked, this, &HistoryPage::CmmSousuo_Click);
-    connect(cmdClearFilter, &QPushButton::clicked, this, &HistoryPage::cmdClearFilter_Click);
+        connect(m_update[k], &QPushButton::clicked, this, [this, k] { cmmUpdateHistory_Click(k); });
+    for (int k : {2, 3, 7, 99})
+        connect(newBtnHistory(k), &QPushButton::clicked, this, [this, k] { newBtnHistory_Click(k); });
+    connect(m_scls, &QPushButton::clicked, this, &HistoryPage::cmm_scls_Click);
+    connect(m_daocu, &QPushButton::clicked, this, &HistoryPage::cmm_Daocu_Click);
+    connect(m_sousuo, &QPushButton::clicked, this, &HistoryPage::CmmSousuo_Click);
+    connect(m_clearFilter, &QPushButton::clicked, this, &HistoryPage::cmdClearFilter_Click);
 
-    // The view choices at the right of the strip.
-    auto optionPair = [this](const QString &title, const QString &a, const QString &b,
-                             std::array<QRadioButton *, 2> &options) {
-        auto *box = new QGroupBox(title, Pic_addHistory);
-        auto *l = new QHBoxLayout(box);
-        l->setContentsMargins(6, 2, 6, 2);
-        options[0] = new QRadioButton(a, box);
-        options[1] = new QRadioButton(b, box);
-        options[0]->setChecked(true);
-        l->addWidget(options[0]);
-        l->addWidget(options[1]);
-        box->resize(box->sizeHint().width(), twips(780));
-        return box;
-    };
-    Frame_TorD = optionPair(QStringLiteral("数据模式"), QStringLiteral("数据"), QStringLiteral("图表"), Option_TorD);
-    FrameHistoryMode = optionPair(QStringLiteral("数据显示"), QStringLiteral("最近100期"), QStringLiteral("显示全部"),
-                                  OptionHistoryMode);
+    // The view options at the right of the strip.
+    m_frameTorD = named(new QGroupBox(QStringLiteral("数据模式"), m_strip), QStringLiteral("Frame_TorD"));
+    place(m_frameTorD, 0, 0, 1560, 780);
+    m_torD << named(new QRadioButton(QStringLiteral("数据"), m_frameTorD), name(QStringLiteral("Option_TorD"), 0))
+           << named(new QRadioButton(QStringLiteral("图表"), m_frameTorD), name(QStringLiteral("Option_TorD"), 1));
+    place(m_torD[0], 105, 345, 690, 300);
+    place(m_torD[1], 810, 345, 690, 300);
+    m_frameMode = named(new QGroupBox(QStringLiteral("数据显示"), m_strip), QStringLiteral("FrameHistoryMode"));
+    place(m_frameMode, 0, 0, 1800, 840);
+    m_mode << named(new QRadioButton(QStringLiteral("最近100期"), m_frameMode), name(QStringLiteral("OptionHistoryMode"), 0))
+           << named(new QRadioButton(QStringLiteral("显示全部"), m_frameMode), name(QStringLiteral("OptionHistoryMode"), 1));
+    place(m_mode[0], 105, 255, 1620, 270);
+    place(m_mode[1], 105, 540, 1620, 270);
+    m_torD[0]->setChecked(true);
+    m_mode[0]->setChecked(true);
     for (int k = 0; k < 2; ++k) {
-        connect(Option_TorD[size_t(k)], &QRadioButton::clicked, this, [this, k] { Option_TorD_Click(k); });
-        connect(OptionHistoryMode[size_t(k)], &QRadioButton::clicked, this, [this, k] { OptionHistoryMode_Click(k); });
+        connect(m_torD[k], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                Option_TorD_Click(k);
+        });
+        connect(m_mode[k], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                OptionHistoryMode_Click(k);
+        });
     }
 
-    // Overlays, hidden at start.
-    filterBegin = new QPushButton(QStringLiteral("搜 索"), this);
-    filterBegin->setObjectName(QStringLiteral("filterBegin"));
-    filterBegin->setToolTip(QStringLiteral("先输入相应项目的条件再点击此按钮！"));
-    filterBegin->resize(twips(1275), twips(810));
-    filterBegin->hide();
-    connect(filterBegin, &QPushButton::clicked, this, &HistoryPage::filterBegin_Click);
+    // Overlays, hidden until their runs show them.
+    m_filterBegin = button(this, QStringLiteral("搜 索"), QStringLiteral("先输入相应项目的条件再点击此按钮！"),
+                           QStringLiteral("filterBegin"));
+    place(m_filterBegin, 0, 0, 1275, 810);
+    m_filterBegin->hide();
+    connect(m_filterBegin, &QPushButton::clicked, this, &HistoryPage::filterBegin_Click);
 
-    cmmTisi = new QPushButton(QStringLiteral("要下载的数据比较多，可能需要几分钟时间，请耐心等待！"), this);
-    cmmTisi->setObjectName(QStringLiteral("cmmTisi"));
-    cmmTisi->resize(twips(5445), twips(1155));
-    cmmTisi->hide();
+    m_tisi = button(this, QStringLiteral("要下载的数据比较多，可能需要几分钟时间，请耐心等待！"), QString(),
+                    QStringLiteral("cmmTisi"));
+    place(m_tisi, 0, 0, 5445, 1155);
+    m_tisi->hide();
 
-    ProgressBar_TuBiao = new QProgressBar(this);
-    ProgressBar_TuBiao->setObjectName(QStringLiteral("ProgressBar_TuBiao"));
-    ProgressBar_TuBiao->resize(twips(4440), twips(270));
-    ProgressBar_TuBiao->hide();
+    m_progress = named(new QProgressBar(this), QStringLiteral("ProgressBar_TuBiao"));
+    m_progress->setTextVisible(false);
+    place(m_progress, 0, 0, 4440, 270);
+    m_progress->hide();
 
-    FrameJindu = new QFrame(this);
-    FrameJindu->setObjectName(QStringLiteral("FrameJindu"));
-    FrameJindu->setFrameShape(QFrame::Panel);
-    FrameJindu->setAutoFillBackground(true);
-    auto *frame5 = new QHBoxLayout(FrameJindu);
-    Label_jindu[0] = new QLabel(QStringLiteral("0"), FrameJindu);
-    Label_jindu[1] = new QLabel(QStringLiteral("0"), FrameJindu);
-    CmmDaoruStop = new QPushButton(QStringLiteral("停止"), FrameJindu);
-    frame5->addWidget(new QLabel(QStringLiteral("已处理："), FrameJindu));
-    frame5->addWidget(Label_jindu[0]);
-    frame5->addWidget(new QLabel(QStringLiteral("/"), FrameJindu));
-    frame5->addWidget(Label_jindu[1]);
-    frame5->addStretch();
-    frame5->addWidget(CmmDaoruStop);
-    FrameJindu->resize(std::max(twips(3735), FrameJindu->sizeHint().width()), std::max(twips(600), FrameJindu->sizeHint().height()));
-    FrameJindu->hide();
+    m_jinduFrame = named(new QFrame(this), QStringLiteral("FrameJindu"));
+    m_jinduFrame->setFrameShape(QFrame::Panel);
+    m_jinduFrame->setAutoFillBackground(true);
+    place(m_jinduFrame, 0, 0, 3735, 600);
+    auto *frame5 = named(new QWidget(m_jinduFrame), QStringLiteral("Frame5"));
+    place(frame5, 0, 0, 3735, 600);
+    auto *row = new QHBoxLayout(frame5);
+    m_jinduLabels << named(new QLabel(QStringLiteral("0"), frame5), name(QStringLiteral("Label_jindu"), 0))
+                  << named(new QLabel(QStringLiteral("0"), frame5), name(QStringLiteral("Label_jindu"), 1));
+    m_jinduStop = named(new QPushButton(QStringLiteral("停止"), frame5), QStringLiteral("CmmDaoruStop"));
+    row->addWidget(new QLabel(QStringLiteral("已处理："), frame5));
+    row->addWidget(m_jinduLabels[0]);
+    row->addWidget(new QLabel(QStringLiteral("/"), frame5));
+    row->addWidget(m_jinduLabels[1]);
+    row->addStretch();
+    row->addWidget(m_jinduStop);
+    m_jinduFrame->hide();
 
-    fraCaizongTip = new QFrame(this);
-    fraCaizongTip->setObjectName(QStringLiteral("fraCaizongTip"));
-    fraCaizongTip->setFrameShape(QFrame::Panel);
-    fraCaizongTip->setFrameShadow(QFrame::Raised);
-    fraCaizongTip->setAutoFillBackground(true);
-    auto *grid = new QGridLayout(fraCaizongTip);
+    m_chooser = named(new QFrame(this), QStringLiteral("fraCaizongTip"));
+    m_chooser->setFrameShape(QFrame::Panel);
+    m_chooser->setFrameShadow(QFrame::Raised);
+    m_chooser->setAutoFillBackground(true);
+    auto *grid = new QGridLayout(m_chooser);
     grid->setVerticalSpacing(0);
     for (int i = 0; i < 30; ++i) {
-        auto *o = new QRadioButton(QStringLiteral("11选5"), fraCaizongTip);
-        o->setObjectName(QStringLiteral("OptionSSC%1").arg(i));
+        auto *o = named(new QRadioButton(QStringLiteral("11选5"), m_chooser), name(QStringLiteral("OptionSSC"), i));
         o->hide();
         grid->addWidget(o, i % 15, i / 15);
-        OptionSSC[size_t(i)] = o;
+        m_optionSSC << o;
         connect(o, &QRadioButton::clicked, this, [this, i] {
             try {
                 OptionSSC_Click(i);
@@ -271,68 +262,72 @@ void HistoryPage::buildControls()
             }
         });
     }
-    CheckTip = new QCheckBox(QStringLiteral("不再提示,以后按同样选择"), fraCaizongTip);
-    grid->addWidget(CheckTip, 15, 0, 1, 2);
-    cmmCaizongOK = new QPushButton(QStringLiteral("确 定"), fraCaizongTip);
-    grid->addWidget(cmmCaizongOK, 16, 0, 1, 2, Qt::AlignCenter);
-    connect(cmmCaizongOK, &QPushButton::clicked, this, &HistoryPage::cmmCaizongOK_Click);
-    fraCaizongTip->resize(std::max(twips(4440), fraCaizongTip->sizeHint().width()), twips(5145));
-    fraCaizongTip->hide();
+    m_checkTip = named(new QCheckBox(QStringLiteral("不再提示,以后按同样选择"), m_chooser), QStringLiteral("CheckTip"));
+    grid->addWidget(m_checkTip, 15, 0, 1, 2);
+    m_chooserOk = button(m_chooser, QStringLiteral("确 定"), QString(), QStringLiteral("cmmCaizongOK"));
+    grid->addWidget(m_chooserOk, 16, 0, 1, 2, Qt::AlignCenter);
+    connect(m_chooserOk, &QPushButton::clicked, this, &HistoryPage::cmmCaizongOK_Click);
+    place(m_chooser, 0, 0, 4440, 5145);
+    m_chooser->hide();
 
-    TimerHuadong.setInterval(10);
-    connect(&TimerHuadong, &QTimer::timeout, this, &HistoryPage::TimerHuadong_Timer);
+    m_timerHuadong.setInterval(10);
+    connect(&m_timerHuadong, &QTimer::timeout, this, &HistoryPage::TimerHuadong_Timer);
 }
 
 void HistoryPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layoutPage();
+    if (!m_laidOutByWindow)
+        layoutPage();
 }
 
 void HistoryPage::layoutPage()
 {
     const int w = width();
     const int h = height();
-    const int strip = twips(885);
-    m_views->setGeometry(0, 0, w, h - strip);
-    Pic_addHistory->setGeometry(0, h - strip, w, strip);
-    const QRect grid = m_views->geometry();
+    const int strip = twips(kStripHeight);
+    m_grid->setGeometry(0, 0, w, h - strip);
+    m_fenBu->setGeometry(m_grid->geometry());
+    m_strip->setGeometry(0, h - strip, w, strip);
+    const QRect grid = m_grid->geometry();
     auto centre = [&](QWidget *overlay) {
         overlay->move(grid.left() + (grid.width() - overlay->width()) / 2,
                       grid.top() + (grid.height() - overlay->height()) / 2);
     };
-    centre(filterBegin);
-    centre(cmmTisi);
-    centre(ProgressBar_TuBiao);
-    centre(FrameJindu);
+    for (QWidget *overlay : {static_cast<QWidget *>(m_filterBegin), static_cast<QWidget *>(m_tisi),
+                             static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_jinduFrame)})
+        centre(overlay);
     // Every layout pass slides the entry boxes out of sight.
-    FrameHkaijian->move(-(TextHistory[5]->x() + TextHistory[5]->width()), FrameHkaijian->y());
-    QPushButton *chooser = newBtnHistory[7];
-    fraCaizongTip->move(FrameHkaijian->x() + chooser->x() + chooser->width() / 2 - fraCaizongTip->width() / 2,
-                        Pic_addHistory->y() - fraCaizongTip->height() + chooser->y());
-    for (QWidget *overlay : {static_cast<QWidget *>(filterBegin), static_cast<QWidget *>(cmmTisi),
-                             static_cast<QWidget *>(ProgressBar_TuBiao), static_cast<QWidget *>(FrameJindu),
-                             static_cast<QWidget *>(fraCaizongTip)})
-        overlay->raise();
+    QLineEdit *last = m_textHistory[5];
+    m_tools->move(-(last->x() + last->width()), m_tools->y());
+    m_chooser->move(m_chooser->x(), m_strip->y() - m_chooser->height() + m_newBtn7->y());
+    placeChooser();
+}
+
+void HistoryPage::placeChooser()
+{
+    // Centred under the "下载设置" button, wherever the tool frame stands.
+    m_chooser->move(m_tools->x() + m_newBtn7->x() + m_newBtn7->width() / 2 - m_chooser->width() / 2, m_chooser->y());
 }
 
 void HistoryPage::Pic_addHistory_Resize()
 {
-    int left = Pic_addHistory->width() - FrameHistoryMode->width() - twips(50);
-    if (left < FrameHkaijian->width() + twips(50))
-        left = FrameHkaijian->width() + twips(50);
-    FrameHistoryMode->move(left, 0);
-    Frame_TorD->move(left - Frame_TorD->width() - twips(60), 0);
+    int left = m_strip->width() - m_frameMode->width() - twips(50);
+    if (left < m_tools->width() + twips(50))
+        left = m_tools->width() + twips(50);
+    m_frameMode->move(left, 0);
+    m_frameTorD->move(left - m_frameTorD->width() - twips(60), 0);
+    m_searchTools->move(m_frameTorD->x() - m_searchTools->width() - twips(60), 0);
 }
 
 bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Pic_addHistory && event->type() == QEvent::Resize) {
+    if (watched == m_strip && event->type() == QEvent::Resize) {
         Pic_addHistory_Resize();
         return false;
     }
-    for (int k = 0; k < 6; ++k) {
-        if (watched != TextHistory[size_t(k)])
+    for (int k = 0; k < m_textHistory.size(); ++k) {
+        if (watched != m_textHistory[k])
             continue;
         if (event->type() == QEvent::FocusIn) {
             TextHistory_GotFocus(k);
@@ -346,24 +341,12 @@ bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool HistoryPage::tableViewSelected() const { return Option_TorD[0]->isChecked(); }
-bool HistoryPage::latest100Selected() const { return OptionHistoryMode[0]->isChecked(); }
+bool HistoryPage::tableViewSelected() const { return m_torD[0]->isChecked(); }
+bool HistoryPage::latest100Selected() const { return m_mode[0]->isChecked(); }
 
-Progress &HistoryPage::historyProgress() { return *m_tuBiao; }
+void HistoryPage::setHistoryGridVisible(bool visible) { m_grid->setVisible(visible); }
 
-void HistoryPage::setHistoryGridVisible(bool visible)
-{
-    if (visible)
-        m_views->setCurrentWidget(TDBGridHistory);
-    TDBGridHistory->setVisible(visible);
-}
-
-void HistoryPage::setFenBuGridVisible(bool visible)
-{
-    if (visible)
-        m_views->setCurrentWidget(TDBGrid_FenBu);
-    TDBGrid_FenBu->setVisible(visible);
-}
+void HistoryPage::setFenBuGridVisible(bool visible) { m_fenBu->setVisible(visible); }
 
 // ---- The grid and its views ----
 
@@ -385,9 +368,9 @@ void HistoryPage::openHistoryRecordset(bool allDraws)
 void HistoryPage::setupHistoryGrid()
 {
     openHistoryRecordset(!latest100Selected());
-    TDBGridHistory->applyHistoryLayout();
+    m_grid->applyHistoryLayout();
     // The output panel of the distribution view is put there by that view.
-    if (QWidget *output = TDBGrid_FenBu->findChild<QWidget *>(QStringLiteral("Frame_outPut")))
+    if (QWidget *output = m_fenBu->findChild<QWidget *>(QStringLiteral("Frame_outPut")))
         output->hide();
 }
 
@@ -416,8 +399,8 @@ void HistoryPage::refreshHistoryView(bool showTip)
 
 void HistoryPage::setHistoryButtonsEnabled(bool enabled)
 {
-    for (QPushButton *b : {cmmUpdateHistory[0], cmmUpdateHistory[1], cmmUpdateHistory[2], newBtnHistory[3],
-                           newBtnHistory[7], newBtnHistory[99], cmm_Daocu, cmm_scls, CmmSousuo})
+    for (QPushButton *b : {m_update[0], m_update[1], m_update[2], m_newBtn3, m_newBtn7, m_newBtn99, m_daocu, m_scls,
+                           m_sousuo})
         b->setEnabled(enabled);
 }
 
@@ -438,14 +421,19 @@ void HistoryPage::OptionHistoryMode_Click(int) { refreshHistoryView(true); }
 
 void HistoryPage::selectTorD(int index)
 {
-    Option_TorD[size_t(index)]->setChecked(true);
-    Option_TorD_Click(index);
+    // Checking an unchecked option runs its handler through the toggle.
+    if (m_torD[index]->isChecked())
+        Option_TorD_Click(index);
+    else
+        m_torD[index]->setChecked(true);
 }
 
 void HistoryPage::selectHistoryMode(int index)
 {
-    OptionHistoryMode[size_t(index)]->setChecked(true);
-    OptionHistoryMode_Click(index);
+    if (m_mode[index]->isChecked())
+        OptionHistoryMode_Click(index);
+    else
+        m_mode[index]->setChecked(true);
 }
 
 // ---- Search by the filter row ----
@@ -459,30 +447,30 @@ void HistoryPage::CmmSousuo_Click()
 
 void HistoryPage::TDBGridHistory_showSearchTipOnce()
 {
-    filterBegin->setEnabled(true);
-    filterBegin->show();
-    filterBegin->raise();
-    if (TDBGridHistory->tag.isEmpty()) {
+    m_filterBegin->setEnabled(true);
+    m_filterBegin->show();
+    m_filterBegin->raise();
+    if (m_grid->tag.isEmpty()) {
         Seams::prompter().message(QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!"));
-        TDBGridHistory->tag = QStringLiteral("已提示过");
+        m_grid->tag = QStringLiteral("已提示过");
     }
 }
 
 HistoryFilterWhere HistoryPage::getHistoryFilterWhere() const
 {
-    return HistoryFilter::getHistoryFilterWhere(TDBGridHistory->filterColumns());
+    return HistoryFilter::getHistoryFilterWhere(m_grid->filterColumns());
 }
 
 void HistoryPage::filterBegin_Click()
 {
-    filterBegin->setEnabled(false);
-    filterBegin->hide();
-    const int column = TDBGridHistory->currentColumn();
+    m_filterBegin->setEnabled(false);
+    m_filterBegin->hide();
+    const int column = m_grid->currentColumn();
     const HistoryFilterWhere where = getHistoryFilterWhere();
     try {
         m_model->showWhere(where.sql, where.values);
-        TDBGridHistory->applyHistoryLayout();
-        TDBGridHistory->setCurrentColumn(column);
+        m_grid->applyHistoryLayout();
+        m_grid->setCurrentColumn(column);
     } catch (const AppError &e) {
         Seams::prompter().message(QStringLiteral("SQLite:\r\n") + e.text());
         cmdClearFilter_Click();
@@ -495,7 +483,7 @@ void HistoryPage::filterBegin_Click()
     }
 }
 
-void HistoryPage::cmdClearFilter_Click() { TDBGridHistory->clearFilters(); }
+void HistoryPage::cmdClearFilter_Click() { m_grid->clearFilters(); }
 
 void HistoryPage::TDBGridHistory_markRecordsDeleted()
 {
@@ -505,6 +493,9 @@ void HistoryPage::TDBGridHistory_markRecordsDeleted()
 
 void HistoryPage::deleteGridRow(int row)
 {
+    OperationGuard guard(m_services.operations(), QStringLiteral("TDBGridHistory_Delete"));
+    if (!guard)
+        return;
     const qint32 issue = m_model->issueAt(row);
     try {
         m_model->removeRows(row, 1);
@@ -520,10 +511,8 @@ void HistoryPage::deleteGridRow(int row)
 
 void HistoryPage::loadCaiPiaoLeiXing()
 {
-    for (const LotteryType &t : LotteryTypes::loadCaiPiaoLeiXing()) {
-        if (t.index < 0 || t.index >= int(OptionSSC.size()))
-            continue;
-        QRadioButton *o = OptionSSC[size_t(t.index)];
+    for (const LotteryTypes::Type &t : LotteryTypes::readTypes()) {
+        QRadioButton *o = m_optionSSC[t.index];
         o->setText(t.name);
         o->show();
         if (t.inUse) {
@@ -533,15 +522,15 @@ void HistoryPage::loadCaiPiaoLeiXing()
     }
 }
 
-void HistoryPage::OptionSSC_Click(int index) { LotteryTypes::OptionSSC_Click(index); }
+void HistoryPage::OptionSSC_Click(int index) { LotteryTypes::setTypeInUse(index); }
 
-void HistoryPage::cmmCaizongOK_Click() { fraCaizongTip->hide(); }
+void HistoryPage::cmmCaizongOK_Click() { m_chooser->hide(); }
 
 // ---- Typed draw, deletion, the page's buttons ----
 
 void HistoryPage::TextHistory_GotFocus(int index)
 {
-    QLineEdit *box = TextHistory[size_t(index)];
+    QLineEdit *box = m_textHistory[index];
     // After the click that gave the focus has placed the cursor.
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
@@ -550,39 +539,43 @@ bool HistoryPage::checkInputHistory()
 {
     DrawEntry::Boxes boxes;
     for (int k = 0; k < 6; ++k)
-        boxes[size_t(k)] = TextHistory[size_t(k)]->text();
+        boxes[size_t(k)] = m_textHistory[k]->text();
     const bool ok = DrawEntry::checkInputHistory(boxes);
     for (int k = 1; k <= 5; ++k)
-        TextHistory[size_t(k)]->setText(boxes[size_t(k)]);
+        m_textHistory[k]->setText(boxes[size_t(k)]);
     return ok;
 }
 
 void HistoryPage::cmmUpdateHistory_Click(int index)
 {
+    // One long operation at a time: a download or an entry with its pass.
+    OperationGuard guard(m_services.operations(), QStringLiteral("cmmUpdateHistory_Click"));
+    if (!guard)
+        return;
     Prompter &ask = Seams::prompter();
     setHistoryButtonsEnabled(false);
     try {
         if (index == 0) {
             if (!checkInputHistory()) {
                 ask.message(QStringLiteral("输入有误或不完整,请核对后重新输入!"), PromptIcon::Critical);
-                TimerHuadong.start();
+                m_timerHuadong.start();
             } else {
                 std::array<int, 5> numbers{};
                 for (int k = 1; k <= 5; ++k)
-                    numbers[size_t(k - 1)] = int(std::nearbyint(DrawEntry::boxValue(TextHistory[size_t(k)]->text())));
-                const qint32 issue = qint32(std::nearbyint(DrawEntry::boxValue(TextHistory[0]->text())));
+                    numbers[size_t(k - 1)] = int(std::nearbyint(DrawEntry::boxValue(m_textHistory[k]->text())));
+                const qint32 issue = qint32(std::nearbyint(DrawEntry::boxValue(m_textHistory[0]->text())));
                 // A draw that is not stored keeps its boxes and says why.
                 m_editor->saveHistoryRecord(issue, IssueQueries::getToday(), numbers, true);
-                TextHistory[0]->setText(QString::number(IssueQueries().getUpcomingQiHao()));
+                m_textHistory[0]->setText(QString::number(IssueQueries().getUpcomingQiHao()));
                 for (int k = 1; k <= 5; ++k)
-                    TextHistory[size_t(k)]->clear();
+                    m_textHistory[k]->clear();
             }
         } else {
             selectTorD(0);
             IssueQueries q;
             const qint32 from = q.getPrevQiHao(q.getMaxQiHao(), 2);
             if (m_downloader->downloadHistory(IssueQueries::getToday(), true, from))
-                TextHistory[0]->setText(QString::number(q.getUpcomingQiHao()));
+                m_textHistory[0]->setText(QString::number(q.getUpcomingQiHao()));
             selectTorD(1);
             m_services.buildHaoMaFenBu(q.getMaxQiHao(), false);
         }
@@ -595,12 +588,15 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
     m_services.loadCombo_QSofYLFX();
     m_services.showYLFX();
     setHistoryButtonsEnabled(true);
-    ProgressBar_TuBiao->hide();
+    m_progress->hide();
     m_services.showStatusBar();
 }
 
 void HistoryPage::cmm_scls_Click()
 {
+    OperationGuard guard(m_services.operations(), QStringLiteral("cmm_scls_Click"));
+    if (!guard)
+        return;
     ButtonsOff off(*this);
     Prompter &ask = Seams::prompter();
     try {
@@ -633,6 +629,9 @@ void HistoryPage::cmm_scls_Click()
 
 void HistoryPage::newBtnHistory_Click(int index)
 {
+    OperationGuard guard(m_services.operations(), QStringLiteral("newBtnHistory_Click"));
+    if (!guard)
+        return;
     ButtonsOff off(*this);
     Prompter &ask = Seams::prompter();
     if (index == 7) {
@@ -641,9 +640,9 @@ void HistoryPage::newBtnHistory_Click(int index)
         } catch (const AppError &e) {
             ask.message(e.text(), PromptIcon::Critical);
         }
-        layoutPage();
-        fraCaizongTip->show();
-        fraCaizongTip->raise();
+        placeChooser();
+        m_chooser->show();
+        m_chooser->raise();
         return;
     }
     try {
@@ -676,24 +675,25 @@ void HistoryPage::newBtnHistory_Click(int index)
 
 void HistoryPage::TimerHuadong_Timer()
 {
-    int x = FrameHkaijian->x();
+    int x = m_tools->x();
     if (x < 0) {
         x += twips(500);
         if (x > 0)
             x = 0;
-        FrameHkaijian->move(x, FrameHkaijian->y());
+        m_tools->move(x, m_tools->y());
     } else {
-        TimerHuadong.stop();
+        m_timerHuadong.stop();
     }
-    QPushButton *chooser = newBtnHistory[7];
-    fraCaizongTip->move(FrameHkaijian->x() + chooser->x() + chooser->width() / 2 - fraCaizongTip->width() / 2,
-                        fraCaizongTip->y());
+    placeChooser();
 }
 
 void HistoryPage::cmm_Daocu_Click()
 {
+    OperationGuard guard(m_services.operations(), QStringLiteral("cmm_Daocu_Click"));
+    if (!guard)
+        return;
     setHistoryButtonsEnabled(false);
-    FrameHkaijian->setEnabled(false);
+    m_tools->setEnabled(false);
     try {
         const QString name = HistoryTextFiles::exportFileName();
         if (m_textFiles->exportHistoryText(name) > 0)
@@ -701,6 +701,6 @@ void HistoryPage::cmm_Daocu_Click()
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);
     }
-    FrameHkaijian->setEnabled(true);
+    m_tools->setEnabled(true);
     setHistoryButtonsEnabled(true);
 }

@@ -4,17 +4,17 @@
 // the search by the grid's filter row, the typed draw, deletion, clearing,
 // the download from the results page, text export and import, and the
 // lottery-type chooser. The handlers keep the program's procedure names; the
-// work they start is done by the history logic classes.
+// work they start is done by the history logic classes. Every control carries
+// its name ("TextHistory(5)"), which the main window's layout places it by.
 
 #include "store/HistoryFilter.h"
 #include "store/HistoryView.h"
-#include "store/Progress.h"
 
-#include <QMap>
+#include <QFrame>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class HistoryDownloader;
@@ -32,7 +32,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 struct AppState;
 
 class HistoryPage : public QWidget, public HistoryView {
@@ -40,6 +39,10 @@ class HistoryPage : public QWidget, public HistoryView {
 public:
     HistoryPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
     ~HistoryPage() override;
+
+    // The main window places the page's controls itself; without it (a page
+    // of its own) the page applies the same rules on every resize.
+    void setLaidOutByWindow(bool byWindow) { m_laidOutByWindow = byWindow; }
 
     // HistoryView
     void reopenHistoryGrid() override;
@@ -52,10 +55,11 @@ public:
     void deleteAllHistory();
     void setHistoryButtonsEnabled(bool enabled);
 
-    // Handlers of the page.
+    // Handlers of the page. Checking an option runs its click handler, as
+    // setting the option's value does.
     void Option_TorD_Click(int index);
     void OptionHistoryMode_Click(int index);
-    // Selects an option as a click on it does (menus and other pages use these).
+    // Selects an option and runs its click handler once, also when it was selected already.
     void selectTorD(int index);
     void selectHistoryMode(int index);
     void Pic_addHistory_Resize();
@@ -78,13 +82,6 @@ public:
     void TimerHuadong_Timer();
     void cmm_Daocu_Click();
 
-    // The progress bar of the page (indicator passes, the distribution view).
-    Progress &historyProgress();
-    // Where the number-distribution grid is shown.
-    QWidget *distributionArea() const { return TDBGrid_FenBu; }
-    HistoryDownloader &downloader() const { return *m_downloader; }
-    HistoryTextFiles &textFiles() const { return *m_textFiles; }
-    HistoryTableModel &historyModel() const { return *m_model; }
     bool tableViewSelected() const;
     bool latest100Selected() const;
     // Shows or hides one of the two grids of the page's area (the zone recount
@@ -92,33 +89,39 @@ public:
     void setHistoryGridVisible(bool visible);
     void setFenBuGridVisible(bool visible);
 
+    HistoryDownloader &downloader() const { return *m_downloader; }
+    HistoryTextFiles &textFiles() const { return *m_textFiles; }
+    HistoryTableModel &historyModel() const { return *m_model; }
+
     // Controls, by the names the program gives them.
-    HistoryGrid *TDBGridHistory = nullptr;
-    QWidget *TDBGrid_FenBu = nullptr;
-    QGroupBox *Frame_TorD = nullptr;
-    std::array<QRadioButton *, 2> Option_TorD{};
-    QGroupBox *FrameHistoryMode = nullptr;
-    std::array<QRadioButton *, 2> OptionHistoryMode{};
-    QWidget *Pic_addHistory = nullptr;
-    QFrame *FrameHkaijian = nullptr;
-    std::array<QLineEdit *, 6> TextHistory{};
-    std::array<QPushButton *, 3> cmmUpdateHistory{};
-    QMap<int, QPushButton *> newBtnHistory;  // 2, 3, 7, 99
-    QPushButton *cmm_scls = nullptr;
-    QPushButton *cmm_Daocu = nullptr;
-    QPushButton *CmmSousuo = nullptr;
-    QPushButton *filterBegin = nullptr;
-    QPushButton *cmdClearFilter = nullptr;
-    QPushButton *cmmTisi = nullptr;
-    QFrame *fraCaizongTip = nullptr;
-    std::array<QRadioButton *, 30> OptionSSC{};
-    QCheckBox *CheckTip = nullptr;
-    QPushButton *cmmCaizongOK = nullptr;
-    QFrame *FrameJindu = nullptr;
-    std::array<QLabel *, 2> Label_jindu{};
-    QPushButton *CmmDaoruStop = nullptr;
-    QProgressBar *ProgressBar_TuBiao = nullptr;
-    QTimer TimerHuadong;
+    HistoryGrid *TDBGridHistory() const { return m_grid; }
+    // The number-distribution view puts its grid in here.
+    QWidget *TDBGrid_FenBu() const { return m_fenBu; }
+    QGroupBox *Frame_TorD() const { return m_frameTorD; }
+    QRadioButton *Option_TorD(int index) const { return m_torD.value(index); }
+    QGroupBox *FrameHistoryMode() const { return m_frameMode; }
+    QRadioButton *OptionHistoryMode(int index) const { return m_mode.value(index); }
+    QWidget *Pic_addHistory() const { return m_strip; }
+    QWidget *FrameHkaijian() const { return m_tools; }
+    QLineEdit *TextHistory(int index) const { return m_textHistory.value(index); }
+    QPushButton *cmmUpdateHistory(int index) const { return m_update.value(index); }
+    // Elements 2, 3, 7 and 99.
+    QPushButton *newBtnHistory(int index) const;
+    QPushButton *cmm_scls() const { return m_scls; }
+    QPushButton *cmm_Daocu() const { return m_daocu; }
+    QPushButton *CmmSousuo() const { return m_sousuo; }
+    QPushButton *filterBegin() const { return m_filterBegin; }
+    QPushButton *cmdClearFilter() const { return m_clearFilter; }
+    QPushButton *cmmTisi() const { return m_tisi; }
+    QWidget *fraCaizongTip() const { return m_chooser; }
+    QRadioButton *OptionSSC(int index) const { return m_optionSSC.value(index); }
+    QCheckBox *CheckTip() const { return m_checkTip; }
+    QPushButton *cmmCaizongOK() const { return m_chooserOk; }
+    QWidget *FrameJindu() const { return m_jinduFrame; }
+    QLabel *Label_jindu(int index) const { return m_jinduLabels.value(index); }
+    QPushButton *CmmDaoruStop() const { return m_jinduStop; }
+    QProgressBar *ProgressBar_TuBiao() const { return m_progress; }
+    QTimer &TimerHuadong() { return m_timerHuadong; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -126,21 +129,52 @@ protected:
 
 private:
     class JinduProgress;
-    class TuBiaoProgress;
     void buildControls();
+    // The page's part of the window layout, for a page shown on its own.
     void layoutPage();
-    int twips(int value) const;
+    int twips(double value) const;
     // The draw of the grid's row left the history through the grid.
     void deleteGridRow(int row);
+    void placeChooser();
 
     AppState &m_state;
     MainServices &m_services;
+    bool m_laidOutByWindow = false;
     HistoryTableModel *m_model = nullptr;
-    QStackedWidget *m_views = nullptr;
     std::unique_ptr<JinduProgress> m_jindu;
-    std::unique_ptr<TuBiaoProgress> m_tuBiao;
     NetworkPageFetcher *m_fetcher = nullptr;
     HistoryDownloader *m_downloader = nullptr;
     std::unique_ptr<HistoryTextFiles> m_textFiles;
     std::unique_ptr<HistoryEditor> m_editor;
+
+    HistoryGrid *m_grid = nullptr;
+    QWidget *m_fenBu = nullptr;
+    QGroupBox *m_frameTorD = nullptr;
+    QVector<QRadioButton *> m_torD;
+    QGroupBox *m_frameMode = nullptr;
+    QVector<QRadioButton *> m_mode;
+    QWidget *m_strip = nullptr;
+    QWidget *m_tools = nullptr;
+    QWidget *m_searchTools = nullptr;
+    QVector<QLineEdit *> m_textHistory;
+    QVector<QPushButton *> m_update;
+    QPushButton *m_newBtn2 = nullptr;
+    QPushButton *m_newBtn3 = nullptr;
+    QPushButton *m_newBtn7 = nullptr;
+    QPushButton *m_newBtn99 = nullptr;
+    QPushButton *m_scls = nullptr;
+    QPushButton *m_daocu = nullptr;
+    QPushButton *m_sousuo = nullptr;
+    QPushButton *m_filterBegin = nullptr;
+    QPushButton *m_clearFilter = nullptr;
+    QPushButton *m_tisi = nullptr;
+    QFrame *m_chooser = nullptr;
+    QVector<QRadioButton *> m_optionSSC;
+    QCheckBox *m_checkTip = nullptr;
+    QPushButton *m_chooserOk = nullptr;
+    QFrame *m_jinduFrame = nullptr;
+    QVector<QLabel *> m_jinduLabels;
+    QPushButton *m_jinduStop = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QTimer m_timerHuadong;
 };

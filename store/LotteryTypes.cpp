@@ -4,23 +4,27 @@
 
 #include <QSqlQuery>
 
-QList<LotteryType> LotteryTypes::loadCaiPiaoLeiXing()
+QList<LotteryTypes::Type> LotteryTypes::readTypes()
 {
-    QList<LotteryType> types;
+    QList<Type> types;
     QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 序号, 名称, 使用 FROM 彩票类型 ORDER BY 序号 ASC"));
-    while (q.next())
-        types.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() > 0});
+    while (q.next()) {
+        const int index = q.value(0).toInt();
+        if (index >= 0 && index < kOptionCount)
+            types.append({index, q.value(1).toString(), q.value(2).toInt() > 0});
+    }
     return types;
 }
 
-void LotteryTypes::OptionSSC_Click(int index)
+void LotteryTypes::setTypeInUse(int index)
 {
     QSqlDatabase db = Sql::mainDb();
     Transaction t(db);
     Sql::exec(db, QStringLiteral("UPDATE 彩票类型 SET 使用=0"));
     QSqlQuery q = Sql::exec(db, QStringLiteral("UPDATE 彩票类型 SET 使用=1 WHERE 序号=?"), {index});
+    // Without its row every game would end up switched off.
     if (q.numRowsAffected() != 1)
-        throw DbError(QStringLiteral("彩票类型中没有序号为 %1 的记录").arg(index));
+        throw DbError(QStringLiteral("彩票类型中没有序号为") + QString::number(index) + QStringLiteral("的记录"));
     t.commit();
 }
 

@@ -4,6 +4,7 @@
 // switches. The main window implements it and hands it to the pages; a part
 // that is not there yet simply does nothing, which is what these defaults do.
 
+#include "store/OperationLock.h"
 #include "store/Progress.h"
 
 #include <QString>
@@ -18,6 +19,21 @@ public:
     virtual void setStatusText(const QString &text) { (void)text; }
     // The progress bar of the history page.
     virtual Progress &historyProgress() { return noProgress(); }
+
+    // The progress control with a stop button in the middle of the main area.
+    virtual Progress &jinDuProgress() { return noProgress(); }
+
+    // The one long operation of the moment (see OperationGuard).
+    virtual OperationLock &operations()
+    {
+        static OperationLock idle;
+        return idle;
+    }
+    // The whole main window, its menus and controls; the statistics of
+    // combinations switch it off while they count.
+    virtual void setMainWindowEnabled(bool enabled) { (void)enabled; }
+    // The menu item "切换用户"; runs that change the bet list switch it off.
+    virtual void setUserSwitchEnabled(bool enabled) { (void)enabled; }
 
     // Main tabs (1 history, 2 conditions, 3 bets) and condition tabs (1..25).
     virtual void selectTopTab(int index) { (void)index; }

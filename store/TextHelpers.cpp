@@ -5,6 +5,7 @@
 #include "store/Seams.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -107,6 +108,12 @@ QString ReadStringLine(const QString &text, int n)
             return text.mid(start, end - start);
         start = end + 2;
     }
+}
+
+QString shortDateText(const QDate &date)
+{
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(date, QLocale::ShortFormat);
 }
 
 }  // namespace TextHelpers

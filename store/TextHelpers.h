@@ -1,6 +1,7 @@
 #pragma once
 // Small text and file helpers that every part of the program uses.
 
+#include <QDate>
 #include <QString>
 
 namespace TextHelpers {
@@ -28,6 +29,10 @@ QString toFullWidthDigits(const QString &text);
 int CountStringLine(const QString &text);
 // Line n (from 1) of a CR LF text; n below 1 gives line 1, past the end "".
 QString ReadStringLine(const QString &text, int n);
+
+// A date in the short form the program shows everywhere ("2026/3/9"), the
+// short date of the Chinese locale whatever the system's locale is.
+QString shortDateText(const QDate &date);
 
 }  // namespace TextHelpers
 

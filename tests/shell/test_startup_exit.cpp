@@ -3,6 +3,7 @@
 #include "store/DataArchive.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 
@@ -45,6 +46,7 @@ TEST(StartupExit, MissingWorkingDatabaseFallsBackToTheCopy)
     QFile::setPermissions(env.paths().databaseBackupFile(), QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(env.paths().dataArchiveFile());
     ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
     MainWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 0);
@@ -89,6 +91,7 @@ TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)
 {
     TestEnv env(false);
     ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
     MainWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
     TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
@@ -113,6 +116,7 @@ TEST(StartupExit, FailedPackAtExitSaysSoAndKeepsThePreviousArchive)
 {
     TestEnv env(false);
     ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
     MainWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
     const QByteArray before = readFileBytes(env.paths().dataArchiveFile());

@@ -128,3 +128,9 @@ TEST(TextHelpers, ReadFileTextIsGbkAndRaisesOnMissingFile)
     EXPECT_EQ(readFileText(path), QStringLiteral("期号\r\n"));
     EXPECT_THROW(readFileText(dir.filePath(QStringLiteral("none.txt"))), AppError);
 }
+
+TEST(TextHelpers, ShortDateIsTheChineseShortForm)
+{
+    EXPECT_EQ(shortDateText(QDate(2026, 3, 9)), QStringLiteral("2026/3/9"));
+    EXPECT_EQ(shortDateText(QDate(2026, 12, 12)), QStringLiteral("2026/12/12"));
+}

@@ -152,7 +152,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestRecomputeTheFollowingDraws)
 
 TEST_F(DownloadTest, TypeWithoutPage)
 {
-    LotteryTypes::OptionSSC_Click(3);  // 重庆11选5
+    LotteryTypes::setTypeInUse(3);  // 重庆11选5
     EXPECT_EQ(downloader.getDownloadURL(), QString());
     EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
     EXPECT_EQ(ask.lastMessage(), QStringLiteral("抱歉，2026/3/1的开奖数据在服务器中还没有更新，请稍后下载。"));

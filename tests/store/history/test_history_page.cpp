@@ -11,6 +11,7 @@
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
+#include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/TextWindow.h"
@@ -72,15 +73,15 @@ protected:
     }
     void typeDraw(const QString &issue, const QStringList &numbers)
     {
-        page->TextHistory[0]->setText(issue);
+        page->TextHistory(0)->setText(issue);
         for (int k = 0; k < 5; ++k)
-            page->TextHistory[size_t(k + 1)]->setText(numbers.value(k));
+            page->TextHistory(k + 1)->setText(numbers.value(k));
     }
     QStringList boxes() const
     {
         QStringList out;
         for (int k = 1; k <= 5; ++k)
-            out << page->TextHistory[size_t(k)]->text();
+            out << page->TextHistory(k)->text();
         return out;
     }
 };
@@ -100,13 +101,13 @@ TEST_F(HistoryPageTest, LatestHundredOrAll)
 
     page->selectTorD(1);
     EXPECT_EQ(services.distributions.last(), std::make_pair(11031501 + 249, true));
-    EXPECT_FALSE(page->TDBGridHistory->isVisible());
-    EXPECT_TRUE(page->TDBGrid_FenBu->isVisible());
+    EXPECT_FALSE(page->TDBGridHistory()->isVisible());
+    EXPECT_TRUE(page->TDBGrid_FenBu()->isVisible());
     page->selectHistoryMode(1);
     EXPECT_EQ(services.distributions.size(), 2) << "the mode switch rebuilds the active distribution view";
     page->selectTorD(0);
-    EXPECT_TRUE(page->TDBGridHistory->isVisible());
-    EXPECT_FALSE(page->TDBGrid_FenBu->isVisible());
+    EXPECT_TRUE(page->TDBGridHistory()->isVisible());
+    EXPECT_FALSE(page->TDBGrid_FenBu()->isVisible());
     EXPECT_EQ(model().rowCount(), 250);
 }
 
@@ -115,8 +116,8 @@ TEST_F(HistoryPageTest, BothPartsScrollToTheLastRow)
     fill(250);
     page->selectHistoryMode(1);
     QApplication::processEvents();
-    QTableView *left = page->TDBGridHistory->leftView();
-    QTableView *right = page->TDBGridHistory->rightView();
+    QTableView *left = page->TDBGridHistory()->leftView();
+    QTableView *right = page->TDBGridHistory()->rightView();
     EXPECT_EQ(left->viewport()->height(), right->viewport()->height());
     right->scrollToBottom();
     QApplication::processEvents();
@@ -134,17 +135,17 @@ TEST_F(HistoryPageTest, SearchByTheFilterRow)
     Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=31, 跨度=6"));
     Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=30, 跨度=5 WHERE 期号 IN (11031501, 11031640)"));
     page->setupHistoryGrid();
-    HistoryGrid &grid = *page->TDBGridHistory;
+    HistoryGrid &grid = *page->TDBGridHistory();
 
     grid.setFilterText(column("和值"), QStringLiteral("30"));
     grid.setFilterText(column("跨度"), QStringLiteral("5"));
     EXPECT_EQ(page->getHistoryFilterWhere().display, QStringLiteral("和值 LIKE '30%' AND 跨度 LIKE '5%'"));
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!")})
         << "the tip comes once per run";
-    EXPECT_TRUE(page->filterBegin->isEnabled());
+    EXPECT_TRUE(page->filterBegin()->isEnabled());
 
     page->filterBegin_Click();
-    EXPECT_FALSE(page->filterBegin->isEnabled());
+    EXPECT_FALSE(page->filterBegin()->isEnabled());
     ASSERT_EQ(model().rowCount(), 2) << "the search looks at all draws, not only the latest 100";
     EXPECT_EQ(model().issueAt(0), 11031501);
     EXPECT_EQ(model().issueAt(1), 11031640);
@@ -165,11 +166,11 @@ TEST_F(HistoryPageTest, SearchByTheFilterRow)
 TEST_F(HistoryPageTest, ButtonsOffLeaveTheSearchUsable)
 {
     page->setHistoryButtonsEnabled(false);
-    for (QPushButton *b : {page->cmmUpdateHistory[0], page->cmmUpdateHistory[1], page->cmmUpdateHistory[2],
-                           page->newBtnHistory[3], page->newBtnHistory[7], page->newBtnHistory[99], page->cmm_Daocu,
-                           page->cmm_scls, page->CmmSousuo})
+    for (QPushButton *b : {page->cmmUpdateHistory(0), page->cmmUpdateHistory(1), page->cmmUpdateHistory(2),
+                           page->newBtnHistory(3), page->newBtnHistory(7), page->newBtnHistory(99), page->cmm_Daocu(),
+                           page->cmm_scls(), page->CmmSousuo()})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    for (QPushButton *b : {page->filterBegin, page->cmdClearFilter, page->newBtnHistory[2]})
+    for (QPushButton *b : {page->filterBegin(), page->cmdClearFilter(), page->newBtnHistory(2)})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
@@ -183,11 +184,11 @@ TEST_F(HistoryPageTest, TypedDraw)
     EXPECT_EQ(n1.toString(), QStringLiteral("1,3,5,7,11"));
     EXPECT_EQ(services.passes, (QList<std::tuple<qint32, qint32, bool>>{{11031510, 11031510, false}}));
     EXPECT_TRUE(services.following.isEmpty()) << "the latest draw has nothing after it";
-    EXPECT_EQ(page->TextHistory[0]->text(), QStringLiteral("11031511"));
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("11031511"));
     EXPECT_EQ(boxes(), QStringList({"", "", "", "", ""}));
     EXPECT_EQ(services.statusBarRefreshes, 1);
     EXPECT_EQ(services.omissionRefreshes, 1);
-    EXPECT_TRUE(page->cmmUpdateHistory[0]->isEnabled());
+    EXPECT_TRUE(page->cmmUpdateHistory(0)->isEnabled());
 
     // A draw below the latest one: the draws after it are computed again.
     typeDraw(QStringLiteral("11031505"), {"1", "2", "3", "4", "5"});
@@ -215,17 +216,17 @@ TEST_F(HistoryPageTest, RejectedAndFailedTypedDraws)
         EXPECT_EQ(ask.lastMessage(), QStringLiteral("输入有误或不完整,请核对后重新输入!"));
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         EXPECT_EQ(boxes(), c.after);
-        EXPECT_TRUE(page->TimerHuadong.isActive());
+        EXPECT_TRUE(page->TimerHuadong().isActive());
     }
     EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
     EXPECT_TRUE(services.passes.isEmpty());
 
     // The rejected draw slides the entry boxes into place.
-    EXPECT_LT(page->FrameHkaijian->x(), 0);
-    for (int tick = 0; tick < 100 && page->TimerHuadong.isActive(); ++tick)
+    EXPECT_LT(page->FrameHkaijian()->x(), 0);
+    for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
         page->TimerHuadong_Timer();
-    EXPECT_EQ(page->FrameHkaijian->x(), 0);
-    EXPECT_FALSE(page->TimerHuadong.isActive());
+    EXPECT_EQ(page->FrameHkaijian()->x(), 0);
+    EXPECT_FALSE(page->TimerHuadong().isActive());
 
     // Storing fails: the error is shown and the boxes keep the draw.
     ask.clear();
@@ -236,15 +237,32 @@ TEST_F(HistoryPageTest, RejectedAndFailedTypedDraws)
     Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
     ASSERT_EQ(ask.records().size(), 1);
     EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("disk refused")));
-    EXPECT_EQ(page->TextHistory[0]->text(), QStringLiteral("11031510"));
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("11031510"));
     EXPECT_EQ(boxes(), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_TRUE(services.passes.isEmpty());
-    EXPECT_TRUE(page->cmmUpdateHistory[0]->isEnabled());
+    EXPECT_TRUE(page->cmmUpdateHistory(0)->isEnabled());
+}
+
+TEST_F(HistoryPageTest, NothingStartsWhileAnotherOperationRuns)
+{
+    fill(3);
+    OperationGuard other(services.operations(), QStringLiteral("a filter run"));
+    ASSERT_TRUE(other.active());
+    typeDraw(QStringLiteral("11031510"), {"1", "2", "3", "4", "5"});
+    page->cmmUpdateHistory_Click(0);
+    ask.answerInput(QStringLiteral("11031503"));
+    page->cmm_scls_Click();
+    page->newBtnHistory_Click(3);
+    page->cmm_Daocu_Click();
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 3);
+    EXPECT_TRUE(ask.records().isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
+    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(HistoryTextFiles::exportFileName())));
 }
 
 TEST_F(HistoryPageTest, EntryBoxesTakeOnlyDigits)
 {
-    QLineEdit *box = page->TextHistory[1];
+    QLineEdit *box = page->TextHistory(1);
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("a1-b.2"));
     QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("，"));
@@ -277,7 +295,7 @@ TEST_F(HistoryPageTest, DeleteByIssue)
     ask.cancelInput();
     page->cmm_scls_Click();
     EXPECT_EQ(ask.messages(), QStringList());
-    EXPECT_TRUE(page->cmm_scls->isEnabled());
+    EXPECT_TRUE(page->cmm_scls()->isEnabled());
 
     ask.clear();
     ask.answerInput(QStringLiteral("11031599"));
@@ -301,7 +319,7 @@ TEST_F(HistoryPageTest, DeleteKeyOnAWholeRow)
 {
     fill(5);
     page->setupHistoryGrid();
-    QTableView *left = page->TDBGridHistory->leftView();
+    QTableView *left = page->TDBGridHistory()->leftView();
     left->setFocus();
     left->setCurrentIndex(model().index(1, 0));
     QTest::keyClick(left, Qt::Key_Delete);
@@ -329,7 +347,7 @@ TEST_F(HistoryPageTest, ClearAll)
     page->newBtnHistory_Click(3);
     EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
     EXPECT_EQ(model().rowCount(), 0);
-    EXPECT_TRUE(page->newBtnHistory[3]->isEnabled());
+    EXPECT_TRUE(page->newBtnHistory(3)->isEnabled());
 }
 
 TEST_F(HistoryPageTest, LotteryTypeChooser)
@@ -338,18 +356,18 @@ TEST_F(HistoryPageTest, LotteryTypeChooser)
     page->setupHistoryGrid();
     const int shown = model().rowCount();
     page->newBtnHistory_Click(7);
-    EXPECT_TRUE(page->fraCaizongTip->isVisible());
-    EXPECT_TRUE(page->OptionSSC[0]->isChecked());
-    EXPECT_EQ(page->OptionSSC[19]->text(), QStringLiteral("广西11选5"));
-    EXPECT_TRUE(page->OptionSSC[28]->isVisible());
-    EXPECT_FALSE(page->OptionSSC[29]->isVisible());
+    EXPECT_TRUE(page->fraCaizongTip()->isVisible());
+    EXPECT_TRUE(page->OptionSSC(0)->isChecked());
+    EXPECT_EQ(page->OptionSSC(19)->text(), QStringLiteral("广西11选5"));
+    EXPECT_TRUE(page->OptionSSC(28)->isVisible());
+    EXPECT_FALSE(page->OptionSSC(29)->isVisible());
     EXPECT_EQ(model().rowCount(), shown);
 
-    page->OptionSSC[19]->click();
+    page->OptionSSC(19)->click();
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM 彩票类型 WHERE 使用=1")).toString(),
               QStringLiteral("19"));
-    page->cmmCaizongOK->click();
-    EXPECT_FALSE(page->fraCaizongTip->isVisible());
+    page->cmmCaizongOK()->click();
+    EXPECT_FALSE(page->fraCaizongTip()->isVisible());
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 名称 FROM 彩票类型 WHERE 使用=1")).toString(),
               QStringLiteral("广西11选5"));
 }
@@ -369,7 +387,7 @@ TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
     EXPECT_EQ(ask.messages(), (QStringList{QStringLiteral("原有的历史数据是否要清空？"), QStringLiteral("导入完成!")}));
     EXPECT_EQ(HistoryStore().getHistoryCount(), 4);
     EXPECT_EQ(services.passes.last(), std::make_tuple(1, 11031522, true));
-    EXPECT_FALSE(page->FrameJindu->isVisible());
+    EXPECT_FALSE(page->FrameJindu()->isVisible());
 
     page->cmm_Daocu_Click();
     TextWindow *shown = nullptr;
@@ -393,14 +411,14 @@ TEST_F(HistoryPageTest, Screenshot)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 和值=号码1+号码2+号码3+号码4+号码5, 跨度=号码5-号码1, "
                                             "连号='0', 奇数个数=3, 偶数个数=2, 已完成='Y'"));
     page->setupHistoryGrid();
-    page->TDBGridHistory->setFilterText(column("和值"), QStringLiteral("3"));
+    page->TDBGridHistory()->setFilterText(column("和值"), QStringLiteral("3"));
     QApplication::processEvents();
     const QImage image = page->grab().toImage();
     ASSERT_FALSE(image.isNull());
     image.save(testOutputPath(QStringLiteral("history_page.png")));
 
     // The number cells show red balls.
-    QTableView *left = page->TDBGridHistory->leftView();
+    QTableView *left = page->TDBGridHistory()->leftView();
     const QRect cell = left->visualRect(model().index(0, 2));
     const QPoint centre = left->viewport()->mapTo(page.get(), cell.center());
     // Below the number, inside the ball.
@@ -408,7 +426,7 @@ TEST_F(HistoryPageTest, Screenshot)
     EXPECT_GT(c.red(), 120);
     EXPECT_LT(c.green(), 110);
     // The filter row is there with its text.
-    EXPECT_TRUE(page->TDBGridHistory->rightHeader()->editor(column("和值"))->isVisible());
+    EXPECT_TRUE(page->TDBGridHistory()->rightHeader()->editor(column("和值"))->isVisible());
 }
 
 }  // namespace

@@ -190,19 +190,19 @@ TEST_F(HistoryStoreTest, FilterSearchesByPrefixAndQuotesMatchNothing)
 
 TEST_F(HistoryStoreTest, LotteryTypeInUse)
 {
-    const QList<LotteryType> types = LotteryTypes::loadCaiPiaoLeiXing();
+    const QList<LotteryTypes::Type> types = LotteryTypes::readTypes();
     ASSERT_EQ(types.size(), 29);
     EXPECT_EQ(types[0].name, QStringLiteral("山东11选5(十一运夺金)"));
     EXPECT_TRUE(types[0].inUse);
 
-    LotteryTypes::OptionSSC_Click(19);
-    LotteryTypes::OptionSSC_Click(3);
+    LotteryTypes::setTypeInUse(19);
+    LotteryTypes::setTypeInUse(3);
     auto inUse = [] {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM 彩票类型 WHERE 使用=1")).toString();
     };
     EXPECT_EQ(inUse(), QStringLiteral("3"));
     EXPECT_EQ(LotteryTypes::getCaiPiaoLeiXingName(), QStringLiteral("重庆11选5"));
-    EXPECT_THROW(LotteryTypes::OptionSSC_Click(29), DbError);
+    EXPECT_THROW(LotteryTypes::setTypeInUse(29), DbError);
     EXPECT_EQ(inUse(), QStringLiteral("3")) << "a type without a row changes nothing";
 }
 

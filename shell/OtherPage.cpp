@@ -1,0 +1,24 @@
+#include "shell/OtherPage.h"
+
+#include "charts/BallColorFrame.h"
+#include "conditions/ZoneDivisionPanel.h"
+#include "store/Controls.h"
+
+#include <QPlainTextEdit>
+
+OtherPage::OtherPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(Controls::name(QStringLiteral("Frm_Sub"), 5));
+    m_zones = new ZoneDivisionPanel(this);
+    m_balls = new BallColorFrame(this);
+    m_text = Controls::named(new QPlainTextEdit(this), QStringLiteral("Text_TiaojianDY"));
+    m_text->setReadOnly(true);
+    showPanel(Panel::Zones);
+}
+
+void OtherPage::showPanel(Panel panel)
+{
+    m_zones->setPanelVisible(panel == Panel::Zones);
+    m_balls->setVisible(panel == Panel::BallColours);
+    m_text->setVisible(panel == Panel::Text);
+}

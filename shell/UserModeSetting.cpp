@@ -1,0 +1,19 @@
+#include "shell/UserModeSetting.h"
+
+#include "store/Sql.h"
+
+int UserModeSetting::read()
+{
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 模式 FROM 用户模式"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void UserModeSetting::store(int mode)
+{
+    QSqlDatabase db = Sql::mainDb();
+    Transaction t(db);
+    QSqlQuery q = Sql::exec(db, QStringLiteral("UPDATE 用户模式 SET 模式=?"), {mode});
+    if (q.numRowsAffected() == 0)
+        Sql::exec(db, QStringLiteral("INSERT INTO 用户模式 (模式) VALUES (?)"), {mode});
+    t.commit();
+}

@@ -1,0 +1,139 @@
+#include "shell/MyJinDuCTL.h"
+#include "shell/SessionEnd.h"
+#include "store/DataArchive.h"
+#include "store/OperationLock.h"
+#include "store/TabStrip.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "SpyWindow.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <csignal>
+
+namespace {
+
+bool archiveHoldsTheWorkingDatabase(const TestEnv &env)
+{
+    const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
+    return members && members->first == readFileBytes(env.paths().workingDatabase());
+}
+
+class Running : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<SpyWindow>(env.paths());
+        ASSERT_TRUE(w->Form_Load());
+        archiveBefore = readFileBytes(env.paths().dataArchiveFile());
+        TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
+        prompter.clear();
+    }
+    void TearDown() override { w->Form_Unload(false); }
+
+    TestEnv env{false};
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<SpyWindow> w;
+    QByteArray archiveBefore;
+};
+
+TEST_F(Running, ASessionEndPacksTheRunWithoutAsking)
+{
+    w->sessionEnding();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_NE(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
+    EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+TEST_F(Running, TheExitClosesTheOtherWindows)
+{
+    QDialog other;
+    other.show();
+    ASSERT_TRUE(w->Form_Unload(true));
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(Running, ClosingWaitsForTheRunningOperation)
+{
+    w->show();
+    {
+        OperationGuard run(w->operations(), QStringLiteral("download"));
+        ASSERT_TRUE(run.active());
+        EXPECT_FALSE(w->menuBar()->isEnabled());
+        EXPECT_FALSE(w->TabStrip_Top()->isEnabled());
+        // The stop button of the progress control stays live.
+        w->myJinDuCTL1()->setStopEnabled(true);
+        EXPECT_TRUE(w->myJinDuCTL1()->stopButton()->isEnabled());
+
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
+    }
+    EXPECT_TRUE(w->menuBar()->isEnabled());
+    // Now the window closes the ordinary way, with the question.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("确认要退出吗？")});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+TEST_F(Running, ASessionEndDuringAnOperationStopsItAndExitsAfterwards)
+{
+    {
+        OperationGuard run(w->operations(), QStringLiteral("filter"));
+        w->sessionEnding();
+        EXPECT_TRUE(w->state().UserStop);
+        EXPECT_TRUE(w->myJinDuCTL1()->Tingzhi());
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
+{
+    w->state().DialogActionCode = 16;
+    {
+        OperationGuard run(w->operations(), QStringLiteral("statistics"));
+        w->Form_Activate();
+        EXPECT_EQ(w->state().DialogActionCode, 16);
+    }
+    w->Form_Activate();
+    EXPECT_EQ(w->calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
+    EXPECT_EQ(w->state().DialogActionCode, 0);
+}
+
+TEST(SessionEnd, DuringTheFirstRunWindowTheStartUpEndsQuietly)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    dialogs.onFirstRun = [&](FirstRunDialog &) { w.sessionEnding(); };
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+TEST(SessionEnd, ATerminationSignalBecomesASessionEnd)
+{
+    SessionEnd watcher;
+    QSignalSpy ending(&watcher, &SessionEnd::ending);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    for (int i = 0; i < 20 && ending.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_EQ(ending.count(), 1);
+}
+
+}  // namespace

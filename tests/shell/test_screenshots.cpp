@@ -1,0 +1,126 @@
+// Pictures of the main window on each main tab and of the start-up windows,
+// written into the build folder to be looked at. Each also checks that no
+// caption is wider than the button or label that shows it.
+#include "conditions/ConditionsPage.h"
+#include "shell/AppFonts.h"
+#include "shell/FirstRunDialog.h"
+#include "shell/LotteryTypeDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
+#include "store/TabStrip.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+// Captions that do not fit the visible buttons, check boxes, options and labels under root.
+QStringList cutCaptions(QWidget *root)
+{
+    QStringList cut;
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(root) || b->text().isEmpty())
+            continue;
+        const int needed = b->fontMetrics().horizontalAdvance(b->text()) +
+                           (qobject_cast<QPushButton *>(b) ? 6 : b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6);
+        if (needed > b->width())
+            cut << b->objectName() + QStringLiteral(": ") + b->text();
+    }
+    for (QLabel *l : root->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(root) || l->text().isEmpty() || l->wordWrap())
+            continue;
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+            cut << l->objectName() + QStringLiteral(": ") + l->text();
+    }
+    for (QGroupBox *g : root->findChildren<QGroupBox *>()) {
+        if (g->isVisibleTo(root) && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
+            cut << g->objectName() + QStringLiteral(": ") + g->title();
+    }
+    return cut;
+}
+
+void save(QWidget *w, const QString &file)
+{
+    EXPECT_TRUE(w->grab().save(testOutputPath(file)));
+}
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override { AppFonts::apply(); }
+};
+
+TEST_F(Screenshots, MainWindowOnEachMainTab)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    const char *files[] = {"main-1-history.png", "main-2-conditions.png", "main-3-bets.png"};
+    for (int tab = 1; tab <= 3; ++tab) {
+        w.selectTopTab(tab);
+        QCoreApplication::processEvents();
+        save(&w, QString::fromLatin1(files[tab - 1]));
+        EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << "tab " << tab;
+    }
+    w.mnu_youxiguizhe_Click();
+    save(&w, QStringLiteral("main-4-other.png"));
+    // A wider window leaves room for the banner beside the buttons.
+    w.resize(1280, 760);
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    save(&w, QStringLiteral("main-5-wide.png"));
+    EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string());
+    w.Form_Unload(false);
+}
+
+TEST_F(Screenshots, ConditionPages)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.selectTopTab(2);
+    for (int tab : {2, 11, 14, 15, 16, 23}) {
+        w.selectConditionTab(tab);
+        QCoreApplication::processEvents();
+        save(&w, QStringLiteral("conditions-tab-%1.png").arg(tab, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << "condition tab " << tab;
+    }
+    w.Form_Unload(false);
+}
+
+TEST_F(Screenshots, StartUpWindows)
+{
+    TestEnv env;
+    SplashWindow splash;
+    splash.show();
+    save(&splash, QStringLiteral("splash.png"));
+
+    AppState state;
+    FirstRunDialog firstRun(state);
+    firstRun.show();
+    save(&firstRun, QStringLiteral("first-run.png"));
+    EXPECT_EQ(cutCaptions(&firstRun).join(QLatin1Char('\n')).toStdString(), std::string());
+
+    LotteryTypeDialog lotteryType(state);
+    lotteryType.show();
+    lotteryType.OptionSSC_Click(2);
+    save(&lotteryType, QStringLiteral("lottery-type.png"));
+    EXPECT_EQ(cutCaptions(&lotteryType).join(QLatin1Char('\n')).toStdString(), std::string());
+}
+
+}  // namespace

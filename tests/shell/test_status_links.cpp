@@ -1,0 +1,240 @@
+#include "store/LotteryTypes.h"
+#include "shell/MainStatusBar.h"
+#include "shell/SiteLinks.h"
+#include "shell/StatusBarTexts.h"
+#include "store/TextHelpers.h"
+#include "store/Errors.h"
+#include "store/Sql.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "SpyWindow.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// ----- Status bar -----
+
+TEST(StatusBarTexts, ComingIssueAndToday)
+{
+    const QDate today(2026, 3, 15);
+    const QString shortDate = QStringLiteral("2026/3/15");
+    EXPECT_EQ(StatusBarTexts::panel3(26031509, today, today),
+              QStringLiteral("     ※※※  26031509 期 于 ") + shortDate + QStringLiteral(" 开奖     今天是： ") + shortDate +
+                  QStringLiteral("  ※※※     "));
+    EXPECT_TRUE(StatusBarTexts::panel3(0, today, today).startsWith(QStringLiteral("     ※※※  0 期 于 ")));
+}
+
+TEST(StatusBarTexts, UpToDateOnceADrawWasStoredToday)
+{
+    const QDate today(2026, 3, 15);
+    const struct {
+        QDate last;
+        bool upToDate;
+    } cases[] = {{today, true}, {today.addDays(-1), false}, {QDate(1899, 12, 30), false}, {QDate(), false},
+                 {today.addDays(1), true}};
+    for (const auto &k : cases)
+        EXPECT_EQ(StatusBarTexts::panel1(k.last, today),
+                  k.upToDate ? StatusBarTexts::upToDateText() : StatusBarTexts::incompleteText())
+            << k.last.toString().toStdString();
+    EXPECT_EQ(StatusBarTexts::upToDateText(), QStringLiteral("  ☆☆☆  历史记录： 已更新！  ☆☆☆  "));
+    EXPECT_EQ(StatusBarTexts::incompleteText(),
+              QStringLiteral(" ◆◇◆→  历史记录： 不完整，请下载或手工添加开奖记录  ←◆◇◆  "));
+}
+
+TEST(StatusBarTexts, PanelTwoKeepsItsWidthUnlessMoreThanTwoHundredIsLeft)
+{
+    EXPECT_FLOAT_EQ(StatusBarTexts::panel2Width(10000, 4000, 5600, 1500), 400);
+    EXPECT_FLOAT_EQ(StatusBarTexts::panel2Width(9801, 4000, 5600, 1500), 201);
+    EXPECT_FLOAT_EQ(StatusBarTexts::panel2Width(9800, 4000, 5600, 1500), 1500);
+    EXPECT_FLOAT_EQ(StatusBarTexts::panel2Width(3000, 4000, 5600, 1500), 1500);
+}
+
+TEST(StatusBar, ShowsTheHistoryStateAndTheComingIssue)
+{
+    TestEnv env(false);
+    FixedClock clock(QDateTime(QDate(2026, 3, 15), QTime(20, 0)));
+    Seams::setClock(&clock);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    // Empty history: issue 0, incomplete.
+    EXPECT_TRUE(w.StatusBar()->text(3).startsWith(QStringLiteral("     ※※※  0 期 于 ")));
+    EXPECT_EQ(w.StatusBar()->text(1), StatusBarTexts::incompleteText());
+
+    TestEnv::insertDraw(26031509, 2, 4, 6, 8, 10, QStringLiteral("2026-03-15"));
+    w.showStatusBar();
+    EXPECT_TRUE(w.StatusBar()->text(3).startsWith(QStringLiteral("     ※※※  26031510 期 于 ")));
+    EXPECT_EQ(w.StatusBar()->text(1), StatusBarTexts::upToDateText());
+    // Panels 1 and 3 fit their texts whole; panel 2 takes the rest.
+    for (int panel : {1, 3}) {
+        const QLabel *l = w.StatusBar()->panel(panel);
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << panel;
+    }
+    w.setStatusText(QStringLiteral("正在下载..."));
+    EXPECT_EQ(w.StatusBar()->text(2), QStringLiteral("正在下载..."));
+    w.Form_Unload(false);
+    Seams::setClock(nullptr);
+}
+
+// ----- Web links -----
+
+class FakeWeb : public PageFetcher {
+public:
+    QHash<QString, QString> pages;
+    QStringList fetched;
+    QString fetch(const QString &url) override
+    {
+        fetched << url;
+        return pages.value(url);
+    }
+};
+
+class Links : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SiteLinks::setFetcher(&web);
+        SiteLinks::resetCache();
+    }
+    void TearDown() override
+    {
+        SiteLinks::setFetcher(nullptr);
+        SiteLinks::resetCache();
+    }
+    FakeWeb web;
+};
+
+TEST_F(Links, TheFirstCandidateWithTheMarkerIsKeptForTheRun)
+{
+    web.pages[QStringLiteral("https://pravik.example.org/")] = QStringLiteral("<html>pravik</html>");  // marker is case-sensitive
+    web.pages[QStringLiteral("https://www.pravik.example.org/")] = QStringLiteral("<title>PRAVIK</title>");
+    web.pages[QStringLiteral("https://pravik.example.net/")] = QStringLiteral("<title>PRAVIK</title>");
+    EXPECT_EQ(SiteLinks::siteAddress(), QStringLiteral("https://www.pravik.example.org/"));
+    EXPECT_EQ(web.fetched.size(), 2);
+    ScriptedPrompter prompter;
+    SiteLinks::openSite();
+    EXPECT_EQ(web.fetched.size(), 2);
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records().first().kind, PromptRecord::OpenUrl);
+    EXPECT_EQ(prompter.records().first().text, QStringLiteral("https://www.pravik.example.org/"));
+}
+
+TEST_F(Links, NoCandidateAnswersAndTheNextCallTriesAgain)
+{
+    EXPECT_EQ(SiteLinks::getSiteBaseURL(), QString());
+    EXPECT_EQ(web.fetched.size(), 3);
+    web.pages[QStringLiteral("https://pravik.example.net/")] = QStringLiteral("PRAVIK");
+    EXPECT_EQ(SiteLinks::siteAddress(), QStringLiteral("https://pravik.example.net/"));
+    EXPECT_EQ(web.fetched.size(), 6);
+}
+
+TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    prompter.clear();
+    const QString base = QStringLiteral("https://results.example.net/kaijiang/");
+    web.pages[base + QStringLiteral("08118.html")] = QStringLiteral("<p>开奖号码</p>");
+
+    const struct {
+        bool cancel;
+        const char *answer;
+        const char *requested;  // "" when nothing is fetched
+        bool opened;
+    } cases[] = {
+        {true, "", "", false},
+        {false, "2008118", "08118.html", true},
+        {false, "118", "118.html", false},
+        // Typed text stays text inside the address.
+        {false, "1/?x#", "1%2F%3Fx%23.html", false},
+    };
+    for (const auto &k : cases) {
+        prompter.clear();
+        web.fetched.clear();
+        if (k.cancel)
+            prompter.cancelInput();
+        else
+            prompter.answerInput(QString::fromUtf8(k.answer));
+        w.cmm_kjqk_Click();
+        const PromptRecord &ask = prompter.records().first();
+        EXPECT_EQ(ask.text, QStringLiteral("请输入您要查询的期号（如:2008118）：")) << k.answer;
+        EXPECT_EQ(ask.title, QStringLiteral("输入要查询的期号")) << k.answer;
+        EXPECT_EQ(ask.arguments.value(0), QStringLiteral("0")) << k.answer;  // the latest issue
+        if (!*k.requested) {
+            EXPECT_TRUE(web.fetched.isEmpty()) << k.answer;
+            continue;
+        }
+        EXPECT_EQ(web.fetched, QStringList{base + QString::fromLatin1(k.requested)}) << k.answer;
+        if (k.opened) {
+            EXPECT_EQ(prompter.records().last().kind, PromptRecord::OpenUrl) << k.answer;
+            EXPECT_EQ(prompter.records().last().text, base + QString::fromLatin1(k.requested)) << k.answer;
+        } else {
+            EXPECT_EQ(prompter.lastMessage(), QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。")) << k.answer;
+        }
+    }
+    w.Form_Unload(false);
+}
+
+// ----- Lottery types -----
+
+TEST(LotteryTypes, ChoosingAGameLeavesExactlyThatOneInUse)
+{
+    TestEnv env;
+    const QList<LotteryTypes::Type> types = LotteryTypes::readTypes();
+    ASSERT_EQ(types.size(), 29);
+    EXPECT_EQ(types.first().name, QStringLiteral("山东11选5(十一运夺金)"));
+    EXPECT_EQ(types.last().index, 28);
+    LotteryTypes::setTypeInUse(5);
+    LotteryTypes::setTypeInUse(12);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM 彩票类型 WHERE 使用<>0")).toString(),
+              QStringLiteral("12"));
+}
+
+TEST(LotteryTypes, AGameThatIsNotThereChangesNothing)
+{
+    TestEnv env;
+    LotteryTypes::setTypeInUse(3);
+    EXPECT_THROW(LotteryTypes::setTypeInUse(29), DbError);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM 彩票类型 WHERE 使用<>0")).toString(),
+              QStringLiteral("3"));
+}
+
+TEST(LotteryTypes, RowsWithoutAnOptionAreLeftOut)
+{
+    TestEnv env;
+    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 彩票类型 (序号, 名称, 使用) VALUES (30, '试验', 0), (-1, '负', 0)"));
+    EXPECT_EQ(LotteryTypes::readTypes().size(), 29);
+}
+
+TEST(LotteryTypeDialog, OptionsOkButtonAndActionCode)
+{
+    TestEnv env;
+    AppState state;
+    LotteryTypeDialog d(state);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("请选择开奖数据类型"));
+    for (int i = 0; i <= 29; ++i)
+        EXPECT_EQ(d.OptionSSC(i)->isVisibleTo(&d), i <= 28) << i;
+    EXPECT_EQ(d.OptionSSC(28)->text(), QStringLiteral("北京11选5"));
+    EXPECT_FALSE(d.cmdOK()->isEnabled());
+    d.cmdOK_Click();  // not clickable yet
+    EXPECT_EQ(state.DialogActionCode, 0);
+    d.OptionSSC_Click(1);
+    EXPECT_TRUE(d.cmdOK()->isEnabled());
+    EXPECT_TRUE(d.OptionSSC(1)->isChecked());
+    d.cmdOK_Click();
+    EXPECT_EQ(state.DialogActionCode, 16);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+}  // namespace
