@@ -16,15 +16,9 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QLocale>
 #include <QUrl>
 
 namespace {
-
-QString shortDate(const QDate &date)
-{
-    return QLocale(QLocale::Chinese, QLocale::China).toString(date, QLocale::ShortFormat);
-}
 
 QString networkMessage()
 {
@@ -99,9 +93,9 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     const QString address = getDownloadURL();
     if (address.isEmpty()) {
         m_timerXZ.stop();
-        m_services.setStatusText(shortDate(date) + QStringLiteral("  数据：   服务器数据还没有更新，请稍后下载。  "));
+        m_services.setStatusText(TextHelpers::shortDateText(date) + QStringLiteral("  数据：   服务器数据还没有更新，请稍后下载。  "));
         if (showMessages)
-            ask.message(QStringLiteral("抱歉，") + shortDate(date) + QStringLiteral("的开奖数据在服务器中还没有更新，请稍后下载。"),
+            ask.message(QStringLiteral("抱歉，") + TextHelpers::shortDateText(date) + QStringLiteral("的开奖数据在服务器中还没有更新，请稍后下载。"),
                         PromptIcon::Critical);
         return false;
     }
