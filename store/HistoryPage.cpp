@@ -669,7 +669,7 @@ void HistoryPage::newBtnHistory_Click(int index)
         }
         refreshHistoryView(true);
     } catch (const AppError &) {
-        // The Part's handler leaves quietly; the buttons come back on.
+        // A failed clear or import ends the handler quietly; the buttons come back on.
     }
 }
 
