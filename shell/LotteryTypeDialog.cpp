@@ -1,6 +1,6 @@
 #include "shell/LotteryTypeDialog.h"
 
-#include "shell/LotteryTypes.h"
+#include "store/LotteryTypes.h"
 #include "store/AppState.h"
 #include "store/Controls.h"
 #include "store/Errors.h"

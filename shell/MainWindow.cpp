@@ -23,6 +23,7 @@
 #include "shell/UserModeSetting.h"
 #include "store/Controls.h"
 #include "store/Errors.h"
+#include "store/HistoryGrid.h"
 #include "store/HistoryPage.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
@@ -152,6 +153,7 @@ void MainWindow::buildMainArea(QWidget *client)
 {
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
     m_history = new HistoryPage(m_state, *this, m_mainArea);
+    m_history->setLaidOutByWindow(true);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
@@ -879,6 +881,20 @@ void MainWindow::setChoseNumberTipText(const QString &text)
         tip->setPlainText(text);
 }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
+
+void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
+{
+    HistoryIndicatorPass(*this).calc_HistoryZhiBiao(fromIssue, toIssue, showProgress);
+}
+
+void MainWindow::recomputeAfterChange(qint32 issue) { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
+
+void MainWindow::endProgram()
+{
+    // At once and without the exit path: the archive keeps its last saved state.
+    m_unloaded = true;
+    QCoreApplication::exit(1);
+}
 void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }

@@ -101,6 +101,9 @@ public:
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
     void cmmUpdateHistory_Click(int index) override;
+    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress) override;
+    void recomputeAfterChange(qint32 issue) override;
+    void endProgram() override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;

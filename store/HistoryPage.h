@@ -1,55 +1,180 @@
 #pragma once
-// The history page ("历史数据"): the draw table and the number-distribution
-// view sharing one area, the tool strip under them with the manual-entry row
-// and the view options, and the overlays that long runs show. The handlers of
-// its buttons and options are filled in with the history page itself; the
-// main window calls the ones named here.
+// The history page ("历史数据"): the draw history in its table view (the
+// history grid) or the number-distribution view, the latest 100 draws or all,
+// the search by the grid's filter row, the typed draw, deletion, clearing,
+// the download from the results page, text export and import, and the
+// lottery-type chooser. The handlers keep the program's procedure names; the
+// work they start is done by the history logic classes. Every control carries
+// its name ("TextHistory(5)"), which the main window's layout places it by.
 
+#include "store/HistoryFilter.h"
+#include "store/HistoryView.h"
+
+#include <QFrame>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class HistoryDownloader;
+class HistoryEditor;
+class HistoryGrid;
+class HistoryTableModel;
+class HistoryTextFiles;
 class MainServices;
+class NetworkPageFetcher;
+class QCheckBox;
+class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 struct AppState;
 
-class HistoryPage : public QWidget {
+class HistoryPage : public QWidget, public HistoryView {
     Q_OBJECT
 public:
     HistoryPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
+    ~HistoryPage() override;
 
-    // Opens the draw table for the chosen mode and lays its columns out.
+    // The main window places the page's controls itself; without it (a page
+    // of its own) the page applies the same rules on every resize.
+    void setLaidOutByWindow(bool byWindow) { m_laidOutByWindow = byWindow; }
+
+    // HistoryView
+    void reopenHistoryGrid() override;
+    void refreshHistoryView(bool showTip) override;
+
+    // The grid and its views.
+    void openHistoryRecordset(bool allDraws);
     void setupHistoryGrid();
-    // The view options: 0 the draw table, 1 the number distribution.
-    void Option_TorD_Click(int index);
-    // 0 the latest 100 draws, 1 all draws.
-    void OptionHistoryMode_Click(int index);
-    // The update buttons (entry, download).
-    void cmmUpdateHistory_Click(int index);
-    // Keeps the view options at the right of the tool strip, clear of the tool frame.
-    void Pic_addHistory_Resize();
+    int getHistoryCount();
+    void deleteAllHistory();
+    void setHistoryButtonsEnabled(bool enabled);
 
+    // Handlers of the page. Checking an option runs its click handler, as
+    // setting the option's value does.
+    void Option_TorD_Click(int index);
+    void OptionHistoryMode_Click(int index);
+    // Selects an option and runs its click handler once, also when it was selected already.
+    void selectTorD(int index);
+    void selectHistoryMode(int index);
+    void Pic_addHistory_Resize();
+    void CmmSousuo_Click();
+    void TDBGridHistory_showSearchTipOnce();
+    void filterBegin_Click();
+    void cmdClearFilter_Click();
+    HistoryFilterWhere getHistoryFilterWhere() const;
+    void TDBGridHistory_markRecordsDeleted();
+    void loadCaiPiaoLeiXing();
+    void OptionSSC_Click(int index);
+    void cmmCaizongOK_Click();
+
+    // Typed draw, deletion and the page's buttons.
+    void TextHistory_GotFocus(int index);
+    bool checkInputHistory();
+    void cmmUpdateHistory_Click(int index);
+    void cmm_scls_Click();
+    void newBtnHistory_Click(int index);
+    void TimerHuadong_Timer();
+    void cmm_Daocu_Click();
+
+    bool tableViewSelected() const;
+    bool latest100Selected() const;
+    // Shows or hides one of the two grids of the page's area (the zone recount
+    // hides the history grid while it works).
+    void setHistoryGridVisible(bool visible);
+    void setFenBuGridVisible(bool visible);
+
+    HistoryDownloader &downloader() const { return *m_downloader; }
+    HistoryTextFiles &textFiles() const { return *m_textFiles; }
+    HistoryTableModel &historyModel() const { return *m_model; }
+
+    // Controls, by the names the program gives them.
+    HistoryGrid *TDBGridHistory() const { return m_grid; }
+    // The number-distribution view puts its grid in here.
+    QWidget *TDBGrid_FenBu() const { return m_fenBu; }
+    QGroupBox *Frame_TorD() const { return m_frameTorD; }
     QRadioButton *Option_TorD(int index) const { return m_torD.value(index); }
+    QGroupBox *FrameHistoryMode() const { return m_frameMode; }
     QRadioButton *OptionHistoryMode(int index) const { return m_mode.value(index); }
+    QWidget *Pic_addHistory() const { return m_strip; }
+    QWidget *FrameHkaijian() const { return m_tools; }
     QLineEdit *TextHistory(int index) const { return m_textHistory.value(index); }
-    QTableView *TDBGridHistory() const { return m_grid; }
-    QTableView *TDBGrid_FenBu() const { return m_fenBu; }
+    QPushButton *cmmUpdateHistory(int index) const { return m_update.value(index); }
+    // Elements 2, 3, 7 and 99.
+    QPushButton *newBtnHistory(int index) const;
+    QPushButton *cmm_scls() const { return m_scls; }
+    QPushButton *cmm_Daocu() const { return m_daocu; }
+    QPushButton *CmmSousuo() const { return m_sousuo; }
+    QPushButton *filterBegin() const { return m_filterBegin; }
+    QPushButton *cmdClearFilter() const { return m_clearFilter; }
+    QPushButton *cmmTisi() const { return m_tisi; }
+    QWidget *fraCaizongTip() const { return m_chooser; }
+    QRadioButton *OptionSSC(int index) const { return m_optionSSC.value(index); }
+    QCheckBox *CheckTip() const { return m_checkTip; }
+    QPushButton *cmmCaizongOK() const { return m_chooserOk; }
+    QWidget *FrameJindu() const { return m_jinduFrame; }
+    QLabel *Label_jindu(int index) const { return m_jinduLabels.value(index); }
+    QPushButton *CmmDaoruStop() const { return m_jinduStop; }
     QProgressBar *ProgressBar_TuBiao() const { return m_progress; }
+    QTimer &TimerHuadong() { return m_timerHuadong; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class JinduProgress;
+    void buildControls();
+    // The page's part of the window layout, for a page shown on its own.
+    void layoutPage();
+    int twips(double value) const;
+    // The draw of the grid's row left the history through the grid.
+    void deleteGridRow(int row);
+    void placeChooser();
+
     AppState &m_state;
     MainServices &m_services;
-    QTableView *m_grid = nullptr;
-    QTableView *m_fenBu = nullptr;
+    bool m_laidOutByWindow = false;
+    HistoryTableModel *m_model = nullptr;
+    std::unique_ptr<JinduProgress> m_jindu;
+    NetworkPageFetcher *m_fetcher = nullptr;
+    HistoryDownloader *m_downloader = nullptr;
+    std::unique_ptr<HistoryTextFiles> m_textFiles;
+    std::unique_ptr<HistoryEditor> m_editor;
+
+    HistoryGrid *m_grid = nullptr;
+    QWidget *m_fenBu = nullptr;
+    QGroupBox *m_frameTorD = nullptr;
+    QVector<QRadioButton *> m_torD;
+    QGroupBox *m_frameMode = nullptr;
+    QVector<QRadioButton *> m_mode;
     QWidget *m_strip = nullptr;
     QWidget *m_tools = nullptr;
-    QGroupBox *m_modeFrame = nullptr;
+    QWidget *m_searchTools = nullptr;
     QVector<QLineEdit *> m_textHistory;
-    QVector<QRadioButton *> m_torD;
-    QVector<QRadioButton *> m_mode;
+    QVector<QPushButton *> m_update;
+    QPushButton *m_newBtn2 = nullptr;
+    QPushButton *m_newBtn3 = nullptr;
+    QPushButton *m_newBtn7 = nullptr;
+    QPushButton *m_newBtn99 = nullptr;
+    QPushButton *m_scls = nullptr;
+    QPushButton *m_daocu = nullptr;
+    QPushButton *m_sousuo = nullptr;
+    QPushButton *m_filterBegin = nullptr;
+    QPushButton *m_clearFilter = nullptr;
+    QPushButton *m_tisi = nullptr;
+    QFrame *m_chooser = nullptr;
+    QVector<QRadioButton *> m_optionSSC;
+    QCheckBox *m_checkTip = nullptr;
+    QPushButton *m_chooserOk = nullptr;
+    QFrame *m_jinduFrame = nullptr;
+    QVector<QLabel *> m_jinduLabels;
+    QPushButton *m_jinduStop = nullptr;
     QProgressBar *m_progress = nullptr;
+    QTimer m_timerHuadong;
 };

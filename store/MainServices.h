@@ -48,6 +48,19 @@ public:
     virtual void setFenBuGridVisible(bool visible) { (void)visible; }
     virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
+    // Indicator pass over the stored draws fromIssue..toIssue (the indicators
+    // sit above the store, so the store reaches them through here).
+    virtual void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
+    {
+        (void)fromIssue, (void)toIssue, (void)showProgress;
+    }
+    // After a draw was stored or deleted at issue below the latest one: that
+    // draw and the draws after it, whose indicators look back at the draws
+    // before them, are computed again.
+    virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
+    // Ends the program at once, without the exit path (a broken database).
+    virtual void endProgram() {}
+
     // Number distribution view.
     virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
     // Omission page.

@@ -1,4 +1,4 @@
-#include "shell/LotteryTypes.h"
+#include "store/LotteryTypes.h"
 #include "shell/MainStatusBar.h"
 #include "shell/SiteLinks.h"
 #include "shell/StatusBarTexts.h"

@@ -1,0 +1,48 @@
+#pragma once
+// How a line of a results page's text is read: which lines carry a draw, and
+// the issue and numbers of such a line. Also the small digit readers that the
+// page-reading helpers share. QtCore only, so the fuzz build can take it.
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+struct PageDraw {
+    qint32 issue = 0;                 // yymmdd0NN, made from the page's yymmddNN
+    std::array<int, 5> numbers{};     // ascending
+};
+
+struct DigitRecord {
+    QDate date;
+    std::array<int, 5> numbers{};
+};
+
+class DrawLineRule {
+public:
+    // The characters the last 25 characters of a draw line are made of (a date and time).
+    static const QString &lineTail();
+
+    // "0".."9" of text, in order; everything else (full-width digits too) dropped.
+    static QString keepDigits(const QString &text);
+    // Longer than 30 characters and its last 25 characters all from lineTail().
+    static bool isDrawLine(const QString &line);
+    // The draw of a results line: digits 1..8 the page issue yymmddNN, digits
+    // 9..18 the five numbers as two digits each. A line that is not a draw line,
+    // has a number field above 11, or does not give five distinct numbers
+    // (00 gives none) and an issue of 1 or more gives nothing.
+    static std::optional<PageDraw> parseDrawLine(const QString &line);
+
+    // Keeps every character of "0123456789/" and turns every run of other
+    // characters into one "#".
+    static QString toDigitTokens(const QString &text);
+    // The date and numbers that follow "#" + issue in a digit-token text.
+    static std::optional<DigitRecord> parseDigitRecord(qint32 issue, const QString &text);
+    // The issue length of a chart line ("chart-bg-qh" cell of 6 to 10 digits), else 8.
+    static int findQiHaoInChartLine(const QString &line);
+
+    // The leading whole number of a text as the old Val() read it: blanks
+    // skipped, then digits; 0 when there are none. Saturates instead of overflowing.
+    static qint64 leadingNumber(const QString &text);
+};

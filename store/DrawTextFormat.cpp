@@ -1,0 +1,83 @@
+#include "store/DrawTextFormat.h"
+
+#include "store/DrawLineRule.h"
+
+#include <limits>
+
+QString DrawTextFormat::exportLine(qint32 issue, const std::array<int, 5> &numbers)
+{
+    QString line = QString::number(issue);
+    for (int n : numbers)
+        line += QLatin1Char(' ') + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return line;
+}
+
+std::optional<TextDraw> DrawTextFormat::parseImportLine(const QString &raw)
+{
+    if (raw.size() < kMinImportLine)
+        return std::nullopt;
+    QString line = raw.trimmed();
+    for (QChar sep : {QChar(u' '), QChar(u'-'), QChar(u'+'), QChar(u'，'), QChar(u'　')})
+        line.replace(sep, QLatin1Char(','));
+
+    // The issue: the whole leading field, which must be a whole number.
+    const qsizetype firstSep = line.indexOf(QLatin1Char(','));
+    const QString issueField = firstSep < 0 ? line : line.left(firstSep);
+    if (issueField.isEmpty() || issueField.size() > 10)
+        return std::nullopt;
+    for (QChar c : issueField)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const qint64 issue = issueField.toLongLong();
+    if (issue < 1 || issue > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    if (firstSep < 0)
+        return std::nullopt;
+
+    // The numbers come only from what follows the issue field, so a short line
+    // can never borrow digits of the issue.
+    QString rest = line.mid(firstSep + 1);
+    rest.replace(QLatin1Char(','), QLatin1Char(' '));
+    std::array<bool, 12> flag{};
+    for (int k = 0; k < 5; ++k) {
+        while (!rest.isEmpty() && rest.back().isSpace())
+            rest.chop(1);
+        if (rest.isEmpty())
+            return std::nullopt;
+        const qint64 n = DrawLineRule::leadingNumber(rest.right(2));
+        if (n >= 1 && n <= 11)
+            flag[size_t(n)] = true;
+        rest.chop(2);
+    }
+    TextDraw d;
+    d.issue = qint32(issue);
+    int count = 0;
+    for (int n = 1; n <= 11; ++n)
+        if (flag[size_t(n)]) {
+            if (count < 5)
+                d.numbers[size_t(count)] = n;
+            ++count;
+        }
+    if (count != 5)
+        return std::nullopt;
+    return d;
+}
+
+QStringList DrawTextFormat::splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}

@@ -1,0 +1,240 @@
+#include "store/HistoryDownloader.h"
+
+#include "store/HistoryStore.h"
+#include "store/HistoryView.h"
+#include "store/HtmlText.h"
+#include "store/IssueQueries.h"
+#include "store/LotteryTypes.h"
+#include "store/MainServices.h"
+#include "store/NetworkPageFetcher.h"
+#include "store/PageDecoder.h"
+#include "store/ResultsSites.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+#include "store/TextHelpers.h"
+#include "store/UrlPageText.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+QString networkMessage()
+{
+    const QString sep = QStringLiteral("\r\n\r\n");
+    return QStringLiteral("服务器忙或网络链接断开,无法完成更新!") + sep + QStringLiteral("要正常更新需要电脑与互联网联接正常.") +
+           sep + QStringLiteral("若无法更新可能是由于你的防火墙设为禁止程序访问网络,") + sep +
+           QStringLiteral("你可以重新更改设置或关闭防火墙后再试.)");
+}
+
+}  // namespace
+
+HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, MainServices &services, HistoryView &view, QObject *parent)
+    : QObject(parent), m_fetcher(fetcher), m_services(services), m_view(view)
+{
+    m_timerXZ.setInterval(260);
+    connect(&m_timerXZ, &QTimer::timeout, this, &HistoryDownloader::TimerXZ_Timer);
+}
+
+HistoryDownloader::~HistoryDownloader() = default;
+
+QString HistoryDownloader::getCaiPiaoLeiXingName() { return LotteryTypes::getCaiPiaoLeiXingName(); }
+
+QString HistoryDownloader::getDownloadURL() const
+{
+    return withOverride(ResultsSites::pageForName(getCaiPiaoLeiXingName()));
+}
+
+QString HistoryDownloader::withOverride(const QString &address) const
+{
+    if (address.isEmpty() || m_addressOverride.isEmpty())
+        return address;
+    QUrl url(address);
+    const QUrl base(m_addressOverride);
+    url.setScheme(base.scheme());
+    url.setHost(base.host());
+    url.setPort(base.port());
+    return url.toString();
+}
+
+void HistoryDownloader::TimerXZ_Timer()
+{
+    Seams::events().pump();
+    m_services.setStatusText(m_bannerTick == 0 ? QStringLiteral("》》》》》   数据下载中   《《《《《")
+                                               : QStringLiteral("》》》》》 数据下载中 《《《《《"));
+    m_bannerTick = 1 - m_bannerTick;
+}
+
+bool HistoryDownloader::capturePage(const QString &address)
+{
+    QElapsedTimer started;
+    started.start();
+    const int timeout = m_pageTimeoutMs;
+    const FetchedPage page = m_fetcher.fetch(QUrl(address), [&] { return started.elapsed() > timeout; });
+    Seams::events().pumpNow();
+    Seams::events().pumpNow();
+    m_pageHtml.clear();
+    m_pageText.clear();
+    if (!page.ok())
+        return false;
+    m_pageHtml = PageDecoder::decode(page.body, page.contentType);
+    m_pageText = HtmlText::toText(m_pageHtml);
+    return true;
+}
+
+bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
+{
+    Prompter &ask = Seams::prompter();
+    if (m_fetcher.isBusy())
+        m_fetcher.stop();
+    m_timerXZ.start();
+
+    const QString address = getDownloadURL();
+    if (address.isEmpty()) {
+        m_timerXZ.stop();
+        m_services.setStatusText(TextHelpers::shortDateText(date) + QStringLiteral("  数据：   服务器数据还没有更新，请稍后下载。  "));
+        if (showMessages)
+            ask.message(QStringLiteral("抱歉，") + TextHelpers::shortDateText(date) + QStringLiteral("的开奖数据在服务器中还没有更新，请稍后下载。"),
+                        PromptIcon::Critical);
+        return false;
+    }
+
+    bool result = false;
+    const bool loaded = capturePage(address);
+    if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
+        if (showMessages)
+            ask.message(networkMessage(), PromptIcon::Critical);
+    } else {
+        qint32 lowIssue = 0;
+        qint32 highIssue = fromIssue;
+        int stored = 0;
+        int failed = 0;
+        QString firstError;
+        HistoryStore store;
+        const QString &text = m_pageText;
+        try {
+            // The whole page is one batch.
+            Transaction batch(Sql::mainDb());
+            const int lines = TextHelpers::CountStringLine(text);
+            for (int i = 1; i <= lines; ++i) {
+                const QString line = TextHelpers::ReadStringLine(text, i);
+                if (const auto draw = DrawLineRule::parseDrawLine(line)) {
+                    try {
+                        store.saveHistoryRecord(draw->issue, date, draw->numbers);
+                        if (lowIssue == 0 || lowIssue > draw->issue)
+                            lowIssue = draw->issue;
+                        if (highIssue < draw->issue)
+                            highIssue = draw->issue;
+                        ++stored;
+                        m_timerXZ.stop();
+                        m_services.setStatusText(QStringLiteral("数据下载中：   正在下载 ") +
+                                                 QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) +
+                                                 QStringLiteral(" 期的数据。。。"));
+                    } catch (const AppError &e) {
+                        if (firstError.isEmpty())
+                            firstError = e.text();
+                        ++failed;
+                    }
+                }
+                Seams::events().pump();
+            }
+            batch.commit();
+        } catch (const AppError &e) {
+            // The batch did not reach the database: nothing of it is stored.
+            if (firstError.isEmpty())
+                firstError = e.text();
+            failed += stored;
+            stored = 0;
+        }
+
+        if (stored == 0 && failed > 0) {
+            if (showMessages)
+                ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
+                            PromptIcon::Critical);
+        } else {
+            if (stored > 0) {
+                try {
+                    m_services.calc_HistoryZhiBiao(lowIssue, highIssue, true);
+                    // Draws stored below the latest one change what the later ones look back at.
+                    if (highIssue < IssueQueries().getMaxQiHao())
+                        m_services.recomputeAfterChange(highIssue);
+                } catch (const AppError &) {
+                    // A failing step is skipped; the draws are stored.
+                }
+            }
+            m_view.reopenHistoryGrid();
+            result = true;
+            if (showMessages)
+                ask.message(QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)"),
+                            PromptIcon::Information);
+        }
+    }
+    m_timerXZ.stop();
+    m_services.setStatusText(QString());
+    return result;
+}
+
+QString HistoryDownloader::getWebDigitText(const QString &url)
+{
+    if (!m_urlText)
+        m_urlText = new UrlPageText(*new NetworkPageFetcher(this), this);
+    return DrawLineRule::toDigitTokens(m_urlText->openURL_getText(url, true));
+}
+
+int HistoryDownloader::loadSiteList(const QString &text)
+{
+    QString source = text;
+    if (source.isEmpty()) {
+        if (m_siteListLoaded)
+            return 0;
+        capturePage(withOverride(ResultsSites::chartPageURL()));
+        source = m_pageHtml;
+    }
+    m_siteList.clear();
+    const QString part = source.mid(2000 - 1, 3000);
+    const QStringList lines = part.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &line : lines) {
+        if (m_siteList.size() >= 25)
+            break;
+        const qsizetype at = line.toLower().indexOf(QLatin1String("siteid="));
+        if (at < 0)
+            continue;
+        QString rest = line.mid(at + 7);
+        rest.remove(QStringLiteral("11选5</a>"));
+        rest.remove(QStringLiteral("</dd>"));
+        rest.remove(QLatin1Char(' '));
+        rest.replace(QLatin1Char('"'), QLatin1Char('&'));
+        rest.remove(QLatin1Char('>'));
+        const qint64 number = DrawLineRule::leadingNumber(rest);
+        const qsizetype amp = rest.indexOf(QLatin1Char('&'));
+        m_siteList.append({int(number), amp < 0 ? QString() : rest.mid(amp + 1, 2)});
+    }
+    m_siteListLoaded = true;
+    return int(m_siteList.size());
+}
+
+QString HistoryDownloader::getDayPageURL(const QDate &date, const QString &pageUrl)
+{
+    if (!capturePage(withOverride(pageUrl)))
+        return QString();
+    const QString html = m_pageHtml.toLower();
+    const qsizetype choose = html.indexOf(QStringLiteral("选择期号"));
+    if (choose < 0)
+        return QString();
+    const qsizetype select = html.indexOf(QLatin1String("/select"), choose);
+    if (select < 0)
+        return QString();
+    const QString stretch = html.mid(choose, select - choose);
+    const qsizetype at = stretch.indexOf(date.toString(QStringLiteral("yyyy-MM-dd")));
+    if (at < 0)
+        return QString();
+    const qsizetype from = std::max<qsizetype>(0, at - 15);
+    const qsizetype slash = stretch.indexOf(QLatin1Char('/'), from);
+    if (slash < 0)
+        return QString();
+    const qsizetype dot = stretch.indexOf(QLatin1Char('.'), slash + 1);
+    if (dot < 0)
+        return QString();
+    return ResultsSites::dayPageURL(stretch.mid(slash + 1, dot - slash - 1));
+}

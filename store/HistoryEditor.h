@@ -1,0 +1,32 @@
+#pragma once
+// Changes to single draws with what must follow them: a stored draw with
+// recomputation gets its indicators at once, and a draw stored or deleted
+// below the latest one has the draws after it computed again, because their
+// indicators look back at the draws before them.
+
+#include <QDate>
+
+#include <array>
+
+class HistoryView;
+class MainServices;
+
+class HistoryEditor {
+public:
+    HistoryEditor(MainServices &services, HistoryView &view) : m_services(services), m_view(view) {}
+
+    // Adds or replaces the draw of issue. With recompute: the indicator pass of
+    // this one issue, the draws after it when it is not the latest, and the
+    // active view refreshed with its tip. Throws AppError when the draw could
+    // not be stored (then nothing else runs); a failing pass ends it quietly.
+    void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers, bool recompute);
+
+    // Deletes the draw of issue and computes the draws after it again. Throws AppError.
+    void deleteDraw(qint32 issue);
+    // The draw of issue left the history some other way (the grid).
+    void afterDrawDeleted(qint32 issue);
+
+private:
+    MainServices &m_services;
+    HistoryView &m_view;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The draw history as a table model over SQLite: it knows how many rows its
+// condition selects and reads them in windows of rows as the views ask for
+// them, keeping only a few windows in memory, so a history of hundreds of
+// thousands of draws scrolls without being loaded. Rows are always in
+// ascending issue order. Read-only, except that a row can be deleted.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+class HistoryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kWindowRows = 256;
+    static constexpr int kMaxWindows = 12;
+
+    // On MainConnection, looked up at each read (the page exists before the connection opens).
+    explicit HistoryTableModel(QObject *parent = nullptr);
+    HistoryTableModel(QSqlDatabase db, QObject *parent);
+
+    // What the model shows.
+    void showAll();
+    void showIssueRange(qint32 oldest, qint32 newest);
+    // A condition on 历史记录 with one bound value per "?"; an empty one shows all.
+    void showWhere(const QString &condition, const QVariantList &values);
+    // Counts the rows again and forgets the rows read so far.
+    void reload();
+
+    // The condition in use and its values (tests and the search read them).
+    const QString &condition() const { return m_condition; }
+    const QVariantList &conditionValues() const { return m_values; }
+
+    qint32 issueAt(int row) const;
+    // Rows currently held in memory.
+    int cachedRows() const;
+
+    void setColumnBackground(int column, const QColor &colour);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Deletes the draws of the rows from 历史记录. Throws DbError; nothing is
+    // deleted then.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+private:
+    using Row = QVector<QVariant>;
+    struct Window {
+        QVector<Row> rows;
+        quint64 lastUse = 0;
+    };
+    void setCondition(const QString &condition, const QVariantList &values);
+    int countRows() const;
+    const Window &window(int index) const;
+    QVector<Row> readWindow(int index) const;
+
+    QSqlDatabase db() const;
+
+    std::optional<QSqlDatabase> m_db;
+    QString m_condition;
+    QVariantList m_values;
+    int m_count = 0;
+    QString m_columnList;
+    QHash<int, QColor> m_background;
+    mutable QHash<int, Window> m_windows;
+    mutable quint64 m_useCounter = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the download tests: answers each path
+// with a canned page, or never answers at all. Nothing leaves the machine.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class FixtureServer : public QObject {
+public:
+    struct Page {
+        int status = 200;
+        QByteArray contentType = "text/html";
+        QByteArray body;
+        bool hang = false;  // read the request, never answer
+    };
+
+    FixtureServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+            }
+        });
+    }
+
+    // The page for every request.
+    void serve(const Page &page) { m_page = page; }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+private:
+    void answer(QTcpSocket *s)
+    {
+        QByteArray &buf = m_buffers[s];
+        buf += s->readAll();
+        if (!buf.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
+        m_requests << requestLine.value(1);
+        buf.clear();
+        if (m_page.hang)
+            return;
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_page.status) + (m_page.status == 200 ? " OK" : " Not Found") +
+                           "\r\nContent-Type: " + m_page.contentType +
+                           "\r\nContent-Length: " + QByteArray::number(m_page.body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + m_page.body;
+        s->write(reply);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    Page m_page;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QByteArray> m_requests;
+};

@@ -1,0 +1,209 @@
+// The results download end to end over HTTP, against pages served from
+// 127.0.0.1 by the test itself.
+#include "FixtureServer.h"
+#include "HistoryTestSupport.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "store/HistoryDownloader.h"
+#include "store/IssueQueries.h"
+#include "store/LotteryTypes.h"
+#include "store/NetworkPageFetcher.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+#include "store/UrlPageText.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(HISTORY_FIXTURES "/") + QString::fromUtf8(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing fixture ") + name);
+    return f.readAll();
+}
+
+using Draws = std::map<qint32, std::array<int, 5>>;
+
+Draws storedDraws()
+{
+    Draws d;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录"));
+    while (q.next())
+        d[q.value(0).toInt()] = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                                 q.value(5).toInt()};
+    return d;
+}
+
+const QString kDone = QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)");
+const QString kNetwork = QStringLiteral(
+    "服务器忙或网络链接断开,无法完成更新!\r\n\r\n要正常更新需要电脑与互联网联接正常.\r\n\r\n"
+    "若无法更新可能是由于你的防火墙设为禁止程序访问网络,\r\n\r\n你可以重新更改设置或关闭防火墙后再试.)");
+
+class DownloadTest : public ::testing::Test {
+protected:
+    TestEnv env;
+    ScriptedPrompter ask;
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    RecordingServices services;
+    RecordingView view;
+    FixtureServer server;
+    NetworkPageFetcher fetcher;
+    HistoryDownloader downloader{fetcher, services, view};
+
+    void SetUp() override
+    {
+        for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(proxy);
+        Seams::setClock(&clock);
+        TestEnv::clearHistory();
+        downloader.setAddressOverride(server.base());
+        downloader.setPageTimeoutMs(1500);
+    }
+    void TearDown() override { Seams::setClock(nullptr); }
+};
+
+TEST_F(DownloadTest, PagesOverHttp)
+{
+    const Draws shandong = {{170806001, {1, 3, 5, 7, 9}}, {170806002, {1, 3, 5, 7, 9}}, {170806003, {2, 4, 6, 8, 10}}};
+    const Draws guangdong = {{170807010, {7, 8, 9, 10, 11}}, {170807011, {1, 2, 3, 4, 5}}};
+    struct Case {
+        const char *what;
+        FixtureServer::Page page;
+        bool result;
+        Draws stored;
+        std::optional<std::pair<qint32, qint32>> pass;
+        QString message;
+        PromptIcon icon;
+    } cases[] = {
+        {"GBK page, charset in a meta tag", {200, "text/html", fixture("results-gbk.html")}, true, shandong,
+         std::pair{170806001, 170806003}, kDone, PromptIcon::Information},
+        {"UTF-8 page, charset in the header", {200, "text/html; charset=utf-8", fixture("results-utf8.html")}, true,
+         guangdong, std::pair{170807010, 170807011}, kDone, PromptIcon::Information},
+        {"page without draws", {200, "text/html", fixture("results-nodraws.html")}, true, {}, std::nullopt, kDone,
+         PromptIcon::Information},
+        {"404", {404, "text/html; charset=utf-8", QByteArray("<p>11选5 页面不存在</p>")}, false, {}, std::nullopt,
+         kNetwork, PromptIcon::Critical},
+        {"page that never answers", {200, "text/html", {}, true}, false, {}, std::nullopt, kNetwork, PromptIcon::Critical},
+        {"garbled page", {200, "application/octet-stream", fixture("results-garbled.bin")}, false, {}, std::nullopt,
+         kNetwork, PromptIcon::Critical},
+        {"UTF-8 bytes declared GBK", {200, "text/html; charset=gbk", fixture("results-utf8.html")}, false, {},
+         std::nullopt, kNetwork, PromptIcon::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::clearHistory();
+        services = RecordingServices();
+        view = RecordingView();
+        ask.clear();
+        server.serve(c.page);
+
+        const bool ok = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue);
+        EXPECT_EQ(ok, c.result);
+        EXPECT_EQ(storedDraws(), c.stored);
+        if (c.pass) {
+            ASSERT_EQ(services.passes.size(), 1);
+            EXPECT_EQ(services.passes[0], std::make_tuple(c.pass->first, c.pass->second, true));
+        } else {
+            EXPECT_TRUE(services.passes.isEmpty());
+        }
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].text, c.message);
+        EXPECT_EQ(ask.records()[0].icon, c.icon);
+        EXPECT_EQ(view.reopened, c.result ? 1 : 0);
+        ASSERT_FALSE(services.statusTexts.isEmpty());
+        EXPECT_EQ(services.statusTexts.last(), QString()) << "the banner panel is cleared at the end";
+        EXPECT_FALSE(downloader.bannerRunning());
+        EXPECT_EQ(server.requests().last(), QByteArray("/?op=dcjb&num=100"));
+    }
+}
+
+TEST_F(DownloadTest, StoredDrawsGetTheDownloadDateAndTheBannerShowsTheIssue)
+{
+    TestEnv::insertDraw(170806002, 2, 3, 4, 5, 6, QStringLiteral("2020-01-01"));
+    server.serve({200, "text/html", fixture("results-gbk.html")});
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    EXPECT_TRUE(ask.records().isEmpty()) << "no messages when they are off";
+    EXPECT_EQ(storedDraws().at(170806002), (std::array<int, 5>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 开奖日期='2026-03-01'")).toInt(), 3);
+    EXPECT_TRUE(services.statusTexts.contains(QStringLiteral("数据下载中：   正在下载 170806003 期的数据。。。")));
+}
+
+TEST_F(DownloadTest, DrawsBelowTheLatestRecomputeTheFollowingDraws)
+{
+    TestEnv::insertDraw(170806050, 2, 3, 4, 5, 6);
+    TestEnv::insertDraw(170806060, 2, 3, 4, 5, 7);
+    server.serve({200, "text/html", fixture("results-gbk.html")});
+    const qint32 from = IssueQueries().getPrevQiHao(170806060, 2);
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, from));
+    ASSERT_EQ(from, 170806050);
+    // The range reaches up to fromIssue; the draw after it is computed again.
+    ASSERT_EQ(services.passes.size(), 1);
+    EXPECT_EQ(services.passes[0], std::make_tuple(170806001, 170806050, true));
+    EXPECT_EQ(services.following, QList<qint32>{170806050});
+}
+
+TEST_F(DownloadTest, TypeWithoutPage)
+{
+    LotteryTypes::setTypeInUse(3);  // 重庆11选5
+    EXPECT_EQ(downloader.getDownloadURL(), QString());
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_EQ(ask.lastMessage(), QStringLiteral("抱歉，2026/3/1的开奖数据在服务器中还没有更新，请稍后下载。"));
+    EXPECT_EQ(ask.records().last().icon, PromptIcon::Critical);
+    EXPECT_EQ(services.statusTexts.last(), QStringLiteral("2026/3/1  数据：   服务器数据还没有更新，请稍后下载。  "));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
+}
+
+TEST_F(DownloadTest, EveryStoreFailingIsReportedAsAFailure)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON 历史记录 "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    server.serve({200, "text/html", fixture("results-gbk.html")});
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_TRUE(storedDraws().empty());
+    EXPECT_TRUE(services.passes.isEmpty());
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("开奖数据保存失败,无法完成更新!")));
+    EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("disk refused")));
+    EXPECT_EQ(ask.records().last().icon, PromptIcon::Critical);
+}
+
+TEST_F(DownloadTest, BannerAlternates)
+{
+    services.statusTexts.clear();
+    downloader.TimerXZ_Timer();
+    downloader.TimerXZ_Timer();
+    downloader.TimerXZ_Timer();
+    EXPECT_EQ(services.statusTexts,
+              (QStringList{QStringLiteral("》》》》》   数据下载中   《《《《《"), QStringLiteral("》》》》》 数据下载中 《《《《《"),
+                           QStringLiteral("》》》》》   数据下载中   《《《《《")}));
+}
+
+TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
+{
+    NetworkPageFetcher second;
+    UrlPageText reader(second);
+    reader.setTickInterval(5);
+
+    server.serve({200, "text/html", {}, true});
+    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/x"), true), QString());
+    EXPECT_EQ(reader.lastWaitTicks(), 51);
+    EXPECT_FALSE(reader.OpenURLDone);
+    EXPECT_EQ(reader.OpenURLTicks, 0);
+
+    server.serve({200, "text/html; charset=utf-8", QByteArray("  <p>广东11选5</p>  ")});
+    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
+    EXPECT_LT(reader.lastWaitTicks(), 51);
+    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Draw rows, the windowed grid model, the filter-row search and the lottery types.
+#include "store/HistoryFilter.h"
+#include "store/HistoryStore.h"
+#include "store/HistoryTableModel.h"
+#include "store/LotteryTypes.h"
+#include "store/ResultsSites.h"
+#include "store/Sql.h"
+#include "TestEnv.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    TestEnv env;
+    void SetUp() override { TestEnv::clearHistory(); }
+    static QVariant cell(qint32 issue, const char *column)
+    {
+        return Sql::scalar(Sql::mainDb(),
+                           QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号=?").arg(Sql::ident(QString::fromUtf8(column))),
+                           {issue});
+    }
+    static void fill(int count, qint32 first = 26010101)
+    {
+        Transaction t(Sql::mainDb());
+        for (int i = 0; i < count; ++i)
+            TestEnv::insertDraw(first + i, 1, 2, 3, 4, 5 + i % 7);
+        t.commit();
+    }
+};
+
+TEST_F(HistoryStoreTest, ColumnsAreTheTableColumnsInOrder)
+{
+    QStringList columns;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA table_info(历史记录)"));
+    while (q.next())
+        columns << q.value(1).toString();
+    EXPECT_EQ(columns, HistoryStore::columnNames());
+    EXPECT_EQ(columns.size(), 50);
+}
+
+TEST_F(HistoryStoreTest, SaveAddsThenReplacesKeepingIndicators)
+{
+    HistoryStore store;
+    store.saveHistoryRecord(11031510, QDate(2026, 3, 1), {1, 3, 5, 7, 11});
+    EXPECT_EQ(cell(11031510, "开奖日期").toString(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(cell(11031510, "号码5").toInt(), 11);
+    EXPECT_EQ(cell(11031510, "已完成").toString(), QStringLiteral("Y"));
+
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 和值=27, 已完成='N' WHERE 期号=11031510"));
+    store.saveHistoryRecord(11031510, QDate(2026, 3, 2), {2, 4, 6, 8, 10});
+    EXPECT_EQ(store.getHistoryCount(), 1);
+    EXPECT_EQ(cell(11031510, "开奖日期").toString(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(cell(11031510, "号码1").toInt(), 2);
+    EXPECT_EQ(cell(11031510, "和值").toInt(), 27) << "indicators stay until the pass rewrites them";
+    EXPECT_EQ(cell(11031510, "已完成").toString(), QStringLiteral("Y"));
+
+    EXPECT_TRUE(store.hasIssue(11031510));
+    store.deleteIssue(11031510);
+    EXPECT_FALSE(store.hasIssue(11031510));
+}
+
+TEST_F(HistoryStoreTest, ManyDrawsAtOnce)
+{
+    // 250 draws: two full statements and a rest; issue 7 twice, the later one wins;
+    // one draw the database refuses, which leaves only that draw out.
+    std::vector<HistoryStore::Draw> draws;
+    for (int i = 1; i <= 249; ++i)
+        draws.push_back({i, {1, 2, 3, 4, 5 + i % 7}});
+    draws.insert(draws.begin() + 50, {7, {7, 8, 9, 10, 11}});
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON 历史记录 WHEN NEW.期号=130 "
+                                            "BEGIN SELECT RAISE(ABORT, 'no 130'); END"));
+    QString error;
+    HistoryStore store;
+    EXPECT_EQ(store.saveHistoryRecords(draws, QDate(2026, 3, 1), &error), 249);
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_TRUE(error.contains(QStringLiteral("no 130")));
+    EXPECT_EQ(store.getHistoryCount(), 248);
+    EXPECT_FALSE(store.hasIssue(130));
+    EXPECT_EQ(cell(7, "号码1").toInt(), 7);
+    EXPECT_EQ(cell(249, "号码5").toInt(), 5 + 249 % 7);
+    EXPECT_EQ(cell(249, "开奖日期").toString(), QStringLiteral("2026-03-01"));
+}
+
+TEST_F(HistoryStoreTest, LatestHundredAndAll)
+{
+    HistoryStore store;
+    const auto empty = store.latestRange();
+    EXPECT_EQ(empty.oldest, 0);
+    EXPECT_EQ(empty.newest, 0);
+    HistoryTableModel model;
+    model.showIssueRange(empty.oldest, empty.newest);
+    EXPECT_EQ(model.rowCount(), 0) << "an empty history opens an empty grid";
+
+    fill(250);
+    const auto range = store.latestRange();
+    model.showIssueRange(range.oldest, range.newest);
+    ASSERT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.issueAt(0), 26010101 + 150);
+    EXPECT_EQ(model.issueAt(99), 26010101 + 249);
+    for (int r = 1; r < 100; ++r)
+        ASSERT_LT(model.issueAt(r - 1), model.issueAt(r));
+    model.showAll();
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_EQ(model.issueAt(0), 26010101);
+    EXPECT_EQ(model.data(model.index(249, 0)).toInt(), 26010101 + 249);
+}
+
+TEST_F(HistoryStoreTest, ModelReadsWindowsOnDemand)
+{
+    const int count = 5000;
+    fill(count, 1);
+    HistoryTableModel model;
+    model.showAll();
+    ASSERT_EQ(model.rowCount(), count);
+    EXPECT_EQ(model.cachedRows(), 0);
+    // From the far end, then back and forth, then a walk through every row.
+    for (int row : {count - 1, 0, 2600, 2599, 2856, count - 300, 1, 4999, 17})
+        ASSERT_EQ(model.issueAt(row), row + 1) << row;
+    for (int row = 0; row < count; ++row)
+        ASSERT_EQ(model.issueAt(row), row + 1) << row;
+    EXPECT_LE(model.cachedRows(), HistoryTableModel::kMaxWindows * HistoryTableModel::kWindowRows);
+    EXPECT_EQ(model.data(model.index(10, 6)).toInt(), 5 + 10 % 7);
+    EXPECT_EQ(model.flags(model.index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+}
+
+TEST_F(HistoryStoreTest, RemovingARowDeletesTheDraw)
+{
+    fill(5);
+    HistoryTableModel model;
+    model.showAll();
+    ASSERT_TRUE(model.removeRows(2, 1));
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.issueAt(2), 26010104);
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 4);
+    EXPECT_FALSE(HistoryStore().hasIssue(26010103));
+}
+
+TEST_F(HistoryStoreTest, FilterConditionText)
+{
+    const QList<FilterColumn> columns = {{QStringLiteral("期号"), QString()},
+                                         {QStringLiteral("号码1"), QStringLiteral("   ")},
+                                         {QStringLiteral("和值"), QStringLiteral("30")},
+                                         {QStringLiteral("跨度"), QStringLiteral("5")}};
+    const HistoryFilterWhere w = HistoryFilter::getHistoryFilterWhere(columns);
+    EXPECT_EQ(w.display, QStringLiteral("和值 LIKE '30%' AND 跨度 LIKE '5%'"));
+    EXPECT_EQ(w.sql, QStringLiteral("\"和值\" LIKE ? AND \"跨度\" LIKE ?"));
+    EXPECT_EQ(w.values, (QVariantList{QStringLiteral("30%"), QStringLiteral("5%")}));
+    EXPECT_TRUE(HistoryFilter::getHistoryFilterWhere({{QStringLiteral("和值"), QStringLiteral(" ")}}).isEmpty());
+    // Untrimmed: a leading blank is part of the text.
+    EXPECT_EQ(HistoryFilter::getHistoryFilterWhere({{QStringLiteral("和值"), QStringLiteral(" 3")}}).display,
+              QStringLiteral("和值 LIKE ' 3%'"));
+}
+
+TEST_F(HistoryStoreTest, FilterSearchesByPrefixAndQuotesMatchNothing)
+{
+    fill(4);
+    QSqlDatabase db = Sql::mainDb();
+    Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=30, 跨度=5, 连号='2' WHERE 期号=26010101"));
+    Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=30, 跨度=6, 连号='2+2' WHERE 期号=26010102"));
+    Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=3, 跨度=5, 连号='0' WHERE 期号=26010103"));
+    Sql::exec(db, QStringLiteral("UPDATE 历史记录 SET 和值=31, 跨度=5, 连号='3' WHERE 期号=26010104"));
+
+    struct Case {
+        const char *what;
+        QList<FilterColumn> columns;
+        QList<qint32> issues;
+    } cases[] = {
+        {"sum 30 and span 5", {{"和值", "30"}, {"跨度", "5"}}, {26010101}},
+        {"prefix 3 of the sum", {{"和值", "3"}}, {26010101, 26010102, 26010103, 26010104}},
+        {"text column", {{"连号", "2"}}, {26010101, 26010102}},
+        {"a quote matches nothing", {{"连号", "2' OR '1'='1"}}, {}},
+        {"a lone quote matches nothing", {{"和值", "'"}}, {}},
+        {"issue prefix", {{"期号", "2601010"}}, {26010101, 26010102, 26010103, 26010104}},
+        {"percent stays a wildcard", {{"连号", "%+"}}, {26010102}},
+    };
+    HistoryTableModel model;
+    for (const Case &c : cases) {
+        const HistoryFilterWhere w = HistoryFilter::getHistoryFilterWhere(c.columns);
+        model.showWhere(w.sql, w.values);
+        QList<qint32> got;
+        for (int r = 0; r < model.rowCount(); ++r)
+            got << model.issueAt(r);
+        EXPECT_EQ(got, c.issues) << c.what;
+    }
+}
+
+TEST_F(HistoryStoreTest, LotteryTypeInUse)
+{
+    const QList<LotteryTypes::Type> types = LotteryTypes::readTypes();
+    ASSERT_EQ(types.size(), 29);
+    EXPECT_EQ(types[0].name, QStringLiteral("山东11选5(十一运夺金)"));
+    EXPECT_TRUE(types[0].inUse);
+
+    LotteryTypes::setTypeInUse(19);
+    LotteryTypes::setTypeInUse(3);
+    auto inUse = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM 彩票类型 WHERE 使用=1")).toString();
+    };
+    EXPECT_EQ(inUse(), QStringLiteral("3"));
+    EXPECT_EQ(LotteryTypes::getCaiPiaoLeiXingName(), QStringLiteral("重庆11选5"));
+    EXPECT_THROW(LotteryTypes::setTypeInUse(29), DbError);
+    EXPECT_EQ(inUse(), QStringLiteral("3")) << "a type without a row changes nothing";
+}
+
+TEST(ResultsSitesTest, ProvincePages)
+{
+    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("重庆11选5")), QString());
+    for (const char *none : {"四川11选5", "河南11选5", "青海11选5", "西藏11选5"})
+        EXPECT_EQ(ResultsSites::pageForName(QString::fromUtf8(none)), QString()) << none;
+    const QString guangxi = ResultsSites::pageForName(QStringLiteral("广西11选5"));
+    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("广东广西11选5")), guangxi);
+    EXPECT_NE(ResultsSites::pageForName(QStringLiteral("广东11选5")), guangxi);
+    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("湖北11选5")), ResultsSites::pageForName(QStringLiteral("河北11选5")));
+    EXPECT_TRUE(ResultsSites::pageForName(QStringLiteral("多乐彩(江西11选5)")).endsWith(QStringLiteral("/?op=dcjb&num=100")));
+
+    QStringList pages;
+    for (const char *word : {"广东", "浙江", "山东", "山西", "辽宁", "陕西", "内蒙", "贵州", "天津", "河北", "福建", "北京",
+                             "江西", "安徽", "新疆", "黑龙", "湖北", "云南", "广西", "吉林", "宁夏", "江苏", "上海", "甘肃"}) {
+        const QString page = ResultsSites::pageForName(QString::fromUtf8(word));
+        EXPECT_FALSE(page.isEmpty()) << word;
+        if (!pages.contains(page))
+            pages << page;
+    }
+    EXPECT_EQ(pages.size(), 23);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Draw text export and import: GBK files with CR LF, byte for byte.
+#include "HistoryTestSupport.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "store/Gbk.h"
+#include "store/HistoryTextFiles.h"
+#include "store/IssueQueries.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList storedLines()
+{
+    QStringList out;
+    QSqlQuery q = Sql::exec(Sql::mainDb(),
+                            QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5,开奖日期 FROM 历史记录 ORDER BY 期号"));
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+    return out;
+}
+
+class TextFilesTest : public ::testing::Test {
+protected:
+    TestEnv env;
+    ScriptedPrompter ask;
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    RecordingServices services;
+    RecordingView view;
+    RecordingProgress progress;
+    HistoryTextFiles files{env.paths(), services, view, progress};
+
+    void SetUp() override
+    {
+        Seams::setClock(&clock);
+        TestEnv::clearHistory();
+    }
+    void TearDown() override { Seams::setClock(nullptr); }
+    QString importFile(const QByteArray &bytes)
+    {
+        const QString path = env.root() + QStringLiteral("/import.txt");
+        writeBytes(path, bytes);
+        return path;
+    }
+};
+
+TEST_F(TextFilesTest, ExportWritesGbkLinesWithCrLf)
+{
+    TestEnv::insertDraw(11031510, 2, 5, 6, 9, 11);
+    TestEnv::insertDraw(11031509, 1, 2, 3, 4, 5);
+    EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 2);
+    const QString path = env.paths().programDir() + QStringLiteral("/daocuTemp.txt");
+    EXPECT_EQ(files.exportPath(HistoryTextFiles::exportFileName()), path);
+    EXPECT_EQ(readBytes(path), QByteArray("11031509 01 02 03 04 05\r\n11031510 02 05 06 09 11\r\n"));
+    EXPECT_EQ(progress.starts, QList<int>{2});
+    EXPECT_EQ(progress.lastValue, 2);
+    EXPECT_EQ(progress.finishes, 1);
+
+    TestEnv::clearHistory();
+    EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 0);
+    EXPECT_EQ(readBytes(path), QByteArray()) << "an empty history rewrites the file empty";
+    EXPECT_TRUE(ask.records().isEmpty());
+}
+
+TEST_F(TextFilesTest, ExportThatCannotBeWrittenSaysSo)
+{
+    TestEnv::insertDraw(11031510, 2, 5, 6, 9, 11);
+    EXPECT_EQ(files.exportHistoryText(QStringLiteral("no-such-folder/daocuTemp.txt")), 0);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+    EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("无法写入文件：")));
+    EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("no-such-folder/daocuTemp.txt")));
+}
+
+TEST_F(TextFilesTest, ImportReadsEveryUsableLine)
+{
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    const QString text = QStringLiteral(
+        "11031501 02 03 04 05 06\r\n"       // replaces the stored draw
+        "11031510，2，5，6，9，11\r\n"
+        "11031511 11 09 06 05 02\n"          // LF only
+        "11031512 01 02 03 04 04\r"          // lone CR; repeated number
+        "11031513-01-02-03-04-12\r\n"
+        "1103151 12\r\n"                     // ten characters
+        "\r\n"
+        "99999999999 01 02 03 04 05\r\n"     // issue out of range: never the previous line's
+        "11031514 01 02 03\r\n"              // three numbers only
+        "开奖号码 01 02 03 04 05\r\n"
+        "11031515 7 8 9 10 11");
+    const QString path = importFile(Gbk::encode(text));
+    files.importHistoryText(path, true);
+
+    EXPECT_EQ(storedLines(), (QStringList{QStringLiteral("11031501 2 3 4 5 6 2026-03-01"),
+                                          QStringLiteral("11031510 2 5 6 9 11 2026-03-01"),
+                                          QStringLiteral("11031511 2 5 6 9 11 2026-03-01"),
+                                          QStringLiteral("11031515 7 8 9 10 11 2026-03-01")}));
+    EXPECT_EQ(files.lastImportLines(), 11);
+    EXPECT_EQ(files.lastImportStored(), 4);
+    EXPECT_EQ(progress.starts, QList<int>{11});
+    EXPECT_EQ(progress.lastValue, 9) << "short lines do not move the counter";
+    ASSERT_EQ(services.passes.size(), 1);
+    EXPECT_EQ(services.passes[0], std::make_tuple(1, 11031516, true));
+    EXPECT_EQ(view.reopened, 1);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.lastMessage(), QStringLiteral("导入完成!"));
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Information);
+}
+
+TEST_F(TextFilesTest, ExportThenImportRestoresTheHistory)
+{
+    for (int i = 0; i < 30; ++i)
+        TestEnv::insertDraw(17080601 + i, 1 + i % 3, 4, 6 + i % 2, 9, 11, QStringLiteral("2017-08-06"));
+    const QStringList before = storedLines();
+    ASSERT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 30);
+    TestEnv::clearHistory();
+    files.importHistoryText(files.exportPath(HistoryTextFiles::exportFileName()), false);
+    EXPECT_TRUE(ask.records().isEmpty());
+    QStringList after = storedLines();
+    ASSERT_EQ(after.size(), 30);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(after[i].left(after[i].size() - 10), before[i].left(before[i].size() - 10));
+        EXPECT_TRUE(after[i].endsWith(QStringLiteral("2026-03-01"))) << "the import day becomes the draw date";
+    }
+}
+
+TEST_F(TextFilesTest, EmptyAndMissingFiles)
+{
+    files.importHistoryText(importFile(QByteArray()), true);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.lastMessage(), QStringLiteral("没有数据，无法导入！"));
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::None);
+
+    ask.clear();
+    const QString missing = env.root() + QStringLiteral("/missing.txt");
+    files.importHistoryText(missing, true);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+    EXPECT_TRUE(ask.lastMessage().contains(missing));
+
+    EXPECT_TRUE(services.passes.isEmpty()) << "no pass without data";
+    EXPECT_EQ(view.reopened, 0);
+    EXPECT_TRUE(storedLines().isEmpty());
+}
+
+TEST_F(TextFilesTest, FailedStoresAreReportedNotFinished)
+{
+    // Every store refused; or every store done but the batch refused at its commit
+    // (a deferred foreign key that the trigger breaks).
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TABLE guard (x INTEGER REFERENCES 彩票类型(序号) DEFERRABLE INITIALLY DEFERRED)"));
+    struct Case {
+        const char *what;
+        const char *trigger;
+        bool foreignKeys;
+    } cases[] = {
+        {"every store refused", "CREATE TEMP TRIGGER spoil BEFORE INSERT ON 历史记录 BEGIN SELECT RAISE(ABORT, 'disk refused'); END",
+         false},
+        {"batch refused at commit", "CREATE TEMP TRIGGER spoil AFTER INSERT ON 历史记录 BEGIN INSERT INTO guard VALUES (999); END",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::clearHistory();
+        TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+        ask.clear();
+        services = RecordingServices();
+        Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA foreign_keys=%1").arg(c.foreignKeys ? 1 : 0));
+        Sql::exec(Sql::mainDb(), QString::fromUtf8(c.trigger));
+        files.importHistoryText(importFile("11031502 02 03 04 05 06\r\n11031503 02 03 04 05 07\r\n"), true);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER spoil"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA foreign_keys=0"));
+
+        EXPECT_EQ(storedLines(), QStringList{QStringLiteral("11031501 1 2 3 4 6 2020-01-01")});
+        EXPECT_TRUE(services.passes.isEmpty());
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("导入失败，没有导入任何数据！"))) << ask.lastMessage().toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The results-line rule: which page lines carry a draw and what they store.
+#include "store/DrawLineRule.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct LineCase {
+    const char *what;
+    const char16_t *line;
+    std::optional<qint32> issue;  // nothing: the line is skipped
+    std::array<int, 5> numbers;
+};
+
+const LineCase kLines[] = {
+    {"plain draw line", u"17080601 01 03 05 07 09 2017-08-06 09:10:00", 170806001, {1, 3, 5, 7, 9}},
+    {"numbers out of order are stored ascending", u"17080601 03 01 05 09 07 2017-08-06 09:10:00", 170806001,
+     {1, 3, 5, 7, 9}},
+    {"table row as text, cells one blank apart", u"17080684 02 04 06 10 11 2017-08-06 22:50:00", 170806084,
+     {2, 4, 6, 10, 11}},
+    {"issue cell with words around it", u"第17080601期 01 03 05 07 09 2017-08-06 09:10:00", 170806001, {1, 3, 5, 7, 9}},
+    {"numbers joined by commas", u"17080602 01,02,03,04,05 2017-08-06 09:20:00", std::nullopt, {}},
+    {"comma before the last 25 characters", u"17080602 01,02 03 04 05 2017-08-06 09:20:00", 170806002, {1, 2, 3, 4, 5}},
+    // Without the full-width 01 the year's digits move into the numbers.
+    {"full-width digits are not digits", u"17080601 ０１ 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+    {"repeated number", u"17080601 01 03 03 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+    {"00 among the numbers", u"17080601 00 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+    {"a field above 11 is no number of this game", u"17080601 01 03 05 07 12 2017-08-06 09:10:00", std::nullopt, {}},
+    {"30 characters are too few", u"17080601 01 03 05 07 09 2017-0", std::nullopt, {}},
+    {"31 characters with a good tail", u"17080601 01 03 05 07 09 08-06 9", 170806001, {1, 3, 5, 7, 9}},
+    {"letter in the last 25 characters", u"17080601 01 03 05 07 09 2017-08-06 09:10:0x", std::nullopt, {}},
+    {"Chinese in the last 25 characters", u"17080601 01 03 05 07 09 2017年08-06 09:10:00", std::nullopt, {}},
+    {"heading line", u"期号 开奖号码 开奖时间", std::nullopt, {}},
+    {"date and time only", u"2017-08-06 09:10:00 2017-08-06 09:10:00", std::nullopt, {}},
+    {"issue of zeros", u"00000000 01 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+};
+
+TEST(ResultsLine, TableOfLines)
+{
+    for (const LineCase &c : kLines) {
+        const auto d = DrawLineRule::parseDrawLine(QString::fromUtf16(c.line));
+        ASSERT_EQ(d.has_value(), c.issue.has_value()) << c.what;
+        if (d) {
+            EXPECT_EQ(d->issue, *c.issue) << c.what;
+            EXPECT_EQ(d->numbers, c.numbers) << c.what;
+        }
+    }
+}
+
+TEST(ResultsLine, KeepDigitsAndDrawLineTest)
+{
+    EXPECT_EQ(DrawLineRule::keepDigits(QStringLiteral("a1２b3 -4")), QStringLiteral("134"));
+    EXPECT_TRUE(DrawLineRule::isDrawLine(QStringLiteral("xxxxxxxxxx 01 02 03 2017-08-06 09:10:00")));
+    EXPECT_FALSE(DrawLineRule::isDrawLine(QStringLiteral("2017-08-06 09:10:00")));
+}
+
+TEST(ResultsLine, DigitTokensAndChartLines)
+{
+    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("期号17080601 开奖2017/08/06")),
+              QStringLiteral("#17080601#2017/08/06"));
+    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("12")), QStringLiteral("12"));
+
+    struct Chart {
+        const char *line;
+        int length;
+    } charts[] = {
+        {"<td class=\"Chart-bg-qh\">170806001</td>", 9},
+        {"<td class=\"chart-bg-qh\">170806</td>", 6},
+        {"<td class=\"chart-bg-qh\">17080</td>", 8},
+        {"<td class=\"chart-bg-qh\">17080600012</td>", 8},
+        {"<td class=\"chart-bg-qh\">1708a601</td>", 8},
+        {"<td>no marker</td>", 8},
+    };
+    for (const Chart &c : charts)
+        EXPECT_EQ(DrawLineRule::findQiHaoInChartLine(QString::fromUtf8(c.line)), c.length) << c.line;
+
+    // The record reader counts from the "#" before a six-digit issue.
+    const auto r = DrawLineRule::parseDigitRecord(170806, QStringLiteral("x#170806#2017/08/06#01#03#05#07#12#"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->date, QDate(2017, 8, 6));
+    EXPECT_EQ(r->numbers, (std::array<int, 5>{1, 3, 5, 7, 0}));
+    EXPECT_FALSE(DrawLineRule::parseDigitRecord(17080602, QStringLiteral("#17080601#2017/08/06#01")).has_value());
+}
+
+}  // namespace
