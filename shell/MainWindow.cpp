@@ -509,12 +509,6 @@ void MainWindow::closeSplash()
 
 LoginWindow::Outcome MainWindow::showLoginWindow() { return LoginWindow::run(m_state, this); }
 
-void MainWindow::endWithoutExitPath()
-{
-    m_unloaded = true;
-    QCoreApplication::quit();
-}
-
 bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
     OperationGuard guard(m_operations, QStringLiteral("calc_QuJianGeShu"));
@@ -813,9 +807,10 @@ void MainWindow::mnu_TiaojianDingYi_Click()
 void MainWindow::mnu_UserQiehuan_Click()
 {
     m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
-    // Closed without a login, the current user stays.
+    // Closed without a login, the current user stays; "退出系统" ends the
+    // program without the exit path.
     if (showLoginWindow() == LoginWindow::Outcome::EndProgram) {
-        endWithoutExitPath();
+        endProgram();
         return;
     }
     setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);

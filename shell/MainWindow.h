@@ -164,9 +164,6 @@ private:
 
     // The login window (start-up in multi-user mode and the user switch).
     LoginWindow::Outcome showLoginWindow();
-    // "退出系统" in the login window: the program ends at once, without the
-    // exit path, so the archive keeps the last confirmed exit.
-    void endWithoutExitPath();
     // Recounts the zone columns of the stored draws after a zone change; false
     // when it could not (it then waits for the next visit of the tab).
     bool calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
