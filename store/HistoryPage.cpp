@@ -126,6 +126,8 @@ void HistoryPage::buildControls()
     m_strip->installEventFilter(this);
     m_tools = named(new QFrame(m_strip), QStringLiteral("FrameHkaijian"));
     place(m_tools, -15, -30, 10680, 780);
+    // Slid in, the frame lies over the search buttons and must hide them.
+    m_tools->setAutoFillBackground(true);
 
     place(named(new QLabel(QStringLiteral("期号:"), m_tools), name(QStringLiteral("LabelQi"), 0)), 1500, 45, 1200, 240);
     place(named(new QLabel(QStringLiteral("开奖号："), m_tools), name(QStringLiteral("LabelQi"), 1)), 3025, 45, 2375, 240);
@@ -676,6 +678,7 @@ void HistoryPage::newBtnHistory_Click(int index)
 void HistoryPage::TimerHuadong_Timer()
 {
     int x = m_tools->x();
+    m_tools->raise();
     if (x < 0) {
         x += twips(500);
         if (x > 0)
