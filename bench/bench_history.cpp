@@ -4,7 +4,7 @@
 //    finished rows with one prepared INSERT; the ratio counter is import / bare;
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
 //    with the rows the model holds and the growth of the process's memory.
-#include "SyntheticHistory.h"
+#include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppPaths.h"
@@ -180,19 +180,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
     const std::size_t count = std::size_t(state.range(0));
     WorkingCopy work;
     {
-        const auto draws = makeSyntheticHistory(count);
-        const QSqlDatabase db = Sql::mainDb();
-        Transaction t(db);
-        QSqlQuery q = Sql::prepare(db, QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
-                                                      "VALUES (?,?,?,?,?,?,?)"));
-        for (const SyntheticDraw &d : draws) {
-            q.addBindValue(d.issue);
-            q.addBindValue(d.date.toString(Qt::ISODate));
-            for (int n : d.numbers)
-                q.addBindValue(n);
-            Sql::exec(q);
-        }
-        t.commit();
+        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         HistoryIndicatorPass().calcWholeHistory(false);
     }
     AppState appState;

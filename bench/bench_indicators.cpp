@@ -2,7 +2,7 @@
 // against a bare SQLite transaction that writes the same columns of the same
 // rows with one prepared UPDATE, timed alternately in the same run on the same
 // working database. The ratio counter is pass time / bare time.
-#include "SyntheticHistory.h"
+#include "SyntheticHistoryDb.h"
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -39,20 +39,7 @@ struct History {
         QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
         QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
         WorkingDatabase(paths).openDatabase();
-        const QSqlDatabase db = Sql::mainDb();
-        {
-            Transaction t(db);
-            QSqlQuery q = Sql::prepare(db, QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
-                                                          "VALUES (?,?,?,?,?,?,?)"));
-            for (const SyntheticDraw &d : draws) {
-                q.addBindValue(d.issue);
-                q.addBindValue(d.date.toString(Qt::ISODate));
-                for (int n : d.numbers)
-                    q.addBindValue(n);
-                Sql::exec(q);
-            }
-            t.commit();
-        }
+        storeSyntheticDraws(Sql::mainDb(), draws);
         // The first write grows every row; time only rewrites.
         HistoryIndicatorPass().calcWholeHistory(false);
     }
