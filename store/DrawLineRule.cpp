@@ -62,21 +62,28 @@ std::optional<PageDraw> DrawLineRule::parseDrawLine(const QString &line)
         if (n > 0)
             flag[size_t(n)] = true;
     }
-    PageDraw d;
-    int count = 0;
-    for (int n = 1; n <= 11; ++n)
-        if (flag[size_t(n)]) {
-            if (count < 5)
-                d.numbers[size_t(count)] = n;
-            ++count;
-        }
+    const auto numbers = fiveMarked(flag);
     // The page's yymmddNN becomes yymmdd0NN.
     const QString issueText = digits.left(6) + QLatin1Char('0') + digits.mid(6, 2);
     const qint64 issue = leadingNumber(issueText.right(9));
-    if (count != 5 || issue < 1)
+    if (!numbers || issue < 1)
         return std::nullopt;
-    d.issue = qint32(issue);
-    return d;
+    return PageDraw{qint32(issue), *numbers};
+}
+
+std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool, 12> &flags)
+{
+    std::array<int, 5> numbers{};
+    int count = 0;
+    for (int n = 1; n <= 11; ++n)
+        if (flags[size_t(n)]) {
+            if (count == 5)
+                return std::nullopt;
+            numbers[size_t(count++)] = n;
+        }
+    if (count != 5)
+        return std::nullopt;
+    return numbers;
 }
 
 QString DrawLineRule::toDigitTokens(const QString &text)

@@ -42,6 +42,10 @@ public:
     // The issue length of a chart line ("chart-bg-qh" cell of 6 to 10 digits), else 8.
     static int findQiHaoInChartLine(const QString &line);
 
+    // The five numbers marked in flags (index 1..11), ascending; nothing
+    // unless exactly five are marked.
+    static std::optional<std::array<int, 5>> fiveMarked(const std::array<bool, 12> &flags);
+
     // The leading whole number of a text as the old Val() read it: blanks
     // skipped, then digits; 0 when there are none. Saturates instead of overflowing.
     static qint64 leadingNumber(const QString &text);

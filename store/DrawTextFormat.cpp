@@ -49,18 +49,10 @@ std::optional<TextDraw> DrawTextFormat::parseImportLine(const QString &raw)
             flag[size_t(n)] = true;
         rest.chop(2);
     }
-    TextDraw d;
-    d.issue = qint32(issue);
-    int count = 0;
-    for (int n = 1; n <= 11; ++n)
-        if (flag[size_t(n)]) {
-            if (count < 5)
-                d.numbers[size_t(count)] = n;
-            ++count;
-        }
-    if (count != 5)
+    const auto numbers = DrawLineRule::fiveMarked(flag);
+    if (!numbers)
         return std::nullopt;
-    return d;
+    return TextDraw{qint32(issue), *numbers};
 }
 
 QStringList DrawTextFormat::splitLines(const QString &text)
