@@ -386,9 +386,11 @@ int HistoryPage::getHistoryCount() { return HistoryStore().getHistoryCount(); }
 
 void HistoryPage::deleteAllHistory() { HistoryStore().deleteAllHistory(); }
 
-void HistoryPage::refreshHistoryView(bool showTip)
+void HistoryPage::refreshHistoryView(bool showTip) { showView(tableViewSelected(), showTip); }
+
+void HistoryPage::showView(bool table, bool showTip)
 {
-    if (tableViewSelected()) {
+    if (table) {
         setFenBuGridVisible(false);
         setHistoryGridVisible(true);
         setupHistoryGrid();
@@ -406,18 +408,7 @@ void HistoryPage::setHistoryButtonsEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
-void HistoryPage::Option_TorD_Click(int index)
-{
-    if (index == 0) {
-        setFenBuGridVisible(false);
-        setHistoryGridVisible(true);
-        setupHistoryGrid();
-    } else {
-        setHistoryGridVisible(false);
-        setFenBuGridVisible(true);
-        m_services.buildHaoMaFenBu(IssueQueries().getMaxQiHao(), true);
-    }
-}
+void HistoryPage::Option_TorD_Click(int index) { showView(index == 0, true); }
 
 void HistoryPage::OptionHistoryMode_Click(int) { refreshHistoryView(true); }
 

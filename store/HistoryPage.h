@@ -128,6 +128,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The draw table or the distribution view, the other one hidden.
+    void showView(bool table, bool showTip);
     class JinduProgress;
     void buildControls();
     // The page's part of the window layout, for a page shown on its own.
