@@ -810,7 +810,7 @@ void MainWindow::mnu_UserQiehuan_Click()
     // Closed without a login, the current user stays; "退出系统" ends the
     // program without the exit path.
     if (showLoginWindow() == LoginWindow::Outcome::EndProgram) {
-        endProgram();
+        endProgram(0);
         return;
     }
     setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
@@ -884,11 +884,11 @@ void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool show
 
 void MainWindow::recomputeAfterChange(qint32 issue) { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
 
-void MainWindow::endProgram()
+void MainWindow::endProgram(int exitCode)
 {
     // At once and without the exit path: the archive keeps its last saved state.
     m_unloaded = true;
-    QCoreApplication::exit(1);
+    QCoreApplication::exit(exitCode);
 }
 void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }

@@ -103,7 +103,7 @@ public:
     void cmmUpdateHistory_Click(int index) override;
     void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress) override;
     void recomputeAfterChange(qint32 issue) override;
-    void endProgram() override;
+    void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;

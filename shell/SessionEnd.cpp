@@ -1,6 +1,6 @@
 #include "shell/SessionEnd.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -38,8 +38,10 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
         for (int s : kSignals)
             ::sigaction(s, &sa, nullptr);
     }
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::ending);
+    // The session manager's commit request also comes at mere checkpoints,
+    // so it must not end the program; when the session really ends, the
+    // application is told to quit, and that is taken as the end.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SessionEnd::ending);
 }
 
 SessionEnd::~SessionEnd()

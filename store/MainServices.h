@@ -58,8 +58,9 @@ public:
     // draw and the draws after it, whose indicators look back at the draws
     // before them, are computed again.
     virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
-    // Ends the program at once, without the exit path (a broken database).
-    virtual void endProgram() {}
+    // Ends the program at once, without the exit path (a broken database, or
+    // "退出系统" in a window that may not save); exitCode is the program's.
+    virtual void endProgram(int exitCode = 1) { (void)exitCode; }
 
     // Number distribution view.
     virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }

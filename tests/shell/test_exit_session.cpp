@@ -136,4 +136,13 @@ TEST(SessionEnd, ATerminationSignalBecomesASessionEnd)
     EXPECT_EQ(ending.count(), 1);
 }
 
+TEST(SessionEnd, TheApplicationQuittingBecomesASessionEnd)
+{
+    SessionEnd watcher;
+    QSignalSpy ending(&watcher, &SessionEnd::ending);
+    // As when the session manager ends the session and Qt quits.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(ending.count(), 1);
+}
+
 }  // namespace
