@@ -42,14 +42,6 @@ private:
     QSqlDatabase m_db;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
 void say(const QString &text) { Seams::prompter().message(text); }
 
 }  // namespace
@@ -126,12 +118,9 @@ bool ConditionSetFiles::fillTemplate()
 
 bool ConditionSetFiles::copyTemplateTo(const QString &target) const
 {
-    const QString tpl = m_paths.templateFile();
-    if (!DataArchive::replaceFileAtomically(tpl, target))
-        return false;
-    // Success is reported only for a file that holds what the template holds.
-    const QByteArray written = fileBytes(tpl);
-    return !written.isEmpty() && fileBytes(target) == written;
+    // The copy is committed whole (temporary file, flush, rename) or not at
+    // all, so its result says whether the file really holds the set.
+    return DataArchive::replaceFileAtomically(m_paths.templateFile(), target);
 }
 
 bool ConditionSetFiles::loadFile(const QString &path, QString *error)

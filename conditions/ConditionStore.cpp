@@ -135,15 +135,7 @@ ConditionSnapshot ConditionStore::readSnapshot(const QSqlDatabase &db, Condition
         properties[number] = std::move(flags);
     }
 
-    q = Sql::exec(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
-    if (!q.next())
-        throw AppError(QStringLiteral("历史数据过滤的设置丢失。"));
-    const HistoryMatchSettings historyMatch{storedLong(q.value(0), QStringLiteral("使用状态")),
-                                            storedLong(q.value(1), QStringLiteral("最小值")),
-                                            storedLong(q.value(2), QStringLiteral("最大值")),
-                                            storedLong(q.value(3), QStringLiteral("匹配值"))};
-
-    return ConditionSnapshot(std::move(values), std::move(use), std::move(properties), historyMatch);
+    return ConditionSnapshot(std::move(values), std::move(use), std::move(properties), readHistoryMatchOf(db));
 }
 
 // --- Single rows -----------------------------------------------------------------
@@ -252,9 +244,11 @@ void ConditionStore::clearNumberProperties(const QStringList &columns)
 
 // --- History-match settings --------------------------------------------------------
 
-HistoryMatchSettings ConditionStore::readHistoryMatch() const
+HistoryMatchSettings ConditionStore::readHistoryMatch() const { return readHistoryMatchOf(m_db); }
+
+HistoryMatchSettings ConditionStore::readHistoryMatchOf(const QSqlDatabase &db)
 {
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
     if (!q.next())
         throw AppError(QStringLiteral("历史数据过滤的设置丢失。"));
     return {storedLong(q.value(0), QStringLiteral("使用状态")), storedLong(q.value(1), QStringLiteral("最小值")),

@@ -139,6 +139,7 @@ public:
     static QString choseNumberTipText(int tuo, int dan, qint64 total);
 
 private:
+    static HistoryMatchSettings readHistoryMatchOf(const QSqlDatabase &db);
     int countPicks(const QString &where) const;
     void writeHistoryMatchColumn(const QString &column, int value);
     QString windowCaption() const;

@@ -1,11 +1,24 @@
 #include "indicators/SqliteStatement.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 namespace {
+
+// The handle is only ours to drive when the Qt driver runs on this very
+// SQLite library, not on a copy of its own.
+bool sameLibraryAsDriver(const QSqlDatabase &db)
+{
+    static const bool same = [&db] {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
+               q.value(0).toString() == QString::fromUtf8(sqlite3_sourceid());
+    }();
+    return same;
+}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -15,6 +28,8 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
     if (!handle)
         throw DbError(QStringLiteral("数据库连接未打开。"));
+    if (!sameLibraryAsDriver(db))
+        throw DbError(QStringLiteral("数据库驱动与 SQLite 库的版本不一致。"));
     return handle;
 }
 
@@ -36,12 +51,6 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
 void SqliteStatement::bindInt(int index, qint64 value)
 {
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
-        fail();
-}
-
-void SqliteStatement::bindNull(int index)
-{
-    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
         fail();
 }
 

@@ -24,7 +24,6 @@ public:
 
     // Parameters are numbered from 1, as SQLite numbers them.
     void bindInt(int index, qint64 value);
-    void bindNull(int index);
     // The bytes must stay valid until the statement is reset or run again.
     void bindStaticText(int index, const char *utf8, int length);
 

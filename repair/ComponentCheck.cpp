@@ -17,7 +17,7 @@ QString nameOf(int i)
     return QString::fromLatin1(kComponents[i].fileName);
 }
 
-const QString kSection = QString::fromLatin1(kIniSection);
+
 const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
@@ -30,12 +30,12 @@ ComponentCheck::ComponentCheck(IniFile &ini, ComponentFiles &files, Registrar &r
 
 QString ComponentCheck::keyValue(const QString &key) const
 {
-    return m_ini.readIniString(kSection, key);
+    return m_ini.readIniString(iniSection(), key);
 }
 
 int ComponentCheck::keyNumber(const QString &key) const
 {
-    return m_ini.readIniInt(kSection, key);
+    return m_ini.readIniInt(iniSection(), key);
 }
 
 void ComponentCheck::pump() const
@@ -46,8 +46,8 @@ void ComponentCheck::pump() const
 
 void ComponentCheck::mustWrite(const QString &key, const QString &value)
 {
-    if (!m_ini.writeIniValue(kSection, key, value))
-        throw RepairError(QStringLiteral("无法写入配置文件：") + m_ini.path());
+    if (!m_ini.writeIniValue(iniSection(), key, value))
+        throw RepairError(m_ini.writeErrorText());
 }
 
 bool ComponentCheck::needsFirstRunSetup() const
@@ -67,7 +67,7 @@ bool ComponentCheck::firstRunSetup()
 {
     bool written = true;
     auto write = [&](const QString &key, const QString &value) {
-        written = m_ini.writeIniValue(kSection, key, value) && written;
+        written = m_ini.writeIniValue(iniSection(), key, value) && written;
     };
 
     std::array<bool, kComponents.size()> absent{};

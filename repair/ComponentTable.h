@@ -33,6 +33,7 @@ inline constexpr char kComponentFolder[] = "Vornocx";
 inline constexpr char kIniFileName[] = "Dunmarsk.ini";
 inline constexpr char kMainProgramName[] = "pravik";
 inline constexpr char kIniSection[] = "OCXreg";
+inline QString iniSection() { return QString::fromLatin1(kIniSection); }
 inline constexpr char kKeySetup[] = "Setup";
 inline constexpr char kKeyFromMain[] = "FromMain";
 inline constexpr char kKeyOcxOk[] = "ocxOK";

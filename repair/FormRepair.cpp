@@ -64,7 +64,8 @@ void FormRepair::fitReportFont()
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
                       QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::TypeWriter);
-    const QString longest = QStringLiteral("MSCOMCTL.OCX") + QString(39, QLatin1Char('-')) + QStringLiteral("OCX未注册！");
+    const QString longest =
+        ComponentCheck::reportLine(QStringLiteral("MSCOMCTL.OCX"), ComponentCheck::unregisteredPattern(QStringLiteral("OCX")));
     const qreal room = m_textTip->contentsRect().width() - m_textTip->verticalScrollBar()->sizeHint().width()
                        - 2 * m_textTip->document()->documentMargin() - 2;
     for (qreal size = 9; size >= 6; size -= 0.5) {

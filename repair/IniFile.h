@@ -28,6 +28,9 @@ public:
     // when the file could not be written (or the text would break a line).
     bool writeIniValue(const QString &section, const QString &key, const QString &value);
 
+    // What the tool says when the file cannot be written.
+    QString writeErrorText() const { return QStringLiteral("无法写入配置文件：") + m_path; }
+
     // The text with "0" put in front, read as a decimal number from its start:
     // blanks, tabs and line feeds are skipped, reading stops at the first
     // character that cannot continue the number, and the result is rounded to

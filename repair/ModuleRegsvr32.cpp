@@ -6,7 +6,7 @@
 namespace tollisk {
 
 namespace {
-const QString kSection = QString::fromLatin1(kIniSection);
+
 }
 
 ModuleRegsvr32::ModuleRegsvr32(ToolPaths paths, IniFile &ini, ComponentCheck &check, Prompter &prompter)
@@ -18,7 +18,7 @@ MainOutcome ModuleRegsvr32::Main()
 {
     if (m_check.needsFirstRunSetup()) {
         if (!m_check.firstRunSetup()) {
-            m_prompter.message(QStringLiteral("无法写入配置文件：") + m_ini.path(), PromptIcon::Critical,
+            m_prompter.message(m_ini.writeErrorText(), PromptIcon::Critical,
                                PromptButtons::Ok);
             return {false, 1};
         }
@@ -28,7 +28,7 @@ MainOutcome ModuleRegsvr32::Main()
     if (!m_check.healthCheck())
         return {true, 0};
 
-    if (m_ini.readIniInt(kSection, QString::fromLatin1(kKeyFromMain)) > 0) {
+    if (m_ini.readIniInt(iniSection(), QString::fromLatin1(kKeyFromMain)) > 0) {
         resetFromMain();
         try {
             startMainProgram();
@@ -49,7 +49,7 @@ MainOutcome ModuleRegsvr32::Main()
 
 void ModuleRegsvr32::handOverAfterRepair()
 {
-    if (m_ini.readIniInt(kSection, QString::fromLatin1(kKeyFromMain)) > 0) {
+    if (m_ini.readIniInt(iniSection(), QString::fromLatin1(kKeyFromMain)) > 0) {
         resetFromMain();
     } else {
         m_prompter.message(QStringLiteral("修复完成，将尝试重新运行软件！"), PromptIcon::Information,
@@ -67,14 +67,14 @@ void ModuleRegsvr32::startMainProgram()
 
 void ModuleRegsvr32::markRepairRequested()
 {
-    if (!m_ini.writeIniValue(kSection, QString::fromLatin1(kKeyOcxOk), QStringLiteral("0")))
-        throw RepairError(QStringLiteral("无法写入配置文件：") + m_ini.path());
+    if (!m_ini.writeIniValue(iniSection(), QString::fromLatin1(kKeyOcxOk), QStringLiteral("0")))
+        throw RepairError(m_ini.writeErrorText());
 }
 
 void ModuleRegsvr32::resetFromMain()
 {
-    if (!m_ini.writeIniValue(kSection, QString::fromLatin1(kKeyFromMain), QStringLiteral("0")))
-        m_prompter.message(QStringLiteral("无法写入配置文件：") + m_ini.path(), PromptIcon::Critical,
+    if (!m_ini.writeIniValue(iniSection(), QString::fromLatin1(kKeyFromMain), QStringLiteral("0")))
+        m_prompter.message(m_ini.writeErrorText(), PromptIcon::Critical,
                            PromptButtons::Ok);
 }
 
