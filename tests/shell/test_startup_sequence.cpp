@@ -45,11 +45,20 @@ void seedArchive(const AppPaths &paths, const QList<qint32> &issues, int userMod
 class OnlySiteCandidate : public PageFetcher {
 public:
     QStringList fetched;
-    QString fetch(const QString &url) override
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
     {
-        fetched << url;
-        return url == QStringLiteral("https://www.pravik.example.org/") ? QStringLiteral("<html>PRAVIK</html>") : QString();
+        fetched << url.toString();
+        FetchedPage page;
+        if (url == QUrl(QStringLiteral("https://www.pravik.example.org/"))) {
+            page.complete = true;
+            page.status = 200;
+            page.body = "<html>PRAVIK</html>";
+            page.contentType = "text/html";
+        }
+        return page;
     }
+    bool isBusy() const override { return false; }
+    void stop() override {}
 };
 
 TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
@@ -237,7 +246,7 @@ TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
     TestEnv env(false);
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     OnlySiteCandidate site;
-    SiteLinks::setFetcher(&site);
+    SiteLinks::setFetcher(&site, 1);
     SiteLinks::resetCache();
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
