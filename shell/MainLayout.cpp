@@ -1,6 +1,7 @@
 #include "shell/MainLayout.h"
 
 #include "conditions/ConditionTabs.h"
+#include "shell/StatusBarTexts.h"
 
 #include <cmath>
 
@@ -169,7 +170,7 @@ MainGeometry MainLayout::designed()
     }
     for (int i = 0; i <= 5; ++i)
         g[ctl(QStringLiteral("Frm_Sub"), i)] = {0, 0, 12600, 7230};
-    g.panelWidth = {5000, 2000, 5720};
+    g.panelWidth = StatusBarTexts::kDesignedPanelWidths;
     g.tuobiaoVisible = true;
     return g;
 }
@@ -279,9 +280,8 @@ void MainLayout::Pic_Main_Resize()
     layoutOtherPages(W, H);
 
     // Status bar: panel 2 takes what panels 1 and 3 leave, when that is worth it.
-    const float v = whole(width(QStringLiteral("StatusBar")) - m_g.panelWidth[0] - m_g.panelWidth[2]);
-    if (v > 200)
-        m_g.panelWidth[1] = v;
+    m_g.panelWidth[1] = StatusBarTexts::panel2Width(width(QStringLiteral("StatusBar")), m_g.panelWidth[0],
+                                                    m_g.panelWidth[2], m_g.panelWidth[1]);
 
     // The lottery-type chooser opens upward from "下载设置", against the
     // slid-out tool frame.

@@ -89,12 +89,7 @@ void MainWindow::buildFrame()
     buildTopStrip(m_client);
     buildMainArea(m_client);
     m_status = new MainStatusBar(m_client);
-    connect(m_status, &MainStatusBar::panelWidthsChanged, this, [this] {
-        // Panels 1 and 3 fit their texts; panel 2 takes what is left.
-        m_status->setPanelWidth(2, StatusBarTexts::panel2Width(
-                                       float(Controls::pxToTwipsX(m_status, m_status->width())),
-                                       m_status->panelWidth(1), m_status->panelWidth(3), m_status->panelWidth(2)));
-    });
+    connect(m_status, &MainStatusBar::panelWidthsChanged, this, &MainWindow::fitStatusPanel2);
     buildMenus();
 
     m_historyProgress = std::make_unique<BarProgress>(*m_history->ProgressBar_TuBiao(),
@@ -853,11 +848,16 @@ void MainWindow::showStatusBar()
     const QDate today = IssueQueries::getToday();
     m_status->setText(3, StatusBarTexts::panel3(issues.getUpcomingQiHao(), today, today));
     m_status->setText(1, StatusBarTexts::panel1(issues.getLastKaiJiangDate(), today));
+    fitStatusPanel2();
+    loadComboZDYcyfz();
+}
+
+void MainWindow::fitStatusPanel2()
+{
+    // Panels 1 and 3 fit their texts; panel 2 takes what is left.
     m_status->setPanelWidth(2, StatusBarTexts::panel2Width(float(Controls::pxToTwipsX(m_status, m_status->width())),
                                                             m_status->panelWidth(1), m_status->panelWidth(3),
                                                             m_status->panelWidth(2)));
-    m_geom.panelWidth = {m_status->panelWidth(1), m_status->panelWidth(2), m_status->panelWidth(3)};
-    loadComboZDYcyfz();
 }
 
 void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text); }

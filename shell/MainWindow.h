@@ -160,6 +160,8 @@ private:
     void applyGeometry(const QString &name);
     void applyAllGeometry();
     void readBackMovedControls();
+    // Status bar panel 2 takes the width panels 1 and 3 leave.
+    void fitStatusPanel2();
     WindowSize windowSizeTwips() const;
 
     // The login window (start-up in multi-user mode and the user switch).
