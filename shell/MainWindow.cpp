@@ -221,8 +221,18 @@ QWidget *MainWindow::control(const QString &n) const
     if (objectName() == n)
         return const_cast<MainWindow *>(this);
     QPointer<QWidget> &cached = m_controlCache[n];
-    if (!cached || cached->objectName() != n)
-        cached = findChild<QWidget *>(n);
+    if (!cached || cached->objectName() != n) {
+        // The progress control's inner widgets share names with controls of
+        // the pages ("cmm_stop", "ProgressBar_TouZu_Busy"); the window's own
+        // control is meant.
+        cached = nullptr;
+        for (QWidget *w : findChildren<QWidget *>(n)) {
+            if (!m_jinDu || w == m_jinDu || !m_jinDu->isAncestorOf(w)) {
+                cached = w;
+                break;
+            }
+        }
+    }
     return cached;
 }
 

@@ -127,6 +127,8 @@ public:
     QMenu *menu(const QString &control) const { return m_menus.value(control); }
     QAction *menuItem(const QString &key) const { return m_menuItems.value(key); }
     // A control of the window by its name ("Frm_Sub(2)"), nullptr when missing.
+    // The widgets inside the progress control myJinDuCTL1 are its own and
+    // are not found here.
     QWidget *control(const QString &name) const;
     const MainGeometry &geometryTwips() const { return m_geom; }
     // The shown element of Frm_Sub, -1 when none is.

@@ -4,6 +4,7 @@
 #include "charts/BallColorFrame.h"
 #include "shell/HelpTexts.h"
 #include "shell/MenuTable.h"
+#include "shell/MyJinDuCTL.h"
 #include "shell/OtherPage.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryPage.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -91,6 +93,17 @@ TEST(MenuTable, EveryItemWithItsCaptionInMenuOrder)
             items << (i.isSeparator() ? QStringLiteral("-") : (i.hidden ? QStringLiteral("!") : QString()) + i.caption);
         EXPECT_EQ(items, expected[m].second) << expected[m].first.toStdString();
     }
+}
+
+TEST_F(Started, ControlNamesMeanTheWindowsControlsNotTheProgressControlsInnerOnes)
+{
+    EXPECT_EQ(w->control(QStringLiteral("cmm_stop")), static_cast<QWidget *>(w->betsPage()->cmm_stop()));
+    QWidget *bar = w->control(QStringLiteral("ProgressBar_TouZu_Busy"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(w->betsPage()->isAncestorOf(bar));
+    EXPECT_EQ(w->control(QStringLiteral("myJinDuCTL1")), w->myJinDuCTL1());
+    // The inside of the progress control is its own.
+    EXPECT_EQ(w->control(QStringLiteral("FrameStop")), nullptr);
 }
 
 TEST_F(Started, TheMenuBarShowsTheVisibleMenusAndItems)
