@@ -446,7 +446,7 @@ bool MainWindow::initMainForm()
         // the pages here are drawn without caption or border.
         m_state.ElseTiaoJianTips = ElseTips::split(m_conditions->Text_elseTiaojianTip()->toPlainText());
         showOnlyPage(0);
-        m_conditions->refreshPickButtons();
+        refreshPickButtons();
         setWindowTitle(descrambleText(kTitle, 0, kTextKey));
 
         // This game has the numbers 01 to 11; the buttons for 12 to 40 stay away.

@@ -178,9 +178,10 @@ TEST(StartupSequence, StepsRunInTheirOrder)
     ASSERT_TRUE(w.Form_Load());
     // The status bar refills the common groups itself; start-up does once more at its end.
     // The history page's switch to the distribution view builds it.
-    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("showStatusBar"), QStringLiteral("loadComboZDYcyfz"),
-                                    QStringLiteral("frmFirstrun"), QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory,
-                                    QStringLiteral("frmDB"), QStringLiteral("loadComboZDYcyfz")}));
+    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showStatusBar"),
+                                    QStringLiteral("loadComboZDYcyfz"), QStringLiteral("frmFirstrun"),
+                                    QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory, QStringLiteral("frmDB"),
+                                    QStringLiteral("loadComboZDYcyfz")}));
     EXPECT_EQ(w.state().KuaiSuPageCaption, QStringLiteral("下一页>"));
     EXPECT_FALSE(w.state().KuaiSuPage2Visible);
     w.Form_Unload(false);
