@@ -60,8 +60,6 @@ const QString kNoDatabase = QStringLiteral("＄裈完斳釐诺／衏迓泘旣庒
 const QString kFailedText = QStringLiteral("＝劬帱叙莺竜罔闱诂诺／质头匙姎删庒税");  // start-up failed: visit the site
 const QString kFailedTitle = QStringLiteral("质头劫吲庒税");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-// The action a closed small window leaves for the main window.
-constexpr int kActionDownload = 16;
 }  // namespace
 
 MainWindow::MainWindow(const AppPaths &paths, QWidget *parent) : QMainWindow(parent), m_db(paths)
@@ -574,7 +572,7 @@ void MainWindow::Form_Activate()
         {13, [this] { m_conditions->paicu_Click(); }},
         {14, [this] { mnu_TiaojianShuosui_Click(); }},
         {15, [this] { mnu_Tiaojian_Click(15); }},
-        {kActionDownload, [this] { cmmUpdateHistory_Click(2); }},
+        {LotteryTypeDialog::kDownloadRecentDraws, [this] { cmmUpdateHistory_Click(2); }},
     };
     for (const Action &a : actions)
         if (a.code == code)
