@@ -66,8 +66,6 @@ void ConditionsPage::buildPickPage()
     for (int n = 1; n <= 40; ++n) {
         auto *b = named(new QPushButton(two(n), front), name(QStringLiteral("cmm_C7"), n));
         b->resize(Controls::twipsToPxX(b, 735), Controls::twipsToPxY(b, 615));
-        if (n > 11)
-            b->setVisible(false);
     }
     textBox(page, QStringLiteral("Text_ChoseNumberTip"));
 }
@@ -126,8 +124,6 @@ void ConditionsPage::buildGroupPage()
         auto *b = named(new QPushButton(two(n), page), name(QStringLiteral("cmm_ZDY"), n));
         const int k = n <= 6 ? n - 1 : n - 7;
         place(b, 120 + k * 720, n <= 6 ? 480 : 1080, 600, 480);
-        if (n > 11)
-            b->setVisible(false);
     }
     textBox(page, QStringLiteral("Text_ZDYhelp"));
     named(new QListWidget(page), QStringLiteral("List_ZDY"));
