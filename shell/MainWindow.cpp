@@ -362,8 +362,8 @@ bool MainWindow::Form_Load()
             QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         }
 
-        if (QFile::exists(m_state.paths.helpFile()))
-            m_helpFile = m_state.paths.helpFile();
+        // No help file is looked for: nothing here opens one (the help texts
+        // are built in, HelpTexts).
         WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
         m_db.compactMainDatabase(working, true);
 
@@ -832,10 +832,10 @@ void MainWindow::cmm_Autochosenumber_Click() { SiteLinks::openSite(); }
 
 void MainWindow::cmm_kjqk_Click()
 {
-    bool cancelled = false;
+    // A cancelled question answers "": nothing is looked up.
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
-                                QString::number(IssueQueries().getMaxQiHao()), &cancelled);
+                                QString::number(IssueQueries().getMaxQiHao()));
     const QString lastFive = answer.right(5);
     if (lastFive.isEmpty())
         return;

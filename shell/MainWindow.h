@@ -130,7 +130,6 @@ public:
     // The widgets inside the progress control myJinDuCTL1 are its own and
     // are not found here.
     QWidget *control(const QString &name) const;
-    const MainGeometry &geometryTwips() const { return m_geom; }
     // The shown element of Frm_Sub, -1 when none is.
     int shownPage() const;
 
@@ -181,7 +180,6 @@ private:
     bool m_inActivate = false;
     bool m_closePending = false;
     bool m_sessionEndPending = false;
-    QString m_helpFile;
 
     std::unique_ptr<SplashWindow> m_splash;
     QWidget *m_client = nullptr;
