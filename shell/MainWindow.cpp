@@ -489,11 +489,10 @@ void MainWindow::startupFailed(const QString &error)
     // and over, and nothing is left to report.
     if (m_unloaded)
         return;
-    const QString uacNotes = HelpTexts::Text_closeUAC();
     if (isVistaOrLater()) {
         Seams::prompter().message(
             QStringLiteral("vista或者windows7系统下必须禁用“UAC”功能程序才可以正常使用,请手工关闭“UAC”功能，然后重新启动计算机。。。") +
-            kCrLf2 + uacNotes);
+            kCrLf2 + HelpTexts::Text_closeUAC());
         return;
     }
     const QString site = SiteLinks::siteAddress();
