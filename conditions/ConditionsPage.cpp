@@ -6,6 +6,7 @@
 #include "store/Controls.h"
 #include "store/MainServices.h"
 #include "store/TabStrip.h"
+#include "store/TextHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,10 +20,10 @@
 using Controls::name;
 using Controls::named;
 using Controls::place;
+using TextHelpers::toFullWidthDigits;
 
 namespace {
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-const QString kFullDigits = QStringLiteral("０１２３４５６７");
 
 QPlainTextEdit *textBox(QWidget *parent, const QString &n)
 {
@@ -65,8 +66,6 @@ void ConditionsPage::buildPickPage()
     for (int n = 1; n <= 40; ++n) {
         auto *b = named(new QPushButton(two(n), front), name(QStringLiteral("cmm_C7"), n));
         b->resize(Controls::twipsToPxX(b, 735), Controls::twipsToPxY(b, 615));
-        if (n > 11)
-            b->setVisible(false);
     }
     textBox(page, QStringLiteral("Text_ChoseNumberTip"));
 }
@@ -98,7 +97,8 @@ void ConditionsPage::buildListPages()
     QWidget *p3 = m_pages[3];
     for (int k = 1; k <= 4; ++k) {
         const double left = 120 + (k - 1) * 3120;
-        check(p3, 15 + k, QStringLiteral("使用“区间") + kFullDigits.mid(k, 1) + QStringLiteral("”过滤"), left);
+        check(p3, 15 + k, QStringLiteral("使用“区间") + toFullWidthDigits(QString::number(k)) + QStringLiteral("”过滤"),
+              left);
         list(p3, name(QStringLiteral("List_QJ"), k), left, 1920);
     }
 
@@ -124,8 +124,6 @@ void ConditionsPage::buildGroupPage()
         auto *b = named(new QPushButton(two(n), page), name(QStringLiteral("cmm_ZDY"), n));
         const int k = n <= 6 ? n - 1 : n - 7;
         place(b, 120 + k * 720, n <= 6 ? 480 : 1080, 600, 480);
-        if (n > 11)
-            b->setVisible(false);
     }
     textBox(page, QStringLiteral("Text_ZDYhelp"));
     named(new QListWidget(page), QStringLiteral("List_ZDY"));
@@ -161,12 +159,12 @@ void ConditionsPage::buildFullPages()
 void ConditionsPage::buildPositionalPage()
 {
     QWidget *page = m_pages[8];
-    const QString wei = QStringLiteral("０１２３４５６７");
     for (int k = 1; k <= 7; ++k) {
         auto *l = named(new QListWidget(page), name(QStringLiteral("List_DingweiNumber"), k));
         l->setProperty("Tag", QStringLiteral("第%1位").arg(k));
-        auto *c = named(new QCheckBox(QStringLiteral("使用第") + wei.mid(k, 1) + QStringLiteral("位定位过滤"), page),
-                        name(QStringLiteral("Check_useDingWeiTiaojiao"), 29 + k));
+        const QString caption =
+            QStringLiteral("使用第") + toFullWidthDigits(QString::number(k)) + QStringLiteral("位定位过滤");
+        auto *c = named(new QCheckBox(caption, page), name(QStringLiteral("Check_useDingWeiTiaojiao"), 29 + k));
         if (k > 5)
             c->setVisible(false);
     }
@@ -182,7 +180,8 @@ void ConditionsPage::buildPositionalPage()
     }
     auto *frame = named(new QGroupBox(QStringLiteral("定位过滤容错设置"), page), QStringLiteral("Frame_dingweiRongcuo"));
     for (int i = 0; i <= 7; ++i) {
-        auto *o = named(new QRadioButton(wei.mid(i, 1), frame), name(QStringLiteral("Option_DingweiRongcuo"), i));
+        auto *o = named(new QRadioButton(toFullWidthDigits(QString::number(i)), frame),
+                        name(QStringLiteral("Option_DingweiRongcuo"), i));
         if (i > 5)
             o->setVisible(false);
     }

@@ -25,7 +25,6 @@ public:
     QComboBox *Combo_HistoryGuoLu(int index) const { return index == 0 ? m_historyCombo0 : m_historyCombo1; }
     // The chart panel lives on this page but belongs to the charts.
     void setChartPanel(QWidget *panel);
-    QWidget *chartPanel() const { return m_chartPanel; }
 
     // The condition tab switch: shows the tab's page and places the chart panel.
     void TabStrip_TiaoJian_Click();

@@ -17,8 +17,6 @@ ZoneDivisionPanel::ZoneDivisionPanel(QWidget *page) : QGroupBox(page)
                         name(QStringLiteral("cmm_QujianHuafen"), n));
         const int k = n <= 6 ? n - 1 : n - 7;
         place(b, 180 + k * 705, n <= 6 ? 600 : 1320, 600, 540);
-        if (n > 11)
-            b->setVisible(false);
     }
     auto *text = named(new QPlainTextEdit(page), QStringLiteral("Text_QujianHuafen"));
     text->setReadOnly(true);

@@ -20,7 +20,6 @@ void JinDuState::barSetValue(qint32 v)
 
 void JinDuState::setMinJindu(qint32 v)
 {
-    minJindu = v;
     const qint32 r = v > maxJindu ? maxJindu : v;
     barSetMin(r);
     minJindu = r;
@@ -28,7 +27,6 @@ void JinDuState::setMinJindu(qint32 v)
 
 void JinDuState::setMaxJindu(qint32 v)
 {
-    maxJindu = v;
     const qint32 r = minJindu > v ? minJindu : v;
     barSetMax(r);
     maxJindu = r;

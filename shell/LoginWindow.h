@@ -22,7 +22,6 @@ public:
     explicit LoginWindow(AppState &state, QWidget *parent = nullptr);
 
     Outcome outcome() const { return m_outcome; }
-    UserAccounts &accounts() { return m_accounts; }
 
     // Shows the window modally (through DialogRunner) and tells how it ended.
     static Outcome run(AppState &state, QWidget *parent = nullptr);

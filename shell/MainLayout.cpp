@@ -1,6 +1,8 @@
 #include "shell/MainLayout.h"
 
 #include "conditions/ConditionTabs.h"
+#include "shell/StatusBarTexts.h"
+#include "store/Controls.h"
 
 #include <cmath>
 
@@ -10,11 +12,6 @@ QRect TwipRect::toPixels(double dpiX, double dpiY) const
     const int x0 = int(std::lround(left * fx)), x1 = int(std::lround((left + width) * fx));
     const int y0 = int(std::lround(top * fy)), y1 = int(std::lround((top + height) * fy));
     return QRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-QString MainLayout::ctl(const QString &name, int index)
-{
-    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
 float MainLayout::whole(float x) { return std::nearbyint(x); }
@@ -165,11 +162,11 @@ MainGeometry MainLayout::designed()
     MainGeometry g;
     for (const Designed &d : kDesigned) {
         const QString name = QString::fromLatin1(d.name);
-        g[d.index < 0 ? name : ctl(name, d.index)] = {d.left, d.top, d.width, d.height};
+        g[d.index < 0 ? name : Controls::name(name, d.index)] = {d.left, d.top, d.width, d.height};
     }
     for (int i = 0; i <= 5; ++i)
-        g[ctl(QStringLiteral("Frm_Sub"), i)] = {0, 0, 12600, 7230};
-    g.panelWidth = {5000, 2000, 5720};
+        g[Controls::name(QStringLiteral("Frm_Sub"), i)] = {0, 0, 12600, 7230};
+    g.panelWidth = StatusBarTexts::kDesignedPanelWidths;
     g.tuobiaoVisible = true;
     return g;
 }
@@ -267,7 +264,7 @@ void MainLayout::Pic_Main_Resize()
 {
     const float W = width(QStringLiteral("Pic_Main")), H = height(QStringLiteral("Pic_Main"));
     for (int i = 0; i <= 5; ++i) {
-        const QString page = ctl(QStringLiteral("Frm_Sub"), i);
+        const QString page = Controls::name(QStringLiteral("Frm_Sub"), i);
         setLeft(page, 0);
         setTop(page, 0);
         setHeight(page, H);
@@ -279,14 +276,13 @@ void MainLayout::Pic_Main_Resize()
     layoutOtherPages(W, H);
 
     // Status bar: panel 2 takes what panels 1 and 3 leave, when that is worth it.
-    const float v = whole(width(QStringLiteral("StatusBar")) - m_g.panelWidth[0] - m_g.panelWidth[2]);
-    if (v > 200)
-        m_g.panelWidth[1] = v;
+    m_g.panelWidth[1] = StatusBarTexts::panel2Width(width(QStringLiteral("StatusBar")), m_g.panelWidth[0],
+                                                    m_g.panelWidth[2], m_g.panelWidth[1]);
 
     // The lottery-type chooser opens upward from "下载设置", against the
     // slid-out tool frame.
-    const QString chooser = QStringLiteral("fraCaizongTip"), btn = ctl(QStringLiteral("newBtnHistory"), 7),
-                  tools = QStringLiteral("FrameHkaijian");
+    const QString chooser = QStringLiteral("fraCaizongTip"),
+                  btn = Controls::name(QStringLiteral("newBtnHistory"), 7), tools = QStringLiteral("FrameHkaijian");
     setTop(chooser, top(QStringLiteral("Pic_addHistory")) - height(chooser) + top(btn));
     setLeft(chooser, left(tools) + left(btn) + width(btn) / 2 - width(chooser) / 2);
 
@@ -317,7 +313,7 @@ void MainLayout::layoutHistoryPage(float W, float H)
     centreOn(QStringLiteral("ProgressBar_TuBiao"), fenbu, false);
 
     // Slide the tool frame left until the manual-entry boxes are out of sight.
-    const QString last = ctl(QStringLiteral("TextHistory"), 5);
+    const QString last = Controls::name(QStringLiteral("TextHistory"), 5);
     setLeft(QStringLiteral("FrameHkaijian"), -(left(last) + width(last)));
 }
 
@@ -329,7 +325,7 @@ void MainLayout::layoutConditionPages(float W, float H)
     setWidth(strip, W);
     setWidth(tabs, W - left(tabs));
 
-    auto page = [](int i) { return ctl(QStringLiteral("pic_subTiaojian"), i); };
+    auto page = [](int i) { return Controls::name(QStringLiteral("pic_subTiaojian"), i); };
     setWidth(page(0), W);
     for (int i = 0; i <= 10; ++i) {
         setTop(page(i), 0);
@@ -366,7 +362,7 @@ void MainLayout::layoutConditionPages(float W, float H)
     setHeight(list, height(page(6)));
 
     // The number buttons stand one after another with the first button's margin between them.
-    auto c7 = [](int i) { return ctl(QStringLiteral("cmm_C7"), i); };
+    auto c7 = [](int i) { return Controls::name(QStringLiteral("cmm_C7"), i); };
     for (int i = 2; i <= 6; ++i)
         setLeft(c7(i), left(c7(i - 1)) + width(c7(i - 1)) + left(c7(1)));
     for (int i = 8; i <= 11; ++i)
@@ -398,11 +394,12 @@ void MainLayout::layoutConditionPages(float W, float H)
 
 void MainLayout::layoutPositionalPage()
 {
-    const QString page = ctl(QStringLiteral("pic_subTiaojian"), 8), frame = QStringLiteral("Frame_dingweiRongcuo");
-    auto list = [](int k) { return ctl(QStringLiteral("List_DingweiNumber"), k); };
-    auto label = [](int k) { return ctl(QStringLiteral("Label_weiCaption"), k); };
-    auto check = [](int k) { return ctl(QStringLiteral("Check_useDingWeiTiaojiao"), k); };
-    auto option = [](int k) { return ctl(QStringLiteral("Option_DingweiRongcuo"), k); };
+    const QString page = Controls::name(QStringLiteral("pic_subTiaojian"), 8),
+                  frame = QStringLiteral("Frame_dingweiRongcuo");
+    auto list = [](int k) { return Controls::name(QStringLiteral("List_DingweiNumber"), k); };
+    auto label = [](int k) { return Controls::name(QStringLiteral("Label_weiCaption"), k); };
+    auto check = [](int k) { return Controls::name(QStringLiteral("Check_useDingWeiTiaojiao"), k); };
+    auto option = [](int k) { return Controls::name(QStringLiteral("Option_DingweiRongcuo"), k); };
 
     const float g = std::max(0.0f, whole((width(page) - 5 * width(list(1))) / 6));
     for (const QString &n : {list(1), label(1), check(30), frame})
@@ -436,7 +433,7 @@ void MainLayout::layoutPositionalPage()
 void MainLayout::layoutBetsPage(float W, float H)
 {
     const QString strip = QStringLiteral("Pic_subTouZhu");
-    auto button = [](int i) { return ctl(QStringLiteral("cmmTouZhu"), i); };
+    auto button = [](int i) { return Controls::name(QStringLiteral("cmmTouZhu"), i); };
     float sum = 0;
     for (int i = 0; i <= 6; ++i)
         sum += width(button(i));

@@ -47,8 +47,6 @@ public:
 
     // The designed geometry of every control the layout places.
     static MainGeometry designed();
-    // "name(index)", the key of an element of a control array.
-    static QString ctl(const QString &name, int index);
     // Rounds to whole twips, halves to the even neighbour.
     static float whole(float x);
 

@@ -2,6 +2,8 @@
 // The status bar of the main window: three sunken panels side by side. Panels
 // 1 and 3 fit their texts; panel 2 gets the width the layout gives it.
 
+#include "shell/StatusBarTexts.h"
+
 #include <QWidget>
 
 #include <array>
@@ -32,5 +34,5 @@ private:
     void placePanels();
 
     std::array<QLabel *, 3> m_panels{};
-    std::array<float, 3> m_widths{5000, 2000, 5720};
+    std::array<float, 3> m_widths = StatusBarTexts::kDesignedPanelWidths;
 };

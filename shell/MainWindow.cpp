@@ -60,8 +60,6 @@ const QString kNoDatabase = QStringLiteral("＄裈完斳釐诺／衏迓泘旣庒
 const QString kFailedText = QStringLiteral("＝劬帱叙莺竜罔闱诂诺／质头匙姎删庒税");  // start-up failed: visit the site
 const QString kFailedTitle = QStringLiteral("质头劫吲庒税");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-// The action a closed small window leaves for the main window.
-constexpr int kActionDownload = 16;
 }  // namespace
 
 MainWindow::MainWindow(const AppPaths &paths, QWidget *parent) : QMainWindow(parent), m_db(paths)
@@ -89,12 +87,7 @@ void MainWindow::buildFrame()
     buildTopStrip(m_client);
     buildMainArea(m_client);
     m_status = new MainStatusBar(m_client);
-    connect(m_status, &MainStatusBar::panelWidthsChanged, this, [this] {
-        // Panels 1 and 3 fit their texts; panel 2 takes what is left.
-        m_status->setPanelWidth(2, StatusBarTexts::panel2Width(
-                                       float(Controls::pxToTwipsX(m_status, m_status->width())),
-                                       m_status->panelWidth(1), m_status->panelWidth(3), m_status->panelWidth(2)));
-    });
+    connect(m_status, &MainStatusBar::panelWidthsChanged, this, &MainWindow::fitStatusPanel2);
     buildMenus();
 
     m_historyProgress = std::make_unique<BarProgress>(*m_history->ProgressBar_TuBiao(),
@@ -226,8 +219,18 @@ QWidget *MainWindow::control(const QString &n) const
     if (objectName() == n)
         return const_cast<MainWindow *>(this);
     QPointer<QWidget> &cached = m_controlCache[n];
-    if (!cached || cached->objectName() != n)
-        cached = findChild<QWidget *>(n);
+    if (!cached || cached->objectName() != n) {
+        // The progress control's inner widgets share names with controls of
+        // the pages ("cmm_stop", "ProgressBar_TouZu_Busy"); the window's own
+        // control is meant.
+        cached = nullptr;
+        for (QWidget *w : findChildren<QWidget *>(n)) {
+            if (!m_jinDu || w == m_jinDu || !m_jinDu->isAncestorOf(w)) {
+                cached = w;
+                break;
+            }
+        }
+    }
     return cached;
 }
 
@@ -359,8 +362,8 @@ bool MainWindow::Form_Load()
             QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
         }
 
-        if (QFile::exists(m_state.paths.helpFile()))
-            m_helpFile = m_state.paths.helpFile();
+        // No help file is looked for: nothing here opens one (the help texts
+        // are built in, HelpTexts).
         WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
         m_db.compactMainDatabase(working, true);
 
@@ -441,7 +444,7 @@ bool MainWindow::initMainForm()
         // the pages here are drawn without caption or border.
         m_state.ElseTiaoJianTips = ElseTips::split(m_conditions->Text_elseTiaojianTip()->toPlainText());
         showOnlyPage(0);
-        m_conditions->refreshPickButtons();
+        refreshPickButtons();
         setWindowTitle(descrambleText(kTitle, 0, kTextKey));
 
         // This game has the numbers 01 to 11; the buttons for 12 to 40 stay away.
@@ -486,11 +489,10 @@ void MainWindow::startupFailed(const QString &error)
     // and over, and nothing is left to report.
     if (m_unloaded)
         return;
-    const QString uacNotes = HelpTexts::Text_closeUAC();
     if (isVistaOrLater()) {
         Seams::prompter().message(
             QStringLiteral("vista或者windows7系统下必须禁用“UAC”功能程序才可以正常使用,请手工关闭“UAC”功能，然后重新启动计算机。。。") +
-            kCrLf2 + uacNotes);
+            kCrLf2 + HelpTexts::Text_closeUAC());
         return;
     }
     const QString site = SiteLinks::siteAddress();
@@ -569,7 +571,7 @@ void MainWindow::Form_Activate()
         {13, [this] { m_conditions->paicu_Click(); }},
         {14, [this] { mnu_TiaojianShuosui_Click(); }},
         {15, [this] { mnu_Tiaojian_Click(15); }},
-        {kActionDownload, [this] { cmmUpdateHistory_Click(2); }},
+        {LotteryTypeDialog::kDownloadRecentDraws, [this] { cmmUpdateHistory_Click(2); }},
     };
     for (const Action &a : actions)
         if (a.code == code)
@@ -829,10 +831,10 @@ void MainWindow::cmm_Autochosenumber_Click() { SiteLinks::openSite(); }
 
 void MainWindow::cmm_kjqk_Click()
 {
-    bool cancelled = false;
+    // A cancelled question answers "": nothing is looked up.
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
-                                QString::number(IssueQueries().getMaxQiHao()), &cancelled);
+                                QString::number(IssueQueries().getMaxQiHao()));
     const QString lastFive = answer.right(5);
     if (lastFive.isEmpty())
         return;
@@ -853,11 +855,16 @@ void MainWindow::showStatusBar()
     const QDate today = IssueQueries::getToday();
     m_status->setText(3, StatusBarTexts::panel3(issues.getUpcomingQiHao(), today, today));
     m_status->setText(1, StatusBarTexts::panel1(issues.getLastKaiJiangDate(), today));
+    fitStatusPanel2();
+    loadComboZDYcyfz();
+}
+
+void MainWindow::fitStatusPanel2()
+{
+    // Panels 1 and 3 fit their texts; panel 2 takes what is left.
     m_status->setPanelWidth(2, StatusBarTexts::panel2Width(float(Controls::pxToTwipsX(m_status, m_status->width())),
                                                             m_status->panelWidth(1), m_status->panelWidth(3),
                                                             m_status->panelWidth(2)));
-    m_geom.panelWidth = {m_status->panelWidth(1), m_status->panelWidth(2), m_status->panelWidth(3)};
-    loadComboZDYcyfz();
 }
 
 void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text); }

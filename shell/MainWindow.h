@@ -127,8 +127,9 @@ public:
     QMenu *menu(const QString &control) const { return m_menus.value(control); }
     QAction *menuItem(const QString &key) const { return m_menuItems.value(key); }
     // A control of the window by its name ("Frm_Sub(2)"), nullptr when missing.
+    // The widgets inside the progress control myJinDuCTL1 are its own and
+    // are not found here.
     QWidget *control(const QString &name) const;
-    const MainGeometry &geometryTwips() const { return m_geom; }
     // The shown element of Frm_Sub, -1 when none is.
     int shownPage() const;
 
@@ -160,6 +161,8 @@ private:
     void applyGeometry(const QString &name);
     void applyAllGeometry();
     void readBackMovedControls();
+    // Status bar panel 2 takes the width panels 1 and 3 leave.
+    void fitStatusPanel2();
     WindowSize windowSizeTwips() const;
 
     // The login window (start-up in multi-user mode and the user switch).
@@ -177,7 +180,6 @@ private:
     bool m_inActivate = false;
     bool m_closePending = false;
     bool m_sessionEndPending = false;
-    QString m_helpFile;
 
     std::unique_ptr<SplashWindow> m_splash;
     QWidget *m_client = nullptr;

@@ -1,9 +1,8 @@
 #include "shell/MenuTable.h"
 
-QString MenuItemDef::key() const
-{
-    return index < 0 ? control : control + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
-}
+#include "store/Controls.h"
+
+QString MenuItemDef::key() const { return index < 0 ? control : Controls::name(control, index); }
 
 namespace MenuTable {
 

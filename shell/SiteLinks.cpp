@@ -1,55 +1,37 @@
 #include "shell/SiteLinks.h"
 
+#include "store/NetworkPageFetcher.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "store/UrlPageText.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 using TextHelpers::descrambleText;
 
 namespace {
 
-// Loads a page while the window keeps handling its events; gives up after a while.
-class NetworkPageFetcher : public PageFetcher {
-public:
-    QString fetch(const QString &url) override
-    {
-        const QUrl u(url);
-        if (!u.isValid() || u.scheme().isEmpty())
-            return QString();
-        QNetworkAccessManager nam;
-        QNetworkRequest request(u);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(kTimeoutMs);
-        QNetworkReply *reply = nam.get(request);
-        QEventLoop loop;
-        QTimer::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        QString html;
-        if (reply->error() == QNetworkReply::NoError)
-            html = QString::fromUtf8(reply->readAll());
-        reply->deleteLater();
-        return html;
-    }
+PageFetcher &network()
+{
+    static NetworkPageFetcher fetcher;
+    return fetcher;
+}
 
-private:
-    static constexpr int kTimeoutMs = 10000;
-};
-
-NetworkPageFetcher g_network;
-PageFetcher *g_fetcher = &g_network;
+PageFetcher *g_fetcher = nullptr;  // nullptr: the network
+int g_waitTickMs = 0;
 QString g_cache;
 
 }  // namespace
 
 namespace SiteLinks {
 
-QString getWebHTML(const QString &url) { return g_fetcher->fetch(url); }
+QString getWebHTML(const QString &url)
+{
+    UrlPageText reader(g_fetcher ? *g_fetcher : network());
+    if (g_waitTickMs > 0)
+        reader.setTickInterval(g_waitTickMs);
+    return reader.openURL_getText(url, false);
+}
 
 QString getSiteBaseURL()
 {
@@ -78,7 +60,11 @@ QString drawPageAddress(const QString &lastFive)
            QString::fromLatin1(QUrl::toPercentEncoding(lastFive)) + QStringLiteral(".html");
 }
 
-void setFetcher(PageFetcher *fetcher) { g_fetcher = fetcher ? fetcher : &g_network; }
+void setFetcher(PageFetcher *fetcher, int waitTickMs)
+{
+    g_fetcher = fetcher;
+    g_waitTickMs = waitTickMs;
+}
 void resetCache() { g_cache.clear(); }
 
 }  // namespace SiteLinks

@@ -4,14 +4,9 @@
 // and the draw pages of the results site. The addresses are stored scrambled
 // and restored with descrambleText.
 
-#include <QString>
+#include "store/PageFetcher.h"
 
-// Fetches the whole HTML of a page; "" when it cannot be loaded.
-class PageFetcher {
-public:
-    virtual ~PageFetcher() = default;
-    virtual QString fetch(const QString &url) = 0;
-};
+#include <QString>
 
 namespace SiteLinks {
 
@@ -29,7 +24,8 @@ inline const QString kMarker = QStringLiteral("NLYDUS");  // a genuine page of t
 inline const QString kDrawPageKey = QStringLiteral("KaiJiang");
 inline const QString kDrawPageBase = QStringLiteral("2jqdlmldn2whq1hospd{h1vwoxvhu22=vswwk");
 
-// The whole HTML of the page, "" on any failure.
+// The HTML of the page, decoded by the charset it declares; "" when nothing
+// came within the short wait of UrlPageText.
 QString getWebHTML(const QString &url);
 // The chosen candidate in its stored form, "" when none answered (the next
 // call tries again). The first answer is kept for the run.
@@ -41,8 +37,9 @@ void openSite();
 // The draw page of an issue: the last five characters of the answer typed.
 QString drawPageAddress(const QString &lastFive);
 
-// Tests replace the fetcher and forget the chosen candidate.
-void setFetcher(PageFetcher *fetcher);
+// Tests replace the fetcher (nullptr: the network again), may shorten the tick
+// of the page wait (0: its usual tick) and forget the chosen candidate.
+void setFetcher(PageFetcher *fetcher, int waitTickMs = 0);
 void resetCache();
 
 }  // namespace SiteLinks

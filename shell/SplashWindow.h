@@ -11,7 +11,6 @@ public:
     explicit SplashWindow(QWidget *parent = nullptr);
     // Shows the window and paints it at once, before the slow steps run.
     void showNow();
-    QLabel *ImageInit() const { return m_image; }
 
 private:
     // The window takes the size of its picture, which sits at its top left.

@@ -6,7 +6,12 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+
 namespace StatusBarTexts {
+
+// The designed widths (twips) of panels 1, 2 and 3.
+inline constexpr std::array<float, 3> kDesignedPanelWidths{5000, 2000, 5720};
 
 QString upToDateText();
 QString incompleteText();

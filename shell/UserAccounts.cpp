@@ -65,7 +65,7 @@ bool UserAccounts::cmdOK_Click(const QString &nameText, const QString &passwordT
             // A new user starts from the factory conditions in a file of his
             // own; the login goes on even when either failed.
             restoreTiaoJian();
-            saveUserTiaoJian(name);
+            m_files.writeUserFile(name);
             onLoginOK(name);
             return true;
         }
@@ -91,7 +91,7 @@ bool UserAccounts::onLoginOK(const QString &user)
     const bool loaded = loadUserTiaoJian(user);
     m_state.CurrentUserName = user;
     purgeIdleUsers();
-    deleteRiZhi(0);
+    deleteRiZhi();
     return loaded;
 }
 
@@ -139,12 +139,4 @@ bool UserAccounts::loadUserTiaoJian(const QString &user)
     return true;
 }
 
-bool UserAccounts::saveUserTiaoJian(const QString &user) { return m_files.writeUserFile(user); }
-
-void UserAccounts::deleteRiZhi(qint32 issue)
-{
-    if (issue != 0)
-        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE 期号=?"), {issue});
-    else
-        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
-}
+void UserAccounts::deleteRiZhi() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表")); }

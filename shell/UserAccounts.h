@@ -27,14 +27,16 @@ public:
     // Everything that follows a successful login; the flag is that of the
     // loading of the user's conditions.
     bool onLoginOK(const QString &user);
-    // The factory conditions of a new user (history match off, threshold 5).
+    // The factory conditions of a new user (history match off, threshold 5),
+    // quietly: only a failure says something. Not the menu's restore
+    // (ConditionSetFiles::restoreTiaoJian), which turns the history match on
+    // with threshold 4 and window 5, empties the custom groups, announces the
+    // restore and shows the conditions tab.
     bool restoreTiaoJian();
     // The user's file replaces the working conditions; no file changes nothing.
     bool loadUserTiaoJian(const QString &user);
-    // Creates or overwrites the user's file (no exception for the guest).
-    bool saveUserTiaoJian(const QString &user);
-    // Empties 日志表 (issue 0) or removes the rows of one issue.
-    static void deleteRiZhi(qint32 issue);
+    // Empties 日志表.
+    static void deleteRiZhi();
 
     ConditionSetFiles &files() { return m_files; }
 

@@ -2,11 +2,7 @@
 
 #include "store/Sql.h"
 
-int UserModeSetting::read()
-{
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 模式 FROM 用户模式"));
-    return q.next() ? q.value(0).toInt() : 0;
-}
+int UserModeSetting::read() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 模式 FROM 用户模式")).toInt(); }
 
 void UserModeSetting::store(int mode)
 {

@@ -1,4 +1,5 @@
 #include "shell/MainLayout.h"
+#include "store/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-QString c(const char *array, int index) { return MainLayout::ctl(QString::fromLatin1(array), index); }
+QString c(const char *array, int index) { return Controls::name(QString::fromLatin1(array), index); }
 
 struct Expect {
     const char *control;

@@ -45,11 +45,20 @@ void seedArchive(const AppPaths &paths, const QList<qint32> &issues, int userMod
 class OnlySiteCandidate : public PageFetcher {
 public:
     QStringList fetched;
-    QString fetch(const QString &url) override
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
     {
-        fetched << url;
-        return url == QStringLiteral("https://www.pravik.example.org/") ? QStringLiteral("<html>PRAVIK</html>") : QString();
+        fetched << url.toString();
+        FetchedPage page;
+        if (url == QUrl(QStringLiteral("https://www.pravik.example.org/"))) {
+            page.complete = true;
+            page.status = 200;
+            page.body = "<html>PRAVIK</html>";
+            page.contentType = "text/html";
+        }
+        return page;
     }
+    bool isBusy() const override { return false; }
+    void stop() override {}
 };
 
 TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
@@ -169,9 +178,10 @@ TEST(StartupSequence, StepsRunInTheirOrder)
     ASSERT_TRUE(w.Form_Load());
     // The status bar refills the common groups itself; start-up does once more at its end.
     // The history page's switch to the distribution view builds it.
-    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("showStatusBar"), QStringLiteral("loadComboZDYcyfz"),
-                                    QStringLiteral("frmFirstrun"), QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory,
-                                    QStringLiteral("frmDB"), QStringLiteral("loadComboZDYcyfz")}));
+    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showStatusBar"),
+                                    QStringLiteral("loadComboZDYcyfz"), QStringLiteral("frmFirstrun"),
+                                    QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory, QStringLiteral("frmDB"),
+                                    QStringLiteral("loadComboZDYcyfz")}));
     EXPECT_EQ(w.state().KuaiSuPageCaption, QStringLiteral("下一页>"));
     EXPECT_FALSE(w.state().KuaiSuPage2Visible);
     w.Form_Unload(false);
@@ -237,7 +247,7 @@ TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
     TestEnv env(false);
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     OnlySiteCandidate site;
-    SiteLinks::setFetcher(&site);
+    SiteLinks::setFetcher(&site, 1);
     SiteLinks::resetCache();
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;

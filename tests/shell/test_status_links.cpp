@@ -4,6 +4,7 @@
 #include "shell/StatusBarTexts.h"
 #include "store/TextHelpers.h"
 #include "store/Errors.h"
+#include "store/Gbk.h"
 #include "store/Sql.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
@@ -16,6 +17,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
+
+#include <tuple>
 
 namespace {
 
@@ -86,22 +90,40 @@ TEST(StatusBar, ShowsTheHistoryStateAndTheComingIssue)
 
 // ----- Web links -----
 
+// Pages by address, sent as UTF-8 (or as the bytes given); an address without
+// a page gets no answer.
 class FakeWeb : public PageFetcher {
 public:
     QHash<QString, QString> pages;
+    QHash<QString, std::pair<QByteArray, QByteArray>> rawPages;  // body, Content-Type
     QStringList fetched;
-    QString fetch(const QString &url) override
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
     {
-        fetched << url;
-        return pages.value(url);
+        const QString address = url.toString(QUrl::FullyEncoded);
+        fetched << address;
+        FetchedPage page;
+        if (pages.contains(address)) {
+            page.body = pages.value(address).toUtf8();
+            page.contentType = "text/html; charset=utf-8";
+        } else if (rawPages.contains(address)) {
+            std::tie(page.body, page.contentType) = rawPages.value(address);
+        } else {
+            return page;
+        }
+        page.complete = true;
+        page.status = 200;
+        return page;
     }
+    bool isBusy() const override { return false; }
+    void stop() override {}
 };
 
 class Links : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SiteLinks::setFetcher(&web);
+        // A page that does not come ends the wait after 51 ticks of 1 ms.
+        SiteLinks::setFetcher(&web, 1);
         SiteLinks::resetCache();
     }
     void TearDown() override
@@ -134,6 +156,20 @@ TEST_F(Links, NoCandidateAnswersAndTheNextCallTriesAgain)
     web.pages[QStringLiteral("https://pravik.example.net/")] = QStringLiteral("PRAVIK");
     EXPECT_EQ(SiteLinks::siteAddress(), QStringLiteral("https://pravik.example.net/"));
     EXPECT_EQ(web.fetched.size(), 6);
+}
+
+TEST_F(Links, PagesAreReadInTheCharsetTheyDeclare)
+{
+    const QString address = QStringLiteral("https://results.example.net/kaijiang/08118.html");
+    const QString html = QStringLiteral("<p>开奖号码</p>");
+    web.rawPages[address] = {Gbk::encode(html), "text/html; charset=gb2312"};
+    EXPECT_EQ(SiteLinks::getWebHTML(address), html);
+    web.rawPages[address] = {QByteArray("<meta charset=\"utf-8\">") + html.toUtf8(), "text/html"};
+    EXPECT_EQ(SiteLinks::getWebHTML(address), QStringLiteral("<meta charset=\"utf-8\">") + html);
+    // A page that names no charset is read as GBK.
+    web.rawPages[address] = {Gbk::encode(html), "text/html"};
+    EXPECT_EQ(SiteLinks::getWebHTML(address), html);
+    EXPECT_EQ(SiteLinks::getWebHTML(QStringLiteral("https://results.example.net/kaijiang/none.html")), QString());
 }
 
 TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)

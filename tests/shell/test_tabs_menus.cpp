@@ -4,6 +4,7 @@
 #include "charts/BallColorFrame.h"
 #include "shell/HelpTexts.h"
 #include "shell/MenuTable.h"
+#include "shell/MyJinDuCTL.h"
 #include "shell/OtherPage.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryPage.h"
@@ -17,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -91,6 +94,32 @@ TEST(MenuTable, EveryItemWithItsCaptionInMenuOrder)
             items << (i.isSeparator() ? QStringLiteral("-") : (i.hidden ? QStringLiteral("!") : QString()) + i.caption);
         EXPECT_EQ(items, expected[m].second) << expected[m].first.toStdString();
     }
+}
+
+TEST_F(Started, ControlNamesMeanTheWindowsControlsNotTheProgressControlsInnerOnes)
+{
+    EXPECT_EQ(w->control(QStringLiteral("cmm_stop")), static_cast<QWidget *>(w->betsPage()->cmm_stop()));
+    QWidget *bar = w->control(QStringLiteral("ProgressBar_TouZu_Busy"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(w->betsPage()->isAncestorOf(bar));
+    EXPECT_EQ(w->control(QStringLiteral("myJinDuCTL1")), w->myJinDuCTL1());
+    // The inside of the progress control is its own.
+    EXPECT_EQ(w->control(QStringLiteral("FrameStop")), nullptr);
+}
+
+TEST_F(Started, ZoneAndPositionCaptionsNameTheirNumberInFullWidthDigits)
+{
+    auto caption = [&](const char *array, int index) {
+        const QString n = QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+        auto *b = qobject_cast<QAbstractButton *>(w->control(n));
+        return b ? b->text() : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(caption("Check_useTiaojiao", 16), QStringLiteral("使用“区间１”过滤"));
+    EXPECT_EQ(caption("Check_useTiaojiao", 19), QStringLiteral("使用“区间４”过滤"));
+    EXPECT_EQ(caption("Check_useDingWeiTiaojiao", 30), QStringLiteral("使用第１位定位过滤"));
+    EXPECT_EQ(caption("Check_useDingWeiTiaojiao", 36), QStringLiteral("使用第７位定位过滤"));
+    EXPECT_EQ(caption("Option_DingweiRongcuo", 0), QStringLiteral("０"));
+    EXPECT_EQ(caption("Option_DingweiRongcuo", 7), QStringLiteral("７"));
 }
 
 TEST_F(Started, TheMenuBarShowsTheVisibleMenusAndItems)
