@@ -1,11 +1,41 @@
 #pragma once
-// Stores a synthetic history in the draw table of a database (numbers only;
-// the indicator pass fills the rest).
+// The working database of a benchmark: a copy of the shipped database in a
+// temporary folder, opened as MainConnection; a synthetic history stored in
+// its draw table (numbers only; the indicator pass fills the rest); and the
+// SQLite handle under MainConnection for the bare comparisons.
 
 #include "SyntheticHistory.h"
+#include "store/AppPaths.h"
 #include "store/Sql.h"
+#include "store/WorkingDatabase.h"
 
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+// Copies the shipped database (PRAVIK_DATA_DB) into a program and a temporary
+// folder under dir and opens it as MainConnection; WorkingDatabase::closeDatabase()
+// closes it again. Returns the folders.
+inline AppPaths openBenchWorkingCopy(const QTemporaryDir &dir)
+{
+    const AppPaths paths(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("temp")));
+    QDir().mkpath(paths.programDir());
+    AppPaths::ensurePrivateDir(paths.tempDir());
+    QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
+    QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
+    WorkingDatabase(paths).openDatabase();
+    return paths;
+}
+
+// The SQLite connection under MainConnection.
+inline sqlite3 *sqliteHandle()
+{
+    return *static_cast<sqlite3 *const *>(Sql::mainDb().driver()->handle().constData());
+}
 
 inline void storeSyntheticDraws(const QSqlDatabase &db, const std::vector<SyntheticDraw> &draws)
 {

@@ -24,10 +24,8 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QScrollBar>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,20 +50,9 @@ struct PassServices : MainServices {
 // A working database in a folder of its own, opened as MainConnection.
 struct WorkingCopy {
     QTemporaryDir dir;
-    AppPaths paths;
-    WorkingCopy()
-        : paths(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("temp")))
-    {
-        QDir().mkpath(paths.programDir());
-        AppPaths::ensurePrivateDir(paths.tempDir());
-        QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
-        QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-        WorkingDatabase(paths).openDatabase();
-    }
+    AppPaths paths = openBenchWorkingCopy(dir);
     ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
 };
-
-sqlite3 *handle() { return *static_cast<sqlite3 *const *>(Sql::mainDb().driver()->handle().constData()); }
 
 double seconds(const std::chrono::steady_clock::time_point &from)
 {
@@ -102,7 +89,7 @@ void bareInsert(const std::vector<std::vector<QVariant>> &rows, const std::vecto
     for (int c = 1; c < 50; ++c)
         sql += ",?";
     sql += ")";
-    sqlite3 *db = handle();
+    sqlite3 *db = sqliteHandle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);

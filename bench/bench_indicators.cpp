@@ -6,7 +6,6 @@
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "store/AppPaths.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 
@@ -14,8 +13,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -33,12 +30,7 @@ struct History {
 
     explicit History(std::size_t count) : draws(makeSyntheticHistory(count))
     {
-        const AppPaths paths(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("temp")));
-        QDir().mkpath(paths.programDir());
-        AppPaths::ensurePrivateDir(paths.tempDir());
-        QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
-        QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-        WorkingDatabase(paths).openDatabase();
+        openBenchWorkingCopy(dir);
         storeSyntheticDraws(Sql::mainDb(), draws);
         // The first write grows every row; time only rewrites.
         HistoryIndicatorPass().calcWholeHistory(false);
@@ -57,11 +49,6 @@ History &historyOf(std::size_t count)
     return *g_history;
 }
 
-sqlite3 *handle()
-{
-    return *static_cast<sqlite3 *const *>(Sql::mainDb().driver()->handle().constData());
-}
-
 // The same 36 columns the pass writes, with values of the same kinds.
 void bareUpdate(const History &h)
 {
@@ -71,7 +58,7 @@ void bareUpdate(const History &h)
         "头数和值=?,尾数和值=?,温度值5=?,温度值10=?,自定义组1=?,自定义组2=?,自定义组3=?,自定义组4=?,自定义组5=?,"
         "自定义组6=?,自定义组7=?,自定义组8=?,自定义组9=?,自定义组10=?,连号=?,尾数形式=?,头数形式=?,已完成=? "
         "WHERE 期号=?";
-    sqlite3 *db = handle();
+    sqlite3 *db = sqliteHandle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

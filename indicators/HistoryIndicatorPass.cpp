@@ -2,6 +2,7 @@
 
 #include "indicators/NumberClasses.h"
 #include "indicators/SqliteStatement.h"
+#include "store/HistoryStore.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 
@@ -418,8 +419,12 @@ void HistoryIndicatorPass::calcWholeHistory(bool showProgress)
 
 void HistoryIndicatorPass::recomputeAfterChange(qint32 issue)
 {
+    const IssueQueries q(m_db);
+    // Nothing comes after the latest draw.
+    if (issue >= q.getMaxQiHao())
+        return;
     // getNextQiHao counts from the issue itself when it is stored.
-    const bool stored = Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM 历史记录 WHERE 期号=?"), {issue}).isValid();
-    const qint32 last = IssueQueries(m_db).getNextQiHao(issue, stored ? 10 : 9);
+    const bool stored = HistoryStore(m_db).hasIssue(issue);
+    const qint32 last = q.getNextQiHao(issue, stored ? 10 : 9);
     calc_HistoryZhiBiao(issue, last, false);
 }

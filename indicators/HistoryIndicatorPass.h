@@ -44,7 +44,7 @@ public:
     void calcWholeHistory(bool showProgress);
     // After a draw was stored or deleted at issue: that draw (when stored) and
     // the ten stored draws after it, whose repeats, neighbours and temperatures
-    // depend on it.
+    // depend on it. Nothing when issue is not below the latest draw.
     void recomputeAfterChange(qint32 issue);
 
     // Status text while temperatures are computed.

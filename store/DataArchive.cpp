@@ -1,11 +1,9 @@
 #include "store/DataArchive.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
-#include <cstring>
 
 namespace DataArchive {
 
@@ -107,12 +105,8 @@ bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &
         return ok && out.error() == QFileDevice::NoError;
     };
     const bool ok = writePart(part1, layout->len1) && writePart(part2, layout->len2);
-    if (ok) {
-        // rename(2) replaces the targets in one step each.
-        if (std::rename(QFile::encodeName(part1).constData(), QFile::encodeName(dst1).constData()) == 0 &&
-            std::rename(QFile::encodeName(part2).constData(), QFile::encodeName(dst2).constData()) == 0)
-            return true;
-    }
+    if (ok && renameOver(part1, dst1) && renameOver(part2, dst2))
+        return true;
     QFile::remove(part1);
     QFile::remove(part2);
     return false;
@@ -131,6 +125,11 @@ bool replaceFileAtomically(const QString &src, const QString &dst)
         return false;
     }
     return out.commit();
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 }  // namespace DataArchive

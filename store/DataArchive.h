@@ -31,11 +31,16 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive
 bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst);
 
 // Writes member 1 to dst1 and member 2 to dst2 (note the order). The archive
-// is checked first and both members go to temporary names that replace the
-// targets only when both are complete, so a bad archive changes nothing.
+// is checked and both members are written in full to temporary names before
+// either target is replaced, so a bad archive or a failed write leaves both
+// targets as they were. The two renames are separate steps: when the second
+// one fails, dst1 has already been replaced.
 bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1);
 
 // Copies src over dst through a temporary file and a rename.
 bool replaceFileAtomically(const QString &src, const QString &dst);
+
+// Renames from to to, replacing to in one step (rename(2)). False when it failed.
+bool renameOver(const QString &from, const QString &to);
 
 }  // namespace DataArchive

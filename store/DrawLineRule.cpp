@@ -1,5 +1,7 @@
 #include "store/DrawLineRule.h"
 
+#include "store/TextHelpers.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,13 +26,7 @@ QString DrawLineRule::keepDigits(const QString &text)
 
 bool DrawLineRule::isDrawLine(const QString &line)
 {
-    if (line.size() <= 30)
-        return false;
-    const QString &allowed = lineTail();
-    for (QChar c : QStringView(line).right(25))
-        if (!allowed.contains(c))
-            return false;
-    return true;
+    return line.size() > 30 && TextHelpers::allCharsIn(line.right(25), lineTail());
 }
 
 qint64 DrawLineRule::leadingNumber(const QString &text)
@@ -47,7 +43,7 @@ qint64 DrawLineRule::leadingNumber(const QString &text)
     return v;
 }
 
-std::optional<PageDraw> DrawLineRule::parseDrawLine(const QString &line)
+std::optional<Draw> DrawLineRule::parseDrawLine(const QString &line)
 {
     if (!isDrawLine(line))
         return std::nullopt;
@@ -56,7 +52,8 @@ std::optional<PageDraw> DrawLineRule::parseDrawLine(const QString &line)
     std::array<bool, 12> flag{};
     for (int k = 0; k < 5; ++k) {
         const qint64 n = leadingNumber(numbersText.mid(2 * k, 2));
-        // No page of this game has a number above 11: such a line is not a draw.
+        // No page of this game has a number above 11: such a line is not a draw
+        // (read as 11, digits shifted by a stray one would make fake draws).
         if (n > 11)
             return std::nullopt;
         if (n > 0)
@@ -68,7 +65,7 @@ std::optional<PageDraw> DrawLineRule::parseDrawLine(const QString &line)
     const qint64 issue = leadingNumber(issueText.right(9));
     if (!numbers || issue < 1)
         return std::nullopt;
-    return PageDraw{qint32(issue), *numbers};
+    return Draw{qint32(issue), *numbers};
 }
 
 std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool, 12> &flags)

@@ -9,9 +9,11 @@
 #include <array>
 #include <optional>
 
-struct PageDraw {
-    qint32 issue = 0;                 // yymmdd0NN, made from the page's yymmddNN
-    std::array<int, 5> numbers{};     // ascending
+// One draw: its issue and its five numbers, ascending. The results pages,
+// the draw text files and the draw store all pass draws this way.
+struct Draw {
+    qint32 issue = 0;
+    std::array<int, 5> numbers{};
 };
 
 struct DigitRecord {
@@ -28,11 +30,11 @@ public:
     static QString keepDigits(const QString &text);
     // Longer than 30 characters and its last 25 characters all from lineTail().
     static bool isDrawLine(const QString &line);
-    // The draw of a results line: digits 1..8 the page issue yymmddNN, digits
-    // 9..18 the five numbers as two digits each. A line that is not a draw line,
+    // The draw of a results line: digits 1..8 the page issue yymmddNN (stored
+    // as yymmdd0NN), digits 9..18 the five numbers as two digits each. A line that is not a draw line,
     // has a number field above 11, or does not give five distinct numbers
     // (00 gives none) and an issue of 1 or more gives nothing.
-    static std::optional<PageDraw> parseDrawLine(const QString &line);
+    static std::optional<Draw> parseDrawLine(const QString &line);
 
     // Keeps every character of "0123456789/" and turns every run of other
     // characters into one "#".

@@ -12,7 +12,7 @@ QString DrawTextFormat::exportLine(qint32 issue, const std::array<int, 5> &numbe
     return line;
 }
 
-std::optional<TextDraw> DrawTextFormat::parseImportLine(const QString &raw)
+std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw)
 {
     if (raw.size() < kMinImportLine)
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<TextDraw> DrawTextFormat::parseImportLine(const QString &raw)
     const auto numbers = DrawLineRule::fiveMarked(flag);
     if (!numbers)
         return std::nullopt;
-    return TextDraw{qint32(issue), *numbers};
+    return Draw{qint32(issue), *numbers};
 }
 
 QStringList DrawTextFormat::splitLines(const QString &text)

@@ -3,16 +3,13 @@
 // and the import rule that reads a draw from a line of any of the usual
 // layouts. QtCore only, so the fuzz build can take it.
 
+#include "store/DrawLineRule.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <optional>
-
-struct TextDraw {
-    qint32 issue = 0;
-    std::array<int, 5> numbers{};  // ascending
-};
 
 class DrawTextFormat {
 public:
@@ -28,7 +25,7 @@ public:
     // for a short line, an issue that is not a whole number in 1..2147483647,
     // fewer than five number pieces after the issue, or pieces that do not give
     // five distinct numbers 1..11.
-    static std::optional<TextDraw> parseImportLine(const QString &line);
+    static std::optional<Draw> parseImportLine(const QString &line);
 
     // The lines of a text; a line ends at CR LF, LF or a lone CR. A break at the
     // very end does not start another line, so an empty text has no line.

@@ -6,7 +6,6 @@
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
 #include "store/MainServices.h"
-#include "store/NetworkPageFetcher.h"
 #include "store/PageDecoder.h"
 #include "store/ResultsSites.h"
 #include "store/Seams.h"
@@ -39,11 +38,9 @@ HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, MainServices &service
 
 HistoryDownloader::~HistoryDownloader() = default;
 
-QString HistoryDownloader::getCaiPiaoLeiXingName() { return LotteryTypes::getCaiPiaoLeiXingName(); }
-
 QString HistoryDownloader::getDownloadURL() const
 {
-    return withOverride(ResultsSites::pageForName(getCaiPiaoLeiXingName()));
+    return withOverride(ResultsSites::pageForName(LotteryTypes::getCaiPiaoLeiXingName()));
 }
 
 QString HistoryDownloader::withOverride(const QString &address) const
@@ -116,9 +113,8 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         try {
             // The whole page is one batch.
             Transaction batch(Sql::mainDb());
-            const int lines = TextHelpers::CountStringLine(text);
-            for (int i = 1; i <= lines; ++i) {
-                const QString line = TextHelpers::ReadStringLine(text, i);
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            for (const QString &line : lines) {
                 if (const auto draw = DrawLineRule::parseDrawLine(line)) {
                     try {
                         store.saveHistoryRecord(draw->issue, date, draw->numbers);
@@ -155,10 +151,9 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         } else {
             if (stored > 0) {
                 try {
-                    m_services.calc_HistoryZhiBiao(lowIssue, highIssue, true);
-                    // Draws stored below the latest one change what the later ones look back at.
-                    if (highIssue < IssueQueries().getMaxQiHao())
-                        m_services.recomputeAfterChange(highIssue);
+                    // Draws stored below the latest one change what the ten draws
+                    // after them look back at: one pass covers those too.
+                    m_services.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
                 } catch (const AppError &) {
                     // A failing step is skipped; the draws are stored.
                 }
@@ -178,7 +173,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
 QString HistoryDownloader::getWebDigitText(const QString &url)
 {
     if (!m_urlText)
-        m_urlText = new UrlPageText(*new NetworkPageFetcher(this), this);
+        m_urlText = new UrlPageText(m_fetcher, this);
     return DrawLineRule::toDigitTokens(m_urlText->openURL_getText(url, true));
 }
 

@@ -32,7 +32,6 @@ public:
     bool downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
     // The results page of the type in use, "" when it has none.
     QString getDownloadURL() const;
-    static QString getCaiPiaoLeiXingName();
 
     // How long the page may take (120 seconds).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
@@ -50,13 +49,9 @@ public:
     QString getDayPageURL(const QDate &date, const QString &pageUrl);
     const QList<QPair<int, QString>> &siteList() const { return m_siteList; }
 
-    // The text and HTML of the page the last download read.
-    const QString &PageText() const { return m_pageText; }
-    const QString &PageHTML() const { return m_pageHtml; }
-
 private:
     QString withOverride(const QString &address) const;
-    // Loads address; fills PageText and PageHTML; false when it did not come.
+    // Loads address into m_pageHtml and its text into m_pageText; false when it did not come.
     bool capturePage(const QString &address);
 
     PageFetcher &m_fetcher;

@@ -12,9 +12,11 @@ void HistoryEditor::saveHistoryRecord(qint32 issue, const QDate &date, const std
     if (!recompute)
         return;
     try {
-        m_services.calc_HistoryZhiBiao(issue, issue, false);
+        // Below the latest draw the recompute covers the draw itself and the ones after it.
         if (issue < IssueQueries().getMaxQiHao())
             m_services.recomputeAfterChange(issue);
+        else
+            m_services.calc_HistoryZhiBiao(issue, issue, false);
     } catch (const AppError &) {
         // The draw is stored; a pass that fails ends the store quietly.
         return;
@@ -28,8 +30,4 @@ void HistoryEditor::deleteDraw(qint32 issue)
     afterDrawDeleted(issue);
 }
 
-void HistoryEditor::afterDrawDeleted(qint32 issue)
-{
-    if (issue < IssueQueries().getMaxQiHao())
-        m_services.recomputeAfterChange(issue);
-}
+void HistoryEditor::afterDrawDeleted(qint32 issue) { m_services.recomputeAfterChange(issue); }

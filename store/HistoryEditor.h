@@ -15,9 +15,9 @@ class HistoryEditor {
 public:
     HistoryEditor(MainServices &services, HistoryView &view) : m_services(services), m_view(view) {}
 
-    // Adds or replaces the draw of issue. With recompute: the indicator pass of
-    // this one issue, the draws after it when it is not the latest, and the
-    // active view refreshed with its tip. Throws AppError when the draw could
+    // Adds or replaces the draw of issue. With recompute: one indicator pass
+    // over this draw and, when it is not the latest, the draws after it; then
+    // the active view refreshed with its tip. Throws AppError when the draw could
     // not be stored (then nothing else runs); a failing pass ends it quietly.
     void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers, bool recompute);
 

@@ -1,6 +1,7 @@
 #include "store/HistoryGrid.h"
 
 #include "store/BallDelegate.h"
+#include "store/Controls.h"
 #include "store/FilterHeader.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVector>
 
 namespace {
 
@@ -51,9 +53,7 @@ HistoryGrid::HistoryGrid(HistoryTableModel *model, QWidget *parent)
         v->setHorizontalHeader(header);
         v->setModel(model);
         header->generateFilters(model->columnCount());
-        connect(header, &FilterHeader::filterChanged, this, [this](int column, const QString &text) {
-            if (column < m_filterTexts.size())
-                m_filterTexts[column] = text;
+        connect(header, &FilterHeader::filterChanged, this, [this] {
             if (!m_clearing)
                 emit filterEdited();
         });
@@ -61,7 +61,6 @@ HistoryGrid::HistoryGrid(HistoryTableModel *model, QWidget *parent)
     }
     m_leftHeader = static_cast<FilterHeader *>(m_left->horizontalHeader());
     m_rightHeader = static_cast<FilterHeader *>(m_right->horizontalHeader());
-    m_filterTexts.resize(model->columnCount());
 
     // One selection, one vertical position.
     m_right->setSelectionModel(m_left->selectionModel());
@@ -80,9 +79,13 @@ HistoryGrid::HistoryGrid(HistoryTableModel *model, QWidget *parent)
     m_balls = new BallDelegate(this);
     for (int c = kFirstBall; c <= kLastBall; ++c)
         m_left->setItemDelegateForColumn(c, m_balls);
+
+    m_model->setColumnBackground(kIssue, QColor(255, 255, 192));
+    for (int c = kFirstBall; c <= kLastBall; ++c)
+        m_model->setColumnBackground(c, QColor(255, 255, 255));
 }
 
-int HistoryGrid::twips(int value) const { return value * logicalDpiX() / 1440; }
+int HistoryGrid::twips(int value) const { return Controls::twipsToPxX(this, value); }
 
 void HistoryGrid::applyHistoryLayout()
 {
@@ -94,10 +97,6 @@ void HistoryGrid::applyHistoryLayout()
         hidden[col(name)] = true;
     for (int c = kFirstExtra; c <= kLastColumn; ++c)
         hidden[c] = true;
-
-    m_model->setColumnBackground(kIssue, QColor(255, 255, 192));
-    for (int c = kFirstBall; c <= kLastBall; ++c)
-        m_model->setColumnBackground(c, QColor(255, 255, 255));
 
     // Left part: the issue and the balls; right part: the indicators.
     for (int c = 0; c < names.size(); ++c) {
@@ -126,15 +125,19 @@ QList<FilterColumn> HistoryGrid::filterColumns() const
     QList<FilterColumn> columns;
     const QStringList &names = HistoryStore::columnNames();
     for (int c = 0; c < names.size(); ++c)
-        columns.append({names[c], m_filterTexts.value(c)});
+        columns.append({names[c], headerOf(c)->filterText(c)});
     return columns;
 }
 
 void HistoryGrid::setFilterText(int column, const QString &text)
 {
+    headerOf(column)->setFilterText(column, text);
+}
+
+FilterHeader *HistoryGrid::headerOf(int column) const
+{
     // A column is shown, with its filter cell, in one of the two parts.
-    FilterHeader *header = m_left->isColumnHidden(column) ? m_rightHeader : m_leftHeader;
-    header->setFilterText(column, text);
+    return m_left->isColumnHidden(column) ? m_rightHeader : m_leftHeader;
 }
 
 void HistoryGrid::clearFilters()
@@ -142,7 +145,6 @@ void HistoryGrid::clearFilters()
     m_clearing = true;
     m_leftHeader->clearFilters();
     m_rightHeader->clearFilters();
-    m_filterTexts.fill(QString());
     m_clearing = false;
 }
 

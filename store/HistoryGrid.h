@@ -7,7 +7,6 @@
 
 #include "store/HistoryFilter.h"
 
-#include <QVector>
 #include <QWidget>
 
 class BallDelegate;
@@ -53,6 +52,8 @@ protected:
 
 private:
     int twips(int value) const;
+    // The header whose filter cell of column is in use: the part that shows the column.
+    FilterHeader *headerOf(int column) const;
 
     HistoryTableModel *m_model;
     QTableView *m_left;
@@ -60,6 +61,5 @@ private:
     FilterHeader *m_leftHeader;
     FilterHeader *m_rightHeader;
     BallDelegate *m_balls;
-    QVector<QString> m_filterTexts;
     bool m_clearing = false;
 };

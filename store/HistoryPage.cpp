@@ -31,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 
 #include <cmath>
 #include <limits>
@@ -68,6 +67,16 @@ public:
 
 private:
     HistoryPage &m_page;
+};
+
+// A widget is off while an operation runs, on every way out.
+class WidgetOff {
+public:
+    explicit WidgetOff(QWidget *widget) : m_widget(widget) { m_widget->setEnabled(false); }
+    ~WidgetOff() { m_widget->setEnabled(true); }
+
+private:
+    QWidget *m_widget;
 };
 
 const QString kImportTitle = QStringLiteral("导入历史开奖数据");
@@ -545,8 +554,8 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
     OperationGuard guard(m_services.operations(), QStringLiteral("cmmUpdateHistory_Click"));
     if (!guard)
         return;
+    ButtonsOff off(*this);
     Prompter &ask = Seams::prompter();
-    setHistoryButtonsEnabled(false);
     try {
         if (index == 0) {
             if (!checkInputHistory()) {
@@ -574,13 +583,11 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
         }
     } catch (const AppError &e) {
         ask.message(e.text());
-        setHistoryButtonsEnabled(true);
         m_services.showStatusBar();
         return;
     }
     m_services.loadCombo_QSofYLFX();
     m_services.showYLFX();
-    setHistoryButtonsEnabled(true);
     m_progress->hide();
     m_services.showStatusBar();
 }
@@ -643,7 +650,6 @@ void HistoryPage::newBtnHistory_Click(int index)
             if (ask.message(QStringLiteral("确定要清空所有的历史记录吗？"), PromptIcon::Question, PromptButtons::YesNo) ==
                 PromptAnswer::Yes) {
                 deleteAllHistory();
-                Seams::events().pumpNow();
                 reopenHistoryGrid();
             }
         } else if (index == 99) {
@@ -651,7 +657,6 @@ void HistoryPage::newBtnHistory_Click(int index)
                 ask.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question, PromptButtons::YesNo) ==
                     PromptAnswer::Yes) {
                 deleteAllHistory();
-                Seams::events().pumpNow();
                 reopenHistoryGrid();
             }
             const QString path = showFileDialog(QStringLiteral("open"), kImportTitle, QStringLiteral("txt"),
@@ -686,8 +691,8 @@ void HistoryPage::cmm_Daocu_Click()
     OperationGuard guard(m_services.operations(), QStringLiteral("cmm_Daocu_Click"));
     if (!guard)
         return;
-    setHistoryButtonsEnabled(false);
-    m_tools->setEnabled(false);
+    ButtonsOff off(*this);
+    WidgetOff toolsOff(m_tools);
     try {
         const QString name = HistoryTextFiles::exportFileName();
         if (m_textFiles->exportHistoryText(name) > 0)
@@ -695,6 +700,4 @@ void HistoryPage::cmm_Daocu_Click()
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);
     }
-    m_tools->setEnabled(true);
-    setHistoryButtonsEnabled(true);
 }

@@ -89,8 +89,6 @@ public:
     void setHistoryGridVisible(bool visible);
     void setFenBuGridVisible(bool visible);
 
-    HistoryDownloader &downloader() const { return *m_downloader; }
-    HistoryTextFiles &textFiles() const { return *m_textFiles; }
     HistoryTableModel &historyModel() const { return *m_model; }
 
     // Controls, by the names the program gives them.

@@ -3,6 +3,8 @@
 // stored draw of the same issue), deletion of one draw or of all, the count,
 // and the issue range of the latest draws that the grid shows.
 
+#include "store/DrawLineRule.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,10 +27,6 @@ public:
     // indicator pass rewrites them). Throws DbError; nothing is written then.
     void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers);
 
-    struct Draw {
-        qint32 issue = 0;
-        std::array<int, 5> numbers{};
-    };
     // Stores many draws as saveHistoryRecord does, several to a statement (one
     // statement per draw costs most of an import). A statement that fails is
     // done again draw by draw, and a draw that cannot be stored is skipped.

@@ -26,12 +26,7 @@ HistoryTableModel::HistoryTableModel(QObject *parent) : QAbstractTableModel(pare
     m_columnList = quoted.join(QLatin1Char(','));
 }
 
-HistoryTableModel::HistoryTableModel(QSqlDatabase db, QObject *parent) : HistoryTableModel(parent)
-{
-    m_db = std::move(db);
-}
-
-QSqlDatabase HistoryTableModel::db() const { return m_db ? *m_db : Sql::mainDb(); }
+QSqlDatabase HistoryTableModel::db() const { return Sql::mainDb(); }
 
 void HistoryTableModel::showAll() { setCondition(QString(), {}); }
 
@@ -60,15 +55,6 @@ void HistoryTableModel::setCondition(const QString &condition, const QVariantLis
         m_values = savedValues;
         throw;
     }
-    beginResetModel();
-    m_count = count;
-    m_windows.clear();
-    endResetModel();
-}
-
-void HistoryTableModel::reload()
-{
-    const int count = countRows();
     beginResetModel();
     m_count = count;
     m_windows.clear();
@@ -232,27 +218,19 @@ bool HistoryTableModel::removeRows(int row, int count, const QModelIndex &parent
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_count)
         return false;
-    QVariantList issues;
+    QList<qint32> issues;
     for (int r = row; r < row + count; ++r)
         issues << issueAt(r);
     {
-        QSqlDatabase database = db();
+        const QSqlDatabase database = db();
         Transaction t(database);
-        for (const QVariant &issue : issues)
-            Sql::exec(database, QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue});
+        HistoryStore store(database);
+        for (qint32 issue : issues)
+            store.deleteIssue(issue);
         t.commit();
     }
-    const int newCount = countRows();
-    if (newCount != m_count - count) {
-        // Something else changed the rows too: start over.
-        beginResetModel();
-        m_count = newCount;
-        m_windows.clear();
-        endResetModel();
-        return true;
-    }
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_count = newCount;
+    m_count -= count;
     m_windows.clear();
     endRemoveRows();
     return true;

@@ -12,8 +12,6 @@
 #include <QVariant>
 #include <QVector>
 
-#include <optional>
-
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,19 +20,12 @@ public:
 
     // On MainConnection, looked up at each read (the page exists before the connection opens).
     explicit HistoryTableModel(QObject *parent = nullptr);
-    HistoryTableModel(QSqlDatabase db, QObject *parent);
 
     // What the model shows.
     void showAll();
     void showIssueRange(qint32 oldest, qint32 newest);
     // A condition on 历史记录 with one bound value per "?"; an empty one shows all.
     void showWhere(const QString &condition, const QVariantList &values);
-    // Counts the rows again and forgets the rows read so far.
-    void reload();
-
-    // The condition in use and its values (tests and the search read them).
-    const QString &condition() const { return m_condition; }
-    const QVariantList &conditionValues() const { return m_values; }
 
     qint32 issueAt(int row) const;
     // Rows currently held in memory.
@@ -64,7 +55,6 @@ private:
 
     QSqlDatabase db() const;
 
-    std::optional<QSqlDatabase> m_db;
     QString m_condition;
     QVariantList m_values;
     int m_count = 0;

@@ -86,7 +86,7 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     QString firstError;
     try {
         Transaction batch(Sql::mainDb());
-        std::vector<HistoryStore::Draw> pending;
+        std::vector<Draw> pending;
         auto flush = [&] {
             stored += store.saveHistoryRecords(pending, today, &firstError);
             pending.clear();
@@ -95,7 +95,7 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
             if (line.size() < DrawTextFormat::kMinImportLine)
                 continue;
             if (const auto draw = DrawTextFormat::parseImportLine(line)) {
-                pending.push_back({draw->issue, draw->numbers});
+                pending.push_back(*draw);
                 ++usable;
                 if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
                     flush();

@@ -11,9 +11,3 @@ public:
     // Shows the active view again: the table, or the number distribution.
     virtual void refreshHistoryView(bool showTip) { (void)showTip; }
 };
-
-inline HistoryView &noHistoryView()
-{
-    static HistoryView none;
-    return none;
-}

@@ -54,9 +54,9 @@ public:
     {
         (void)fromIssue, (void)toIssue, (void)showProgress;
     }
-    // After a draw was stored or deleted at issue below the latest one: that
-    // draw and the draws after it, whose indicators look back at the draws
-    // before them, are computed again.
+    // After a draw was stored or deleted at issue: that draw and the draws
+    // after it, whose indicators look back at the draws before them, are
+    // computed again. Nothing when issue is not below the latest draw.
     virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
     // Ends the program at once, without the exit path (a broken database, or
     // "退出系统" in a window that may not save); exitCode is the program's.

@@ -4,7 +4,7 @@
 
 void EventPump::pump()
 {
-    if (m_timer.isValid() && m_timer.elapsed() < m_intervalMs)
+    if (m_timer.isValid() && m_timer.elapsed() < kIntervalMs)
         return;
     pumpNow();
 }
@@ -15,6 +15,19 @@ void EventPump::pumpNow()
     m_timer.restart();
 }
 
+PromptAnswer defaultAnswer(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel:
+        return PromptAnswer::Yes;
+    case PromptButtons::RetryCancel:
+        return PromptAnswer::Retry;
+    default:
+        return PromptAnswer::Ok;
+    }
+}
+
 namespace {
 
 // Without a window there is nobody to ask: every question is answered with its
@@ -23,15 +36,7 @@ class SilentPrompter : public Prompter {
 public:
     PromptAnswer message(const QString &, PromptIcon, PromptButtons buttons, const QString &) override
     {
-        switch (buttons) {
-        case PromptButtons::YesNo:
-        case PromptButtons::YesNoCancel:
-            return PromptAnswer::Yes;
-        case PromptButtons::RetryCancel:
-            return PromptAnswer::Retry;
-        default:
-            return PromptAnswer::Ok;
-        }
+        return defaultAnswer(buttons);
     }
     QString input(const QString &, const QString &, const QString &, bool *cancelled) override
     {

@@ -14,6 +14,9 @@ enum class PromptIcon { None, Information, Exclamation, Critical, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
 
+// The first button of a message box: what a question gets that nobody answers.
+PromptAnswer defaultAnswer(PromptButtons buttons);
+
 enum class FileDialogMode { Open, Save };
 
 struct FileDialogRequest {
@@ -46,15 +49,14 @@ public:
 class EventPump {
 public:
     virtual ~EventPump() = default;
-    // Lets pending events through, at most every interval (30 ms by default).
+    // Lets pending events through, at most every 30 ms.
     virtual void pump();
     // Lets pending events through now.
     virtual void pumpNow();
-    void setInterval(int ms) { m_intervalMs = ms; }
 
 private:
+    static constexpr int kIntervalMs = 30;
     QElapsedTimer m_timer;
-    int m_intervalMs = 30;
 };
 
 class Clock {

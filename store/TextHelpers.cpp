@@ -47,19 +47,6 @@ QString readFileText(const QString &path)
     return Gbk::decode(bytes);
 }
 
-bool strContains(const QString &text, const QString &part)
-{
-    return text.contains(part, Qt::CaseSensitive);
-}
-
-bool allCharsIn(const QString &text, const QString &allowed)
-{
-    for (QChar c : text)
-        if (!allowed.contains(c))
-            return false;
-    return true;
-}
-
 int countCombosWithFixed(int n, int k, int m)
 {
     if (n < k)

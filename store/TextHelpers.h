@@ -1,5 +1,6 @@
 #pragma once
-// Small text and file helpers that every part of the program uses.
+// Small text and file helpers that every part of the program uses. The
+// inline ones are QtCore only, so the fuzz build can take them.
 
 #include <QDate>
 #include <QString>
@@ -16,8 +17,15 @@ QString descrambleText(const QString &text, int mode, const QString &key);
 // The whole file as GBK text. Throws AppError when the file cannot be read.
 QString readFileText(const QString &path);
 
-bool strContains(const QString &text, const QString &part);
-bool allCharsIn(const QString &text, const QString &allowed);
+inline bool strContains(const QString &text, const QString &part) { return text.contains(part, Qt::CaseSensitive); }
+
+inline bool allCharsIn(const QString &text, const QString &allowed)
+{
+    for (QChar c : text)
+        if (!allowed.contains(c))
+            return false;
+    return true;
+}
 
 // Number of k-number combinations of n numbers that hold m given numbers.
 int countCombosWithFixed(int n, int k, int m);
@@ -36,7 +44,6 @@ QString shortDateText(const QDate &date);
 
 }  // namespace TextHelpers
 
-struct FileDialogRequest;
 // Open dialog for mode "open" in any case, save dialog otherwise; "" when cancelled.
 QString showFileDialog(const QString &mode, const QString &title, const QString &ext,
                        const QString &filterDesc, const QString &defaultName);

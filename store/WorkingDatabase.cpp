@@ -11,8 +11,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <cstdio>
-
 namespace {
 
 QString sqliteUri(const QString &path, bool readOnly)
@@ -22,9 +20,32 @@ QString sqliteUri(const QString &path, bool readOnly)
     return uri;
 }
 
-bool renameOver(const QString &from, const QString &to)
+// Closes and removes a named connection on every way out of a scope, unless
+// it is kept. Declared before the handles to the connection, so they are gone
+// by the time it is removed.
+class ConnectionScope {
+public:
+    explicit ConnectionScope(QString name) : m_name(std::move(name)) {}
+    ~ConnectionScope()
+    {
+        if (m_keep)
+            return;
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ConnectionScope(const ConnectionScope &) = delete;
+    ConnectionScope &operator=(const ConnectionScope &) = delete;
+    void keep() { m_keep = true; }
+
+private:
+    QString m_name;
+    bool m_keep = false;
+};
+
+// A connection name of its own for a short piece of work.
+QString scratchConnectionName(const QString &prefix)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 }  // namespace
@@ -34,7 +55,7 @@ bool WorkingDatabase::restoreDataArchive()
     const QString t = m_paths.tempDir();
     if (!DataArchive::unpackTwoFiles(m_paths.dataArchiveFile(), t + QLatin1Char('/') + AppPaths::secondMemberName(),
                                      t + QLatin1Char('/') + AppPaths::archiveName())) {
-        // As before: a failed unpack leaves no working database behind.
+        // A failed unpack leaves no working database, so start-up falls back to the database copy.
         QFile::remove(m_paths.workingDatabase());
     }
     return true;
@@ -56,27 +77,22 @@ QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QStr
 {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
+    // The connection goes again unless it opens.
+    ConnectionScope scope(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                   : QStringLiteral("QSQLITE_OPEN_URI"));
     db.setDatabaseName(sqliteUri(path, readOnly));
     if (!db.open()) {
-        QString text = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        const QString text = db.lastError().text();
         throw DbError(text.isEmpty() ? QStringLiteral("无法打开数据库") : text);
     }
     // SQLite opens lazily: make it read the file now, so a file that is no
     // database fails here.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        QString text = q.lastError().text();
-        q = QSqlQuery();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw DbError(text);
-    }
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        throw DbError(q.lastError().text());
+    scope.keep();
     return db;
 }
 
@@ -84,21 +100,14 @@ bool WorkingDatabase::isHealthyDatabase(const QString &path)
 {
     if (!QFile::exists(path))
         return false;
-    const QString name = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool healthy = false;
+    const QString name = scratchConnectionName(QStringLiteral("check-"));
+    const ConnectionScope scope(name);
     try {
-        QSqlDatabase db = openFile(name, path, true);
-        {
-            QSqlQuery q(db);
-            healthy = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
-                      q.value(0).toString() == QLatin1String("ok");
-        }
-        db.close();
+        QSqlQuery q(openFile(name, path, true));
+        return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
     } catch (const DbError &) {
-        healthy = false;
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return healthy;
 }
 
 bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch)
@@ -106,23 +115,21 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
     if (!QFile::exists(path))
         return false;
     QFile::remove(scratch);
-    const QString name = QStringLiteral("compact-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
-    try {
-        QSqlDatabase db = openFile(name, path, false);
-        {
-            QSqlQuery q(db);
+    {
+        const QString name = scratchConnectionName(QStringLiteral("compact-"));
+        const ConnectionScope scope(name);
+        try {
+            QSqlQuery q(openFile(name, path, false));
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(scratch);
             ok = q.exec();
+        } catch (const DbError &) {
+            ok = false;
         }
-        db.close();
-    } catch (const DbError &) {
-        ok = false;
     }
-    QSqlDatabase::removeDatabase(name);
     // The original stays until the compacted copy replaces it in one rename.
-    if (ok && isHealthyDatabase(scratch) && renameOver(scratch, path))
+    if (ok && isHealthyDatabase(scratch) && DataArchive::renameOver(scratch, path))
         return true;
     QFile::remove(scratch);
     return false;

@@ -428,8 +428,10 @@ TEST_F(RecomputeTest, NearTheEndOfTheHistory)
 {
     TestEnv::insertDraw(issue(25) + 1, 1, 2, 3, 4, 5);
     markAll();
+    // The latest draw has nothing after it: nothing is computed (an empty range,
+    // every row still marked); whoever stored it computes that draw alone.
     pass.recomputeAfterChange(issue(25) + 1);
-    check(issue(25) + 1, issue(25) + 1);
+    check(issue(25) + 2, issue(25) + 1);
     markAll();
     pass.recomputeAfterChange(issue(20));
     check(issue(20), issue(25) + 1);

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "store/DataArchive.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 #include <QThread>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray le32(qint32 v)
 {
@@ -48,15 +36,15 @@ protected:
 TEST_F(ArchiveTest, PackThenUnpackIsByteIdentical)
 {
     const QByteArray m1 = pattern(70000, 1), m2 = pattern(4286, 9);
-    write(p("db"), m1);
-    write(p("ico"), m2);
+    writeFileBytes(p("db"), m1);
+    writeFileBytes(p("ico"), m2);
     ASSERT_TRUE(DataArchive::packTwoFiles(p("db"), p("ico"), p("arc")));
-    const QByteArray arc = readAll(p("arc"));
+    const QByteArray arc = readFileBytes(p("arc"));
     EXPECT_EQ(arc.size(), 8 + m1.size() + m2.size());
     EXPECT_EQ(arc.left(8), le32(m1.size()) + le32(m2.size()));
     ASSERT_TRUE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
-    EXPECT_EQ(readAll(p("out1")), m1);
-    EXPECT_EQ(readAll(p("out2")), m2);
+    EXPECT_EQ(readFileBytes(p("out1")), m1);
+    EXPECT_EQ(readFileBytes(p("out2")), m2);
     // Nothing but the two members is left beside them.
     EXPECT_FALSE(QFile::exists(p("out1.part")));
     EXPECT_FALSE(QFile::exists(p("out2.part")));
@@ -64,19 +52,19 @@ TEST_F(ArchiveTest, PackThenUnpackIsByteIdentical)
 
 TEST_F(ArchiveTest, PackingOverALongerArchiveReplacesItWhole)
 {
-    write(p("arc"), QByteArray(100000, 'x'));
-    write(p("db"), pattern(10, 3));
-    write(p("ico"), pattern(5, 4));
+    writeFileBytes(p("arc"), QByteArray(100000, 'x'));
+    writeFileBytes(p("db"), pattern(10, 3));
+    writeFileBytes(p("ico"), pattern(5, 4));
     ASSERT_TRUE(DataArchive::packTwoFiles(p("db"), p("ico"), p("arc")));
-    EXPECT_EQ(readAll(p("arc")).size(), 8 + 10 + 5);
+    EXPECT_EQ(readFileBytes(p("arc")).size(), 8 + 10 + 5);
 }
 
 TEST_F(ArchiveTest, TrailingBytesAfterTheMembersAreIgnored)
 {
-    write(p("arc"), le32(3) + le32(2) + "abc" + "de" + QByteArray(50, 'z'));
+    writeFileBytes(p("arc"), le32(3) + le32(2) + "abc" + "de" + QByteArray(50, 'z'));
     ASSERT_TRUE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
-    EXPECT_EQ(readAll(p("out1")), QByteArray("abc"));
-    EXPECT_EQ(readAll(p("out2")), QByteArray("de"));
+    EXPECT_EQ(readFileBytes(p("out1")), QByteArray("abc"));
+    EXPECT_EQ(readFileBytes(p("out2")), QByteArray("de"));
 }
 
 TEST_F(ArchiveTest, BadArchivesAreRefusedAndChangeNothing)
@@ -98,12 +86,12 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        write(p("arc"), c.bytes);
-        write(p("out1"), "previous working database");
-        write(p("out2"), "previous icon");
+        writeFileBytes(p("arc"), c.bytes);
+        writeFileBytes(p("out1"), "previous working database");
+        writeFileBytes(p("out2"), "previous icon");
         EXPECT_FALSE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
-        EXPECT_EQ(readAll(p("out1")), QByteArray("previous working database"));
-        EXPECT_EQ(readAll(p("out2")), QByteArray("previous icon"));
+        EXPECT_EQ(readFileBytes(p("out1")), QByteArray("previous working database"));
+        EXPECT_EQ(readFileBytes(p("out2")), QByteArray("previous icon"));
         EXPECT_FALSE(QFile::exists(p("out1.part")));
         EXPECT_FALSE(DataArchive::split(c.bytes).has_value());
     }
@@ -118,24 +106,24 @@ TEST_F(ArchiveTest, MissingArchiveCreatesNothing)
 
 TEST_F(ArchiveTest, FailedPackLeavesThePreviousArchive)
 {
-    write(p("arc"), "previous archive");
-    write(p("db"), pattern(100, 1));
-    write(p("empty"), QByteArray());
+    writeFileBytes(p("arc"), "previous archive");
+    writeFileBytes(p("db"), pattern(100, 1));
+    writeFileBytes(p("empty"), QByteArray());
     // A missing member, an empty member, a folder in place of a member.
     EXPECT_FALSE(DataArchive::packTwoFiles(p("db"), p("missing"), p("arc")));
     EXPECT_FALSE(DataArchive::packTwoFiles(p("db"), p("empty"), p("arc")));
     EXPECT_FALSE(DataArchive::packTwoFiles(p("db"), dir.path(), p("arc")));
-    EXPECT_EQ(readAll(p("arc")), QByteArray("previous archive"));
+    EXPECT_EQ(readFileBytes(p("arc")), QByteArray("previous archive"));
 }
 
 TEST_F(ArchiveTest, ReplaceFileAtomically)
 {
-    write(p("src"), "new");
-    write(p("dst"), "old and longer");
+    writeFileBytes(p("src"), "new");
+    writeFileBytes(p("dst"), "old and longer");
     ASSERT_TRUE(DataArchive::replaceFileAtomically(p("src"), p("dst")));
-    EXPECT_EQ(readAll(p("dst")), QByteArray("new"));
+    EXPECT_EQ(readFileBytes(p("dst")), QByteArray("new"));
     EXPECT_FALSE(DataArchive::replaceFileAtomically(p("missing"), p("dst")));
-    EXPECT_EQ(readAll(p("dst")), QByteArray("new"));
+    EXPECT_EQ(readFileBytes(p("dst")), QByteArray("new"));
 }
 
 // A packing process killed at any moment leaves either the old archive or the
@@ -148,19 +136,19 @@ TEST_F(ArchiveTest, PackKilledMidwayLeavesAWholeArchive)
     QByteArray big(64 * 1024 * 1024, '\0');
     for (int i = 0; i < big.size(); i += 4096)
         big[i] = char(i >> 12);
-    write(p("db"), big);
-    write(p("ico"), pattern(4286, 2));
+    writeFileBytes(p("db"), big);
+    writeFileBytes(p("ico"), pattern(4286, 2));
     const QByteArray newArchive = le32(big.size()) + le32(4286) + big + pattern(4286, 2);
     for (int delayMs : {0, 5, 20, 60}) {
         SCOPED_TRACE(delayMs);
-        write(p("arc"), oldArchive);
+        writeFileBytes(p("arc"), oldArchive);
         QProcess proc;
         proc.start(packer, {p("db"), p("ico"), p("arc")});
         ASSERT_TRUE(proc.waitForStarted());
         QThread::msleep(delayMs);
         proc.kill();
         proc.waitForFinished();
-        const QByteArray now = readAll(p("arc"));
+        const QByteArray now = readFileBytes(p("arc"));
         EXPECT_TRUE(now == oldArchive || now == newArchive) << "archive of " << now.size() << " bytes";
     }
 }

@@ -43,6 +43,18 @@ TEST(TextHelpers, LineCountAndLineRead)
         EXPECT_EQ(ReadStringLine(c.text, c.n), c.line) << qPrintable(c.text) << " n=" << c.n;
 }
 
+TEST(TextHelpers, SplittingOnCrLfGivesTheSameLines)
+{
+    // The download reads a page's lines with one split instead of line by line.
+    for (const QString &text : {QString(), QStringLiteral("a"), QStringLiteral("a\r\n"), QStringLiteral("a\r\n\r\nc"),
+                                QStringLiteral("\r\n\r\n"), QStringLiteral("p\nq\r\r\nr\r\n")}) {
+        QStringList lines;
+        for (int n = 1; n <= CountStringLine(text); ++n)
+            lines << ReadStringLine(text, n);
+        EXPECT_EQ(text.split(QStringLiteral("\r\n")), lines) << qPrintable(text);
+    }
+}
+
 TEST(TextHelpers, CombinationsWithFixedNumbers)
 {
     struct Case {
@@ -78,8 +90,9 @@ TEST(TextHelpers, ScrambleRoundTrip)
     for (const QString &plain : {QStringLiteral("pravik.dat"), QStringLiteral("数据文件 丢失!"), QString()}) {
         const QString scrambled = descrambleText(plain, 1, QString());
         EXPECT_EQ(descrambleText(scrambled, 0, key8), plain);
-        if (!plain.isEmpty())
+        if (!plain.isEmpty()) {
             EXPECT_NE(scrambled, plain);
+        }
     }
     EXPECT_EQ(descrambleText(descrambleText(QStringLiteral("abc"), 1, QString()), 0, QStringLiteral("short")),
               QString());

@@ -23,22 +23,10 @@ PromptAnswer ScriptedPrompter::message(const QString &text, PromptIcon icon, Pro
 {
     PromptRecord r{PromptRecord::Message, text, title, icon, buttons, {}, {}};
     m_records << r;
-    PromptAnswer a;
+    PromptAnswer a = defaultAnswer(buttons);
     if (!m_messageAnswers.empty()) {
         a = m_messageAnswers.front();
         m_messageAnswers.pop_front();
-    } else {
-        switch (buttons) {
-        case PromptButtons::YesNo:
-        case PromptButtons::YesNoCancel:
-            a = PromptAnswer::Yes;
-            break;
-        case PromptButtons::RetryCancel:
-            a = PromptAnswer::Retry;
-            break;
-        default:
-            a = PromptAnswer::Ok;
-        }
     }
     if (onMessage)
         onMessage(r);

@@ -31,6 +31,8 @@ private:
 
 // The bytes of a file, empty when it cannot be read.
 QByteArray readFileBytes(const QString &path);
+// Writes bytes as the whole file; throws std::runtime_error when it cannot.
+void writeFileBytes(const QString &path, const QByteArray &bytes);
 
 // Where tests put screenshots and other things to look at (inside the build folder).
 QString testOutputPath(const QString &fileName);

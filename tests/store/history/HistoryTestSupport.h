@@ -3,6 +3,7 @@
 // program (indicator passes, status bar, view refreshes).
 
 #include "store/HistoryView.h"
+#include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
 
@@ -24,7 +25,12 @@ struct RecordingServices : MainServices {
     {
         passes.append({from, to, showProgress});
     }
-    void recomputeAfterChange(qint32 issue) override { following.append(issue); }
+    // As the indicator pass: only a draw below the latest one has draws after it.
+    void recomputeAfterChange(qint32 issue) override
+    {
+        if (issue < IssueQueries().getMaxQiHao())
+            following.append(issue);
+    }
     void setStatusText(const QString &text) override { statusTexts.append(text); }
     void showStatusBar() override { ++statusBarRefreshes; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override { distributions.append({lastIssue, showTip}); }

@@ -4,6 +4,7 @@
 #include "HistoryTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryDownloader.h"
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
@@ -144,10 +145,52 @@ TEST_F(DownloadTest, DrawsBelowTheLatestRecomputeTheFollowingDraws)
     const qint32 from = IssueQueries().getPrevQiHao(170806060, 2);
     ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, from));
     ASSERT_EQ(from, 170806050);
-    // The range reaches up to fromIssue; the draw after it is computed again.
+    // One pass from the lowest stored draw over fromIssue and the ten draws
+    // after it (here up to the latest), whose indicators look back at them.
     ASSERT_EQ(services.passes.size(), 1);
-    EXPECT_EQ(services.passes[0], std::make_tuple(170806001, 170806050, true));
-    EXPECT_EQ(services.following, QList<qint32>{170806050});
+    EXPECT_EQ(services.passes[0], std::make_tuple(170806001, 170806060, true));
+    EXPECT_TRUE(services.following.isEmpty());
+}
+
+TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
+{
+    // Services whose pass is the indicators' own.
+    struct PassServices : RecordingServices {
+        void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
+        {
+            RecordingServices::calc_HistoryZhiBiao(from, to, showProgress);
+            HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
+        }
+    } passServices;
+    auto indicatorRows = [] {
+        QStringList rows;
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号,和值,AC值,连号,重叠号,斜位码,温度值5,温度值10,"
+                                                              "区间1,尾数形式 FROM 历史记录 ORDER BY 期号"));
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < 10; ++c)
+                cells << (q.value(c).isNull() ? QStringLiteral("-") : q.value(c).toString());
+            rows << cells.join(u' ');
+        }
+        return rows;
+    };
+    // Fifteen draws after the downloaded ones, computed before the download.
+    for (int i = 0; i < 15; ++i)
+        TestEnv::insertDraw(170806010 + i, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7);
+    HistoryIndicatorPass().calcWholeHistory(false);
+
+    HistoryDownloader passDownloader{fetcher, passServices, view};
+    passDownloader.setAddressOverride(server.base());
+    passDownloader.setPageTimeoutMs(1500);
+    server.serve({200, "text/html", fixture("results-gbk.html")});
+    ASSERT_TRUE(passDownloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    ASSERT_EQ(passServices.passes.size(), 1);
+    EXPECT_EQ(passServices.passes[0], std::make_tuple(170806001, 170806019, true));
+
+    const QStringList afterDownload = indicatorRows();
+    ASSERT_EQ(afterDownload.size(), 18);
+    HistoryIndicatorPass().calcWholeHistory(false);
+    EXPECT_EQ(afterDownload, indicatorRows());
 }
 
 TEST_F(DownloadTest, TypeWithoutPage)

@@ -67,7 +67,7 @@ TEST_F(HistoryStoreTest, ManyDrawsAtOnce)
 {
     // 250 draws: two full statements and a rest; issue 7 twice, the later one wins;
     // one draw the database refuses, which leaves only that draw out.
-    std::vector<HistoryStore::Draw> draws;
+    std::vector<Draw> draws;
     for (int i = 1; i <= 249; ++i)
         draws.push_back({i, {1, 2, 3, 4, 5 + i % 7}});
     draws.insert(draws.begin() + 50, {7, {7, 8, 9, 10, 11}});

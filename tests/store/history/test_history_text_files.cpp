@@ -16,19 +16,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QStringList storedLines()
 {
     QStringList out;
@@ -60,7 +47,7 @@ protected:
     QString importFile(const QByteArray &bytes)
     {
         const QString path = env.root() + QStringLiteral("/import.txt");
-        writeBytes(path, bytes);
+        writeFileBytes(path, bytes);
         return path;
     }
 };
@@ -72,14 +59,15 @@ TEST_F(TextFilesTest, ExportWritesGbkLinesWithCrLf)
     EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 2);
     const QString path = env.paths().programDir() + QStringLiteral("/daocuTemp.txt");
     EXPECT_EQ(files.exportPath(HistoryTextFiles::exportFileName()), path);
-    EXPECT_EQ(readBytes(path), QByteArray("11031509 01 02 03 04 05\r\n11031510 02 05 06 09 11\r\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("11031509 01 02 03 04 05\r\n11031510 02 05 06 09 11\r\n"));
     EXPECT_EQ(progress.starts, QList<int>{2});
     EXPECT_EQ(progress.lastValue, 2);
     EXPECT_EQ(progress.finishes, 1);
 
     TestEnv::clearHistory();
     EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 0);
-    EXPECT_EQ(readBytes(path), QByteArray()) << "an empty history rewrites the file empty";
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(readFileBytes(path), QByteArray()) << "an empty history rewrites the file empty";
     EXPECT_TRUE(ask.records().isEmpty());
 }
 

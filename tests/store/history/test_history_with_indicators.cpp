@@ -83,10 +83,15 @@ TEST_F(WithIndicatorsTest, ImportComputesEveryDraw)
     importDraws(40);
     const QStringList rows = indicatorRows();
     ASSERT_EQ(rows.size(), 40);
-    // The oldest draw is only the previous draw of the whole-history pass.
-    for (int i = 1; i < rows.size(); ++i)
-        EXPECT_TRUE(rows[i].endsWith(QStringLiteral(" Y"))) << rows[i].toStdString();
+    // Every draw has its indicators: 和值 and 温度值10 are filled in each row.
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(u' ');
+        ASSERT_EQ(cells.size(), 13) << row.toStdString();
+        EXPECT_NE(cells[1], QStringLiteral("-")) << row.toStdString();
+        EXPECT_NE(cells[10], QStringLiteral("-")) << row.toStdString();
+    }
     EXPECT_FALSE(rows[20].contains(QStringLiteral(" - "))) << rows[20].toStdString();
+    EXPECT_EQ(rows, freshRows());
 }
 
 TEST_F(WithIndicatorsTest, ChangesBelowTheLatestKeepTheHistoryConsistent)
