@@ -47,7 +47,6 @@ QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyN
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
 QString AppPaths::dataCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fuOrvane.mdb"); }
 QString AppPaths::templateFile() const { return inProgramDir(QStringLiteral("TJmode.tjmod")); }
-QString AppPaths::helpFile() const { return inProgramDir(QStringLiteral("pravik-help.html")); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
 
 void AppPaths::ensurePrivateDir(const QString &dir)

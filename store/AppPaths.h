@@ -32,7 +32,6 @@ public:
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb
     QString dataCompactScratch() const;    // temp folder + Temp_fuOrvane.mdb
     QString templateFile() const;          // program folder + TJmode.tjmod
-    QString helpFile() const;
     QString instanceLockFile() const;
     QString inProgramDir(const QString &fileName) const;
 
