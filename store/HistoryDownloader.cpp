@@ -107,6 +107,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         qint32 highIssue = fromIssue;
         int stored = 0;
         int failed = 0;
+        bool batchLost = false;
         QString firstError;
         HistoryStore store;
         const QString &text = m_pageText;
@@ -155,9 +156,10 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             firstError = e.text();
             failed += stored;
             stored = 0;
+            batchLost = true;
         }
 
-        if (stored == 0 && failed > 0) {
+        if (batchLost || (stored == 0 && failed > 0)) {
             if (showMessages)
                 ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
                             PromptIcon::Critical);

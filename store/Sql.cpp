@@ -188,8 +188,12 @@ void Transaction::commit()
         return;
     // Nothing is left to commit: what this batch wrote was rolled back already.
     ensureOpen();
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
+    // Through a statement of its own, so the error keeps SQLite's code (a
+    // full disk often shows only here, when the pages are written).
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
         m_db.rollback();
         throw DbError(error);
     }
