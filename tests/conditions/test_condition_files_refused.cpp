@@ -13,19 +13,6 @@ namespace {
 
 const QString kFormatError = QStringLiteral("文件格式错误无法导入数据！");
 
-// Runs SQL on a file through a connection of its own.
-void onFile(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("damage");
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
-        for (const QString &sql : statements)
-            Sql::exec(db, sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 void cutFile(const QString &path, qint64 size)
 {
     QFile f(path);
@@ -49,7 +36,7 @@ void PrintTo(const Damage &d, std::ostream *os) { *os << d.what; }
 
 std::function<void(const QString &)> sql(QStringList statements)
 {
-    return [statements](const QString &path) { onFile(path, statements); };
+    return [statements](const QString &path) { execOnFile(path, statements); };
 }
 
 const Damage kDamages[] = {

@@ -9,9 +9,9 @@
 //                                       and wait to be killed
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
+#include "shell/AppMain.h"
 #include "shell/MainWindow.h"
 #include "shell/SessionEnd.h"
-#include "store/Errors.h"
 #include "store/HistoryEditor.h"
 #include "store/HistoryStore.h"
 #include "store/IssueQueries.h"
@@ -20,11 +20,9 @@
 
 #include <QApplication>
 #include <QLockFile>
-#include <QSettings>
 
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +53,6 @@ struct KillPoint : EventPump {
 
 int main(int argc, char **argv)
 {
-    ::umask(077);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("pravik"));
     QApplication::setApplicationName(QStringLiteral("pravik"));
@@ -69,14 +66,10 @@ int main(int argc, char **argv)
     };
     ScriptedDialogs dialogs;
 
-    AppPaths paths;
-    try {
-        paths = AppPaths::detect();
-    } catch (const AppError &e) {
-        Seams::prompter().message(e.text(), PromptIcon::Critical);
+    const std::optional<AppPaths> folders = takeDataFolder();
+    if (!folders)
         return 1;
-    }
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.programDir());
+    const AppPaths &paths = *folders;
     QLockFile instanceLock(paths.instanceLockFile());
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {

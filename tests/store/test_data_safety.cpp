@@ -37,19 +37,6 @@ int drawCount(const QString &path)
     return n;
 }
 
-// Runs statements on a database file through a connection of its own.
-void onFile(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("on-file");
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
-        for (const QString &sql : statements)
-            Sql::exec(db, sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 // What a run killed in the middle of a write leaves beside its working
 // database: the journal of a database that held 2000 draws, cut off while it
 // was deleting them. Played into any other database it writes that run's pages.
@@ -230,7 +217,7 @@ void makeDatabase(const QString &path, State state)
     if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
         throw std::runtime_error("no shipped database");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    onFile(path, {QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010101,1,2,3,4,5)")});
+    execOnFile(path, {QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010101,1,2,3,4,5)")});
     if (state == State::Damaged)
         damageDatabaseTable(path, QStringLiteral("过滤条件"));
 }
@@ -343,7 +330,7 @@ TEST(Compaction, TheScratchFileLiesBesideItsTarget)
     ASSERT_TRUE(otherFs.isValid());
     const AppPaths across(env.paths().programDir(), otherFs.path());
     const QByteArray before = readFileBytes(env.paths().templateFile());
-    onFile(env.paths().templateFile(), {QStringLiteral("UPDATE 过滤条件 SET VALUE=7 WHERE ID=1")});
+    execOnFile(env.paths().templateFile(), {QStringLiteral("UPDATE 过滤条件 SET VALUE=7 WHERE ID=1")});
     EXPECT_TRUE(WorkingDatabase(across).compactDataFile(env.paths().templateFile()));
     EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().templateFile()));
     EXPECT_TRUE(QDir(otherFs.path()).isEmpty());

@@ -70,6 +70,18 @@ void writeFileBytes(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+void execOnFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("exec-on-file");
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
+        for (const QString &sql : statements)
+            Sql::exec(db, sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void damageDatabaseTable(const QString &path, const QString &table)
 {
     qint64 root = 0, pageSize = 0;

@@ -41,6 +41,9 @@ QByteArray readFileBytes(const QString &path);
 // Writes bytes as the whole file; throws std::runtime_error when it cannot.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
 
+// Runs statements on a database file through a connection of its own.
+void execOnFile(const QString &path, const QStringList &statements);
+
 // Overwrites the first page of a table of the database file at path with
 // junk: the file still opens and the other tables read, but PRAGMA
 // quick_check fails. The file must not be open.

@@ -88,6 +88,25 @@ protected:
         Seams::setEvents(nullptr);
         Seams::setClock(nullptr);
     }
+    // A case starts on a disk with room, with nothing said yet.
+    void startCase()
+    {
+        ask.clear();
+        services = FillingPassServices();
+        disk.takeFailedWrites();
+    }
+    // The disk was full, the one message says the batch failed and why, and
+    // the history is as before: the earlier draw with its indicators.
+    void expectNothingKept(const QString &failure)
+    {
+        EXPECT_GT(disk.takeFailedWrites(), 0) << "the disk was never full";
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_TRUE(ask.lastMessage().startsWith(failure)) << ask.lastMessage().toStdString();
+        EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("磁盘空间不足"))) << ask.lastMessage().toStdString();
+        EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
+        EXPECT_EQ(drawsWithoutIndicators(), 0);
+    }
 };
 
 TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
@@ -113,21 +132,13 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ask.clear();
-        services = FillingPassServices();
-        disk.takeFailedWrites();
+        startCase();
         c.arrange();
         HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
         Seams::setEvents(nullptr);
         disk.free();
 
-        EXPECT_GT(disk.takeFailedWrites(), 0) << "the disk was never full";
-        ASSERT_EQ(ask.records().size(), 1);
-        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
-        EXPECT_TRUE(ask.lastMessage().startsWith(kImportFailed)) << ask.lastMessage().toStdString();
-        EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("磁盘空间不足"))) << c.what << ": " << ask.lastMessage().toStdString();
-        EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
-        EXPECT_EQ(drawsWithoutIndicators(), 0);
+        expectNothingKept(kImportFailed);
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     }
 
@@ -168,29 +179,19 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
     downloader.setAddressOverride(server.base());
     downloader.setPageTimeoutMs(1500);
 
-    struct Case {
-        const char *what;
-        std::function<void()> arrange;
-    } cases[] = {
+    const std::pair<const char *, std::function<void()>> cases[] = {
         {"full from the first write", [&] { disk.fill(); }},
         {"full during the indicator pass", [&] { services.disk = &disk; }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        ask.clear();
-        services = FillingPassServices();
-        disk.takeFailedWrites();
+    for (const auto &[what, arrange] : cases) {
+        SCOPED_TRACE(what);
+        startCase();
         server.serve({200, "text/html", fixture("results-gbk.html")});
-        c.arrange();
+        arrange();
         EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
         disk.free();
 
-        EXPECT_GT(disk.takeFailedWrites(), 0) << "the disk was never full";
-        ASSERT_EQ(ask.records().size(), 1);
-        EXPECT_TRUE(ask.lastMessage().startsWith(kDownloadFailed)) << ask.lastMessage().toStdString();
-        EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("磁盘空间不足"))) << c.what << ": " << ask.lastMessage().toStdString();
-        EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
-        EXPECT_EQ(drawsWithoutIndicators(), 0);
+        expectNothingKept(kDownloadFailed);
     }
 }
 
