@@ -14,6 +14,9 @@ public:
     virtual void finish() {}
     // A free text beside the display (the status bar's middle panel).
     virtual void setText(const QString &text) { (void)text; }
+    // Whether the display's stop button takes clicks (start() turns it on);
+    // runs that cannot stop turn it off.
+    virtual void setStopEnabled(bool enabled) { (void)enabled; }
     // True once the user asked the run to stop.
     virtual bool stopRequested() const { return false; }
 };
