@@ -90,39 +90,57 @@ NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int win
     SqliteStatement insert(m_db, insertSql);
 
     result.rows.reserve(draws.size() + 1);
-    std::array<QByteArray, kNumbers + 1> bytes;
-    auto store = [&](const DistributionRow &row) {
-        insert.bindInt(1, row.issue);
-        for (int n = 1; n <= kNumbers; ++n) {
-            const QString &cell = row.cells[size_t(n)];
-            if (cell.isNull()) {
-                insert.bindNull(n + 1);
-            } else {
-                bytes[size_t(n)] = cell.toUtf8();
-                insert.bindStaticText(n + 1, bytes[size_t(n)].constData(), int(bytes[size_t(n)].size()));
-            }
-        }
+    auto bindCell = [&insert](int n, const QString &text, const QByteArray &bytes) {
+        if (text.isNull())
+            insert.bindNull(n + 1);
+        else
+            insert.bindStaticText(n + 1, bytes.constData(), int(bytes.size()));
+    };
+    auto storeRow = [&](DistributionRow &&row) {
         insert.step();
         insert.reset();
-        result.rows.push_back(row);
+        result.rows.push_back(std::move(row));
     };
+
+    // The cell texts, made once and shared by every cell that shows them:
+    // the counts 1..window size and the letters of the numbers.
+    std::vector<QString> countText(draws.size() + 1);
+    std::vector<QByteArray> countBytes(draws.size() + 1);
+    for (size_t c = 1; c < countText.size(); ++c) {
+        countText[c] = QString::number(c);
+        countBytes[c] = countText[c].toLatin1();
+    }
+    std::array<QString, kNumbers + 1> letterText;
+    std::array<QByteArray, kNumbers + 1> letterBytes;
+    for (int n = 1; n <= kNumbers; ++n) {
+        letterText[size_t(n)] = hitLetter(n);
+        letterBytes[size_t(n)] = letterText[size_t(n)].toLatin1();
+    }
 
     // Draws since each number last came; every build counts afresh.
     std::array<int, kNumbers + 1> since{};
     int done = 0;
     for (const WindowDraw &d : draws) {
+        std::array<bool, kNumbers + 1> hit{};
+        // A stored number outside 1..11 has no column: it is passed over.
+        for (int n : d.numbers)
+            if (n >= 1 && n <= kNumbers)
+                hit[size_t(n)] = true;
         DistributionRow row;
         row.issue = d.issue;
-        for (int n = 1; n <= kNumbers; ++n)
-            row.cells[size_t(n)] = QString::number(++since[size_t(n)]);
-        // A stored number outside 1..11 has no column: it is passed over.
-        for (int n : d.numbers) {
-            if (n < 1 || n > kNumbers)
-                continue;
-            row.cells[size_t(n)] = hitLetter(n);
-            since[size_t(n)] = 0;
+        insert.bindInt(1, d.issue);
+        for (int n = 1; n <= kNumbers; ++n) {
+            const size_t c = size_t(++since[size_t(n)]);
+            if (hit[size_t(n)]) {
+                since[size_t(n)] = 0;
+                row.cells[size_t(n)] = letterText[size_t(n)];
+                bindCell(n, letterText[size_t(n)], letterBytes[size_t(n)]);
+            } else {
+                row.cells[size_t(n)] = countText[c];
+                bindCell(n, countText[c], countBytes[c]);
+            }
         }
-        store(row);
+        storeRow(std::move(row));
         progress.setValue(++done);
         Seams::events().pump();
     }
@@ -130,9 +148,14 @@ NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int win
     ConditionStore(m_state, noServices(), m_db).loadTiaoJianValues(1, kNumbers);
     DistributionRow pick;
     pick.issue = issues.getUpcomingQiHao();
-    for (int n = 1; n <= kNumbers; ++n)
+    insert.bindInt(1, pick.issue);
+    std::array<QByteArray, kNumbers + 1> pickBytes;
+    for (int n = 1; n <= kNumbers; ++n) {
         pick.cells[size_t(n)] = pickCell(m_state.TiaoJianValue[size_t(n)]);
-    store(pick);
+        pickBytes[size_t(n)] = pick.cells[size_t(n)].toUtf8();
+        bindCell(n, pick.cells[size_t(n)], pickBytes[size_t(n)]);
+    }
+    storeRow(std::move(pick));
 
     tx.commit();
     result.outcome = Outcome::Built;
