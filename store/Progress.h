@@ -17,7 +17,9 @@ public:
     // Whether the display's stop button takes clicks (start() turns it on);
     // runs that cannot stop turn it off.
     virtual void setStopEnabled(bool enabled) { (void)enabled; }
-    // True once the user asked the run to stop.
+    // True once a stop was asked for. In the program every display reads the
+    // one stop flag, AppState::UserStop, which every stop button and the
+    // session end set.
     virtual bool stopRequested() const { return false; }
 };
 
