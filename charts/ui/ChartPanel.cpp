@@ -11,10 +11,3 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
 
 void ChartPanel::pic_Tuobiao_Resize() {}
 
-void ChartPanel::loadBallColor() {}
-
-void ChartPanel::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
-{
-    (void)lastIssue;
-    (void)showTip;
-}

@@ -16,10 +16,6 @@ public:
     // Lays out the panel's contents to its size; runs inside the main layout
     // whenever the panel's size changes.
     void pic_Tuobiao_Resize();
-    // Ball pictures of the numbers from the ball colours.
-    void loadBallColor();
-    // Rebuilds the number-distribution table up to lastIssue and shows it.
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip);
 
 private:
     AppState &m_state;
