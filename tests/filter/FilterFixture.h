@@ -26,7 +26,7 @@ using Combo = std::array<int, 5>;
 // Readable texts in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
-class RecordingProgress : public Progress {
+class BusyRecorder : public Progress {
 public:
     bool shown = false;
     int maximum = 0;
@@ -86,7 +86,7 @@ protected:
     AppState state;
     RunServices services;
     OperationLog log;
-    RecordingProgress progress;
+    BusyRecorder progress;
     ScriptedPrompter prompter;
     HookedPump pump;
     ConditionStore store{state, services};

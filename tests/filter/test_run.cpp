@@ -146,7 +146,7 @@ protected:
         log.setText(QString());
         services.gridRefreshes = 0;
         services.userSwitch.clear();
-        progress = RecordingProgress();
+        progress = BusyRecorder();
         pump.pumps = 0;
         pump.onPump = nullptr;
     }
