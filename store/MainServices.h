@@ -8,6 +8,7 @@
 #include "store/Progress.h"
 
 #include <QString>
+#include <QStringList>
 
 class MainServices {
 public:
@@ -81,6 +82,17 @@ public:
 
     // Bet list grid.
     virtual void refreshGrid_RZ() {}
+
+    // Trend chart of the selected condition tab: drawn anew on every switch
+    // of the condition tabs.
+    virtual void drawTiaoJianChart() {}
+    // What the chart footers show of a condition page (the main page, or with
+    // elsePage the page of the forms, head and tail sums and temperatures):
+    // the tip text of its box and the texts of its ticked list items, in list order.
+    virtual QString conditionTipText(bool elsePage) { (void)elsePage; return QString(); }
+    virtual QStringList conditionTickedItems(bool elsePage) { (void)elsePage; return {}; }
+    // A condition's allowed values changed: the chart's redraw button comes alive.
+    virtual void chartSettingChanged() {}
 };
 
 // A MainServices that does nothing; logic run without a window uses it.
