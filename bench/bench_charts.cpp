@@ -65,7 +65,7 @@ public:
 
 class TipServices : public MainServices {
 public:
-    QString conditionTipText(bool) override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
+    QString conditionTipText(bool) const override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
 };
 
 struct History {

@@ -79,20 +79,36 @@ public:
     virtual QString windowCaption() const { return QString(); }
     virtual void loadComboZDYcyfz() {}
     virtual void loadHistoryGuoLu() {}
+    // The tip text beside the value list of the condition pages: Text_tiaojianTip,
+    // or Text_elseTiaojianTip of the second list page when elsePage.
+    virtual QString conditionTipText(bool elsePage) const
+    {
+        (void)elsePage;
+        return QString();
+    }
+    // The texts of the ticked items of List_TiaoJian, or of List_TiaojianElse
+    // when elsePage, in list order.
+    virtual QStringList conditionTickedItems(bool elsePage) const
+    {
+        (void)elsePage;
+        return QStringList();
+    }
+
+    // Trend charts: the chart of the selected condition tab is drawn into the
+    // chart panel (the last step of every condition tab switch).
+    virtual void drawTiaoJianChart() {}
+    // A value list stored a change of allowed values: the chart's redraw
+    // button becomes usable.
+    virtual void chartSettingChanged() {}
+    // After a pick, the statistics chart (when its frame Frame_Tongji is shown)
+    // or else the omission page is brought up to date by choosing the first
+    // item of its item list (Combo_MSChartItem, Combo_ItemOfYLFX).
+    virtual bool Frame_TongjiVisible() const { return false; }
+    virtual void selectFirstMSChartItem() {}
+    virtual void selectFirstItemOfYLFX() {}
 
     // Bet list grid.
     virtual void refreshGrid_RZ() {}
-
-    // Trend chart of the selected condition tab: drawn anew on every switch
-    // of the condition tabs.
-    virtual void drawTiaoJianChart() {}
-    // What the chart footers show of a condition page (the main page, or with
-    // elsePage the page of the forms, head and tail sums and temperatures):
-    // the tip text of its box and the texts of its ticked list items, in list order.
-    virtual QString conditionTipText(bool elsePage) { (void)elsePage; return QString(); }
-    virtual QStringList conditionTickedItems(bool elsePage) { (void)elsePage; return {}; }
-    // A condition's allowed values changed: the chart's redraw button comes alive.
-    virtual void chartSettingChanged() {}
 };
 
 // A MainServices that does nothing; logic run without a window uses it.

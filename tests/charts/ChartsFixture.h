@@ -43,8 +43,8 @@ class FooterServices : public MainServices {
 public:
     QString mainTip, elseTip;
     QStringList mainTicked, elseTicked;
-    QString conditionTipText(bool elsePage) override { return elsePage ? elseTip : mainTip; }
-    QStringList conditionTickedItems(bool elsePage) override { return elsePage ? elseTicked : mainTicked; }
+    QString conditionTipText(bool elsePage) const override { return elsePage ? elseTip : mainTip; }
+    QStringList conditionTickedItems(bool elsePage) const override { return elsePage ? elseTicked : mainTicked; }
 };
 
 class ChartsFixture : public ::testing::Test {
