@@ -160,12 +160,7 @@ Window Statistics::buildTBLhmYLTJfenbu(Progress &progress)
     ProgressShown shown(progress, QStringLiteral("正在打开，请稍候．．．"), 2);
     progress.setValue(1);
 
-    const IssueQueries issues(m_db);
-    Window window;
-    window.latest = issues.getMaxQiHao();
-    window.start = issues.getPrevQiHao(window.latest, kShortComboLookBack);
-    m_state.TongJiStartQiHao = window.start;
-    window.draws = readDraws(m_db, QStringLiteral("期号>=?"), window.start);
+    const Window window = readWindow(kShortComboLookBack, true);
 
     Transaction tx(m_db);
     Sql::exec(m_db, QStringLiteral("DELETE FROM TBLhmYLTJfenbu"));
@@ -196,14 +191,16 @@ Window Statistics::buildTBLhmYLTJfenbu(Progress &progress)
     return window;
 }
 
-Window Statistics::setWindow()
+Window Statistics::setWindow() { return readWindow(kSetWindow, false); }
+
+Window Statistics::readWindow(int lookBack, bool withStart)
 {
     const IssueQueries issues(m_db);
     Window window;
     window.latest = issues.getMaxQiHao();
-    window.start = issues.getPrevQiHao(window.latest, kSetWindow);
+    window.start = issues.getPrevQiHao(window.latest, lookBack);
     m_state.TongJiStartQiHao = window.start;
-    window.draws = readDraws(m_db, QStringLiteral("期号>?"), window.start);
+    window.draws = readDraws(m_db, withStart ? QStringLiteral("期号>=?") : QStringLiteral("期号>?"), window.start);
     return window;
 }
 

@@ -92,6 +92,10 @@ public:
     std::vector<Figures> writeResults(int k, const Window &window, Progress &progress = noProgress());
 
 private:
+    // The draws from the lookBack-th before the latest one on (itself
+    // included or not), that issue recorded as TongJiStartQiHao.
+    Window readWindow(int lookBack, bool withStart);
+
     AppState &m_state;
     QSqlDatabase m_db;
 };
