@@ -1,8 +1,8 @@
 #include "bets/ui/BetsPage.h"
 
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/MainServices.h"
+#include "widgets/Controls.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
