@@ -60,6 +60,12 @@ void SqliteStatement::bindStaticText(int index, const char *utf8, int length)
         fail();
 }
 
+void SqliteStatement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        fail();
+}
+
 bool SqliteStatement::step()
 {
     switch (sqlite3_step(m_stmt)) {
@@ -75,6 +81,8 @@ bool SqliteStatement::step()
 void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
 
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 void SqliteStatement::fail() const
 {

@@ -26,6 +26,7 @@ public:
     void bindInt(int index, qint64 value);
     // The bytes must stay valid until the statement is reset or run again.
     void bindStaticText(int index, const char *utf8, int length);
+    void bindNull(int index);
 
     // Runs one step: true when a row is there to read, false when done. Throws DbError.
     bool step();
@@ -34,6 +35,7 @@ public:
 
     // Columns are numbered from 0.
     qint64 columnInt(int column) const;
+    bool columnIsNull(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -32,6 +32,9 @@ struct AppState {
     // through the Progress it was given (Progress::stopRequested) or here,
     // after each row. The progress control shows it as its Tingzhi.
     bool UserStop = false;
+    // Tolerance of the next filter run: how many counted conditions a
+    // combination may fail (0: none). The bet workflow sets it before a run.
+    qint32 GuoLuRongCuo = 0;
     // Number of combinations of the current picks.
     qint64 ZuHeZongShu = 0;
     // While code fills the condition pages, their handlers return at once.
@@ -50,4 +53,11 @@ struct AppState {
 
     // Current omission of the numbers 1..11 (index 0: the largest).
     std::array<qint32, 12> YiLouValue{};
+
+    // The first issue of the last combination statistic, shown in its window's caption.
+    qint32 TongJiStartQiHao = 0;
+
+    // Colour set of each number's ball, 1..11 (0 red, 1 blue, 2 green, 3 grey,
+    // 4 purple), read from BallColor at start-up; the delivered colours until then.
+    std::array<int, 12> BallColorSet{0, 0, 4, 0, 4, 0, 1, 2, 1, 2, 1, 2};
 };

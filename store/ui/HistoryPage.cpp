@@ -1,13 +1,11 @@
 #include "store/ui/HistoryPage.h"
 
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/DrawEntry.h"
 #include "store/DrawLineRule.h"
 #include "store/Errors.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
-#include "store/ui/HistoryGrid.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
@@ -18,7 +16,10 @@
 #include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "store/ui/HistoryGrid.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/BallDelegate.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -93,6 +94,7 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     m_model = new HistoryTableModel(this);
     m_jindu = std::make_unique<JinduProgress>(*this);
     buildControls();
+    m_grid->ballDelegate()->setState(&state);
     m_fetcher = new NetworkPageFetcher(this);
     m_downloader = new HistoryDownloader(*m_fetcher, services, *this, this);
     m_textFiles = std::make_unique<HistoryTextFiles>(state.paths, services, *this, *m_jindu);
