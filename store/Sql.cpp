@@ -158,10 +158,17 @@ Transaction::~Transaction()
     --openDepth()[m_db.connectionName()];
     if (!m_owner)
         return;
-    if (m_handle && --openHandles()[m_handle] <= 0)
-        openHandles().remove(m_handle);
+    release();
     if (!m_done)
         m_db.rollback();
+}
+
+void Transaction::release()
+{
+    // Once ended, the connection runs statements on their own again.
+    if (m_handle && --openHandles()[m_handle] <= 0)
+        openHandles().remove(m_handle);
+    m_handle = nullptr;
 }
 
 void Transaction::ensureOpen() const
@@ -187,11 +194,16 @@ void Transaction::commit()
     if (!m_owner)
         return;
     // Nothing is left to commit: what this batch wrote was rolled back already.
-    ensureOpen();
+    if (m_handle && sqlite3_get_autocommit(m_handle) != 0) {
+        release();
+        throw TransactionLost();
+    }
     // Through a statement of its own, so the error keeps SQLite's code (a
     // full disk often shows only here, when the pages are written).
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
+    const bool committed = q.exec(QStringLiteral("COMMIT"));
+    release();
+    if (!committed) {
         const QSqlError error = q.lastError();
         q = QSqlQuery();
         m_db.rollback();

@@ -83,6 +83,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
 private:
+    void release();
+
     QSqlDatabase m_db;
     sqlite3 *m_handle = nullptr;
     bool m_owner = false;

@@ -357,9 +357,17 @@ TEST(Transactions, AStatementAfterSQLiteRolledBackIsRefusedNotCommittedAlone)
         EXPECT_THROW(batch.commit(), TransactionLost);
     }
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 0);
-    // Outside any batch statements run as ever.
+    // Outside any batch statements run as ever, also while a committed one
+    // is still in scope.
     Sql::exec(db, insert, {11031503});
-    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
+    {
+        Transaction batch(db);
+        Sql::exec(db, insert, {11031504});
+        batch.commit();
+        Sql::exec(db, insert, {11031505});
+        EXPECT_NO_THROW(batch.ensureOpen());
+    }
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 3);
 }
 
 // Every file the data operations write holds the user's data: 0600 in
