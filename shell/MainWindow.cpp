@@ -877,11 +877,9 @@ bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->is
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
-void MainWindow::setChoseNumberTipText(const QString &text)
-{
-    if (auto *tip = qobject_cast<QPlainTextEdit *>(control(QStringLiteral("Text_ChoseNumberTip"))))
-        tip->setPlainText(text);
-}
+void MainWindow::setChoseNumberTipText(const QString &text) { m_conditions->setChoseNumberTipText(text); }
+QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions->conditionTipText(elsePage); }
+QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
 void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)

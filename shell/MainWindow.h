@@ -111,6 +111,8 @@ public:
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
+    QString conditionTipText(bool elsePage) const override;
+    QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
 
     // The parts of the frame, for the pages and for tests.
