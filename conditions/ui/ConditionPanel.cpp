@@ -3,7 +3,7 @@
 #include "conditions/ConditionStore.h"
 #include "conditions/ListLoadingGuard.h"
 #include "store/AppState.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/Errors.h"
 #include "store/Seams.h"
 

@@ -2,10 +2,10 @@
 
 #include "conditions/ConditionStore.h"
 #include "conditions/IdMap.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

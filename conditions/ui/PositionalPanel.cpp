@@ -4,7 +4,7 @@
 #include "conditions/IdMap.h"
 #include "conditions/ListLoadingGuard.h"
 #include "store/AppState.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/TextHelpers.h"
 
 #include <QButtonGroup>

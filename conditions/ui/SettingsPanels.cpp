@@ -3,7 +3,7 @@
 #include "conditions/ConditionStore.h"
 #include "conditions/ConditionSummary.h"
 #include "conditions/IdMap.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "conditions/ConditionTexts.h"
 #include "conditions/ListLoadingGuard.h"
 #include "store/AppState.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"

@@ -4,14 +4,14 @@
 // choices in drop-down lists; questions answered through the prompt seam.
 
 #include "conditions/ConditionStore.h"
-#include "conditions/ConditionsPage.h"
+#include "conditions/ui/ConditionsPage.h"
 #include "conditions/ElseTips.h"
 #include "conditions/ui/ConditionPanel.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 
