@@ -60,6 +60,7 @@ void flowInColumns(QListWidget *list)
     list->setFlow(QListView::TopToBottom);
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 bool isTicked(const QListWidget *list, int row)

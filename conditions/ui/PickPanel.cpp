@@ -8,6 +8,7 @@
 #include "widgets/TabStrip.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 using Controls::name;
@@ -41,6 +42,8 @@ PickPanel::PickPanel(QWidget *page, AppState &state, MainServices &services)
     connect(clear, &QPushButton::clicked, this, &PickPanel::cmm_clsQ_Click);
 
     m_tip = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(page, QStringLiteral("Text_ChoseNumberTip")));
+    // The tip's twelve lines fill the box without a scroll bar.
+    m_tip->document()->setDocumentMargin(1);
 }
 
 void PickPanel::paint(int number, int pickState)

@@ -103,6 +103,8 @@ TEST_F(Screenshots, ConditionPages)
         }
         for (int tab = 1; tab <= 25; ++tab) {
             w.selectConditionTab(tab);
+            // Twice: a list lays out its columns and scroll bar after one more turn.
+            QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             save(&w, QStringLiteral("%1-%2.png").arg(QLatin1String(set)).arg(tab, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << set << " " << tab;
