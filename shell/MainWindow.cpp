@@ -700,6 +700,9 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
+        // The condition page in view shows the store as it is now: a user
+        // switch or another window may have changed it since.
+        m_conditions->TabStrip_TiaoJian_Click();
         break;
     case 3:
         refreshGrid_RZ();
