@@ -33,6 +33,16 @@ bool ConditionPanel::storeChange(const std::function<void()> &change) const
     }
 }
 
+void ConditionPanel::userChange(const std::function<void(ConditionStore &)> &change,
+                                const std::function<void()> &reload) const
+{
+    if (loading())
+        return;
+    ConditionStore s = store();
+    if (!storeChange([&] { change(s); }))
+        reload();
+}
+
 void ConditionPanel::load(const std::function<void()> &loader) const
 {
     try {

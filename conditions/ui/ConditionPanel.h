@@ -30,6 +30,10 @@ protected:
     bool loading() const;
     // Runs one change of the user's. A failure shows its text and returns false.
     bool storeChange(const std::function<void()> &change) const;
+    // A change of the user's to one setting: nothing while the pages are
+    // being filled; when the store refuses it, its text is shown and reload
+    // puts the page back in line with the store.
+    void userChange(const std::function<void(ConditionStore &)> &change, const std::function<void()> &reload) const;
     // Runs a loader; a failure shows its text. The guard is set around it.
     void load(const std::function<void()> &loader) const;
 

@@ -154,11 +154,8 @@ void PositionalPanel::Check_useDingWeiTiaojiao_Click(int condition)
 
 void PositionalPanel::Option_DingweiRongcuo_Click(int index)
 {
-    if (loading())
-        return;
-    ConditionStore s = store();
-    if (!storeChange([&] { s.writeValue(IdMap::kPositionalToleranceId, index); }))
-        loadList_DingweiNumber();
+    userChange([index](ConditionStore &s) { s.writeValue(IdMap::kPositionalToleranceId, index); },
+               [this] { loadList_DingweiNumber(); });
 }
 
 QString PositionalPanel::dingweiTipText()

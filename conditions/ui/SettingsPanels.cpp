@@ -78,38 +78,28 @@ void HistoryMatchPanel::loadHistoryGuoLu()
 
 void HistoryMatchPanel::Check_Historyguolu_Click()
 {
-    if (loading())
-        return;
-    ConditionStore s = store();
-    if (!storeChange([&] { s.writeHistoryMatchInUse(m_use->isChecked() ? 1 : 0); }))
-        loadHistoryGuoLu();
+    const int inUse = m_use->isChecked() ? 1 : 0;
+    userChange([inUse](ConditionStore &s) { s.writeHistoryMatchInUse(inUse); }, [this] { loadHistoryGuoLu(); });
 }
 
 void HistoryMatchPanel::Combo_HistoryGuoLu_Click(int index)
 {
-    if (loading())
-        return;
-    QComboBox *combo = Combo_HistoryGuoLu(index);
     bool ok = false;
-    const int value = combo->currentText().toInt(&ok);
+    const int value = Combo_HistoryGuoLu(index)->currentText().toInt(&ok);
     if (!ok)
         return;
-    ConditionStore s = store();
-    if (!storeChange([&] { index == 0 ? s.writeHistoryMatchWindow(value) : s.writeHistoryMatchSecondWindow(value); }))
-        loadHistoryGuoLu();
+    userChange([index, value](ConditionStore &s) {
+        index == 0 ? s.writeHistoryMatchWindow(value) : s.writeHistoryMatchSecondWindow(value);
+    }, [this] { loadHistoryGuoLu(); });
 }
 
 void HistoryMatchPanel::Combo_PiPei_Click()
 {
-    if (loading())
-        return;
     bool ok = false;
     const int value = m_threshold->currentText().toInt(&ok);
     if (!ok)
         return;
-    ConditionStore s = store();
-    if (!storeChange([&] { s.writeHistoryMatchThreshold(value); }))
-        loadHistoryGuoLu();
+    userChange([value](ConditionStore &s) { s.writeHistoryMatchThreshold(value); }, [this] { loadHistoryGuoLu(); });
 }
 
 QString HistoryMatchPanel::explanationText()
@@ -159,18 +149,11 @@ void WheelPanel::loadShuoSuiLeiXing()
 
 void WheelPanel::Option_ShuoSuiLeiXing_Click(int type)
 {
-    if (loading())
-        return;
-    ConditionStore s = store();
-    if (!storeChange([&] { s.writeValue(IdMap::kWheelTypeId, type); }))
-        loadShuoSuiLeiXing();
+    userChange([type](ConditionStore &s) { s.writeValue(IdMap::kWheelTypeId, type); }, [this] { loadShuoSuiLeiXing(); });
 }
 
 void WheelPanel::Check_auto_Click()
 {
-    if (loading())
-        return;
-    ConditionStore s = store();
-    if (!storeChange([&] { s.writeUse(45, m_auto->isChecked() ? 1 : 0); }))
-        loadShuoSuiLeiXing();
+    const int inUse = m_auto->isChecked() ? 1 : 0;
+    userChange([inUse](ConditionStore &s) { s.writeUse(45, inUse); }, [this] { loadShuoSuiLeiXing(); });
 }
