@@ -6,6 +6,7 @@
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
+#include "widgets/BallDelegate.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
 
@@ -37,9 +38,9 @@ const QString kTip = QStringLiteral("提示：在此图表模式下你可以方�
 
 // Each number column shows the letter of its own number as the number's
 // ball, "*" and "+" as the pick marks, anything else as grey text.
-class DistributionDelegate : public QStyledItemDelegate {
+class DistributionDelegate : public BallDelegate {
 public:
-    DistributionDelegate(const AppState &state, QObject *parent) : QStyledItemDelegate(parent), m_state(state) {}
+    DistributionDelegate(const AppState &state, QObject *parent) : BallDelegate(parent) { setState(&state); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -58,15 +59,10 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        paintEmptyCell(painter, option, index);
         const QRectF cell = QRectF(option.rect).adjusted(1, 1, -1, -1);
         if (shown == Ball) {
-            BallPictures::paintChosenBall(*painter, cell, m_state, column);
+            BallPictures::paintChosenBall(*painter, cell, colours(), column);
         } else {
             // The mark at its designed size, smaller only when the cell is.
             const QSizeF size = QSizeF(BallPictures::kMarkSize).scaled(cell.size(), Qt::KeepAspectRatio);
@@ -77,9 +73,6 @@ public:
             BallPictures::paintMark(*painter, box, shown == Drag ? BallPictures::Mark::Drag : BallPictures::Mark::Bank);
         }
     }
-
-private:
-    const AppState &m_state;
 };
 
 }  // namespace
