@@ -8,6 +8,7 @@
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
 #include "widgets/DialogRunner.h"
 #include "conditions/ElseTips.h"
@@ -156,6 +157,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_history = new HistoryPage(m_state, *this, m_mainArea);
     m_history->setLaidOutByWindow(true);
     m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
+    m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
@@ -923,6 +925,7 @@ void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
 {
     m_distribution->buildHaoMaFenBu(lastIssue, showTip);
 }
+void MainWindow::cmmHaomayltj_Click(int index) { m_comboStatistics->cmmHaomayltj_Click(index); }
 void MainWindow::ballColoursChanged()
 {
     // Every ball is drawn in its number's colour when it is painted.
