@@ -107,7 +107,6 @@ void ConditionsPage::buildListPages()
     place(elseCheck, 120, 60, 3000, 300);
     list(p9, QStringLiteral("List_TiaojianElse"), 120, 1815);
     m_elseTip = textBox(p9, QStringLiteral("Text_elseTiaojianTip"));
-    m_elseTip->setPlainText(elseTipsDesignText());
 }
 
 void ConditionsPage::buildGroupPage()
@@ -229,32 +228,4 @@ void ConditionsPage::hideQuickSetupWindow() {}
 void ConditionsPage::saveUserTiaoJian(const QString &user)
 {
     ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
-}
-
-QString ConditionsPage::elseTipsDesignText()
-{
-    const QString crlf = QStringLiteral("\r\n");
-    const QString tips[6] = {
-        QStringLiteral("尾数设置说明：\r\n把01～11按尾数分为10组：01和11的尾数都是1，同为一组，其余号码各自为一组。\r\n"
-                       "开出的5个号码分别来自5个不同的组，记为“1，1，1，1，1”；\r\n"
-                       "有2个号码来自同一组（即01和11同时开出），记为“2，1，1，1”。"),
-        QStringLiteral("间距九说明：\r\n把01～11按号码间距9分组，共9组：01和10为一组，02和11为一组，其余号码各自为一组。\r\n"
-                       "5个号码来自5个不同的组，记为“1，1，1，1，1”；\r\n"
-                       "有一组开出2个号码，记为“2，1，1，1”；有两组各开出2个号码，记为“2，2，1”。"),
-        QStringLiteral("间距七说明：\r\n把01～11按号码间距7分组，共7组：01和08、02和09、03和10、04和11各为一组，05、06、07各自为一组。\r\n"
-                       "5个号码来自5个不同的组，记为“1，1，1，1，1”；\r\n"
-                       "有一组开出2个号码，记为“2，1，1，1”；有两组各开出2个号码，记为“2，2，1”。"),
-        QStringLiteral("间距十一说明：\r\n把01～11按号码间距11分组，共11组，每个号码各自为一组。\r\n"
-                       "开出的5个号码总是来自5个不同的组，只有“1，1，1，1，1”一种情况。"),
-        QStringLiteral("间距十二说明：\r\n把01～11按号码间距12分组，共11组，每个号码各自为一组。\r\n"
-                       "开出的5个号码总是来自5个不同的组，只有“1，1，1，1，1”一种情况。"),
-        QStringLiteral("头数设置说明：\r\n把01～11按头数（十位上的数字）分为2组：01～09为头数0，10～11为头数1。\r\n"
-                       "“3，2”表示一组开出3个号码、另一组开出2个号码；\r\n"
-                       "“4，1”表示一组开出4个号码、另一组开出1个号码；\r\n"
-                       "“5”表示5个号码全部来自同一组。"),
-    };
-    QString text = tips[0];
-    for (int k = 1; k <= 5; ++k)
-        text += crlf + QStringLiteral("#") + QString::number(k) + crlf + tips[k];
-    return text;
 }

@@ -44,10 +44,6 @@ public:
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
-    // The design text of the tip box of the else-condition page: six help
-    // texts separated by the markers "#1" to "#5".
-    static QString elseTipsDesignText();
-
 private:
     void buildPickPage();
     void buildListPages();

@@ -8,7 +8,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "omission/OmissionPanel.h"
 #include "shell/DialogRunner.h"
-#include "shell/ElseTips.h"
+#include "conditions/ElseTips.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/HelpTexts.h"
 #include "shell/LotteryTypeDialog.h"
@@ -442,7 +442,7 @@ bool MainWindow::initMainForm()
     try {
         // The trend chart's frame and head strip are set up by the chart panel;
         // the pages here are drawn without caption or border.
-        m_state.ElseTiaoJianTips = ElseTips::split(m_conditions->Text_elseTiaojianTip()->toPlainText());
+        m_state.ElseTiaoJianTips = ElseTips::split(ElseTips::designText());
         showOnlyPage(0);
         refreshPickButtons();
         setWindowTitle(descrambleText(kTitle, 0, kTextKey));
