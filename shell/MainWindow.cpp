@@ -160,6 +160,13 @@ void MainWindow::buildMainArea(QWidget *client)
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
+    // The omission page is the chart panel's content on the number-pick tab only.
+    connect(m_conditions->TabStrip_TiaoJian(), &TabStrip::Click, m_omission,
+            [this] { m_omission->setVisible(m_conditions->TabStrip_TiaoJian()->selectedIndex() == 1); });
+    if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
+        front->setMouseTracking(true);
+        front->installEventFilter(this);
+    }
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -333,6 +340,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         layoutWindow();
     else if (watched == m_banner && event->type() == QEvent::MouseButtonRelease)
         ImageVudaZAW_Click();
+    else if (event->type() == QEvent::MouseMove && watched->objectName() == QLatin1String("Frame_QianQu"))
+        Frame_QianQu_selectQianQuItem();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -425,6 +434,8 @@ bool MainWindow::Form_Load()
                 return false;
         }
 
+        loadCombo_QSofYLFX();
+        showYLFX();
         loadComboZDYcyfz();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
@@ -902,6 +913,21 @@ void MainWindow::endProgram(int exitCode)
 void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
+void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
+
+void MainWindow::setPickPageEnabled(bool enabled)
+{
+    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
+        page->setEnabled(enabled);
+}
+
+void MainWindow::Frame_QianQu_selectQianQuItem()
+{
+    if (Frame_TongjiVisible())
+        selectFirstMSChartItem();
+    else
+        selectFirstItemOfYLFX();
+}
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
