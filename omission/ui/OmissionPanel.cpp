@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -40,6 +41,15 @@ void setBack(QWidget *w, const QColor &back, const QColor &fore = QColor(0, 0, 0
     p.setColor(QPalette::WindowText, fore);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// The colours a bar paints itself with (it fills no background of its own).
+void barColours(QWidget *w, const QColor &back, const QColor &fore = QColor(0, 0, 0))
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    w->setPalette(p);
 }
 
 QLabel *sample(QWidget *parent, const QString &n, const QColor &colour)
@@ -70,6 +80,43 @@ void fitFont(QLabel *l, int widthPx)
     }
     f.setPixelSize(px);
     l->setFont(f);
+}
+
+// A bar standing on the base line with its figure written at its top. A bar
+// too short for its figure reaches up far enough to show it, the part above
+// the bar left clear, so the bar behind it shows through.
+class BarLabel : public QLabel {
+public:
+    explicit BarLabel(QWidget *parent) : QLabel(parent) { setAlignment(Qt::AlignHCenter | Qt::AlignTop); }
+    // The widget's bottom is the line; the bar is barPx high.
+    void setBar(const QRect &bar, int value)
+    {
+        setText(QString::number(value));
+        fitFont(this, bar.width());
+        m_barPx = bar.height();
+        const int textPx = value > 0 ? fontMetrics().height() : 0;
+        const int h = std::max(m_barPx, textPx);
+        setGeometry(bar.left(), bar.bottom() + 1 - h, bar.width(), h);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() - m_barPx, width(), m_barPx), palette().color(QPalette::Window));
+        if (height() > 0 && text() != QLatin1String("0"))
+            p.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+
+private:
+    int m_barPx = 0;
+};
+
+QRect toPx(const QWidget *w, const QRectF &twips)
+{
+    const int left = Controls::twipsToPxX(w, twips.left());
+    const int top = Controls::twipsToPxY(w, twips.top());
+    return QRect(left, top, Controls::twipsToPxX(w, twips.right()) - left, Controls::twipsToPxY(w, twips.bottom()) - top);
 }
 
 void placeRect(QWidget *w, const QRectF &twips) { Controls::place(w, twips.left(), twips.top(), twips.width(), twips.height()); }
@@ -157,15 +204,13 @@ void OmissionPanel::buildGroups()
         g.caption->setAlignment(Qt::AlignCenter);
         g.line = named(new QLabel(g.frame), name(QStringLiteral("Label_LYFX_line"), n));
         setBack(g.line, QColor(64, 64, 64));
-        g.longest = named(new QLabel(g.frame), name(QStringLiteral("Label_YLFX_TuLiMax"), n));
-        setBack(g.longest, QColor(255, 255, 0));
-        g.average = named(new QLabel(g.frame), name(QStringLiteral("Label_YLFX_TuLiAvg"), n));
-        setBack(g.average, QColor(0, 128, 0), QColor(255, 255, 255));
-        g.current = named(new QLabel(g.frame), name(QStringLiteral("Label_YLFXvalue"), n));
-        for (QLabel *bar : {g.longest, g.average, g.current}) {
-            bar->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        g.longest = named(new BarLabel(g.frame), name(QStringLiteral("Label_YLFX_TuLiMax"), n));
+        g.average = named(new BarLabel(g.frame), name(QStringLiteral("Label_YLFX_TuLiAvg"), n));
+        g.current = named(new BarLabel(g.frame), name(QStringLiteral("Label_YLFXvalue"), n));
+        barColours(g.longest, QColor(255, 255, 0));
+        barColours(g.average, QColor(0, 128, 0), QColor(255, 255, 255));
+        for (QLabel *bar : {g.longest, g.average, g.current})
             bar->installEventFilter(this);
-        }
     }
 }
 
@@ -243,20 +288,19 @@ void OmissionPanel::drawYLFXGroup(int i, const QString &captionText)
         g.caption->setText(captionText);
     placeRect(g.caption, l.caption);
     placeRect(g.line, l.line);
-    const std::pair<QLabel *, const QRectF *> bars[] = {{g.longest, &l.longest}, {g.average, &l.average}, {g.current, &l.current}};
-    const int values[] = {f.longest, f.average, f.current};
-    for (int k = 0; k < 3; ++k) {
-        QLabel *bar = bars[k].first;
-        bar->setText(QString::number(values[k]));
-        placeRect(bar, *bars[k].second);
-        fitFont(bar, bar->width());
-    }
-    setBack(g.current, l.currentAboveAverage ? QColor(255, 0, 0) : QColor(128, 128, 255));
+    const QRect current = toPx(g.frame, l.current);
+    static_cast<BarLabel *>(g.longest)->setBar(toPx(g.frame, l.longest), f.longest);
+    static_cast<BarLabel *>(g.average)->setBar(toPx(g.frame, l.average), f.average);
+    static_cast<BarLabel *>(g.current)->setBar(current, f.current);
+    barColours(g.current, l.currentAboveAverage ? QColor(255, 0, 0) : QColor(128, 128, 255));
     // The shorter of the two bars at the same place in front.
     (l.averageInFront ? g.average : g.longest)->raise();
     g.current->raise();
     if (g.ball) {
-        placeRect(g.ball, l.ball);
+        // On the bar, or on its figure where the figure stands above a short bar.
+        QRect ball = toPx(g.frame, l.ball);
+        ball.moveBottom(std::min(ball.bottom(), g.current->geometry().top() - 1));
+        g.ball->setGeometry(ball);
         g.ball->raise();
     }
 }
