@@ -7,7 +7,13 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class BetGridModel;
+class FilterRun;
 class MainServices;
+class OperationLog;
+class Progress;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -18,6 +24,7 @@ class BetsPage : public QWidget {
     Q_OBJECT
 public:
     BetsPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
+    ~BetsPage() override;
 
     // The workflow buttons 0..6 (expand, filter, keep the best, export,
     // import, delete, check against the draw).
@@ -29,6 +36,17 @@ public:
 
     QPushButton *cmmTouZhu(int index) const { return m_buttons.value(index); }
     QPushButton *cmm_stop() const { return m_stop; }
+    QTableView *TDBGrid_RZ() const { return m_grid; }
+    QPlainTextEdit *TextChaoZuoTip() const { return m_log; }
+    QWidget *Pic_subTouZhu() const { return m_strip; }
+    QProgressBar *ProgressBar_TouZu_Busy() const { return m_busy; }
+
+    // The expansion and the filter run, writing into this page's log and
+    // showing this page's busy display; the bet list works through them too.
+    FilterRun &filterRun() { return *m_filterRun; }
+    // The text the log box shows.
+    OperationLog &operationLog() { return *m_operationLog; }
+    BetGridModel &gridModel() { return *m_gridModel; }
 
 private:
     AppState &m_state;
@@ -36,6 +54,11 @@ private:
     QTableView *m_grid = nullptr;
     QPlainTextEdit *m_log = nullptr;
     QVector<QPushButton *> m_buttons;
+    QWidget *m_strip = nullptr;
     QProgressBar *m_busy = nullptr;
     QPushButton *m_stop = nullptr;
+    BetGridModel *m_gridModel = nullptr;
+    OperationLog *m_operationLog = nullptr;
+    std::unique_ptr<Progress> m_busyDisplay;
+    std::unique_ptr<FilterRun> m_filterRun;
 };
