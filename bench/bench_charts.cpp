@@ -3,6 +3,7 @@
 // through with SQLite), timed alternately in the same run. The ratio counter
 // is chart time / bare query time; the chart's time does not grow with the
 // history because it reads the latest rows on the key.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "charts/ChartSurface.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -138,14 +138,9 @@ BENCHMARK(BM_TabSwitchChartVsBareQuery)->Arg(300000)->Iterations(300)->UseManual
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[draws, ratio] : g_ratios)
-        std::printf("tab switch chart / bare query at %lld draws: %.2f\n", static_cast<long long>(draws), ratio);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[draws, ratio] : g_ratios)
+            std::printf("tab switch chart / bare query at %lld draws: %.2f\n", static_cast<long long>(draws), ratio);
+    });
 }

@@ -4,6 +4,7 @@
 // time / bare time. The analysis is timed once its scratch columns are in
 // place (what every build after the first finds); the first build, which
 // writes them for every draw, is timed on its own.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "omission/IssueLists.h"
@@ -11,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -22,29 +21,11 @@
 
 namespace {
 
-struct History {
-    QTemporaryDir dir;
-    std::vector<SyntheticDraw> draws;
+std::unique_ptr<BenchHistory> g_history;
 
-    explicit History(std::size_t count) : draws(makeSyntheticHistory(count))
-    {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), draws);
-    }
-    ~History() { WorkingDatabase::closeDatabase(); }
-    qint32 latest() const { return draws.back().issue; }
-};
+BenchHistory &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
-std::unique_ptr<History> g_history;
-
-History &historyOf(std::size_t count)
-{
-    if (!g_history || g_history->draws.size() != count) {
-        g_history.reset();
-        g_history = std::make_unique<History>(count);
-    }
-    return *g_history;
-}
+qint32 latest(const BenchHistory &h) { return h.draws.back().issue; }
 
 double seconds(const std::chrono::steady_clock::time_point &from)
 {
@@ -94,36 +75,36 @@ const char *kBareOrderedRead =
 
 void BM_OmissionVsBareOrderedRead(benchmark::State &state)
 {
-    History &h = historyOf(std::size_t(state.range(0)));
+    BenchHistory &h = historyOf(std::size_t(state.range(0)));
     OmissionAnalysis analysis;
-    analysis.calc_YiLouFenXi(h.latest());  // scratch columns in place
+    analysis.calc_YiLouFenXi(latest(h));  // scratch columns in place
     timeAgainstBare(
         state, "omission analysis / bare ordered read at " + std::to_string(state.range(0)),
-        [&] { benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(h.latest())); },
-        [&] { return bareRead(kBareOrderedRead, h.latest()); });
+        [&] { benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(latest(h))); },
+        [&] { return bareRead(kBareOrderedRead, latest(h)); });
 }
 
 void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
 {
-    History &h = historyOf(std::size_t(state.range(0)));
+    BenchHistory &h = historyOf(std::size_t(state.range(0)));
     OmissionAnalysis analysis;
     for (auto _ : state) {
         state.PauseTiming();
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=NULL,遗漏数据=NULL"));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(h.latest()));
+        benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(latest(h)));
     }
     state.counters["rows_written"] = analysis.lastScratchWrites();
 }
 
 void BM_IssueListsVsBareRead(benchmark::State &state)
 {
-    History &h = historyOf(std::size_t(state.range(0)));
+    BenchHistory &h = historyOf(std::size_t(state.range(0)));
     IssueLists lists;
     timeAgainstBare(
         state, "issue lists / bare read of the issues at " + std::to_string(state.range(0)),
         [&] { lists.load(Sql::mainDb()); },
-        [&] { return bareRead("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC", h.latest()); });
+        [&] { return bareRead("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC", latest(h)); });
 }
 
 }  // namespace
@@ -134,14 +115,9 @@ BENCHMARK(BM_IssueListsVsBareRead)->Arg(300000)->Iterations(10)->UseManualTime()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[name, r] : g_ratios)
-        std::printf("%s: %.2f\n", name.c_str(), r.first / r.second);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[name, r] : g_ratios)
+            std::printf("%s: %.2f\n", name.c_str(), r.first / r.second);
+    });
 }
