@@ -1,5 +1,5 @@
 // The omission page in the main window: under the number-pick page on the
-// first condition tab, built at start with the history there, and left alone
+// first condition tab (the other tabs' charts lie over it), built at start with the history there, and left alone
 // by the mouse and the picks.
 #include "conditions/ui/ConditionsPage.h"
 #include "omission/ui/OmissionPanel.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(OmissionInWindow, BuiltAtStartShownOnThePickTabOnly)
+TEST(OmissionInWindow, BuiltAtStartAndSeenOnThePickTab)
 {
     AppFonts::apply();
     TestEnv env(false);
@@ -57,11 +57,19 @@ TEST(OmissionInWindow, BuiltAtStartShownOnThePickTabOnly)
     w.selectFirstItemOfYLFX();
     EXPECT_EQ(page->analyses(), 1);
 
-    // Another condition tab shows its chart in the panel instead.
+    // Another condition tab shows its chart over the page.
+    QWidget *chart = w.control(QStringLiteral("Frame_PICshow"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->isVisible());
     w.selectConditionTab(2);
-    EXPECT_FALSE(page->isVisible());
+    w.drawTiaoJianChart();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_TRUE(chart->geometry().contains(page->frm_YLFXmain()->geometry()));
+    EXPECT_TRUE(w.grab().save(testOutputPath(QStringLiteral("main-omission-tab2.png"))));
     w.selectConditionTab(1);
-    EXPECT_TRUE(page->isVisible());
+    w.drawTiaoJianChart();
+    EXPECT_FALSE(chart->isVisible());
     w.Form_Unload(false);
 }
 
