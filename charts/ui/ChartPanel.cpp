@@ -328,10 +328,3 @@ void ChartPanel::showGrid_JiOuBi()
     m_grid->resizeColumnsToContents();
 }
 
-void ChartPanel::loadBallColor() {}
-
-void ChartPanel::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
-{
-    (void)lastIssue;
-    (void)showTip;
-}
