@@ -3,13 +3,13 @@
 #include "omission/OmissionAnalysis.h"
 #include "omission/OmissionLayout.h"
 #include "omission/OmissionTexts.h"
-#include "omission/ui/OmissionBalls.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
+#include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
 
 #include <QComboBox>
@@ -229,12 +229,14 @@ void OmissionPanel::loadYLFXQiuImg()
 
 void OmissionPanel::setYLFXQiuImgPicture(int mode)
 {
-    (void)mode;  // only the purple set is asked for
+    // Mode 0 is the purple set, mode 1 the red one.
+    const int set = mode == 1 ? 0 : 4;
     for (int n = 1; n <= 11; ++n) {
         QLabel *ball = m_groups[size_t(n)].ball;
         if (!ball)
             continue;
-        ball->setPixmap(OmissionBalls::picture(n));
+        // Twice the designed size: the ball is scaled to its place in the group.
+        ball->setPixmap(BallPictures::ball(set, n, 2 * BallPictures::kBallSize, ball->devicePixelRatioF()));
         ball->raise();
         ball->show();
     }

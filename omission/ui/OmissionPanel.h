@@ -37,7 +37,7 @@ public:
 
     // Creates the eleven ball images, hidden, in their groups.
     void loadYLFXQiuImg();
-    // The ball pictures of the groups (mode 0: the purple set).
+    // The ball pictures of the groups (mode 0: the purple set, 1: the red set).
     void setYLFXQiuImgPicture(int mode);
     // Refills the issue list with the latest 50 issues and the statistics
     // panel's lists with every issue; the history may have changed.
