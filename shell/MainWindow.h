@@ -24,6 +24,7 @@
 
 class BetsPage;
 class ChartPanel;
+class DistributionView;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -127,6 +128,7 @@ public:
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
+    DistributionView *distributionView() const { return m_distribution; }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
@@ -203,6 +205,7 @@ private:
     BetsPage *m_bets = nullptr;
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
+    DistributionView *m_distribution = nullptr;
     OmissionPanel *m_omission = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.
