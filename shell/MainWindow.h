@@ -25,6 +25,7 @@
 class BetsPage;
 class ChartPanel;
 class DistributionView;
+class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -108,6 +109,7 @@ public:
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
+    void cmmHaomayltj_Click(int index) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void selectFirstItemOfYLFX() override;
@@ -119,6 +121,8 @@ public:
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
+    QString conditionTipText(bool elsePage) const override;
+    QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
@@ -129,6 +133,7 @@ public:
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
     DistributionView *distributionView() const { return m_distribution; }
+    ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
@@ -206,6 +211,7 @@ private:
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
     DistributionView *m_distribution = nullptr;
+    std::unique_ptr<ComboStatisticsLauncher> m_comboStatistics;
     OmissionPanel *m_omission = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.
