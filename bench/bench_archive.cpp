@@ -1,27 +1,73 @@
-// Packing and unpacking a 100 MB working database against a plain copy of the
-// same bytes through a buffer, in the same run.
-#include "store/DataArchive.h"
+// The data archive and the file work of the start and the exit, each timed
+// against the bare file work it stands on, alternately in the same run:
+//  - pack (flushed to the disk) against a kernel copy (copy_file_range) of
+//    the same bytes plus one fdatasync;
+//  - unpack (a working file: not flushed) against a kernel copy of the same bytes;
+//  - the exit (the archive packed into Bak/ and put in place of the archive)
+//    against the same floor as the pack: the archive is written once;
+//  - the start on a 300,000-draw archive (unpack, quick check, refresh of the
+//    database copy, compaction, open) against a kernel copy of the database
+//    plus one VACUUM INTO;
+//  - for reference, pack against a copy through a buffer in this process.
+// Each prints its ratio (counter "ratio", and a table at the end).
+#include "BenchMain.h"
+#include "BenchRatio.h"
 
-#include <benchmark/benchmark.h>
+#include "indicators/HistoryIndicatorPass.h"
+#include "store/DataArchive.h"
+#include "store/WorkingDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kSize = 100 * 1024 * 1024;
 
+// The floor: the kernel copies the bytes into a new file; with sync, one
+// fdatasync follows.
+void kernelCopy(const QString &from, const QString &to, bool sync)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
+    ::unlink(QFile::encodeName(to).constData());
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    off_t left = ::lseek(in, 0, SEEK_END);
+    ::lseek(in, 0, SEEK_SET);
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (n <= 0)
+            break;
+        left -= n;
+    }
+    if (sync)
+        ::fdatasync(out);
+    ::close(in);
+    ::close(out);
+}
+
+void bufferedCopy(const QString &from, const QString &to)
+{
+    QFile in(from), out(to);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty())
+        out.write(buf);
+}
+
 struct Files {
     QTemporaryDir dir;
-    QString db, icon, archive, out1, out2, copy;
+    QString db = dir.filePath(QStringLiteral("work.db"));
+    QString icon = dir.filePath(QStringLiteral("second.ico"));
+    QString archive = dir.filePath(QStringLiteral("archive.dat"));
+    QString out1 = dir.filePath(QStringLiteral("out.db"));
+    QString out2 = dir.filePath(QStringLiteral("out.ico"));
+    QString copy = dir.filePath(QStringLiteral("copy.db"));
     Files()
     {
-        db = dir.filePath(QStringLiteral("work.db"));
-        icon = dir.filePath(QStringLiteral("second.ico"));
-        archive = dir.filePath(QStringLiteral("archive.dat"));
-        out1 = dir.filePath(QStringLiteral("out.db"));
-        out2 = dir.filePath(QStringLiteral("out.ico"));
-        copy = dir.filePath(QStringLiteral("copy.db"));
         QFile f(db);
         f.open(QIODevice::WriteOnly);
         QByteArray block(1024 * 1024, '\0');
@@ -42,46 +88,131 @@ Files &files()
     return f;
 }
 
-void plainCopy(const QString &from, const QString &to)
-{
-    QFile in(from), out(to);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray buf;
-    while (!(buf = in.read(1 << 20)).isEmpty())
-        out.write(buf);
-}
-
-void BM_PlainCopy(benchmark::State &state)
+void BM_PackVsKernelCopyAndSync(benchmark::State &state)
 {
     Files &f = files();
-    for (auto _ : state)
-        plainCopy(f.db, f.copy);
+    timeAgainstBare(
+        state, "pack / (kernel copy + fdatasync)",
+        [&] {
+            if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive))
+                state.SkipWithError("pack failed");
+        },
+        [&] {
+            kernelCopy(f.db, f.copy, true);
+            return 0;
+        });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void BM_Pack(benchmark::State &state)
-{
-    Files &f = files();
-    for (auto _ : state)
-        if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive))
-            state.SkipWithError("pack failed");
-    state.SetBytesProcessed(state.iterations() * kSize);
-}
-
-void BM_Unpack(benchmark::State &state)
+void BM_UnpackVsKernelCopy(benchmark::State &state)
 {
     Files &f = files();
     DataArchive::packTwoFiles(f.db, f.icon, f.archive);
-    for (auto _ : state)
-        if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
-            state.SkipWithError("unpack failed");
+    timeAgainstBare(
+        state, "unpack / kernel copy",
+        [&] {
+            if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
+                state.SkipWithError("unpack failed");
+        },
+        [&] {
+            kernelCopy(f.db, f.copy, false);
+            return 0;
+        });
     state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+void BM_PackVsBufferedCopy(benchmark::State &state)
+{
+    Files &f = files();
+    timeAgainstBare(
+        state, "pack / buffered copy (reference)",
+        [&] { DataArchive::packTwoFiles(f.db, f.icon, f.archive); },
+        [&] {
+            bufferedCopy(f.db, f.copy);
+            return 0;
+        });
+}
+
+// The working files of a 300,000-draw history with its indicators, packed
+// into the archive of a data folder, as a user's last exit leaves them.
+struct BigArchive {
+    QTemporaryDir dir;
+    AppPaths paths;
+    BigArchive()
+    {
+        paths = openBenchWorkingCopy(dir);
+        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(300000));
+        HistoryIndicatorPass().calcWholeHistory(false);
+        WorkingDatabase::closeDatabase();
+        writeFileBytes(paths.archiveSecondMember(), QByteArray(4286, 'i'));
+        WorkingDatabase(paths).saveAtExit();
+    }
+    static void writeFileBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+};
+
+BigArchive &bigArchive()
+{
+    static BigArchive a;
+    return a;
+}
+
+void BM_ExitVsKernelCopyAndSync(benchmark::State &state)
+{
+    BigArchive &a = bigArchive();
+    WorkingDatabase wd(a.paths);
+    const QString floorCopy = a.dir.filePath(QStringLiteral("floor.dat"));
+    timeAgainstBare(
+        state, "exit files / (kernel copy + fdatasync)",
+        [&] {
+            // The packing of the exit; its quick check is the start's twin.
+            if (!wd.backupDataArchive() || !wd.copyExitArchiveOverDataArchive())
+                state.SkipWithError("exit failed");
+        },
+        [&] {
+            kernelCopy(a.paths.dataArchiveFile(), floorCopy, true);
+            return 0;
+        });
+}
+
+void BM_StartVsKernelCopyAndVacuum(benchmark::State &state)
+{
+    BigArchive &a = bigArchive();
+    WorkingDatabase wd(a.paths);
+    const QString floorDb = a.dir.filePath(QStringLiteral("floor.db"));
+    const QString floorOut = a.dir.filePath(QStringLiteral("floor-vacuum.db"));
+    timeAgainstBare(
+        state, "start files / (kernel copy + VACUUM INTO)",
+        [&] {
+            wd.restoreDataArchive();
+            if (wd.prepareForStart() != WorkingDatabase::StartFiles::Ready)
+                state.SkipWithError("start failed");
+            wd.openDatabase();
+            WorkingDatabase::closeDatabase();
+        },
+        [&] {
+            kernelCopy(a.paths.workingDatabase(), floorDb, false);
+            ::unlink(QFile::encodeName(floorOut).constData());
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(floorDb).constData(), &db);
+            sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+            const QByteArray vacuum = "VACUUM INTO '" + QFile::encodeName(floorOut) + "'";
+            sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return 0;
+        });
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+BENCHMARK(BM_PackVsKernelCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_UnpackVsKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_PackVsBufferedCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_ExitVsKernelCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_StartVsKernelCopyAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+int main(int argc, char **argv) { return runBenchmarks(argc, argv, printBenchRatios); }

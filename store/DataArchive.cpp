@@ -113,9 +113,22 @@ bool copyBytes(int in, int out, qint64 n)
 // The temporary name beside a target; one program at a time writes there.
 QString partName(const QString &target) { return target + QStringLiteral(".part"); }
 
-// Creates the private temporary file beside target and lets fill write it.
-// Returns the temporary name, or "" when anything failed (nothing is left).
-QString writePart(const QString &target, bool durable, const std::function<bool(int)> &fill)
+// Takes the space of a file of size bytes at once: a full disk shows before
+// anything is written, and the file system has no blocks left to place when
+// the file is renamed over its target (ext4 would start writing it back
+// there, before the flush that follows). Where the file system cannot, the
+// blocks come as they are written.
+bool reserve(int fd, qint64 size)
+{
+    if (size <= 0 || ::fallocate(fd, 0, 0, off_t(size)) == 0)
+        return true;
+    return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+}
+
+// Creates the private temporary file of size bytes beside target and lets
+// fill write it. Returns the temporary name, or "" when anything failed
+// (nothing is left).
+QString writePart(const QString &target, qint64 size, bool durable, const std::function<bool(int)> &fill)
 {
     const QString part = partName(target);
     const QByteArray name = native(part);
@@ -124,7 +137,7 @@ QString writePart(const QString &target, bool durable, const std::function<bool(
     if (!out.ok())
         return QString();
     // The umask may only take rights away; the mode is set all the same.
-    bool ok = ::fchmod(out.get(), 0600) == 0 && fill(out.get());
+    bool ok = ::fchmod(out.get(), 0600) == 0 && (!durable || reserve(out.get(), size)) && fill(out.get());
     if (ok && durable)
         ok = ::fdatasync(out.get()) == 0;
     ok = out.close() && ok;
@@ -142,14 +155,23 @@ bool putInPlace(const QString &part, const QString &target)
     return false;
 }
 
+bool putWorkingFileInPlace(const QString &part, const QString &target)
+{
+    if (moveWorkingFile(part, target))
+        return true;
+    ::unlink(native(part).constData());
+    return false;
+}
+
 bool copyFile(const QString &src, const QString &dst, bool durable)
 {
     Fd in(openForReading(src));
     struct stat st {};
     if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const QString part = writePart(dst, durable, [&](int out) { return copyBytes(in.get(), out, st.st_size); });
-    return !part.isEmpty() && putInPlace(part, dst);
+    const QString part =
+        writePart(dst, st.st_size, durable, [&](int out) { return copyBytes(in.get(), out, st.st_size); });
+    return !part.isEmpty() && (durable ? putInPlace(part, dst) : putWorkingFileInPlace(part, dst));
 }
 
 }  // namespace
@@ -186,7 +208,7 @@ bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst)
         return false;
     // The archive is the one durable copy of the user's data: on the disk
     // before it takes the old one's place.
-    const QString part = writePart(dst, true, [&](int out) {
+    const QString part = writePart(dst, 8 + len1 + len2, true, [&](int out) {
         char header[8];
         putLe32(header, qint32(len1));
         putLe32(header + 4, qint32(len2));
@@ -215,25 +237,27 @@ bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &
     if (!layout)
         return false;
 
-    const QString part1 = writePart(dst1, false, [&](int out) { return copyBytes(in.get(), out, layout->len1); });
+    const QString part1 =
+        writePart(dst1, layout->len1, false, [&](int out) { return copyBytes(in.get(), out, layout->len1); });
     if (part1.isEmpty())
         return false;
-    const QString part2 = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout->len2); });
+    const QString part2 =
+        writePart(dst2, layout->len2, false, [&](int out) { return copyBytes(in.get(), out, layout->len2); });
     if (part2.isEmpty()) {
         ::unlink(native(part1).constData());
         return false;
     }
-    if (!putInPlace(part1, dst1)) {
+    if (!putWorkingFileInPlace(part1, dst1)) {
         ::unlink(native(part2).constData());
         return false;
     }
-    return putInPlace(part2, dst2);
+    return putWorkingFileInPlace(part2, dst2);
 }
 
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes)
 {
     const QString part =
-        writePart(dst, true, [&](int out) { return writeAll(out, bytes.constData(), bytes.size()); });
+        writePart(dst, bytes.size(), true, [&](int out) { return writeAll(out, bytes.constData(), bytes.size()); });
     return !part.isEmpty() && putInPlace(part, dst);
 }
 
@@ -255,6 +279,14 @@ bool renameOver(const QString &from, const QString &to)
 {
     removeJournals(to);
     return std::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool moveWorkingFile(const QString &from, const QString &to)
+{
+    // Its old version goes first: ext4 writes a file renamed over another
+    // back to the disk at once, which a working file has no need of.
+    ::unlink(native(to).constData());
+    return renameOver(from, to);
 }
 
 void removeJournals(const QString &path)

@@ -48,7 +48,8 @@ bool writeFileAtomically(const QString &dst, const QByteArray &bytes);
 
 // Copies src over dst, flushed to the disk before the rename.
 bool replaceFileAtomically(const QString &src, const QString &dst);
-// The same for a working file that is made again at every start: not flushed.
+// The same for a working file that is made again at every start: not
+// flushed, and the old file goes just before the new one takes its place.
 bool replaceWorkingFile(const QString &src, const QString &dst);
 // Puts a second name on the finished file src at dst: a hard link where the
 // file system has them, else a copy flushed to the disk. src must never be
@@ -58,6 +59,9 @@ bool placeSecondCopy(const QString &src, const QString &dst);
 // Renames from to to, replacing to in one step (rename(2)), after removing
 // the journals an old database at to may have left. False when it failed.
 bool renameOver(const QString &from, const QString &to);
+// The same for a working file made again at every start: the old file goes
+// first, so the file system does not write the new one back for replacing it.
+bool moveWorkingFile(const QString &from, const QString &to);
 
 // Removes path-journal, path-wal and path-shm: left by a database that was
 // cut off mid-write, they would be played into whatever file is put at path.

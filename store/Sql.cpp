@@ -64,10 +64,12 @@ bool transactionLostOn(sqlite3 *handle)
 
 }  // namespace
 
-DbError::DbError(const QSqlError &error)
-    : DbError(storageFaultText(primaryCode(error)).isEmpty() ? error.text() : storageFaultText(primaryCode(error)),
-              primaryCode(error))
+DbError::DbError(const QSqlError &error) : DbError(fromSqlite(error.text(), primaryCode(error))) {}
+
+DbError DbError::fromSqlite(const QString &text, int sqliteCode)
 {
+    const QString friendly = storageFaultText(sqliteCode);
+    return DbError(friendly.isEmpty() ? text : friendly, sqliteCode);
 }
 
 bool DbError::isStorageFault() const { return m_code == SQLITE_ABORT || !storageFaultText(m_code).isEmpty(); }
@@ -91,6 +93,12 @@ QSqlQuery prepare(const QSqlDatabase &db, const QString &sql)
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db) { return db.isOpen() ? handleOfDriver(db.driver()) : nullptr; }
+
+void ensureNotLost(sqlite3 *handle)
+{
+    if (transactionLostOn(handle))
+        throw TransactionLost();
+}
 
 void exec(QSqlQuery &query)
 {

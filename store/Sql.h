@@ -23,6 +23,9 @@ public:
     // The driver's text, and SQLite's primary result code when it gave one.
     explicit DbError(const QSqlError &error);
     DbError(const QString &text, int sqliteCode) : AppError(text), m_code(sqliteCode) {}
+    // From SQLite's own text and primary result code: the user's words for a
+    // storage fault, the text as it is otherwise.
+    static DbError fromSqlite(const QString &text, int sqliteCode);
 
     // SQLite's primary result code (SQLITE_FULL, ...), 0 when unknown.
     int sqliteCode() const { return m_code; }
@@ -57,6 +60,9 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_lis
 
 // The SQLite handle under a QSQLITE connection; nullptr when there is none.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
+// Throws TransactionLost when a Transaction is open on the handle but SQLite
+// has rolled it back by itself.
+void ensureNotLost(sqlite3 *handle);
 
 // Quotes an identifier for SQL text ("INDEX", "01"); identifiers never come
 // from outside input.

@@ -1,6 +1,7 @@
 #include "store/WorkingDatabase.h"
 
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <future>
+
 
 namespace {
 
@@ -53,13 +57,19 @@ QString scratchConnectionName(const QString &prefix)
 
 bool WorkingDatabase::restoreDataArchive()
 {
+    // The one check of the start reads the archive's database where it lies,
+    // while it is being unpacked: the unpacked file is the same bytes.
+    const QString archive = m_paths.dataArchiveFile();
+    std::future<bool> check = std::async(std::launch::async, [archive] { return DatabaseCheck::archiveDatabaseIsSound(archive); });
     const QString t = m_paths.tempDir();
-    if (!DataArchive::unpackTwoFiles(m_paths.dataArchiveFile(), t + QLatin1Char('/') + AppPaths::secondMemberName(),
+    if (!DataArchive::unpackTwoFiles(archive, t + QLatin1Char('/') + AppPaths::secondMemberName(),
                                      t + QLatin1Char('/') + AppPaths::archiveName())) {
         // A failed unpack leaves no working database, so start-up falls back to the database copy.
-        QFile::remove(m_paths.workingDatabase());
-        DataArchive::removeJournals(m_paths.workingDatabase());
+        dropFile(m_paths.workingDatabase());
+        m_unpackedCheck = std::shared_future<bool>();
+        return true;
     }
+    m_unpackedCheck = check.share();
     return true;
 }
 
@@ -81,23 +91,41 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
 {
     const QString working = m_paths.workingDatabase();
     const QString copy = m_paths.databaseBackupFile();
-    StartFiles result = StartFiles::Ready;
-    const bool haveWorking = QFile::exists(working);
-    if (haveWorking && isHealthyDatabase(working)) {
-        // The copy holds the database as it was before this compaction.
-        DataArchive::replaceWorkingFile(working, copy);
-    } else {
-        if (!haveWorking && !QFile::exists(copy))
-            return StartFiles::NoDatabase;
-        if (!isHealthyDatabase(copy))
-            return StartFiles::Damaged;
-        if (!DataArchive::replaceWorkingFile(copy, working))
-            throw AppError(QStringLiteral("无法复制数据文件：") + copy);
-        if (haveWorking)
-            result = StartFiles::ReadyFromCopy;
+    const QString scratch = m_paths.mainCompactScratch();
+    std::shared_future<bool> sound = std::move(m_unpackedCheck);
+    m_unpackedCheck = std::shared_future<bool>();
+    if (QFile::exists(working)) {
+        // The one check of the start (of the unpacked archive, else of the
+        // working database) runs beside the work that only reads the working
+        // database too: the copy and the compaction are made under names of
+        // their own and take their places once it has passed.
+        if (!sound.valid())
+            sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); }).share();
+        const QString freshCopy = copy + QStringLiteral(".new");
+        const bool copied = DataArchive::replaceWorkingFile(working, freshCopy);
+        const bool compacted = vacuumInto(working, scratch, false);
+        if (sound.get()) {
+            // The copy holds the database as it was before this compaction.
+            if (copied)
+                DataArchive::moveWorkingFile(freshCopy, copy);
+            QFile::remove(freshCopy);
+            if (compacted)
+                DataArchive::moveWorkingFile(scratch, working);
+            dropFile(scratch);
+            return StartFiles::Ready;
+        }
+        QFile::remove(freshCopy);
+        dropFile(scratch);
+    } else if (!QFile::exists(copy)) {
+        return StartFiles::NoDatabase;
     }
-    compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
-    return result;
+    if (!isHealthyDatabase(copy))
+        return StartFiles::Damaged;
+    const bool damaged = QFile::exists(working);
+    if (!DataArchive::replaceWorkingFile(copy, working))
+        throw AppError(QStringLiteral("无法复制数据文件：") + copy);
+    compactThrough(working, QFileInfo(scratch).fileName(), false);
+    return damaged ? StartFiles::ReadyFromCopy : StartFiles::Ready;
 }
 
 WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
@@ -130,30 +158,17 @@ QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QStr
     return db;
 }
 
-bool WorkingDatabase::isHealthyDatabase(const QString &path)
+bool WorkingDatabase::isHealthyDatabase(const QString &path) { return DatabaseCheck::fileIsSound(path); }
+
+void WorkingDatabase::dropFile(const QString &path)
 {
-    if (!QFile::exists(path))
-        return false;
-    const QString name = scratchConnectionName(QStringLiteral("check-"));
-    const ConnectionScope scope(name);
-    try {
-        QSqlQuery q(openFile(name, path, true));
-        return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
-    } catch (const DbError &) {
-        return false;
-    }
+    QFile::remove(path);
+    DataArchive::removeJournals(path);
 }
 
-bool WorkingDatabase::compactThrough(const QString &path, const QString &scratchName, bool durable)
+bool WorkingDatabase::vacuumInto(const QString &path, const QString &scratch, bool durable)
 {
-    if (!QFile::exists(path))
-        return false;
-    const QString scratch = QFileInfo(path).absolutePath() + QLatin1Char('/') + scratchName;
-    auto dropScratch = [&scratch] {
-        QFile::remove(scratch);
-        DataArchive::removeJournals(scratch);
-    };
-    dropScratch();
+    dropFile(scratch);
     bool ok = false;
     {
         const QString name = scratchConnectionName(QStringLiteral("compact-"));
@@ -170,11 +185,21 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
         }
     }
     // SQLite makes the new file with the default mode; it holds the user's data.
-    // The original stays until the compacted copy replaces it in one rename.
-    if (ok && QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner) &&
-        DataArchive::renameOver(scratch, path))
+    if (ok && QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner))
         return true;
-    dropScratch();
+    dropFile(scratch);
+    return false;
+}
+
+bool WorkingDatabase::compactThrough(const QString &path, const QString &scratchName, bool durable)
+{
+    if (!QFile::exists(path))
+        return false;
+    const QString scratch = QFileInfo(path).absolutePath() + QLatin1Char('/') + scratchName;
+    // The original stays until the compacted copy replaces it in one rename.
+    if (vacuumInto(path, scratch, durable) && DataArchive::renameOver(scratch, path))
+        return true;
+    dropFile(scratch);
     return false;
 }
 

@@ -8,12 +8,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <future>
+
 class WorkingDatabase {
 public:
     explicit WorkingDatabase(AppPaths paths) : m_paths(std::move(paths)) {}
     const AppPaths &paths() const { return m_paths; }
 
-    // Unpacks the archive of the program folder into the temporary folder. A
+    // Unpacks the archive of the program folder into the temporary folder and
+    // starts the quick check of its database, which prepareForStart takes. A
     // failed unpack leaves no working database, so start-up falls back to the
     // database copy.
     bool restoreDataArchive();
@@ -59,7 +62,8 @@ public:
     // Opens a connection of its own to another database file (condition
     // files, scratch work). Throws DbError when it does not open.
     static QSqlDatabase openFile(const QString &connectionName, const QString &path, bool readOnly);
-    // True when the file is a database that passes PRAGMA quick_check.
+    // True when the file is a database that passes PRAGMA quick_check. Safe
+    // to call on any thread.
     static bool isHealthyDatabase(const QString &path);
 
 private:
@@ -67,6 +71,12 @@ private:
     // crosses file systems), then rename over path. False leaves path as it
     // was. Only a durable compaction waits for the disk.
     static bool compactThrough(const QString &path, const QString &scratchName, bool durable);
+    // VACUUM INTO scratch (0600) alone; false leaves no scratch.
+    static bool vacuumInto(const QString &path, const QString &scratch, bool durable);
+    // Removes a file and the journals beside it.
+    static void dropFile(const QString &path);
 
     AppPaths m_paths;
+    // The check of the database the last unpack put in place, running.
+    std::shared_future<bool> m_unpackedCheck;
 };

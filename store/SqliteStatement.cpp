@@ -1,4 +1,4 @@
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -22,10 +22,7 @@ bool sameLibraryAsDriver(const QSqlDatabase &db)
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库连接未打开。"));
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+    sqlite3 *handle = Sql::sqliteHandle(db);
     if (!handle)
         throw DbError(QStringLiteral("数据库连接未打开。"));
     if (!sameLibraryAsDriver(db))
@@ -40,9 +37,10 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int code = sqlite3_errcode(m_db) & 0xFF;
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(message);
+        throw DbError::fromSqlite(message, code);
     }
 }
 
@@ -68,12 +66,17 @@ void SqliteStatement::bindNull(int index)
 
 bool SqliteStatement::step()
 {
+    // As through Sql::exec: never run outside a batch SQLite rolled back
+    // (asked only when the connection is outside a transaction at all).
+    if (sqlite3_get_autocommit(m_db))
+        Sql::ensureNotLost(m_db);
     switch (sqlite3_step(m_stmt)) {
     case SQLITE_ROW:
         return true;
     case SQLITE_DONE:
         return false;
     default:
+        Sql::ensureNotLost(m_db);
         fail();
     }
 }
@@ -87,6 +90,7 @@ bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_typ
 void SqliteStatement::fail() const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int code = sqlite3_errcode(m_db) & 0xFF;
     sqlite3_reset(m_stmt);
-    throw DbError(message);
+    throw DbError::fromSqlite(message, code);
 }
