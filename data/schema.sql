@@ -61,6 +61,11 @@ CREATE TABLE 历史记录 (
     -- "Y" once the row is complete
     已完成 TEXT
 );
+-- The latest draw date is asked at every status bar refresh: by index, not by
+-- a scan of the history. The issues alone, in order, are read for counts,
+-- issue lists and the grid's places: from a narrow index, not the wide rows.
+CREATE INDEX 历史记录_开奖日期 ON 历史记录 (开奖日期);
+CREATE INDEX 历史记录_期号 ON 历史记录 (期号);
 
 -- Candidate combinations of an issue (the bet list).
 CREATE TABLE 日志表 (

@@ -2,6 +2,7 @@
 
 #include "store/HistoryStore.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlQuery>
 
@@ -43,70 +44,73 @@ void HistoryTableModel::showWhere(const QString &condition, const QVariantList &
 void HistoryTableModel::setCondition(const QString &condition, const QVariantList &values)
 {
     // Count first: a condition that does not run leaves the model as it was.
-    const QString saved = m_condition;
-    const QVariantList savedValues = m_values;
+    Places places = findPlaces(condition, values);
+    beginResetModel();
     m_condition = condition;
     m_values = values;
-    int count = 0;
-    try {
-        count = countRows();
-    } catch (...) {
-        m_condition = saved;
-        m_values = savedValues;
-        throw;
-    }
-    beginResetModel();
-    m_count = count;
+    m_count = places.count;
+    m_windowStarts = std::move(places.windowStarts);
     m_windows.clear();
     endResetModel();
 }
 
-int HistoryTableModel::countRows() const
+HistoryTableModel::Places HistoryTableModel::findPlaces(const QString &condition, const QVariantList &values) const
 {
-    QString sql = QStringLiteral("SELECT count(*) FROM 历史记录");
-    if (!m_condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_condition;
-    QSqlQuery q = run(db(), sql, m_values);
-    return q.next() ? q.value(0).toInt() : 0;
+    // One pass over the issues of the rows (the narrow index of 期号 when
+    // the whole history is shown) counts them and keeps the first issue of
+    // every window, so a jump to any row seeks its window by issue.
+    QString sql = QStringLiteral("SELECT 期号 FROM 历史记录");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    sql += QStringLiteral(" ORDER BY 期号 ASC");
+    SqliteStatement read(db(), sql);
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(values.size()));
+    int parameter = 0;
+    for (const QVariant &v : values) {
+        ++parameter;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            read.bindInt(parameter, v.toLongLong());
+            break;
+        default:
+            if (v.isNull()) {
+                read.bindNull(parameter);
+            } else {
+                texts.push_back(v.toString().toUtf8());
+                read.bindStaticText(parameter, texts.back().constData(), int(texts.back().size()));
+            }
+        }
+    }
+    Places places;
+    while (read.step()) {
+        if (places.count % kWindowRows == 0)
+            places.windowStarts.push_back(qint32(read.columnInt(0)));
+        ++places.count;
+    }
+    return places;
 }
+
+void HistoryTableModel::forgetRows() { m_windows.clear(); }
 
 QVector<HistoryTableModel::Row> HistoryTableModel::readWindow(int index) const
 {
-    const int offset = index * kWindowRows;
-    const int n = std::min(kWindowRows, m_count - offset);
+    const int n = std::min(kWindowRows, m_count - index * kWindowRows);
     QVector<Row> rows;
-    if (n <= 0)
+    if (n <= 0 || size_t(index) >= m_windowStarts.size())
         return rows;
 
-    // Continue from a neighbouring window by its issue when one is at hand,
-    // else count from whichever end of the rows is nearer.
-    QString where = m_condition.isEmpty() ? QString() : QLatin1Char('(') + m_condition + QLatin1Char(')');
+    // The window's first issue is known: a seek, wherever the window lies.
+    QString sql = QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM 历史记录 WHERE ");
+    if (!m_condition.isEmpty())
+        sql += QLatin1Char('(') + m_condition + QStringLiteral(") AND ");
+    sql += QStringLiteral("期号>=? ORDER BY 期号 ASC LIMIT %1").arg(n);
     QVariantList values = m_values;
-    bool descending = false;
-    QString limit;
-    auto andWhere = [&](const QString &c) { where = where.isEmpty() ? c : where + QStringLiteral(" AND ") + c; };
-    const auto prev = m_windows.constFind(index - 1);
-    const auto next = m_windows.constFind(index + 1);
-    if (prev != m_windows.constEnd() && !prev->rows.isEmpty()) {
-        andWhere(QStringLiteral("期号>?"));
-        values << prev->rows.last().at(0);
-        limit = QStringLiteral(" LIMIT %1").arg(n);
-    } else if (next != m_windows.constEnd() && !next->rows.isEmpty()) {
-        andWhere(QStringLiteral("期号<?"));
-        values << next->rows.first().at(0);
-        descending = true;
-        limit = QStringLiteral(" LIMIT %1").arg(n);
-    } else if (offset > m_count / 2) {
-        descending = true;
-        limit = QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(m_count - offset - n);
-    } else {
-        limit = QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(offset);
-    }
-    QString sql = QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM 历史记录");
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += descending ? QStringLiteral(" ORDER BY 期号 DESC") : QStringLiteral(" ORDER BY 期号 ASC");
-    sql += limit;
+    values << m_windowStarts[size_t(index)];
 
     QSqlQuery q = run(db(), sql, values);
     const int columns = int(HistoryStore::columnNames().size());
@@ -117,8 +121,6 @@ QVector<HistoryTableModel::Row> HistoryTableModel::readWindow(int index) const
             r[c] = q.value(c);
         rows.append(std::move(r));
     }
-    if (descending)
-        std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
@@ -229,8 +231,16 @@ bool HistoryTableModel::removeRows(int row, int count, const QModelIndex &parent
             store.deleteIssue(issue);
         t.commit();
     }
+    // The rows after them moved up: their windows start elsewhere now.
+    Places places;
+    try {
+        places = findPlaces(m_condition, m_values);
+    } catch (const DbError &) {
+        places.count = m_count - count;
+    }
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_count -= count;
+    m_count = places.count;
+    m_windowStarts = std::move(places.windowStarts);
     m_windows.clear();
     endRemoveRows();
     return true;

@@ -1,15 +1,18 @@
 #pragma once
 // The draw history as a table model over SQLite: it knows how many rows its
-// condition selects and reads them in windows of rows as the views ask for
-// them, keeping only a few windows in memory, so a history of hundreds of
-// thousands of draws scrolls without being loaded. Rows are always in
-// ascending issue order. Read-only, except that a row can be deleted.
+// condition selects and the first issue of every window of rows, and reads a
+// window by seeking that issue as the views ask for it, keeping only a few
+// windows in memory, so a history of hundreds of thousands of draws scrolls
+// and jumps without being loaded. Rows are always in ascending issue order.
+// Read-only, except that a row can be deleted.
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QVariant>
 #include <QVector>
+
+#include <vector>
 
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -43,14 +46,22 @@ public:
     // deleted then.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    // Drops the rows held in memory; the next reads go to the database.
+    void forgetRows();
+
 private:
     using Row = QVector<QVariant>;
     struct Window {
         QVector<Row> rows;
         quint64 lastUse = 0;
     };
+    // How many rows a condition selects, and the first issue of each window.
+    struct Places {
+        int count = 0;
+        std::vector<qint32> windowStarts;
+    };
     void setCondition(const QString &condition, const QVariantList &values);
-    int countRows() const;
+    Places findPlaces(const QString &condition, const QVariantList &values) const;
     const Window &window(int index) const;
     QVector<Row> readWindow(int index) const;
 
@@ -59,6 +70,7 @@ private:
     QString m_condition;
     QVariantList m_values;
     int m_count = 0;
+    std::vector<qint32> m_windowStarts;
     QString m_columnList;
     QHash<int, QVariant> m_background;
     mutable QHash<int, Window> m_windows;

@@ -239,6 +239,10 @@ void WorkingDatabase::openDatabase()
         closeDatabase();
         throw error;
     }
+    // An archive from before the indexes of the draw history gets them once;
+    // without them (a full disk) the same answers are only slower.
+    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_开奖日期 ON 历史记录 (开奖日期)"));
+    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_期号 ON 历史记录 (期号)"));
 }
 
 void WorkingDatabase::closeDatabase()

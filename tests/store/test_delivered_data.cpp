@@ -383,6 +383,8 @@ TEST_F(DeliveredData, IndexesAndAutoNumber)
         {"日志表", "期号", false},
         {"日志表", "序号", false},
         {"号码特性", "INDEX", true},
+        {"历史记录", "开奖日期", false},
+        {"历史记录", "期号", false},
     };
     for (const IndexCase &c : cases) {
         SCOPED_TRACE(str(c.table + u'.' + c.column));
