@@ -1,10 +1,15 @@
-// The history page's two heavy paths:
+// The history page's heavy paths, each against its floor in the same run:
 //  - importing a 100,000-line GBK draw file (read, parse, store, whole-history
-//    indicator pass) against a bare SQLite transaction that writes the same
-//    finished rows with one prepared INSERT; the ratio counter is import / bare;
+//    indicator pass) against a bare SQLite transaction that inserts the same
+//    finished rows with one prepared INSERT and values bound as the types
+//    they are (counter "ratio": import / bare);
+//  - a jump to a row in the middle of the 300,000-row "显示全部" grid against
+//    a jump to a row near its top (counter "ratio": middle / top);
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
-//    with the rows the model holds and the growth of the process's memory.
-#include "SyntheticHistoryDb.h"
+//    with the rows the model holds and the growth of the heap in use.
+// The ratios are printed at the end.
+#include "BenchMain.h"
+#include "BenchRatio.h"
 
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppPaths.h"
@@ -20,20 +25,16 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
+#include <malloc.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,36 +55,38 @@ struct WorkingCopy {
     ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
 };
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+// Bytes the heap hands out at the moment: it grows with every allocation that
+// is kept, whatever the pages the process happens to hold.
+long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
 
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+// One stored row as the types it is: what a typed bind needs and nothing more.
+struct FinishedRow {
+    std::vector<std::pair<int, qint64>> ints;          // parameter, value
+    std::vector<std::pair<int, std::string>> texts;    // parameter, UTF-8
+};
 
-// Every column of every stored row, to write back bare.
-std::vector<std::vector<QVariant>> readAllRows()
+// Every column of every stored row, read once before the timing.
+std::vector<FinishedRow> readFinishedRows()
 {
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<FinishedRow> rows;
     QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
     while (q.next()) {
-        std::vector<QVariant> r(50);
-        for (int c = 0; c < 50; ++c)
-            r[size_t(c)] = q.value(c);
+        FinishedRow r;
+        for (int c = 0; c < 50; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::QString)
+                r.texts.emplace_back(c + 1, v.toString().toStdString());
+            else
+                r.ints.emplace_back(c + 1, v.toLongLong());
+        }
         rows.push_back(std::move(r));
     }
     return rows;
 }
 
-void bareInsert(const std::vector<std::vector<QVariant>> &rows, const std::vector<QByteArray> &texts)
+void bareInsert(const std::vector<FinishedRow> &rows)
 {
     std::string sql = "INSERT INTO 历史记录 VALUES (?";
     for (int c = 1; c < 50; ++c)
@@ -93,19 +96,14 @@ void bareInsert(const std::vector<std::vector<QVariant>> &rows, const std::vecto
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    size_t t = 0;
-    for (const auto &r : rows) {
-        for (int c = 0; c < 50; ++c) {
-            const QVariant &v = r[size_t(c)];
-            if (v.isNull())
-                sqlite3_bind_null(st, c + 1);
-            else if (v.typeId() == QMetaType::QString)
-                sqlite3_bind_text(st, c + 1, texts[t].constData(), int(texts[t].size()), SQLITE_STATIC), ++t;
-            else
-                sqlite3_bind_int64(st, c + 1, v.toLongLong());
-        }
+    for (const FinishedRow &r : rows) {
+        for (const auto &[p, v] : r.ints)
+            sqlite3_bind_int64(st, p, v);
+        for (const auto &[p, t] : r.texts)
+            sqlite3_bind_text(st, p, t.data(), int(t.size()), SQLITE_STATIC);
         sqlite3_step(st);
         sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -113,7 +111,7 @@ void bareInsert(const std::vector<std::vector<QVariant>> &rows, const std::vecto
 
 void clearHistory() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录")); }
 
-void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
+void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
     WorkingCopy work;
@@ -133,26 +131,19 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
 
     // The finished rows, once, for the bare write.
     files.importHistoryText(file, false);
-    const auto rows = readAllRows();
-    std::vector<QByteArray> texts;
-    for (const auto &r : rows)
-        for (const QVariant &v : r)
-            if (!v.isNull() && v.typeId() == QMetaType::QString)
-                texts.push_back(v.toString().toUtf8());
-
+    const std::vector<FinishedRow> rows = readFinishedRows();
     double importTotal = 0, bareTotal = 0;
     for (auto _ : state) {
         clearHistory();
         auto t0 = std::chrono::steady_clock::now();
-        bareInsert(rows, texts);
-        const double bare = seconds(t0);
+        bareInsert(rows);
+        bareTotal += secondsSince(t0);
         clearHistory();
         t0 = std::chrono::steady_clock::now();
         files.importHistoryText(file, false);
-        const double import = seconds(t0);
+        const double import = secondsSince(t0);
         state.SetIterationTime(import);
         importTotal += import;
-        bareTotal += bare;
     }
     if (files.lastImportStored() != int(count))
         state.SkipWithError("not every line was stored");
@@ -160,20 +151,53 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
     state.counters["import_ms"] = 1000 * importTotal / n;
     state.counters["bare_ms"] = 1000 * bareTotal / n;
     state.counters["ratio"] = importTotal / bareTotal;
+    benchRatios()["import / typed insert of the finished rows"] = {importTotal, bareTotal};
+}
+
+// 300,000 draws with their indicators, for the grid.
+struct GridHistory {
+    WorkingCopy work;
+    GridHistory()
+    {
+        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(300000));
+        HistoryIndicatorPass().calcWholeHistory(false);
+    }
+};
+
+GridHistory &gridHistory()
+{
+    static GridHistory h;
+    return h;
+}
+
+void BM_GridJumpMiddleVsTop(benchmark::State &state)
+{
+    gridHistory();
+    HistoryTableModel model;
+    model.showAll();
+    if (model.rowCount() != 300000) {
+        state.SkipWithError("the grid does not show the history");
+        return;
+    }
+    // A jump reads the window of the row the view asks for.
+    int step = 0;
+    auto jumpTo = [&model](int row) {
+        model.forgetRows();
+        return model.data(model.index(row, 0)).toInt();
+    };
+    timeAgainstBare(
+        state, "grid jump to the middle / near the top",
+        [&] { benchmark::DoNotOptimize(jumpTo(150000 + 37 * (step++ % 100))); },
+        [&] { return jumpTo(300 + 37 * (step % 100)); });
 }
 
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 {
-    const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
-    {
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
-        HistoryIndicatorPass().calcWholeHistory(false);
-    }
+    gridHistory();
     AppState appState;
-    appState.paths = work.paths;
+    appState.paths = gridHistory().work.paths;
     PassServices services;
-    long growthKiB = 0;
+    long long growth = 0;
     int heldRows = 0;
     int shownRows = 0;
     for (auto _ : state) {
@@ -183,7 +207,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
         page->show();
         page->setupHistoryGrid();  // latest 100, as at start
         QApplication::processEvents();
-        const long before = residentKiB();
+        const long long before = heapInUse();
         state.ResumeTiming();
 
         page->selectHistoryMode(1);
@@ -194,7 +218,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
         QApplication::processEvents();
 
         state.PauseTiming();
-        growthKiB = residentKiB() - before;
+        growth = heapInUse() - before;
         heldRows = page->historyModel().cachedRows();
         shownRows = page->historyModel().rowCount();
         const bool atEnd = right->verticalScrollBar()->value() == right->verticalScrollBar()->maximum() &&
@@ -209,23 +233,18 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
     }
     state.counters["rows"] = shownRows;
     state.counters["rows_held"] = heldRows;
-    state.counters["rss_growth_KiB"] = double(growthKiB);
+    state.counters["heap_growth_KiB"] = double(growth) / 1024;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ImportDrawFileVsBareInsert)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowAllAndScrollToEnd)->Arg(300000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDrawFileVsTypedInsert)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridJumpMiddleVsTop)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAllAndScrollToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, printBenchRatios);
 }

@@ -2,12 +2,15 @@
 
 #include "store/Seams.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlError>
 
 #include <algorithm>
 
 HistoryStore::HistoryStore() : m_db(Sql::mainDb()) {}
+HistoryStore::HistoryStore(QSqlDatabase db) : m_db(std::move(db)) {}
+HistoryStore::~HistoryStore() = default;
 
 const QStringList &HistoryStore::columnNames()
 {
@@ -52,7 +55,7 @@ QString upsertSql(int rows)
 
 int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate &date, QString *firstError)
 {
-    const QVariant day = date.toString(Qt::ISODate);
+    const QByteArray day = date.toString(Qt::ISODate).toUtf8();
     int stored = 0;
     auto fail = [&](const AppError &e) {
         if (firstError && firstError->isEmpty())
@@ -64,18 +67,20 @@ int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate
         if (rows == size_t(kRowsPerStatement)) {
             try {
                 if (!m_saveMany)
-                    m_saveMany = Sql::prepare(m_db, upsertSql(kRowsPerStatement));
-                QSqlQuery &q = *m_saveMany;
+                    m_saveMany = std::make_unique<SqliteStatement>(m_db, upsertSql(kRowsPerStatement));
+                SqliteStatement &q = *m_saveMany;
+                // Whole numbers bound as such: no QVariant per value.
                 int p = 0;
                 for (size_t r = i; r < i + rows; ++r) {
                     if (!DrawLineRule::issueInRange(draws[r].issue))
                         throw AppError(issueOutOfRangeText(draws[r].issue));
-                    q.bindValue(p++, draws[r].issue);
-                    q.bindValue(p++, day);
+                    q.bindInt(++p, draws[r].issue);
+                    q.bindStaticText(++p, day.constData(), int(day.size()));
                     for (int n : draws[r].numbers)
-                        q.bindValue(p++, n);
+                        q.bindInt(++p, n);
                 }
-                Sql::exec(q);
+                q.step();
+                q.reset();
                 stored += int(rows);
                 i += rows;
                 continue;
@@ -114,13 +119,15 @@ void HistoryStore::saveHistoryRecord(qint32 issue, const QDate &date, const std:
     if (!DrawLineRule::issueInRange(issue))
         throw AppError(issueOutOfRangeText(issue));
     if (!m_save)
-        m_save = Sql::prepare(m_db, upsertSql(1));
-    QSqlQuery &q = *m_save;
-    q.bindValue(0, issue);
-    q.bindValue(1, date.toString(Qt::ISODate));
+        m_save = std::make_unique<SqliteStatement>(m_db, upsertSql(1));
+    SqliteStatement &q = *m_save;
+    const QByteArray day = date.toString(Qt::ISODate).toUtf8();
+    q.bindInt(1, issue);
+    q.bindStaticText(2, day.constData(), int(day.size()));
     for (int k = 0; k < 5; ++k)
-        q.bindValue(k + 2, numbers[size_t(k)]);
-    Sql::exec(q);
+        q.bindInt(k + 3, numbers[size_t(k)]);
+    q.step();
+    q.reset();
 }
 
 bool HistoryStore::hasIssue(qint32 issue) const

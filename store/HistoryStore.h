@@ -11,13 +11,16 @@
 #include <QStringList>
 
 #include <array>
-#include <optional>
+#include <memory>
 #include <vector>
+
+class SqliteStatement;
 
 class HistoryStore {
 public:
     HistoryStore();
-    explicit HistoryStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit HistoryStore(QSqlDatabase db);
+    ~HistoryStore();
 
     // The 50 columns of 历史记录 in table order (the grid addresses some by position).
     static const QStringList &columnNames();
@@ -57,6 +60,6 @@ public:
 
 private:
     QSqlDatabase m_db;
-    std::optional<QSqlQuery> m_save;  // prepared once, reused for a batch
-    std::optional<QSqlQuery> m_saveMany;
+    std::unique_ptr<SqliteStatement> m_save;  // prepared once, reused for a batch
+    std::unique_ptr<SqliteStatement> m_saveMany;
 };
