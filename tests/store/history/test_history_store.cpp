@@ -146,6 +146,57 @@ TEST_F(HistoryStoreTest, ModelReadsWindowsOnDemand)
     EXPECT_EQ(model.flags(model.index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
 }
 
+// Rows are found by the first issue of their window: with gaps between the
+// issues, under a condition, and after rows were deleted in the middle.
+TEST_F(HistoryStoreTest, ModelJumpsFindTheirRowsWithGapsConditionsAndDeletions)
+{
+    Transaction t(Sql::mainDb());
+    for (int i = 0; i < 3000; ++i)
+        TestEnv::insertDraw(26000000 + i * i % 977 + i * 1000, 1, 2, 3, 4, 5 + i % 7);
+    t.commit();
+    const auto expected = [](const QString &where, const QVariantList &values) {
+        QStringList issues;
+        QSqlQuery q = Sql::prepare(Sql::mainDb(), QStringLiteral("SELECT 期号 FROM 历史记录 %1 ORDER BY 期号").arg(where));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        Sql::exec(q);
+        while (q.next())
+            issues << q.value(0).toString();
+        return issues;
+    };
+    struct Case {
+        const char *what;
+        QString where;
+        QVariantList values;
+    } cases[] = {
+        {"all", QString(), {}},
+        {"a condition on another column", QStringLiteral("号码5>=?"), {QVariant(9)}},
+        {"a text pattern", QStringLiteral("CAST(期号 AS TEXT) LIKE ?"), {QStringLiteral("%7%")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoryTableModel model;
+        if (c.where.isEmpty())
+            model.showAll();
+        else
+            model.showWhere(c.where, c.values);
+        const QStringList issues = expected(c.where.isEmpty() ? QString() : QStringLiteral("WHERE ") + c.where, c.values);
+        ASSERT_EQ(model.rowCount(), issues.size());
+        ASSERT_GT(issues.size(), HistoryTableModel::kWindowRows);
+        const int last = int(issues.size()) - 1;
+        for (int row : {last, 0, last / 2, HistoryTableModel::kWindowRows - 1, HistoryTableModel::kWindowRows, last - 1}) {
+            model.forgetRows();
+            EXPECT_EQ(QString::number(model.issueAt(row)), issues[row]) << row;
+        }
+        // Rows deleted in the middle move the windows after them.
+        ASSERT_TRUE(model.removeRows(HistoryTableModel::kWindowRows - 2, 5));
+        const QStringList after = expected(c.where.isEmpty() ? QString() : QStringLiteral("WHERE ") + c.where, c.values);
+        ASSERT_EQ(model.rowCount(), after.size());
+        for (int row = 0; row < model.rowCount(); ++row)
+            ASSERT_EQ(QString::number(model.issueAt(row)), after[row]) << row;
+    }
+}
+
 TEST_F(HistoryStoreTest, RemovingARowDeletesTheDraw)
 {
     fill(5);
