@@ -29,6 +29,9 @@ struct AppState {
     std::array<int, 200> TiaoJianValue{};
     // Set by the stop button; long runs test it after each row.
     bool UserStop = false;
+    // How many counted conditions a combination may fail and still stay; set
+    // by the bets page's filter button, read by the filter run.
+    qint64 GuoLuRongCuo = 0;
     // Number of combinations of the current picks.
     qint64 ZuHeZongShu = 0;
     // While code fills the condition pages, their handlers return at once.
