@@ -1,5 +1,7 @@
 #include "conditions/ConditionStore.h"
 
+#include "conditions/ConditionTexts.h"
+
 #include "store/AppState.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
@@ -30,23 +32,6 @@ int storedLong(const QVariant &v, const QString &what)
 }
 
 QString idWhat(int id) { return QStringLiteral("ID %1 ").arg(id); }
-
-// Kinds of getValueRangeText and their blocks; any other kind has none.
-struct RangeKind {
-    int kind;
-    IdRange ids;
-};
-constexpr std::array<RangeKind, 9> kRangeKinds = {{
-    {1, {1000, 1170}},  // 和值
-    {2, {2000, 2170}},  // 奇数和值
-    {3, {3000, 3170}},  // 偶数和值
-    {4, {3300, 3340}},  // 跨度
-    {5, {3400, 3440}},  // 最大间距
-    {22, {4080, 4099}},  // 头数和值
-    {23, {4100, 4159}},  // 尾数和值
-    {24, {4160, 4179}},  // 温度值5
-    {25, {4180, 4209}},  // 温度值10
-}};
 
 void checkPropertyColumn(const QString &column)
 {
@@ -368,41 +353,67 @@ QString ConditionStore::getValueRangeText(int kind) const
 {
     if (kind < 1 || kind > 50)
         return QString();
-    const auto it = std::find_if(kRangeKinds.begin(), kRangeKinds.end(), [kind](const RangeKind &k) { return k.kind == kind; });
-    if (it == kRangeKinds.end())
+    const std::optional<IdRange> ids = ConditionTexts::rangeKindBlock(kind);
+    if (!ids)
         return QString();
-    const IdRange ids = it->ids;
-
-    QString text;
-    auto appendRun = [&text](int start, int end) {
-        text += end == start ? QStringLiteral("[%1]").arg(start) : QStringLiteral("[%1-%2]").arg(start).arg(end);
-        text += QStringLiteral(" , ");
-    };
-    // Runs follow the row order, as the block holds every key of its range.
-    bool open = false;
-    int start = 0, lastValue = 0;
+    std::map<int, int> rows;
     QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
-                            {ids.first, ids.last});
+                            {ids->first, ids->last});
+    while (q.next())
+        rows[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
+    return ConditionTexts::valueRangeText(rows, kind);
+}
+
+QString ConditionStore::getDanShuangText(int fromID, int toID) const
+{
+    const ValueBlock block = valueBlock(fromID, toID);
+    std::vector<int> values;
+    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
+        values.push_back(block.slot(s));
+    return ConditionTexts::danShuangText(values);
+}
+
+QList<int> ConditionStore::zdyMembers(int group) const
+{
+    // The member text of a group shows "no numbers" when they cannot be read.
+    try {
+        return numbersWith(IdMap::customGroupColumn(group));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString ConditionStore::getZDYnumberText(int group) const { return ConditionTexts::zdyNumberText(zdyMembers(group)); }
+
+QString ConditionStore::getZDYcountText(int group) const
+{
+    const IdRange block = IdMap::customGroupBlock(group);
+    return ConditionTexts::zdyCountText(valueBlock(block.first, block.last));
+}
+
+QStringList ConditionStore::zdyAliases() const
+{
+    QStringList names(IdMap::kCustomGroups);
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 序号, 别名 FROM 自定义别名 ORDER BY 序号 ASC"));
     while (q.next()) {
-        const int id = q.value(0).toInt();
-        const int v = id - ids.first;
-        const bool allowed = storedLong(q.value(1), idWhat(id)) > 0;
-        if (allowed && !open) {
-            open = true;
-            start = v;
-        } else if (!allowed && open) {
-            appendRun(start, v - 1);
-            open = false;
-        }
-        lastValue = v;
+        const int n = q.value(0).toInt();
+        if (n >= 1 && n <= IdMap::kCustomGroups)
+            names[n - 1] = q.value(1).toString();
     }
-    if (open)
-        appendRun(start, lastValue);
-    if (text.size() > 2) {
-        text.chop(2);
-        text = text.trimmed();
+    return names;
+}
+
+QStringList ConditionStore::zdyListLines() const
+{
+    const QStringList names = zdyAliases();
+    QStringList lines;
+    for (int g = 1; g <= IdMap::kCustomGroups; ++g) {
+        const bool inUse = readUse(IdMap::customGroupCondition(g)) > 0;
+        const IdRange block = IdMap::customGroupBlock(g);
+        lines << ConditionTexts::zdyListLine(g, names[g - 1], inUse, inUse ? zdyMembers(g) : QList<int>(),
+                                             inUse ? valueBlock(block.first, block.last) : ValueBlock());
     }
-    return toFullWidthDigits(text);
+    return lines;
 }
 
 qint64 ConditionStore::comboTotal(int tuo, int dan)

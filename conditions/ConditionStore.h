@@ -130,6 +130,15 @@ public:
     // The allowed values of a sum-like condition as runs, "[１９-４０]" or
     // "[０-４] , [６-７]"; "" when nothing is allowed or the kind has no block.
     QString getValueRangeText(int kind) const;
+    // The odd/even pattern of the rows fromID..toID (one exclusion row: five IDs).
+    QString getDanShuangText(int fromID, int toID) const;
+    // The member text and the allowed-count text of custom group 1..20.
+    QString getZDYnumberText(int group) const;
+    QString getZDYcountText(int group) const;
+    // The display names of the groups 1..20 (index 0 = group 1); "" where a row is missing.
+    QStringList zdyAliases() const;
+    // The twenty lines of the custom-group list, group 1 first.
+    QStringList zdyListLines() const;
     // Counts the picks, stores the combination total in ZuHeZongShu, hands
     // the pick tip to the main window's text box and returns it.
     QString showChoseNumberTip();
@@ -141,6 +150,7 @@ public:
 private:
     static HistoryMatchSettings readHistoryMatchOf(const QSqlDatabase &db);
     int countPicks(const QString &where) const;
+    QList<int> zdyMembers(int group) const;
     void writeHistoryMatchColumn(const QString &column, int value);
     QString windowCaption() const;
 

@@ -1,7 +1,7 @@
 #include "shell/FirstRunDialog.h"
 
 #include "store/AppState.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

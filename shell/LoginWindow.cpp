@@ -1,6 +1,6 @@
 #include "shell/LoginWindow.h"
 
-#include "shell/DialogRunner.h"
+#include "widgets/DialogRunner.h"
 #include "store/Seams.h"
 
 #include <QComboBox>

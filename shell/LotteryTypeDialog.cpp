@@ -2,7 +2,7 @@
 
 #include "store/LotteryTypes.h"
 #include "store/AppState.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/Errors.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "conditions/ConditionTabs.h"
 #include "shell/StatusBarTexts.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <cmath>
 

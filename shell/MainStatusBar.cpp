@@ -1,6 +1,6 @@
 #include "shell/MainStatusBar.h"
 
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QLabel>
 

@@ -1,34 +1,34 @@
 #include "shell/MainWindow.h"
 
-#include "bets/BetsPage.h"
-#include "charts/ChartPanel.h"
+#include "bets/ui/BetsPage.h"
+#include "charts/ui/ChartPanel.h"
 #include "conditions/ConditionTabs.h"
-#include "conditions/ConditionsPage.h"
-#include "conditions/ZoneDivisionPanel.h"
+#include "conditions/ui/ConditionsPage.h"
+#include "conditions/ui/ZoneDivisionPanel.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "omission/OmissionPanel.h"
-#include "shell/DialogRunner.h"
-#include "shell/ElseTips.h"
+#include "omission/ui/OmissionPanel.h"
+#include "widgets/DialogRunner.h"
+#include "conditions/ElseTips.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/HelpTexts.h"
 #include "shell/LotteryTypeDialog.h"
 #include "shell/MainStatusBar.h"
 #include "shell/MenuTable.h"
-#include "shell/MyJinDuCTL.h"
+#include "widgets/MyJinDuCTL.h"
 #include "shell/OtherPage.h"
 #include "shell/ProgramPictures.h"
 #include "shell/SiteLinks.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusBarTexts.h"
 #include "shell/UserModeSetting.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 #include "store/Errors.h"
-#include "store/HistoryGrid.h"
-#include "store/HistoryPage.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "store/TextHelpers.h"
 
 #include <QApplication>
@@ -90,8 +90,10 @@ void MainWindow::buildFrame()
     connect(m_status, &MainStatusBar::panelWidthsChanged, this, &MainWindow::fitStatusPanel2);
     buildMenus();
 
+    // Every progress display reads the one stop request, AppState::UserStop.
     m_historyProgress = std::make_unique<BarProgress>(*m_history->ProgressBar_TuBiao(),
-                                                      [this](const QString &t) { setStatusText(t); });
+                                                      [this](const QString &t) { setStatusText(t); },
+                                                      &m_state.UserStop);
     m_jinDuProgress = std::make_unique<JinDuProgress>(*m_jinDu);
     connect(&m_operations, &OperationLock::busyChanged, this, &MainWindow::operationsBusyChanged);
 
@@ -160,6 +162,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
+    m_jinDu->setStopFlag(m_state.UserStop);
     m_jinDu->setVisible(false);
     for (int i = 1; i <= 5; ++i)
         control(name(QStringLiteral("Frm_Sub"), i))->setVisible(false);
@@ -442,7 +445,7 @@ bool MainWindow::initMainForm()
     try {
         // The trend chart's frame and head strip are set up by the chart panel;
         // the pages here are drawn without caption or border.
-        m_state.ElseTiaoJianTips = ElseTips::split(m_conditions->Text_elseTiaojianTip()->toPlainText());
+        m_state.ElseTiaoJianTips = ElseTips::split(ElseTips::designText());
         showOnlyPage(0);
         refreshPickButtons();
         setWindowTitle(descrambleText(kTitle, 0, kTextKey));
@@ -633,7 +636,6 @@ void MainWindow::sessionEnding()
         // Ask the running operation to stop; the exit follows when it has.
         m_sessionEndPending = true;
         m_state.UserStop = true;
-        m_jinDu->setTingzhi(true);
         return;
     }
     Form_Unload(false);

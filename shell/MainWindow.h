@@ -6,8 +6,8 @@
 // belong to their parts of the program and reach the window through
 // MainServices and the shared AppState.
 
-#include "shell/BarProgress.h"
-#include "shell/JinDuProgress.h"
+#include "widgets/BarProgress.h"
+#include "widgets/JinDuProgress.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainLayout.h"
 #include "store/AppState.h"

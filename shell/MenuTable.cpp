@@ -1,6 +1,6 @@
 #include "shell/MenuTable.h"
 
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 QString MenuItemDef::key() const { return index < 0 ? control : Controls::name(control, index); }
 

@@ -1,8 +1,8 @@
 #include "shell/OtherPage.h"
 
-#include "charts/BallColorFrame.h"
-#include "conditions/ZoneDivisionPanel.h"
-#include "store/Controls.h"
+#include "charts/ui/BallColorFrame.h"
+#include "conditions/ui/ZoneDivisionPanel.h"
+#include "widgets/Controls.h"
 
 #include <QPlainTextEdit>
 

@@ -1,7 +1,7 @@
 #include "shell/SplashWindow.h"
 
 #include "shell/ProgramPictures.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QCoreApplication>
 #include <QLabel>

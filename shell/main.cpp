@@ -1,7 +1,7 @@
 // pravik: the main program.
 #include "shell/AppFonts.h"
 #include "shell/AppMain.h"
-#include "shell/WidgetPrompter.h"
+#include "widgets/WidgetPrompter.h"
 #include "store/Errors.h"
 
 #include <QApplication>

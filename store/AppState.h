@@ -27,7 +27,10 @@ struct AppState {
 
     // Allowed values of the condition loaded last (slots 0..199).
     std::array<int, 200> TiaoJianValue{};
-    // Set by the stop button; long runs test it after each row.
+    // The one stop request of long operations. Every stop button (the progress
+    // control's, the bet page's) and the session end set it; a run reads it
+    // through the Progress it was given (Progress::stopRequested) or here,
+    // after each row. The progress control shows it as its Tingzhi.
     bool UserStop = false;
     // How many counted conditions a combination may fail and still stay; set
     // by the bets page's filter button, read by the filter run.

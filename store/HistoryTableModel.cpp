@@ -160,7 +160,7 @@ qint32 HistoryTableModel::issueAt(int row) const
     return r < w.rows.size() ? w.rows[r].at(0).toInt() : 0;
 }
 
-void HistoryTableModel::setColumnBackground(int column, const QColor &colour)
+void HistoryTableModel::setColumnBackground(int column, const QVariant &colour)
 {
     m_background.insert(column, colour);
     if (m_count > 0)
@@ -191,7 +191,7 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole: {
         const auto it = m_background.constFind(index.column());
-        return it == m_background.constEnd() ? QVariant() : QVariant(*it);
+        return it == m_background.constEnd() ? QVariant() : *it;
     }
     default:
         return QVariant();

@@ -6,7 +6,6 @@
 // ascending issue order. Read-only, except that a row can be deleted.
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QVariant>
@@ -31,7 +30,9 @@ public:
     // Rows currently held in memory.
     int cachedRows() const;
 
-    void setColumnBackground(int column, const QColor &colour);
+    // What views paint behind a column (the grid passes a colour; the model
+    // only hands it on, so it needs no drawing library).
+    void setColumnBackground(int column, const QVariant &colour);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -59,7 +60,7 @@ private:
     QVariantList m_values;
     int m_count = 0;
     QString m_columnList;
-    QHash<int, QColor> m_background;
+    QHash<int, QVariant> m_background;
     mutable QHash<int, Window> m_windows;
     mutable quint64 m_useCounter = 0;
 };

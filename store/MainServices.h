@@ -8,6 +8,7 @@
 #include "store/Progress.h"
 
 #include <QString>
+#include <QStringList>
 
 class MainServices {
 public:
@@ -78,6 +79,33 @@ public:
     virtual QString windowCaption() const { return QString(); }
     virtual void loadComboZDYcyfz() {}
     virtual void loadHistoryGuoLu() {}
+    // The tip text beside the value list of the condition pages: Text_tiaojianTip,
+    // or Text_elseTiaojianTip of the second list page when elsePage.
+    virtual QString conditionTipText(bool elsePage) const
+    {
+        (void)elsePage;
+        return QString();
+    }
+    // The texts of the ticked items of List_TiaoJian, or of List_TiaojianElse
+    // when elsePage, in list order.
+    virtual QStringList conditionTickedItems(bool elsePage) const
+    {
+        (void)elsePage;
+        return QStringList();
+    }
+
+    // Trend charts: the chart of the selected condition tab is drawn into the
+    // chart panel (the last step of every condition tab switch).
+    virtual void drawTiaoJianChart() {}
+    // A value list stored a change of allowed values: the chart's redraw
+    // button becomes usable.
+    virtual void chartSettingChanged() {}
+    // After a pick, the statistics chart (when its frame Frame_Tongji is shown)
+    // or else the omission page is brought up to date by choosing the first
+    // item of its item list (Combo_MSChartItem, Combo_ItemOfYLFX).
+    virtual bool Frame_TongjiVisible() const { return false; }
+    virtual void selectFirstMSChartItem() {}
+    virtual void selectFirstItemOfYLFX() {}
 
     // Bet list grid.
     virtual void refreshGrid_RZ() {}

@@ -2,8 +2,9 @@
 // One long operation at a time. A download, an import, an indicator pass, a
 // filter run or a statistics run takes the lock for its whole length; while it
 // is held, commands that would start another one are refused and closing the
-// main window waits. The stop buttons are not affected: they only set a flag
-// that the running operation reads.
+// main window waits. The stop buttons are not affected: they only set the one
+// stop flag, AppState::UserStop, which the running operation reads (through
+// Progress::stopRequested or the AppState it was given).
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,8 @@ private:
 // active and the operation must not start; a step of an operation already
 // running (say the indicator pass inside a download) asks with nested = true
 // and joins it.
+// An operation that can be stopped polls AppState::UserStop, the one stop
+// request, through its Progress::stopRequested() or its AppState.
 class OperationGuard {
 public:
     OperationGuard(OperationLock &lock, const QString &name, bool nested = false);

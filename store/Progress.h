@@ -14,7 +14,9 @@ public:
     virtual void finish() {}
     // A free text beside the display (the status bar's middle panel).
     virtual void setText(const QString &text) { (void)text; }
-    // True once the user asked the run to stop.
+    // True once a stop was asked for. In the program every display reads the
+    // one stop flag, AppState::UserStop, which every stop button and the
+    // session end set.
     virtual bool stopRequested() const { return false; }
 };
 

@@ -1,8 +1,9 @@
-#include "shell/MyJinDuCTL.h"
+#include "bets/ui/BetsPage.h"
+#include "widgets/MyJinDuCTL.h"
 #include "shell/SessionEnd.h"
 #include "store/DataArchive.h"
 #include "store/OperationLock.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SpyWindow.h"
@@ -99,6 +100,29 @@ TEST_F(Running, ASessionEndDuringAnOperationStopsItAndExitsAfterwards)
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+TEST_F(Running, EveryStopButtonSetsTheOneStopRequest)
+{
+    Progress &jinDu = w->jinDuProgress();
+    Progress &history = w->historyProgress();
+    const auto readers = [&] {
+        return QList<bool>{w->state().UserStop, w->myJinDuCTL1()->Tingzhi(), jinDu.stopRequested(),
+                           history.stopRequested()};
+    };
+    const QList<bool> none{false, false, false, false}, all{true, true, true, true};
+
+    jinDu.start(10);
+    EXPECT_EQ(readers(), none);
+    w->myJinDuCTL1()->stopButton()->click();
+    EXPECT_EQ(readers(), all);
+
+    // A new run starts without the old request.
+    jinDu.start(10);
+    EXPECT_EQ(readers(), none);
+    w->betsPage()->cmm_stop()->click();
+    EXPECT_EQ(readers(), all);
+    jinDu.finish();
 }
 
 TEST_F(Running, AnActionWaitsWhileAnOperationRuns)

@@ -3,8 +3,8 @@
 // real indicator pass through the window.
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
-#include "store/HistoryGrid.h"
-#include "store/HistoryPage.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
 #include "store/HistoryTableModel.h"
 #include "store/Sql.h"
 #include "ScriptedDialogs.h"

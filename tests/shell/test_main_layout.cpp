@@ -1,5 +1,5 @@
 #include "shell/MainLayout.h"
-#include "store/Controls.h"
+#include "widgets/Controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Pictures of the main window on each main tab and of the start-up windows,
 // written into the build folder to be looked at. Each also checks that no
 // caption is wider than the button or label that shows it.
-#include "conditions/ConditionsPage.h"
+#include "conditions/ui/ConditionsPage.h"
 #include "shell/AppFonts.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/LotteryTypeDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"

@@ -1,11 +1,10 @@
-#include "shell/ElseTips.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/LotteryTypeDialog.h"
 #include "shell/MainStatusBar.h"
 #include "shell/SiteLinks.h"
 #include "shell/SplashWindow.h"
-#include "conditions/ConditionsPage.h"
-#include "store/HistoryPage.h"
+#include "conditions/ui/ConditionsPage.h"
+#include "store/ui/HistoryPage.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "ScriptedDialogs.h"
@@ -269,27 +268,6 @@ TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
     EXPECT_EQ(prompter.records().last().kind, PromptRecord::OpenUrl);
     EXPECT_EQ(prompter.records().last().text, QStringLiteral("https://www.pravik.example.org/"));
     EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
-}
-
-TEST(ElseTips, CutsTheSixTextsAtTheMarkers)
-{
-    const auto tips = ElseTips::split(QStringLiteral("A1\r\n#1\r\nB\r\n#2C#3D#4E#5\r\nF"));
-    EXPECT_EQ(tips[1], QStringLiteral("A1\r\n"));
-    EXPECT_EQ(tips[2], QStringLiteral("\r\nB\r\n"));
-    EXPECT_EQ(tips[3], QStringLiteral("C"));
-    EXPECT_EQ(tips[5], QStringLiteral("E"));
-    // After "#5" less its first character.
-    EXPECT_EQ(tips[6], QStringLiteral("\nF"));
-    EXPECT_THROW(ElseTips::split(QStringLiteral("A#1B#2C#4D#5E")), AppError);
-    EXPECT_THROW(ElseTips::split(QStringLiteral("A#2B#1C#3D#4E#5F")), AppError);
-}
-
-TEST(ElseTips, TheDesignTextHoldsSixGroupings)
-{
-    const auto tips = ElseTips::split(ConditionsPage::elseTipsDesignText());
-    const char *heads[] = {"尾数", "间距九", "间距七", "间距十一", "间距十二", "头数"};
-    for (int k = 1; k <= 6; ++k)
-        EXPECT_TRUE(tips[size_t(k)].trimmed().startsWith(QString::fromUtf8(heads[k - 1]))) << k;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "TestEnv.h"
 #include "shell/MainWindow.h"
 #include "store/Sql.h"
-#include "store/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "store/WorkingDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,17 @@
-// Runs the tests inside an application object (offscreen when no display is
-// set), with settings and standard paths kept away from the user's own.
+// Runs logic tests inside a core application, with settings and standard
+// paths kept away from the user's own. Tests that drive windows use
+// test_main_ui.cpp instead.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication::setOrganizationName(QStringLiteral("pravik-tests"));
-    QApplication::setApplicationName(QStringLiteral("pravik-tests"));
-    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("pravik-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("pravik-tests"));
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // The results download end to end over HTTP, against pages served from
 // 127.0.0.1 by the test itself.
 #include "FixtureServer.h"
-#include "HistoryTestSupport.h"
+#include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "indicators/HistoryIndicatorPass.h"

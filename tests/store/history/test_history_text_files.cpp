@@ -1,5 +1,5 @@
 // Draw text export and import: GBK files with CR LF, byte for byte.
-#include "HistoryTestSupport.h"
+#include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/Gbk.h"

@@ -1,7 +1,7 @@
 // The history operations with the real indicator pass behind them: after an
 // import, a typed draw or a deletion below the latest draw, every stored draw
 // carries the indicators a fresh pass over the whole history would give.
-#include "HistoryTestSupport.h"
+#include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "indicators/HistoryIndicatorPass.h"

@@ -1,3 +1,0 @@
-#include "charts/BallColorFrame.h"
-
-BallColorFrame::BallColorFrame(QWidget *page) : QGroupBox(page) { setObjectName(QStringLiteral("frame_BallColor")); }

@@ -1,0 +1,3 @@
+#include "charts/ui/BallColorFrame.h"
+
+BallColorFrame::BallColorFrame(QWidget *page) : QGroupBox(page) { setObjectName(QStringLiteral("frame_BallColor")); }

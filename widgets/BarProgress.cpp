@@ -1,0 +1,25 @@
+#include "widgets/BarProgress.h"
+
+#include <QProgressBar>
+
+void BarProgress::start(int maximum)
+{
+    m_bar.setRange(0, std::max(maximum, 1));
+    m_bar.setValue(0);
+    m_bar.show();
+    m_bar.raise();
+}
+
+void BarProgress::setValue(int value)
+{
+    if (value >= m_bar.minimum() && value <= m_bar.maximum())
+        m_bar.setValue(value);
+}
+
+void BarProgress::finish() { m_bar.hide(); }
+
+void BarProgress::setText(const QString &text)
+{
+    if (m_statusText)
+        m_statusText(text);
+}
