@@ -76,6 +76,8 @@ void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
 
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
 void SqliteStatement::fail() const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));

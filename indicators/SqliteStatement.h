@@ -34,6 +34,7 @@ public:
 
     // Columns are numbered from 0.
     qint64 columnInt(int column) const;
+    bool columnIsNull(int column) const;
 
 private:
     [[noreturn]] void fail() const;

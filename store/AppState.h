@@ -32,9 +32,9 @@ struct AppState {
     // through the Progress it was given (Progress::stopRequested) or here,
     // after each row. The progress control shows it as its Tingzhi.
     bool UserStop = false;
-    // How many counted conditions a combination may fail and still stay; set
-    // by the bets page's filter button, read by the filter run.
-    qint64 GuoLuRongCuo = 0;
+    // Tolerance of the next filter run: how many counted conditions a
+    // combination may fail (0: none). The bet workflow sets it before a run.
+    qint32 GuoLuRongCuo = 0;
     // Number of combinations of the current picks.
     qint64 ZuHeZongShu = 0;
     // While code fills the condition pages, their handlers return at once.

@@ -1,0 +1,151 @@
+// A condition tab's chart drawn from a 300,000-draw history against the bare
+// query it needs (the latest 200 values of one column, newest first, stepped
+// through with SQLite), timed alternately in the same run. The ratio counter
+// is chart time / bare query time; the chart's time does not grow with the
+// history because it reads the latest rows on the key.
+#include "SyntheticHistoryDb.h"
+
+#include "charts/ChartSurface.h"
+#include "charts/TrendChartDispatcher.h"
+#include "store/MainServices.h"
+#include "store/Progress.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A picture that measures like a 12-point font and keeps nothing.
+class MeasuringCanvas : public ChartCanvas {
+public:
+    std::size_t calls = 0;
+    void clear() override { ++calls; }
+    double fontSize() const override { return m_font; }
+    void setFontSize(double p) override { m_font = p; }
+    double textWidth(const QString &t) const override { return t.size() * m_font * 2 / 3; }
+    double textHeight(const QString &) const override { return m_font * 4 / 3; }
+    void setSize(double w, double h) override { m_w = w, m_h = h; }
+    double width() const override { return m_w; }
+    double innerWidth() const override { return m_w; }
+    double innerHeight() const override { return m_h; }
+    void text(double, double, const QString &, Rgb) override { ++calls; }
+    void line(double, double, double, double, Rgb) override { ++calls; }
+    void circle(double, double, double, Rgb, Rgb) override { ++calls; }
+
+private:
+    double m_font = 12, m_w = 0, m_h = 0;
+};
+
+class BenchSurface : public ChartSurface {
+public:
+    MeasuringCanvas headCanvas, bodyCanvas;
+    Progress none;
+    void setPanelVisible(bool) override {}
+    void setChartFrameVisible(bool) override {}
+    void setRatioGridVisible(bool) override {}
+    void setBodyEnabled(bool) override {}
+    ChartCanvas &head() override { return headCanvas; }
+    ChartCanvas &body() override { return bodyCanvas; }
+    double frameWidth() const override { return 840; }
+    double vScrollWidth() const override { return 17; }
+    void beginBody() override {}
+    void endBody() override {}
+    Progress &progress() override { return none; }
+    void layoutPanel() override {}
+    void showRatioGrid() override {}
+};
+
+class TipServices : public MainServices {
+public:
+    QString conditionTipText(bool) const override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
+};
+
+struct History {
+    QTemporaryDir dir;
+    explicit History(std::size_t count)
+    {
+        openBenchWorkingCopy(dir);
+        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 和值=号码1+号码2+号码3+号码4+号码5"));
+    }
+    ~History() { WorkingDatabase::closeDatabase(); }
+};
+
+std::unique_ptr<History> g_history;
+History &historyOf(std::size_t count)
+{
+    static std::size_t held = 0;
+    if (!g_history || held != count) {
+        g_history.reset();
+        g_history = std::make_unique<History>(count);
+        held = count;
+    }
+    return *g_history;
+}
+
+long bareQuery()
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(sqliteHandle(), "SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200", -1, &st, nullptr);
+    long sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sum += sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1);
+    sqlite3_finalize(st);
+    return sum;
+}
+
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+std::map<std::int64_t, double> g_ratios;
+
+void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
+{
+    historyOf(std::size_t(state.range(0)));
+    BenchSurface surface;
+    TipServices services;
+    TrendChartDispatcher dispatcher(surface, services);
+    double chartTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bareQuery());
+        bareTotal += seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤"));
+        const double chart = seconds(t0);
+        state.SetIterationTime(chart);
+        chartTotal += chart;
+    }
+    state.counters["chart_us"] = 1e6 * chartTotal / double(state.iterations());
+    state.counters["bare_us"] = 1e6 * bareTotal / double(state.iterations());
+    state.counters["ratio"] = chartTotal / bareTotal;
+    g_ratios[state.range(0)] = chartTotal / bareTotal;
+}
+
+}  // namespace
+
+BENCHMARK(BM_TabSwitchChartVsBareQuery)->Arg(300000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_history.reset();
+    for (const auto &[draws, ratio] : g_ratios)
+        std::printf("tab switch chart / bare query at %lld draws: %.2f\n", static_cast<long long>(draws), ratio);
+    return 0;
+}

@@ -1,0 +1,132 @@
+#include "filter/CombinationTable.h"
+
+#include "indicators/SqliteStatement.h"
+#include "store/Sql.h"
+
+#include <algorithm>
+
+void BetRow::setStored(const std::array<qint32, 5> &values)
+{
+    stored = values;
+    inGame = true;
+    for (int i = 0; i < 5; ++i) {
+        const bool ok = values[size_t(i)] >= 1 && values[size_t(i)] <= 11;
+        numbers[size_t(i)] = ok ? values[size_t(i)] : 0;
+        inGame = inGame && ok;
+    }
+}
+
+namespace CombinationTable {
+
+namespace {
+qint32 intOrZero(const SqliteStatement &st, int column)
+{
+    return st.columnIsNull(column) ? 0 : qint32(st.columnInt(column));
+}
+}  // namespace
+
+qint64 maxId(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT MAX(ID) FROM 日志表"));
+    return st.step() && !st.columnIsNull(0) ? st.columnInt(0) : 0;
+}
+
+int countIssue(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"));
+    st.bindInt(1, issue);
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
+{
+    QString sql = QStringLiteral(
+        "SELECT ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表 WHERE 期号=?");
+    if (candidatesOnly)
+        sql += QStringLiteral(" AND 过滤标记>=0");
+    sql += QStringLiteral(" ORDER BY 序号 ASC, ID ASC");
+    SqliteStatement st(db, sql);
+    st.bindInt(1, issue);
+    std::vector<BetRow> rows;
+    while (st.step()) {
+        BetRow r;
+        r.id = st.columnInt(0);
+        r.seq = intOrZero(st, 1);
+        r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
+        r.mark = intOrZero(st, 7);
+        r.wheel = intOrZero(st, 8);
+        r.chosen = intOrZero(st, 9);
+        r.score = intOrZero(st, 10);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
+{
+    Transaction tx(db);
+    {
+        SqliteStatement update(db, QStringLiteral(
+            "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?"));
+        SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID=?"));
+        for (const BetRow &r : rows) {
+            if (r.removed) {
+                remove.bindInt(1, r.id);
+                remove.step();
+                remove.reset();
+            } else if (r.dirty) {
+                update.bindInt(1, r.seq);
+                update.bindInt(2, r.mark);
+                update.bindInt(3, r.wheel);
+                update.bindInt(4, r.chosen);
+                update.bindInt(5, r.score);
+                update.bindInt(6, r.id);
+                update.step();
+                update.reset();
+            }
+        }
+        SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
+        failed.bindInt(1, issue);
+        failed.step();
+    }
+    tx.commit();
+}
+
+void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
+{
+    SqliteStatement insert(db, QStringLiteral(
+        "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记) VALUES (?,?,?,?,?,?,?,?,0)"));
+    for (const BetRow &r : rows) {
+        insert.bindInt(1, r.id);
+        insert.bindInt(2, r.seq);
+        insert.bindInt(3, issue);
+        for (int i = 0; i < 5; ++i)
+            insert.bindInt(4 + i, r.stored[size_t(i)]);
+        insert.step();
+        insert.reset();
+    }
+}
+
+void deleteIssue(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=?"));
+    st.bindInt(1, issue);
+    st.step();
+}
+
+void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)
+{
+    // A Null 期号 is another issue too.
+    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号 IS NOT ?"));
+    st.bindInt(1, issue);
+    st.step();
+}
+
+void sortBySeq(std::vector<BetRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const BetRow &a, const BetRow &b) {
+        return a.seq != b.seq ? a.seq < b.seq : a.id < b.id;
+    });
+}
+
+}  // namespace CombinationTable

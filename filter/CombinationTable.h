@@ -1,0 +1,58 @@
+#pragma once
+// The combination table 日志表: the candidate combinations of an issue with
+// their running numbers and marks. The filter run reads an issue's rows once,
+// works on them in memory and writes the outcome back in one transaction;
+// these are the reads and writes it needs, straight on SQLite.
+
+#include "indicators/DrawIndicators.h"
+
+#include <QSqlDatabase>
+
+#include <vector>
+
+// One row of 日志表 as the expansion writes it and the filter run works on it.
+struct BetRow {
+    qint64 id = 0;
+    qint32 seq = 0;  // 序号
+    // 号码1..号码5 as stored (a Null reads as 0).
+    std::array<qint32, 5> stored{};
+    // The same numbers where they lie in 1..11, 0 for anything else, so that
+    // the number masks never see a number outside the game.
+    DrawNumbers numbers{};
+    bool inGame = true;  // all five numbers lie in 1..11
+    int mark = 0;        // 过滤标记: passes counted so far, below 0 failed
+    int wheel = 0;       // 缩水标记: 0 undecided, K kept, -1 removed
+    int chosen = 0;      // 精选标记
+    int score = 0;       // 临时数据
+    // Counted condition steps that judged the row in the current run.
+    int judged = 0;
+    bool removed = false;
+    bool dirty = false;
+
+    void setStored(const std::array<qint32, 5> &values);
+};
+
+namespace CombinationTable {
+
+// The largest ID in the table, 0 when it is empty.
+qint64 maxId(const QSqlDatabase &db);
+// Rows of one issue.
+int countIssue(const QSqlDatabase &db, qint32 issue);
+// Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
+// those with 过滤标记 >= 0 (a Null mark is no candidate).
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+
+// Writes the dirty rows' 序号 and marks, deletes the removed rows and any
+// other row of the issue marked as failed. Runs inside the caller's
+// transaction when there is one.
+void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
+
+// Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
+void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
+void deleteIssue(const QSqlDatabase &db, qint32 issue);
+void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
+
+// Orders rows by 序号, then ID: the order of the steps.
+void sortBySeq(std::vector<BetRow> &rows);
+
+}  // namespace CombinationTable

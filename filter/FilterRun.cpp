@@ -1,0 +1,609 @@
+#include "filter/FilterRun.h"
+
+#include "indicators/SqliteStatement.h"
+#include "store/AppState.h"
+#include "store/MainServices.h"
+#include "store/Seams.h"
+#include "store/TextHelpers.h"
+
+#include <cstdlib>
+
+using TextHelpers::toFullWidthDigits;
+
+namespace {
+
+const QString &kGap = OperationLog::kGap;
+
+QString fullWidth(qint64 n) { return toFullWidthDigits(QString::number(n)); }
+
+// Conditions that count for the tolerance: every one with a step that adds a
+// pass, so not the positions, the forms without a step, nor the optimisation switch.
+bool isCountedCondition(int condition)
+{
+    return !(condition >= 30 && condition <= 36) && !(condition >= 38 && condition <= 41) && condition != 45;
+}
+
+QString noteText(const QString &stepName)
+{
+    return QStringLiteral("注意，本次过滤使用了[") + stepName + QStringLiteral("]这个过滤条件,[") + stepName +
+           QStringLiteral("]的设置与历史开奖记录相关！") + kGap +
+           QStringLiteral("在不同的期号中由于对应的历史记录不同,有可能得出不同的结果。这是正常情况。") + kGap +
+           QStringLiteral("[下次不再提示！]");
+}
+
+}  // namespace
+
+// The rows one step or one run works on, and the condition set it applies.
+struct FilterRun::Session {
+    qint32 issue = 0;
+    ConditionSnapshot conditions;
+    // Every row read for the issue; removed rows stay here until written back.
+    std::vector<BetRow> rows;
+    // True inside a run: passes are counted per row for the tolerance.
+    bool inRun = false;
+    // Pattern 0 as refreshed from the draw before the issue in this run.
+    std::optional<std::array<int, 5>> patternZero;
+
+    // The rows still in the race, in 序号 and then ID order.
+    std::vector<BetRow *> candidates()
+    {
+        CombinationTable::sortBySeq(rows);
+        std::vector<BetRow *> out;
+        out.reserve(rows.size());
+        for (BetRow &r : rows)
+            if (!r.removed && r.mark >= 0)
+                out.push_back(&r);
+        return out;
+    }
+    bool changed() const
+    {
+        for (const BetRow &r : rows)
+            if (r.dirty || r.removed)
+                return true;
+        return false;
+    }
+};
+
+// One condition step for the skeleton: its condition, its label, how it
+// judges a row and the few places where a step adds something.
+struct FilterRun::StepPlan {
+    int condition = 0;
+    QString label;
+    StepPreparation preparation = StepPreparation::None;
+    StepValue value = nullptr;
+    QString column;  // for StepPreparation::Column
+    // When set, judges a row instead of value + block.
+    std::function<bool(const BetRow &)> judge;
+    // Right after the in-use test, and once the issue is known to have candidates.
+    std::function<void()> onInUse;
+    std::function<void()> onCandidates;
+    // The label of the final entry, when it differs from the start entry's.
+    std::function<QString()> finalLabel;
+};
+
+FilterRun::FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy, QSqlDatabase db)
+    : m_state(state),
+      m_services(services),
+      m_log(log),
+      m_busy(busy),
+      m_db(db),
+      m_store(state, services, db)
+{
+}
+
+FilterRun::~FilterRun() = default;
+
+void FilterRun::cmm_stop_setUserStop() { m_state.UserStop = true; }
+
+void FilterRun::showError(const QString &text) { Seams::prompter().message(text); }
+
+// --- Expansion --------------------------------------------------------------
+
+namespace {
+struct Picks {
+    std::vector<int> picked;  // ascending
+    std::array<int, 12> bank{};
+    int banks = 0;
+    qint64 total() const { return ConditionStore::comboTotal(int(picked.size()) - banks, banks); }
+};
+
+Picks readPicks(const ConditionStore &store)
+{
+    // Only the numbers of this game count, bank numbers included.
+    const ValueBlock block = store.valueBlock(1, IdMap::kGameNumbers);
+    Picks p;
+    for (int n = 1; n <= IdMap::kGameNumbers; ++n) {
+        const int v = block.slot(n);
+        if (v > 0)
+            p.picked.push_back(n);
+        if (v == ConditionStore::kDanMa) {
+            p.bank[size_t(n)] = 1;
+            ++p.banks;
+        }
+    }
+    return p;
+}
+}  // namespace
+
+bool FilterRun::checkChoseNumber(bool showMessage)
+{
+    m_store.showChoseNumberTip();
+    const bool ok = readPicks(m_store).total() > 0;
+    if (!ok) {
+        if (showMessage)
+            Seams::prompter().message(QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！"),
+                                      PromptIcon::Information, PromptButtons::Ok);
+        m_services.selectTopTab(2);
+        m_services.selectConditionTab(1);
+    }
+    return ok;
+}
+
+int FilterRun::initChoseNumber(qint32 issue)
+{
+    if (issue < 1)
+        return 0;
+    OperationGuard guard(m_services.operations(), QStringLiteral("initChoseNumber"), true);
+    // A stop pressed during an earlier operation does not end this one.
+    m_state.UserStop = false;
+    if (!checkChoseNumber(true))
+        return 0;
+    m_services.setUserSwitchEnabled(false);
+
+    int count = 0;
+    try {
+        const Picks picks = readPicks(m_store);
+        const qint64 lastId = CombinationTable::maxId(m_db);
+        count = CombinationTable::countIssue(m_db, issue);
+        bool replace = false;
+        if (count > 0) {
+            const PromptAnswer a = Seams::prompter().message(
+                QStringLiteral("该期数已有记录存在日志表中!要删除它吗？\r\n按'是',删除它;按'否'保留它!"),
+                PromptIcon::Information, PromptButtons::YesNo, QStringLiteral("信息提示"));
+            if (a == PromptAnswer::Yes) {
+                Seams::events().pump();
+                replace = true;
+                count = 0;
+            }
+        }
+
+        std::vector<BetRow> rows;
+        rows.reserve(size_t(picks.total()));
+        {
+            BusyScope busy(m_busy, int(picks.total()));
+            const std::vector<int> &p = picks.picked;
+            const size_t n = p.size();
+            qint64 id = lastId;
+            qint32 seq = 1;
+            bool stop = false;
+            for (size_t a = 0; a < n && !stop; ++a)
+                for (size_t b = a + 1; b < n && !stop; ++b)
+                    for (size_t c = b + 1; c < n && !stop; ++c)
+                        for (size_t d = c + 1; d < n && !stop; ++d)
+                            for (size_t e = d + 1; e < n && !stop; ++e) {
+                                const auto &bank = picks.bank;
+                                if (bank[size_t(p[a])] + bank[size_t(p[b])] + bank[size_t(p[c])] + bank[size_t(p[d])] +
+                                        bank[size_t(p[e])] >=
+                                    picks.banks) {
+                                    Seams::events().pump();
+                                    BetRow r;
+                                    r.id = ++id;
+                                    r.seq = seq++;
+                                    r.setStored({p[a], p[b], p[c], p[d], p[e]});
+                                    rows.push_back(r);
+                                    ++count;
+                                }
+                                m_busy.setValue(count);
+                                stop = m_state.UserStop;
+                            }
+            // All rows in one transaction: a row that cannot be stored leaves
+            // the table as it was.
+            Transaction tx(m_db);
+            CombinationTable::deleteOtherIssues(m_db, issue);
+            if (replace)
+                CombinationTable::deleteIssue(m_db, issue);
+            CombinationTable::insertRows(m_db, issue, rows);
+            tx.commit();
+        }
+        if (!m_state.UserStop) {
+            const QString text = toFullWidthDigits(QStringLiteral("初始化选号完成!共 ") + QString::number(count) +
+                                                   QStringLiteral(" 注！"));
+            Seams::prompter().message(text, PromptIcon::Information, PromptButtons::Ok);
+            m_services.refreshGrid_RZ();
+            m_log.addChaoZuoTip(OperationLog::kCrLf + text, false);
+        }
+    } catch (const AppError &e) {
+        m_busy.reset();
+        showError(e.text());
+        count = 0;
+    }
+    m_state.UserStop = false;
+    m_services.setUserSwitchEnabled(true);
+    return count;
+}
+
+// --- Sessions -----------------------------------------------------------------
+
+FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows) const
+{
+    Session s;
+    s.issue = issue;
+    s.conditions = m_store.snapshot();
+    s.rows = CombinationTable::readIssue(m_db, issue, !allRows);
+    return s;
+}
+
+int FilterRun::withSession(qint32 issue, bool allRows, const std::function<int(Session &)> &work)
+{
+    if (m_run && m_run->issue == issue)
+        return work(*m_run);
+    Session s = openSession(issue, allRows);
+    const int result = work(s);
+    if (s.changed())
+        CombinationTable::writeBack(m_db, issue, s.rows);
+    return result;
+}
+
+// --- The run ------------------------------------------------------------------
+
+bool FilterRun::prepareRiZhi(qint32 issue)
+{
+    return withSession(issue, true, [&](Session &s) {
+        if (s.rows.empty()) {
+            if (issue > 0)
+                m_log.append(QStringLiteral("表格中无[") + fullWidth(issue) + QStringLiteral("]期数据．"));
+            m_log.moveCaretToEnd();
+            return 0;
+        }
+        {
+            BusyScope busy(m_busy, int(s.rows.size()));
+            // A long log is dropped so that the box shows this run.
+            const QString entry = QStringLiteral("正读取数据[") + fullWidth(issue) + QStringLiteral("期]．．．");
+            m_log.setText((m_log.text().size() > 30 ? QString() : m_log.text()) + kGap + entry);
+            for (BetRow &r : s.rows) {
+                r.mark = 0;
+                r.wheel = 0;
+                r.chosen = 0;
+                r.score = 0;
+                r.judged = 0;
+                r.dirty = true;
+                if (m_state.UserStop)
+                    break;
+            }
+            m_busy.setValue(m_busy.maximum());
+        }
+        if (!m_state.UserStop)
+            m_log.append(QStringLiteral("过滤缩水之前共：") + fullWidth(qint64(s.rows.size())) + QStringLiteral("注．"));
+        m_log.moveCaretToEnd();
+        return m_state.UserStop ? 0 : 1;
+    }) != 0;
+}
+
+void FilterRun::runGuoLuShuoSui(qint32 issue)
+{
+    OperationGuard guard(m_services.operations(), QStringLiteral("runGuoLuShuoSui"), true);
+    // A stop pressed during an earlier operation does not end this run.
+    m_state.UserStop = false;
+    m_services.setUserSwitchEnabled(false);
+    try {
+        m_run = std::make_unique<Session>(openSession(issue, true));
+        m_run->inRun = true;
+        // The display stays on from the first step to the last.
+        std::optional<BusyScope> outer;
+        if (!m_run->rows.empty())
+            outer.emplace(m_busy, int(m_run->rows.size()));
+        if (prepareRiZhi(issue)) {
+            runSteps(issue);
+            finishRun(issue);
+        }
+    } catch (const AppError &e) {
+        m_run.reset();
+        m_busy.reset();
+        showError(e.text());
+    } catch (const std::exception &e) {
+        m_run.reset();
+        m_busy.reset();
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    m_run.reset();
+    m_state.UserStop = false;
+    m_services.setUserSwitchEnabled(true);
+    m_busy.reset();
+}
+
+void FilterRun::runSteps(qint32 issue)
+{
+    using Step = int (FilterRun::*)(qint32);
+    static constexpr Step kFirst[] = {
+        &FilterRun::GuoLu_HeZhi,        &FilterRun::GuoLu_TouShuHeZhi,  &FilterRun::GuoLu_WeiShuHeZhi,
+        &FilterRun::GuoLu_JiShuHeZhi,   &FilterRun::GuoLu_OuShuHeZhi,   &FilterRun::GuoLu_JiShuGeShu,
+        &FilterRun::GuoLu_OuShuGeShu,   &FilterRun::GuoLu_DaShuGeShu,   &FilterRun::GuoLu_XiaoShuGeShu,
+        &FilterRun::GuoLu_GaoWeiMaGeShu, &FilterRun::GuoLu_DiWeiMaGeShu, &FilterRun::GuoLu_WenDu5,
+        &FilterRun::GuoLu_WenDu10,
+    };
+    static constexpr Step kSecond[] = {
+        &FilterRun::GuoLu_KuaDu,   &FilterRun::GuoLu_JianJuMax,     &FilterRun::GuoLu_LianHao,
+        &FilterRun::GuoLu_AC,      &FilterRun::GuoLu_CongDie,       &FilterRun::GuoLu_XieWeiMa,
+        &FilterRun::GuoLu_WeiShuXingShi, &FilterRun::GuoLu_TouShuXingShi,
+    };
+    const auto stopped = [this] { return m_state.UserStop; };
+
+    bool stop = stopped();
+    for (Step step : kFirst) {
+        if (stop)
+            break;
+        (this->*step)(issue);
+        stop = stopped();
+    }
+    // The zone and group loops run through; a stopped step makes the rest return at once.
+    if (!stop) {
+        for (int zone = 1; zone <= IdMap::kZones; ++zone)
+            GuoLu_QuJian(issue, zone);
+        stop = stopped();
+    }
+    if (!stop) {
+        for (int group = 1; group <= IdMap::kCustomGroups; ++group)
+            GuoLu_ZDY(issue, group);
+        stop = stopped();
+    }
+    for (Step step : kSecond) {
+        if (stop)
+            break;
+        (this->*step)(issue);
+        stop = stopped();
+    }
+
+    if (m_state.GuoLuRongCuo > 0)
+        GuoLu_RongCuo(issue, m_state.GuoLuRongCuo);
+}
+
+void FilterRun::finishRun(qint32 issue)
+{
+    CombinationTable::writeBack(m_db, issue, m_run->rows);
+    m_run.reset();
+    const int left = CombinationTable::countIssue(m_db, issue);
+    m_services.refreshGrid_RZ();
+    m_log.append((m_state.UserStop ? QStringLiteral("用户中止,当前记录余：") : QStringLiteral("全部过滤缩水完成,余：")) +
+                 fullWidth(left) + QStringLiteral(" 注"));
+    Seams::events().pump();
+}
+
+// --- Tolerance ----------------------------------------------------------------
+
+int FilterRun::usedConditionCount(const ConditionSnapshot &conditions)
+{
+    int count = 0;
+    for (const auto &[condition, use] : conditions.use())
+        if (use == 1 && isCountedCondition(condition))
+            ++count;
+    return count;
+}
+
+int FilterRun::getUsedTiaoJianCount() const
+{
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 WHERE 使用情况=1"));
+    int count = 0;
+    while (q.next())
+        count += isCountedCondition(q.value(0).toInt()) ? 1 : 0;
+    return count;
+}
+
+void FilterRun::GuoLu_RongCuo(qint32 issue, int tolerance)
+{
+    withSession(issue, false, [&](Session &s) {
+        const int needed = usedConditionCount(s.conditions) - tolerance;
+        int kept = 0;
+        for (BetRow &r : s.rows) {
+            if (r.removed || r.mark < 0)
+                continue;
+            // In a run every row is held only to the steps that judged it, so
+            // the steps a stop skipped count against nobody; without a stop
+            // every row was judged by every counted condition in use.
+            const bool keep = s.inRun ? r.judged - r.mark <= tolerance : r.mark >= needed;
+            if (keep) {
+                ++kept;
+            } else {
+                r.mark = -1;
+                r.removed = true;
+            }
+        }
+        if (!m_state.UserStop)
+            m_log.append(QStringLiteral("以上条件容错") + fullWidth(tolerance) + QStringLiteral("后余：") + fullWidth(kept) +
+                         QStringLiteral(" 注") + kGap);
+        return kept;
+    });
+}
+
+// --- The step skeleton ----------------------------------------------------------
+
+int FilterRun::conditionStep(Session &s, const StepPlan &plan)
+{
+    const QString t0 = m_log.text();
+    if (!s.conditions.isInUse(plan.condition))
+        return 0;
+    if (plan.onInUse)
+        plan.onInUse();
+    const ValueBlock block = s.conditions.conditionBlock(plan.condition);
+    const std::vector<BetRow *> rows = s.candidates();
+    if (rows.empty())
+        return 0;
+    if (plan.onCandidates)
+        plan.onCandidates();
+
+    BusyScope busy(m_busy, int(rows.size()));
+    const StepInputs inputs = prepareInputs(s, plan);
+    m_log.setText(t0 + kGap + plan.label + QStringLiteral("过滤正在进行中．．．"));
+
+    // With a tolerance a failing row keeps its mark and its old number.
+    const bool removeFailures = m_state.GuoLuRongCuo <= 0;
+    int passed = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        BetRow &r = *rows[i];
+        const bool pass = plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
+        ++r.judged;
+        if (pass) {
+            ++r.mark;
+            r.seq = ++passed;
+            r.dirty = true;
+        } else if (removeFailures) {
+            r.mark = -1;
+            r.removed = true;
+        }
+        Seams::events().pump();
+        m_busy.setValue(int(i + 1));
+        if (m_state.UserStop)
+            break;
+    }
+
+    if (!m_state.UserStop)
+        m_log.setText(t0 + kGap + (plan.finalLabel ? plan.finalLabel() : plan.label) + QStringLiteral("过滤后余：") +
+                      fullWidth(passed) + QStringLiteral(" 注"));
+    return passed;
+}
+
+StepInputs FilterRun::prepareInputs(const Session &s, const StepPlan &plan) const
+{
+    StepInputs in;
+    switch (plan.preparation) {
+    case StepPreparation::None:
+        break;
+    case StepPreparation::PreviousDraw: {
+        // No earlier draw: an empty previous draw, which every row shares nothing with.
+        const std::vector<DrawNumbers> draws = drawsBefore(s.issue, 1);
+        in.previousDraw = draws.empty() ? 0 : DrawIndicators::numberMask(draws.front());
+        break;
+    }
+    case StepPreparation::Window5:
+    case StepPreparation::Window10:
+        for (const DrawNumbers &d : drawsBefore(s.issue, plan.preparation == StepPreparation::Window5 ? 5 : 10)) {
+            const NumberMask m = DrawIndicators::numberMask(d);
+            for (int n = 1; n <= 11; ++n)
+                in.hits[size_t(n)] += int((m >> n) & 1u);
+        }
+        break;
+    case StepPreparation::TailClasses:
+    case StepPreparation::HeadClasses:
+        in.classes = FilterSteps::formClasses(s.conditions, plan.preparation);
+        break;
+    case StepPreparation::Column:
+        in.classMask = FilterSteps::columnMask(s.conditions, plan.column);
+        break;
+    default:
+        in.classMask = FilterSteps::classMaskOf(s.conditions, plan.preparation);
+        break;
+    }
+    return in;
+}
+
+std::vector<DrawNumbers> FilterRun::drawsBefore(qint32 issue, qint64 count) const
+{
+    std::vector<DrawNumbers> draws;
+    if (count < 1)
+        return draws;
+    SqliteStatement st(m_db, QStringLiteral(
+        "SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?"));
+    st.bindInt(1, issue);
+    st.bindInt(2, count);
+    while (st.step()) {
+        DrawNumbers d{};
+        for (int i = 0; i < 5; ++i)
+            d[size_t(i)] = st.columnIsNull(i) ? 0 : int(st.columnInt(i));
+        draws.push_back(d);
+    }
+    return draws;
+}
+
+void FilterRun::showNoteOnce(int note, const QString &stepName)
+{
+    if (m_noteShown[size_t(note)])
+        return;
+    Seams::prompter().message(noteText(stepName), PromptIcon::None, PromptButtons::Ok);
+    m_noteShown[size_t(note)] = true;
+}
+
+int FilterRun::valueStep(qint32 issue, const char *method)
+{
+    const ValueStep &def = FilterSteps::valueStep(method);
+    return withSession(issue, false, [&](Session &s) {
+        StepPlan plan;
+        plan.condition = def.condition;
+        plan.label = QString::fromUtf16(def.label);
+        plan.preparation = def.preparation;
+        plan.value = def.value;
+        const QString name = plan.label.mid(1, plan.label.size() - 2);
+        switch (def.preparation) {
+        case StepPreparation::PreviousDraw: {
+            const int note = def.condition == 7 ? 0 : 1;
+            plan.onCandidates = [this, note, name] { showNoteOnce(note, name); };
+            break;
+        }
+        case StepPreparation::Window5:
+        case StepPreparation::Window10: {
+            const int note = def.preparation == StepPreparation::Window5 ? 2 : 3;
+            plan.onInUse = [this, note, name] { showNoteOnce(note, name); };
+            break;
+        }
+        default:
+            break;
+        }
+        return conditionStep(s, plan);
+    });
+}
+
+int FilterRun::classStep(qint32 issue, int condition, const QString &column, const QString &name,
+                         const std::function<QString()> &finalName)
+{
+    return withSession(issue, false, [&](Session &s) {
+        StepPlan plan;
+        plan.condition = condition;
+        plan.label = QLatin1Char('[') + name + QLatin1Char(']');
+        plan.preparation = StepPreparation::Column;
+        plan.column = column;
+        plan.value = FilterSteps::countInClass;
+        if (finalName)
+            plan.finalLabel = [&finalName] { return QLatin1Char('[') + finalName() + QLatin1Char(']'); };
+        return conditionStep(s, plan);
+    });
+}
+
+// --- The steps ----------------------------------------------------------------
+
+int FilterRun::GuoLu_HeZhi(qint32 issue) { return valueStep(issue, "GuoLu_HeZhi"); }
+int FilterRun::GuoLu_TouShuHeZhi(qint32 issue) { return valueStep(issue, "GuoLu_TouShuHeZhi"); }
+int FilterRun::GuoLu_WeiShuHeZhi(qint32 issue) { return valueStep(issue, "GuoLu_WeiShuHeZhi"); }
+int FilterRun::GuoLu_JiShuHeZhi(qint32 issue) { return valueStep(issue, "GuoLu_JiShuHeZhi"); }
+int FilterRun::GuoLu_OuShuHeZhi(qint32 issue) { return valueStep(issue, "GuoLu_OuShuHeZhi"); }
+int FilterRun::GuoLu_JiShuGeShu(qint32 issue) { return valueStep(issue, "GuoLu_JiShuGeShu"); }
+int FilterRun::GuoLu_OuShuGeShu(qint32 issue) { return valueStep(issue, "GuoLu_OuShuGeShu"); }
+int FilterRun::GuoLu_DaShuGeShu(qint32 issue) { return valueStep(issue, "GuoLu_DaShuGeShu"); }
+int FilterRun::GuoLu_XiaoShuGeShu(qint32 issue) { return valueStep(issue, "GuoLu_XiaoShuGeShu"); }
+int FilterRun::GuoLu_GaoWeiMaGeShu(qint32 issue) { return valueStep(issue, "GuoLu_GaoWeiMaGeShu"); }
+int FilterRun::GuoLu_DiWeiMaGeShu(qint32 issue) { return valueStep(issue, "GuoLu_DiWeiMaGeShu"); }
+int FilterRun::GuoLu_WenDu5(qint32 issue) { return valueStep(issue, "GuoLu_WenDu5"); }
+int FilterRun::GuoLu_WenDu10(qint32 issue) { return valueStep(issue, "GuoLu_WenDu10"); }
+int FilterRun::GuoLu_KuaDu(qint32 issue) { return valueStep(issue, "GuoLu_KuaDu"); }
+int FilterRun::GuoLu_JianJuMax(qint32 issue) { return valueStep(issue, "GuoLu_JianJuMax"); }
+int FilterRun::GuoLu_LianHao(qint32 issue) { return valueStep(issue, "GuoLu_LianHao"); }
+int FilterRun::GuoLu_AC(qint32 issue) { return valueStep(issue, "GuoLu_AC"); }
+int FilterRun::GuoLu_CongDie(qint32 issue) { return valueStep(issue, "GuoLu_CongDie"); }
+int FilterRun::GuoLu_XieWeiMa(qint32 issue) { return valueStep(issue, "GuoLu_XieWeiMa"); }
+int FilterRun::GuoLu_WeiShuXingShi(qint32 issue) { return valueStep(issue, "GuoLu_WeiShuXingShi"); }
+int FilterRun::GuoLu_TouShuXingShi(qint32 issue) { return valueStep(issue, "GuoLu_TouShuXingShi"); }
+
+int FilterRun::GuoLu_QuJian(qint32 issue, int zone)
+{
+    // After a stop the rest of the zone loop returns here.
+    if (m_state.UserStop || zone < 1 || zone > IdMap::kZones)
+        return 0;
+    const QString column = IdMap::zoneColumn(zone);
+    return classStep(issue, IdMap::zoneCondition(zone), column, column, {});
+}
+
+int FilterRun::GuoLu_ZDY(qint32 issue, int group)
+{
+    if (m_state.UserStop || group < 1 || group > IdMap::kCustomGroups)
+        return 0;
+    // The group's display name, read again for the final entry.
+    const auto name = [this, group] { return m_store.getZDYalias(group); };
+    return classStep(issue, IdMap::customGroupCondition(group), IdMap::customGroupColumn(group), name(), name);
+}

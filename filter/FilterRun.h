@@ -1,0 +1,137 @@
+#pragma once
+// The filter run of the bets page: the expansion of the picks into the
+// candidate combinations of an issue, and the run that passes them through
+// every condition in use, one step per condition in a fixed order, then the
+// tolerance, positional and history-match steps and the wheel, writing its
+// operation log as it goes.
+//
+// A run takes one copy of the condition set when it starts, reads the issue's
+// rows once, lets every step work on them in memory and writes the outcome in
+// one transaction when it ends or is stopped; what is stored when a run
+// starts is what it applies, and a failure leaves the table as it was. A step
+// called on its own (outside a run) reads the store and the rows itself and
+// writes its outcome back at once.
+//
+// One object lives as long as the bets page: the one-time notes of the
+// history-dependent steps are remembered here.
+
+#include "conditions/ConditionSnapshot.h"
+#include "conditions/ConditionStore.h"
+#include "filter/BusyDisplay.h"
+#include "filter/CombinationTable.h"
+#include "filter/FilterSteps.h"
+#include "filter/OperationLog.h"
+#include "store/Sql.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MainServices;
+class Progress;
+struct AppState;
+
+class FilterRun {
+public:
+    // busy shows the bets page's busy display (bar, workflow buttons off,
+    // stop button shown) while it is started and hides it when finished.
+    FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy,
+              QSqlDatabase db = Sql::mainDb());
+    ~FilterRun();
+    FilterRun(const FilterRun &) = delete;
+    FilterRun &operator=(const FilterRun &) = delete;
+
+    OperationLog &log() { return m_log; }
+    BusyDisplay &busy() { return m_busy; }
+
+    // --- Expansion of the picks ----------------------------------------
+
+    // True when the picks 1..11 give at least one combination; otherwise
+    // (with showMessage) says so and shows the number-pick page.
+    bool checkChoseNumber(bool showMessage);
+    // Writes every combination of the picks that holds all bank numbers as
+    // rows of the issue, after deleting the rows of every other issue, and
+    // returns the issue's row count; 0 when it did nothing or failed (a
+    // failure stores nothing and is shown).
+    int initChoseNumber(qint32 issue);
+
+    // --- The run -------------------------------------------------------
+
+    // The run of the issue with the tolerance AppState::GuoLuRongCuo.
+    void runGuoLuShuoSui(qint32 issue);
+    // Resets the marks of the issue's rows; false when it has none.
+    bool prepareRiZhi(qint32 issue);
+    // The stop button: the running operation stops at its next test.
+    void cmm_stop_setUserStop();
+
+    // Counted conditions in use (使用情况 = 1): every one but the positions
+    // 30..36, 38..41 and 45, which no counted step applies.
+    int getUsedTiaoJianCount() const;
+    static int usedConditionCount(const ConditionSnapshot &conditions);
+    // Removes the rows that failed more than tolerance counted conditions.
+    void GuoLu_RongCuo(qint32 issue, int tolerance);
+
+    // --- Condition steps: each returns the rows that passed ---------------
+
+    int GuoLu_HeZhi(qint32 issue);
+    int GuoLu_TouShuHeZhi(qint32 issue);
+    int GuoLu_WeiShuHeZhi(qint32 issue);
+    int GuoLu_JiShuHeZhi(qint32 issue);
+    int GuoLu_OuShuHeZhi(qint32 issue);
+    int GuoLu_JiShuGeShu(qint32 issue);
+    int GuoLu_OuShuGeShu(qint32 issue);
+    int GuoLu_DaShuGeShu(qint32 issue);
+    int GuoLu_XiaoShuGeShu(qint32 issue);
+    int GuoLu_GaoWeiMaGeShu(qint32 issue);
+    int GuoLu_DiWeiMaGeShu(qint32 issue);
+    int GuoLu_WenDu5(qint32 issue);
+    int GuoLu_WenDu10(qint32 issue);
+    int GuoLu_QuJian(qint32 issue, int zone);
+    int GuoLu_ZDY(qint32 issue, int group);
+    int GuoLu_KuaDu(qint32 issue);
+    int GuoLu_JianJuMax(qint32 issue);
+    int GuoLu_LianHao(qint32 issue);
+    int GuoLu_AC(qint32 issue);
+    int GuoLu_CongDie(qint32 issue);
+    int GuoLu_XieWeiMa(qint32 issue);
+    int GuoLu_WeiShuXingShi(qint32 issue);
+    int GuoLu_TouShuXingShi(qint32 issue);
+
+private:
+    struct Session;
+    struct StepPlan;
+
+    // The rows a step works on: the run's when one is going for this issue,
+    // otherwise read now and written back after the work.
+    int withSession(qint32 issue, bool allRows, const std::function<int(Session &)> &work);
+    Session openSession(qint32 issue, bool allRows) const;
+
+    int conditionStep(Session &s, const StepPlan &plan);
+    int valueStep(qint32 issue, const char *method);
+    int classStep(qint32 issue, int condition, const QString &column, const QString &name,
+                  const std::function<QString()> &finalName);
+    StepInputs prepareInputs(const Session &s, const StepPlan &plan) const;
+    void showNoteOnce(int note, const QString &stepName);
+
+    // The numbers of up to count draws with 期号 below issue, newest first.
+    std::vector<DrawNumbers> drawsBefore(qint32 issue, qint64 count) const;
+
+    void runSteps(qint32 issue);
+    void finishRun(qint32 issue);
+    void showError(const QString &text);
+
+    AppState &m_state;
+    MainServices &m_services;
+    OperationLog &m_log;
+    BusyDisplay m_busy;
+    QSqlDatabase m_db;
+    ConditionStore m_store;
+    std::unique_ptr<Session> m_run;
+    // Notes of 重叠号, 斜位码, 温度值5 and 温度值10 already shown in this program run.
+    std::array<bool, 4> m_noteShown{};
+};

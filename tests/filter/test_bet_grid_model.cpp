@@ -1,0 +1,74 @@
+#include "FilterFixture.h"
+
+#include "filter/BetGridModel.h"
+
+namespace {
+
+class BetGrid : public FilterFixture {};
+
+TEST_F(BetGrid, ShowsEveryIssueOrderedByIssueNumberThenId)
+{
+    storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}, 26030102);
+    storeRows({{3, 4, 5, 6, 7}, {4, 5, 6, 7, 8}, {5, 6, 7, 8, 9}}, 26030101);
+    // Two rows of one issue with the same running number, as a run with a tolerance leaves them.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号=1 WHERE ID=5"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=NULL, 临时数据=9 WHERE ID=4"));
+
+    BetGridModel model;
+    EXPECT_EQ(model.rowCount(), 0);
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 5);
+    ASSERT_EQ(model.columnCount(), 13);
+    QList<qint64> ids;
+    for (int r = 0; r < model.rowCount(); ++r)
+        ids << model.idAt(r);
+    EXPECT_EQ(ids, (QList<qint64>{3, 5, 4, 1, 2}));
+    EXPECT_EQ(model.issueAt(0), 26030101);
+    EXPECT_EQ(model.issueAt(4), 26030102);
+    EXPECT_EQ(model.issueAt(5), 0);
+    EXPECT_EQ(model.data(model.index(1, BetGridModel::HaoMa1)).toInt(), 5);
+    EXPECT_FALSE(model.data(model.index(2, BetGridModel::MaiZhong)).isValid()) << "a Null shows empty";
+    EXPECT_EQ(model.value(2, BetGridModel::LinShiShuJu).toInt(), 9);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("期号"));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());
+}
+
+TEST_F(BetGrid, HidesTheIdAndTheMarks)
+{
+    QStringList shown;
+    for (int c = 0; c < BetGridModel::kColumns; ++c)
+        if (!BetGridModel::isHiddenColumn(c))
+            shown << BetGridModel::columnName(c);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("序号"), QStringLiteral("期号"), QStringLiteral("号码1"),
+                                  QStringLiteral("号码2"), QStringLiteral("号码3"), QStringLiteral("号码4"),
+                                  QStringLiteral("号码5"), QStringLiteral("买中个数")}));
+}
+
+TEST_F(BetGrid, ATableThatCannotBeReadLeavesTheGridEmpty)
+{
+    storeRows({{1, 2, 3, 4, 5}});
+    BetGridModel model;
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 1);
+    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表 RENAME TO 日志表_old"));
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 0);
+    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表_old RENAME TO 日志表"));
+}
+
+TEST_F(BetGrid, ReadsTensOfThousandsOfRows)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 50000) "
+        "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+        "SELECT i, 50001 - i, 26030101, 1, 2, 3, 4, 5 + i % 7 FROM k"));
+    BetGridModel model;
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 50000);
+    EXPECT_EQ(model.value(0, BetGridModel::XuHao).toInt(), 1);
+    EXPECT_EQ(model.idAt(0), 50000);
+    EXPECT_EQ(model.value(49999, BetGridModel::HaoMa1 + 4).toInt(), 5 + 1 % 7);
+}
+
+}  // namespace

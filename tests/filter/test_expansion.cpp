@@ -1,0 +1,190 @@
+// The expansion of the picks into the combinations of an issue.
+#include "FilterFixture.h"
+
+#include "filter/CombinationTable.h"
+
+namespace {
+
+class Expansion : public FilterFixture {};
+
+const QString kTooFew = QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！");
+
+TEST_F(Expansion, AllElevenPicksGiveEveryCombinationInOrder)
+{
+    pickAll();
+    state.UserStop = true;  // left over from an earlier stopped operation
+    EXPECT_EQ(run.initChoseNumber(kIssue), 462);
+
+    EXPECT_EQ(combos(), allCombos());
+    QList<int> expectedSeq;
+    for (int i = 1; i <= 462; ++i)
+        expectedSeq << i;
+    EXPECT_EQ(column(QStringLiteral("序号")), expectedSeq);
+    EXPECT_EQ(column(QStringLiteral("ID")), expectedSeq);  // an empty table numbers from 1
+    EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(462, 0));
+
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("初始化选号完成!共 ４６２ 注！")});
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Information);
+    EXPECT_EQ(log.text(), QStringLiteral("\r\n初始化选号完成!共 ４６２ 注！\r\n\r\n"));
+    EXPECT_EQ(services.gridRefreshes, 1);
+    EXPECT_FALSE(state.UserStop);
+    EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
+    EXPECT_FALSE(progress.shown);
+    EXPECT_EQ(progress.maximum, 462);
+    EXPECT_EQ(progress.value, 462);
+    EXPECT_FALSE(services.lock.busy());
+}
+
+TEST_F(Expansion, BankNumbersGiveTheCountThePickTipPredicts)
+{
+    struct Case {
+        std::map<int, int> picks;
+        int rows;
+        std::vector<int> inEveryRow;
+    } cases[] = {
+        {{{1, 2}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}, 10, {1, 2}},
+        {{{3, 2}, {1, 1}, {2, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}}, 210, {3}},
+        {{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 1, {1, 2, 3, 4, 5}},
+        {{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 1}, {7, 1}}, 1, {1, 2, 3, 4, 5}},
+        {{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {9, 1}, {10, 1}, {11, 1}}, 3, {1, 2, 3, 4}},
+    };
+    for (const Case &c : cases) {
+        TestEnv::clearHistory();
+        prompter.clear();
+        setPicks(c.picks);
+        EXPECT_EQ(run.initChoseNumber(kIssue), c.rows);
+        EXPECT_EQ(state.ZuHeZongShu, c.rows) << "the pick tip says the same";
+        const std::vector<Combo> rows = combos();
+        ASSERT_EQ(int(rows.size()), c.rows);
+        for (const Combo &r : rows) {
+            EXPECT_TRUE(std::is_sorted(r.begin(), r.end()));
+            for (int n : c.inEveryRow)
+                EXPECT_NE(std::find(r.begin(), r.end(), n), r.end()) << n;
+            for (int n : r)
+                EXPECT_TRUE(c.picks.count(n)) << n;
+        }
+        EXPECT_EQ(prompter.lastMessage(), QStringLiteral("初始化选号完成!共 ") + fw(c.rows) + QStringLiteral(" 注！"));
+    }
+}
+
+TEST_F(Expansion, PicksThatGiveNoCombinationShowThePickPageAndDeleteNothing)
+{
+    storeRows({{1, 2, 3, 4, 5}}, 25000001);
+    struct Case {
+        const char *what;
+        std::map<int, int> picks;
+    } cases[] = {
+        {"four picks", {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"nothing picked", {}},
+        {"six bank numbers", {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 1}}},
+    };
+    for (const Case &c : cases) {
+        prompter.clear();
+        services.topTabs.clear();
+        services.conditionTabs.clear();
+        setPicks(c.picks);
+        EXPECT_EQ(run.initChoseNumber(kIssue), 0) << c.what;
+        EXPECT_EQ(prompter.messages(), QStringList{kTooFew}) << c.what;
+        EXPECT_EQ(services.topTabs, QList<int>{2});
+        EXPECT_EQ(services.conditionTabs, QList<int>{1});
+        EXPECT_EQ(rowCount(25000001), 1) << "nothing deleted";
+        EXPECT_EQ(rowCount(), 0);
+    }
+}
+
+TEST_F(Expansion, BankPicksBeyondTheGameNumbersDoNotCount)
+{
+    // A condition set from elsewhere may mark a bank number among IDs 12..40;
+    // the game has only 1..11, so the eleven drag numbers still give 462.
+    pickAll();
+    ASSERT_TRUE(store.writeValue(20, 2));
+    EXPECT_EQ(run.initChoseNumber(kIssue), 462);
+}
+
+TEST_F(Expansion, AnIssueBelowOneDoesNothing)
+{
+    pickAll();
+    state.UserStop = true;
+    EXPECT_EQ(run.initChoseNumber(0), 0);
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_EQ(rowCount(0), 0);
+}
+
+TEST_F(Expansion, RowsOfOtherIssuesGoAndIdsContinue)
+{
+    storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}}, 25000001);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET ID=ID+40"));  // IDs 41, 42
+    setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
+    EXPECT_EQ(run.initChoseNumber(kIssue), 6);
+    EXPECT_EQ(rowCount(25000001), 0);
+    EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{43, 44, 45, 46, 47, 48}));
+}
+
+TEST_F(Expansion, RowsOfTheIssueAreKeptOrReplacedAsTheUserAnswers)
+{
+    const QString question = QStringLiteral("该期数已有记录存在日志表中!要删除它吗？\r\n按'是',删除它;按'否'保留它!");
+    setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
+    storeRows({{7, 8, 9, 10, 11}, {1, 2, 3, 4, 5}});
+
+    prompter.answerMessage(PromptAnswer::No);
+    EXPECT_EQ(run.initChoseNumber(kIssue), 8);
+    ASSERT_EQ(prompter.records().size(), 2);
+    EXPECT_EQ(prompter.records()[0].text, question);
+    EXPECT_EQ(prompter.records()[0].title, QStringLiteral("信息提示"));
+    EXPECT_EQ(prompter.records()[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompter.lastMessage(), QStringLiteral("初始化选号完成!共 ８ 注！"));
+    // The new rows are numbered from 1 again, behind the kept ones.
+    EXPECT_EQ(column(QStringLiteral("序号")), (QList<int>{1, 1, 2, 2, 3, 4, 5, 6}));
+
+    prompter.clear();
+    prompter.answerMessage(PromptAnswer::Yes);
+    EXPECT_EQ(run.initChoseNumber(kIssue), 6);
+    EXPECT_EQ(rowCount(), 6);
+    EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{9, 10, 11, 12, 13, 14}));
+}
+
+TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
+{
+    pickAll();
+    log.setText(QStringLiteral("旧的记录"));
+    stopAtPump(9);  // the pump before the tenth row
+    EXPECT_EQ(run.initChoseNumber(kIssue), 10);
+    EXPECT_EQ(rowCount(), 10);
+    EXPECT_EQ(combos().back(), (Combo{1, 2, 3, 5, 8}));
+    EXPECT_TRUE(prompter.records().isEmpty());
+    EXPECT_EQ(log.text(), QStringLiteral("旧的记录"));
+    EXPECT_EQ(services.gridRefreshes, 0);
+    EXPECT_FALSE(state.UserStop);
+    EXPECT_FALSE(progress.shown);
+}
+
+TEST_F(Expansion, ARowThatCannotBeStoredLeavesTheTableAsItWas)
+{
+    storeRows({{1, 2, 3, 4, 5}}, 25000001);
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 日志表 WHEN NEW.号码1=7 "
+                                            "BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+    pickAll();
+    EXPECT_EQ(run.initChoseNumber(kIssue), 0);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("磁盘已满"))) << prompter.lastMessage().toStdString();
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(rowCount(25000001), 1) << "the other issue's rows are back";
+    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_FALSE(progress.shown);
+    EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
+    EXPECT_FALSE(services.lock.busy());
+}
+
+TEST_F(Expansion, CheckChoseNumberRecountsThePickTip)
+{
+    setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}});
+    EXPECT_TRUE(run.checkChoseNumber(true));
+    EXPECT_EQ(state.ZuHeZongShu, 5);
+    EXPECT_TRUE(prompter.records().isEmpty());
+    setPicks({{1, 1}});
+    EXPECT_FALSE(run.checkChoseNumber(false));
+    EXPECT_TRUE(prompter.records().isEmpty()) << "no message asked for";
+    EXPECT_EQ(services.topTabs, QList<int>{2});
+}
+
+}  // namespace
