@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr qint64 kIssue = 26010111;
+constexpr qint32 kIssue = 26010111;
 
 struct WorkingCopy {
     QTemporaryDir dir;

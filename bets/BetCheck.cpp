@@ -1,12 +1,12 @@
 #include "bets/BetCheck.h"
 
-#include "bets/BetTable.h"
+#include "filter/CombinationTable.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
 
 #include <QSqlQuery>
 
-BetCheckResult BetCheck::checkRiZhiKaiJiang(qint64 issue)
+BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
 {
     BetCheckResult r;
     if (issue < 1) {
@@ -16,7 +16,7 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint64 issue)
     QSqlDatabase db = Sql::mainDb();
     QSqlQuery draw = Sql::exec(db, QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"), {issue});
     const bool haveDraw = draw.next();
-    const int bets = BetTable::rowCount(issue);
+    const int bets = CombinationTable::countIssue(db, issue);
     if (!haveDraw) {
         r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") +
                     QString(10, QLatin1Char(' ')) + QStringLiteral("无法核对哦^_^！！");

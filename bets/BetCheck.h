@@ -24,7 +24,7 @@ public:
     static QString errorTitle() { return QStringLiteral("出错啦!"); }
 
     // Writes 买中个数 of the issue's rows and counts the hits.
-    static BetCheckResult checkRiZhiKaiJiang(qint64 issue);
+    static BetCheckResult checkRiZhiKaiJiang(qint32 issue);
     // The log entry of a check that ran.
     static QString logEntry(const BetCheckResult &result);
 };

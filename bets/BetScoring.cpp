@@ -1,6 +1,6 @@
 #include "bets/BetScoring.h"
 
-#include "bets/BetTable.h"
+#include "filter/CombinationTable.h"
 #include "indicators/SqliteStatement.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
@@ -31,10 +31,10 @@ int sumAdjustment(int sum)
 
 }  // namespace
 
-BetScoring::Window BetScoring::drawWindow(qint64 issue)
+BetScoring::Window BetScoring::drawWindow(qint32 issue)
 {
     Window w;
-    IssueQueries().getHistoryRecord(w.draws, qint32(std::clamp<qint64>(issue, 0, std::numeric_limits<qint32>::max())));
+    IssueQueries().getHistoryRecord(w.draws, issue);
     for (int d = 1; d <= 10; ++d)
         for (int p = 1; p <= 5; ++p)
             w.sums[size_t(d)] += w.draws[size_t(d)][size_t(p)];
@@ -82,24 +82,11 @@ int BetScoring::score(const Window &w, const Vector &reference, const std::array
     return matches + sumAdjustment(sum) + repeat;
 }
 
-BetScoring::Result BetScoring::haoMaFenXi(qint64 issue, qint64 topN, Progress &progress)
+BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &progress)
 {
     Result result;
     QSqlDatabase db = Sql::mainDb();
-    struct Row {
-        qint64 id;
-        std::array<int, 5> numbers;
-    };
-    std::vector<Row> rows;
-    {
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("SELECT ID,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=? "
-                                               "ORDER BY 序号,ID"),
-                                {issue});
-        while (q.next())
-            rows.push_back({q.value(0).toLongLong(),
-                            {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()}});
-    }
+    const std::vector<BetRow> rows = CombinationTable::readIssue(db, issue, false);
     result.rows = int(rows.size());
     if (rows.empty())
         return result;
@@ -111,8 +98,8 @@ BetScoring::Result BetScoring::haoMaFenXi(qint64 issue, qint64 topN, Progress &p
     Transaction batch(db);
     {
         SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
-        for (const Row &row : rows) {
-            update.bindInt(1, score(window, reference, row.numbers));
+        for (const BetRow &row : rows) {
+            update.bindInt(1, score(window, reference, row.stored));
             update.bindInt(2, row.id);
             update.step();
             update.reset();
@@ -136,7 +123,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint64 issue, qint64 topN, Progress &p
     QSqlQuery cut = Sql::exec(db,
                               QStringLiteral("SELECT 临时数据, coalesce(序号,0) FROM 日志表 WHERE 期号=? "
                                              "ORDER BY 临时数据, coalesce(序号,0) LIMIT 1 OFFSET ?"),
-                              {issue, topN - 1});
+                              {issue, std::max<qint64>(topN, 1) - 1});
     if (cut.next())
         Sql::exec(db,
                   QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND (临时数据<? OR (临时数据=? AND "
@@ -146,7 +133,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint64 issue, qint64 topN, Progress &p
         Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {kKept, issue});
     cut.finish();
     Sql::exec(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 临时数据 IS NOT ?"), {issue, kKept});
-    result.kept = BetTable::rowCount(issue);
+    result.kept = CombinationTable::countIssue(db, issue);
     batch.commit();
     result.outcome = Outcome::Done;
     return result;

@@ -22,7 +22,7 @@ public:
         IssueQueries::HistoryArray draws{};
         std::array<int, 11> sums{};
     };
-    static Window drawWindow(qint64 issue);
+    static Window drawWindow(qint32 issue);
 
     // How the latest draw relates to the four before it (positions 0..109).
     using Vector = std::array<int, 463>;
@@ -35,11 +35,11 @@ public:
         Outcome outcome = Outcome::NoRows;
         int rows = 0;    // rows of the issue when it began
         int scored = 0;  // rows scored
-        int kept = 0;    // rows left with the mark 999
+        int kept = 0;    // rows left
     };
     // Scores the issue's rows in 序号 order, testing the stop request after
     // each row. Unless stopped, marks the best topN (ties on both score and
     // 序号 with the topN-th row come along) and deletes the others of the
     // issue. A stopped run keeps every row with the scores written so far.
-    static Result haoMaFenXi(qint64 issue, qint64 topN, Progress &progress);
+    static Result haoMaFenXi(qint32 issue, qint64 topN, Progress &progress);
 };

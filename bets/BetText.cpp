@@ -52,7 +52,7 @@ QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-QString exportLine(const BetExportOptions &options, const BetRow &row)
+QString exportLine(const BetExportOptions &options, const BetTextRow &row)
 {
     // The blanks of the leading fields are held as "#" while the blanks
     // between the numbers become the separator; so the field blanks stay
@@ -76,7 +76,7 @@ QString exportLine(const BetExportOptions &options, const BetRow &row)
     return trimBlanks(line);
 }
 
-void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetRow &row)
+void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row)
 {
     text += exportLine(options, row);
     text += QStringLiteral("\r\n");
@@ -99,9 +99,10 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
         qsizetype n = 0;
         while (n < line.size() && isDigit(line[n]))
             ++n;
-        bet.issue = DrawLineRule::leadingNumber(line.left(n));
-        if (bet.issue < 1 || bet.issue > std::numeric_limits<qint32>::max())
+        const qint64 issue = DrawLineRule::leadingNumber(line.left(n));
+        if (issue < 1 || issue > std::numeric_limits<qint32>::max())
             return std::nullopt;
+        bet.issue = qint32(issue);
         while (n < line.size() && separators().contains(line[n]))
             ++n;
         line = line.mid(n);

@@ -9,7 +9,7 @@
 #include <optional>
 
 // One bet of the combination table as the text files carry it.
-struct BetRow {
+struct BetTextRow {
     qint64 seq = 0;    // 序号
     qint64 issue = 0;  // 期号
     std::array<int, 5> numbers{};
@@ -18,7 +18,7 @@ struct BetRow {
 // What the export window hands to the export.
 struct BetExportOptions {
     enum Field { RunningNumber = 0, Issue = 1, Numbers = 2, GapEveryFive = 3 };
-    qint64 issue = 0;
+    qint32 issue = 0;
     QString separator = QStringLiteral(",");
     std::array<bool, 4> fields{false, false, true, false};
 };
@@ -29,12 +29,12 @@ enum class BetLayout { NumbersOnly = 0, IssueFirst = 1, RunningNumberFirst = 2 }
 // What the import window hands to the import.
 struct BetImportOptions {
     BetLayout layout = BetLayout::NumbersOnly;
-    qint64 issue = 0;  // the issue of the imported rows (layouts 0 and 2)
+    qint32 issue = 0;  // the issue of the imported rows (layouts 0 and 2)
 };
 
 // A bet read from an import line.
 struct BetLine {
-    qint64 issue = 0;  // layout 1: the issue the line starts with; otherwise 0
+    qint32 issue = 0;  // layout 1: the issue the line starts with; otherwise 0
     std::array<int, 5> numbers{};
 };
 
@@ -59,10 +59,10 @@ QString trimBlanks(const QString &text);
 // The line of one bet. The running number stands left-aligned in four
 // characters and always keeps one blank after it; the issue is followed by a
 // blank; the numbers are two digits each with the separator between them.
-QString exportLine(const BetExportOptions &options, const BetRow &row);
+QString exportLine(const BetExportOptions &options, const BetTextRow &row);
 // Appends the line of the row-th bet (from 1) with its CR LF, and the empty
 // line that follows every fifth row when that option is set.
-void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetRow &row);
+void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row);
 
 // Lines shorter than this (after their blanks are trimmed) are skipped.
 int minLineLength(BetLayout layout);

@@ -1,6 +1,6 @@
 #include "bets/BetTextFiles.h"
 
-#include "bets/BetTable.h"
+#include "filter/CombinationTable.h"
 #include "indicators/SqliteStatement.h"
 #include "store/DrawTextFormat.h"
 #include "store/Errors.h"
@@ -11,28 +11,20 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlQuery>
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
-    QSqlDatabase db = Sql::mainDb();
-    const int rows = BetTable::rowCount(options.issue);
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT 序号,期号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=? "
-                                           "ORDER BY 序号,ID"),
-                            {options.issue});
+    const std::vector<BetRow> rows = CombinationTable::readIssue(Sql::mainDb(), options.issue, false);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    progress.start(rows + 1);
+    progress.start(int(rows.size()) + 1);
     int done = 0;
     QString text;
-    while (q.next()) {
+    for (const BetRow &row : rows) {
         ++done;
-        const BetRow row{q.value(0).toLongLong(), q.value(1).toLongLong(),
-                         {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()}};
         text.clear();
-        BetText::appendExportRow(text, options, done, row);
+        BetText::appendExportRow(text, options, done, {row.seq, options.issue, row.stored});
         file.write(Gbk::encode(text));
         progress.setValue(done);
         Seams::events().pump();
@@ -75,12 +67,10 @@ int BetTextFiles::storeBets(const std::vector<BetLine> &bets, const BetImportOpt
     qint64 nextId = 1;
     qint64 nextSeq = 1;
     if (keepOld) {
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT coalesce(max(ID),0), coalesce(max(序号),0) FROM 日志表"));
-        q.next();
-        nextId = q.value(0).toLongLong() + 1;
-        nextSeq = q.value(1).toLongLong() + 1;
+        nextId = CombinationTable::maxId(db) + 1;
+        nextSeq = Sql::scalar(db, QStringLiteral("SELECT coalesce(max(序号),0) FROM 日志表")).toLongLong() + 1;
     } else {
-        Sql::exec(db, QStringLiteral("DELETE FROM 日志表"));
+        CombinationTable::deleteAll(db);
     }
     {
         SqliteStatement insert(db, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "

@@ -2,8 +2,10 @@
 
 #include "bets/BetCheck.h"
 #include "bets/BetScoring.h"
-#include "bets/BetTable.h"
 #include "bets/BetTextFiles.h"
+#include "filter/CombinationTable.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/DrawLineRule.h"
 #include "store/Errors.h"
@@ -13,6 +15,7 @@
 #include "store/OperationLock.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
+#include "store/Sql.h"
 #include "store/TextHelpers.h"
 
 namespace {
@@ -36,14 +39,15 @@ private:
 
 }  // namespace
 
-BetWorkflow::BetWorkflow(AppState &state, MainServices &services, BetsView &view)
-    : m_state(state), m_services(services), m_view(view)
+BetWorkflow::BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run)
+    : m_state(state), m_services(services), m_view(view), m_log(log), m_run(run)
 {
 }
 
-qint64 BetWorkflow::readAnswer(const QString &answer)
+qint32 BetWorkflow::readAnswer(const QString &answer)
 {
-    return DrawLineRule::leadingNumber(QStringLiteral("0") + BetText::trimBlanks(answer).left(9));
+    // Nine digits at most: always a 32-bit number.
+    return qint32(DrawLineRule::leadingNumber(QStringLiteral("0") + BetText::trimBlanks(answer).left(9)));
 }
 
 QString BetWorkflow::LabelRongcuoTip()
@@ -55,17 +59,21 @@ QString BetWorkflow::LabelRongcuoTip()
            QStringLiteral("[注，历史数据过滤、定位过滤这两个条件不参加容错过滤]") + kCrLf2 + QStringLiteral("请输入容错值：");
 }
 
-void BetWorkflow::appendLog(const QString &entry) { m_view.setLogText(m_view.logText() + kCrLf2 + entry); }
+void BetWorkflow::appendLog(const QString &entry)
+{
+    m_log.append(entry);
+    m_log.moveCaretToEnd();
+}
 
 QString BetWorkflow::exportPath() const { return m_state.paths.inProgramDir(HistoryTextFiles::exportFileName()); }
 
-qint64 BetWorkflow::gridIssueDefault()
+qint32 BetWorkflow::gridIssueDefault()
 {
-    const qint64 issue = readAnswer(m_view.currentGridIssueText());
+    const qint32 issue = readAnswer(m_view.currentGridIssueText());
     return issue >= 1 ? issue : IssueQueries().getUpcomingQiHao();
 }
 
-qint64 BetWorkflow::askIssue(const QString &prompt)
+qint32 BetWorkflow::askIssue(const QString &prompt)
 {
     return readAnswer(Seams::prompter().input(prompt, QString(), QString::number(gridIssueDefault())));
 }
@@ -79,8 +87,9 @@ void BetWorkflow::cmmTouZhu_Click(int index)
         return;
     m_view.setButtonsEnabled(false);
     OnExit restore([this] {
-        m_view.busyProgress().finish();
-        m_view.setStopVisible(false);
+        m_view.busy().finish();
+        m_view.busyWithStop().finish();
+        m_run.busy().reset();
         m_view.setButtonsEnabled(true);
         m_state.UserStop = false;
     });
@@ -98,7 +107,7 @@ void BetWorkflow::runAction(int index)
     Prompter &ask = Seams::prompter();
     switch (index) {
     case 0: {
-        const qint64 issue = readAnswer(ask.input(
+        const qint32 issue = readAnswer(ask.input(
             QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"), QString(),
             QString::number(IssueQueries().getUpcomingQiHao())));
         // Without an issue there is nothing to expand, and the list stays.
@@ -107,21 +116,21 @@ void BetWorkflow::runAction(int index)
         m_services.setUserSwitchEnabled(false);
         OnExit userSwitch([this] { m_services.setUserSwitchEnabled(true); });
         deleteRiZhi(0);
-        initChoseNumber(issue);
+        m_run.initChoseNumber(issue);
         break;
     }
     case 1: {
-        const qint64 issue = askIssue(QStringLiteral("要过滤哪期的号码 ？"));
-        const int n = getUsedTiaoJianCount();
+        const qint32 issue = askIssue(QStringLiteral("要过滤哪期的号码 ？"));
+        const int n = m_run.getUsedTiaoJianCount();
         m_state.GuoLuRongCuo = readAnswer(ask.input(LabelRongcuoTip() + kCrLf2 + QStringLiteral("（范围在 0-") +
                                                         QString::number(n - 1) +
                                                         QStringLiteral("之间，建议在２以内，推荐设为０）"),
                                                     QStringLiteral("过滤条件容错设置"), QStringLiteral("0")));
-        runGuoLuShuoSui(issue);
+        m_run.runGuoLuShuoSui(issue);
         break;
     }
     case 2: {
-        const qint64 issue = askIssue(QStringLiteral("要精选哪期的号码 ？"));
+        const qint32 issue = askIssue(QStringLiteral("要精选哪期的号码 ？"));
         const qint64 topN = readAnswer(ask.input(QStringLiteral("要精选出多少注 ？"), QString(), QStringLiteral("5")));
         if (topN > 0)
             haoMaFenXi(issue, topN);
@@ -140,7 +149,7 @@ void BetWorkflow::runAction(int index)
         const QString text = QStringLiteral("数据导入完成，共导入：") + fullWidth(n) + QStringLiteral(" 注！");
         ask.message(text, PromptIcon::Information);
         appendLog(text);
-        m_view.refreshGrid_RZ();
+        m_services.refreshGrid_RZ();
         break;
     }
     case 5:
@@ -164,36 +173,40 @@ void BetWorkflow::runAction(int index)
     }
 }
 
-void BetWorkflow::deleteRiZhi(qint64 issue)
+void BetWorkflow::deleteRiZhi(qint32 issue)
 {
-    BetTable::deleteRows(issue);
-    m_view.refreshGrid_RZ();
+    if (issue != 0)
+        CombinationTable::deleteIssue(Sql::mainDb(), issue);
+    else
+        CombinationTable::deleteAll(Sql::mainDb());
+    m_services.refreshGrid_RZ();
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
 }
 
-void BetWorkflow::haoMaFenXi(qint64 issue, qint64 topN)
+void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
 {
     Prompter &ask = Seams::prompter();
-    const QString before = m_view.logText();
-    if (BetTable::rowCount(issue) < 1) {
+    const QString before = m_log.text();
+    if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
         ask.message(QStringLiteral("表中无第") + fullWidth(issue) + QStringLiteral(" 期的数据！"));
         return;
     }
-    m_view.setStopVisible(true);
-    m_view.setLogText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
-    const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, m_view.busyProgress());
-    m_view.busyProgress().finish();
-    m_view.setStopVisible(false);
+    m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
+    m_log.moveCaretToEnd();
+    Progress &busy = m_view.busyWithStop();
+    const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
+    busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
-        m_view.setLogText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
         ask.message(QStringLiteral("精选号码完成！"));
     } else {
         // A stop deletes nothing; the rows keep the scores written so far.
-        m_view.setLogText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + fullWidth(r.kept) +
-                          QStringLiteral(" 注"));
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + fullWidth(r.kept) +
+                      QStringLiteral(" 注"));
         ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
-    m_view.refreshGrid_RZ();
+    m_log.moveCaretToEnd();
+    m_services.refreshGrid_RZ();
     m_state.UserStop = false;
 }
 
@@ -203,7 +216,7 @@ int BetWorkflow::exportRiZhiNotepad()
     if (!options)
         return -1;
     const QString path = exportPath();
-    const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busyProgress());
+    const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
     appendLog(QStringLiteral("号码导出完成．"));
     if (count > 0)
         m_view.showExportedText(TextHelpers::readFileText(path));
@@ -217,20 +230,20 @@ int BetWorkflow::importRiZhiFile(const QString &path)
         return 0;
     // The file is read before anything is asked or changed: a file that
     // cannot be read leaves the list as it was.
-    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busyProgress());
+    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy());
     bool keepOld = true;
-    if (BetTable::rowCount() > 0)
+    if (CombinationTable::maxId(Sql::mainDb()) > 0)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     const int n = BetTextFiles::storeBets(bets, *options, keepOld);
     if (!keepOld) {
-        m_view.refreshGrid_RZ();
+        m_services.refreshGrid_RZ();
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     }
     return n;
 }
 
-int BetWorkflow::checkRiZhiKaiJiang(qint64 issue)
+int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
 {
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue);
     if (!r.ran) {
@@ -238,13 +251,8 @@ int BetWorkflow::checkRiZhiKaiJiang(qint64 issue)
         return 0;
     }
     appendLog(BetCheck::logEntry(r));
-    m_view.refreshGrid_RZ();
+    m_services.refreshGrid_RZ();
     m_view.showDrawnBalls(r.drawn);
     return r.best;
 }
 
-void BetWorkflow::initChoseNumber(qint64 issue) { (void)issue; }
-
-void BetWorkflow::runGuoLuShuoSui(qint64 issue) { (void)issue; }
-
-int BetWorkflow::getUsedTiaoJianCount() { return 0; }

@@ -12,7 +12,9 @@
 #include <array>
 #include <optional>
 
+class FilterRun;
 class MainServices;
+class OperationLog;
 class Progress;
 struct AppState;
 
@@ -22,8 +24,6 @@ public:
     virtual ~BetsView() = default;
     // The text of the 期号 cell of the grid's current row, "" when none.
     virtual QString currentGridIssueText() = 0;
-    // The grid, bound anew to the combination table.
-    virtual void refreshGrid_RZ() = 0;
     // After a check: the grid shows these numbers (1..11) as balls.
     virtual void showDrawnBalls(const std::array<bool, 12> &drawn) = 0;
     // The option windows; nothing when cancelled or closed.
@@ -33,18 +33,17 @@ public:
     virtual void showExportedText(const QString &text) = 0;
     // The strip of the seven buttons.
     virtual void setButtonsEnabled(bool enabled) = 0;
-    // The progress bar of the page; its stopRequested() reads the stop request.
-    virtual Progress &busyProgress() = 0;
-    // The stop button, shown while an action that can stop runs.
-    virtual void setStopVisible(bool visible) = 0;
-    // The operation log.
-    virtual QString logText() = 0;
-    virtual void setLogText(const QString &text) = 0;
+    // The progress bar of the page; with a stop, the stop button shows beside
+    // it while it runs. stopRequested() reads the stop request.
+    virtual Progress &busy() = 0;
+    virtual Progress &busyWithStop() = 0;
 };
 
 class BetWorkflow {
 public:
-    BetWorkflow(AppState &state, MainServices &services, BetsView &view);
+    // run is the filter run of the same page (expansion and run), log its
+    // operation log.
+    BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run);
 
     // Button or menu item index 0..6. One bet action at a time (also against
     // the other long operations); errors end the action with a message, and
@@ -52,38 +51,35 @@ public:
     void cmmTouZhu_Click(int index);
 
     // Deletes the rows of the issue, or every row for 0; refreshes and logs.
-    void deleteRiZhi(qint64 issue);
+    void deleteRiZhi(qint32 issue);
     // Scores the rows of the issue and keeps the topN best.
-    void haoMaFenXi(qint64 issue, qint64 topN);
+    void haoMaFenXi(qint32 issue, qint64 topN);
     // Export to the scratch file: -1 when the window was cancelled, else the
     // number of rows of the chosen issue.
     int exportRiZhiNotepad();
     // Import from path: the number of rows written (0 when cancelled).
     int importRiZhiFile(const QString &path);
     // The check against the draw: the best hit count, 0 when it did not run.
-    int checkRiZhiKaiJiang(qint64 issue);
+    int checkRiZhiKaiJiang(qint32 issue);
 
     // An answer of an input box as a number: blanks trimmed, the first nine
     // characters, the number they start with; 0 for anything else.
-    static qint64 readAnswer(const QString &answer);
+    static qint32 readAnswer(const QString &answer);
     // The explanation in the tolerance question.
     static QString LabelRongcuoTip();
-    // Entries are added after the log with an empty line between.
-    void appendLog(const QString &entry);
-
     // The scratch file of the export.
     QString exportPath() const;
 
 private:
     void runAction(int index);
-    qint64 askIssue(const QString &prompt);
-    qint64 gridIssueDefault();
-    // The filter run's entry points.
-    void initChoseNumber(qint64 issue);
-    void runGuoLuShuoSui(qint64 issue);
-    int getUsedTiaoJianCount();
+    qint32 askIssue(const QString &prompt);
+    qint32 gridIssueDefault();
+    // Entries go after the log with an empty line between, the caret to the end.
+    void appendLog(const QString &entry);
 
     AppState &m_state;
     MainServices &m_services;
     BetsView &m_view;
+    OperationLog &m_log;
+    FilterRun &m_run;
 };

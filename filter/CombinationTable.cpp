@@ -114,6 +114,12 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     st.step();
 }
 
+void deleteAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表"));
+    st.step();
+}
+
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)
 {
     // A Null 期号 is another issue too.

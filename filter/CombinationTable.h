@@ -50,6 +50,8 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
+// Every row of every issue.
+void deleteAll(const QSqlDatabase &db);
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 
 // Orders rows by 序号, then ID: the order of the steps.

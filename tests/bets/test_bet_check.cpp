@@ -68,7 +68,7 @@ TEST_F(BetCheckTest, MissingDrawOrBets)
     TestEnv::insertDraw(26010105, 1, 2, 3, 4, 5);
     addBet(26010106, 1, {1, 2, 3, 4, 5});
     const struct {
-        qint64 issue;
+        qint32 issue;
         const char *message;
     } cases[] = {
         {0, "没有要核对的号码！请先选号！"},

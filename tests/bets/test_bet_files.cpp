@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qint64 kIssue = 11031510;
+constexpr qint32 kIssue = 11031510;
 
 class BetFilesTest : public BetsFixture {
 protected:

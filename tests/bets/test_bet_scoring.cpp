@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qint64 kIssue = 26010111;
+constexpr qint32 kIssue = 26010111;
 
 // Stops the run once `stopAt` rows are scored (0: never).
 class StopAfter : public Progress {

@@ -17,12 +17,12 @@ BetExportOptions options(bool seq, bool issue, bool numbers, const QString &sepa
     return o;
 }
 
-const BetRow kRow{1, 11031510, {1, 3, 5, 7, 9}};
+const BetTextRow kRow{1, 11031510, {1, 3, 5, 7, 9}};
 
 struct ExportCase {
     const char *name;
     BetExportOptions options;
-    BetRow row;
+    BetTextRow row;
     const char *line;
 };
 
@@ -140,7 +140,7 @@ TEST(BetImportLine, EveryExportReadsBackInItsLayout)
 {
     const QString separators[] = {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("+"),
                                   QStringLiteral("，"), QStringLiteral("　"), QStringLiteral("#"), QStringLiteral(", ")};
-    const BetRow rows[] = {{1, 11031510, {1, 3, 5, 7, 9}}, {999, 11031510, {11, 2, 7, 4, 6}},
+    const BetTextRow rows[] = {{1, 11031510, {1, 3, 5, 7, 9}}, {999, 11031510, {11, 2, 7, 4, 6}},
                            {1000, 26010101, {1, 2, 3, 4, 5}}, {52345, 1, {7, 8, 9, 10, 11}}};
     const struct {
         BetLayout layout;
@@ -150,7 +150,7 @@ TEST(BetImportLine, EveryExportReadsBackInItsLayout)
                    {BetLayout::RunningNumberFirst, true, false}};
     for (const auto &l : layouts)
         for (const QString &sep : separators)
-            for (const BetRow &row : rows) {
+            for (const BetTextRow &row : rows) {
                 const QString line = BetText::exportLine(options(l.seq, l.issue, true, sep), row);
                 SCOPED_TRACE(line.toStdString());
                 const auto bet = BetText::parseImportLine(line, l.layout);

@@ -4,19 +4,31 @@
 #include "BetsFixture.h"
 #include "ScriptedPrompter.h"
 #include "bets/BetWorkflow.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
 
 namespace {
 
-constexpr qint64 kIssue = 26010111;
+constexpr qint32 kIssue = 26010111;
 
-class FakeView : public BetsView, public Progress {
+// The page as the workflow sees it; the plain busy bar and the one with the
+// stop button are told apart.
+class FakeView : public BetsView {
 public:
-    explicit FakeView(AppState &state) : m_state(state) {}
+    struct Bar : Progress {
+        explicit Bar(AppState &state) : state(state) {}
+        void start(int) override { shown = true; }
+        void finish() override { shown = false; }
+        bool stopRequested() const override { return state.UserStop; }
+        AppState &state;
+        bool shown = false;
+    };
+
+    explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
     QString currentGridIssueText() override { return gridIssue; }
-    void refreshGrid_RZ() override { ++refreshes; }
     void showDrawnBalls(const std::array<bool, 12> &d) override { drawn = d; }
     std::optional<BetExportOptions> askExportOptions() override
     {
@@ -35,17 +47,10 @@ public:
         if (!enabled)
             ++buttonsOff;
     }
-    Progress &busyProgress() override { return *this; }
-    void setStopVisible(bool visible) override { stopVisible = visible; }
-    QString logText() override { return log; }
-    void setLogText(const QString &text) override { log = text; }
-
-    void start(int) override { busy = true; }
-    void finish() override { busy = false; }
-    bool stopRequested() const override { return m_state.UserStop; }
+    Progress &busy() override { return bar; }
+    Progress &busyWithStop() override { return stopBar; }
 
     QString gridIssue;
-    int refreshes = 0;
     std::array<bool, 12> drawn{};
     std::optional<BetExportOptions> exportOptions;
     std::optional<BetImportOptions> importOptions;
@@ -53,20 +58,17 @@ public:
     QStringList shownTexts;
     bool buttonsEnabled = true;
     int buttonsOff = 0;
-    bool stopVisible = false;
-    bool busy = false;
-    QString log = QStringLiteral("日志");
-
-private:
-    AppState &m_state;
+    Bar bar, stopBar;
 };
 
 class SpyServices : public MainServices {
 public:
     OperationLock &operations() override { return lock; }
     void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
+    void refreshGrid_RZ() override { ++refreshes; }
     OperationLock lock;
     QList<bool> userSwitch;
+    int refreshes = 0;
 };
 
 class BetWorkflowTest : public BetsFixture {
@@ -75,15 +77,21 @@ protected:
     {
         BetsFixture::SetUp();
         m_state.paths = m_env.paths();
+        m_log.setText(QStringLiteral("日志"));
+        // No condition in use and no picks.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=0"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID BETWEEN 1 AND 11"));
     }
     void click(int index) { m_flow.cmmTouZhu_Click(index); }
-    QString logAfterStart() const { return m_view.log.mid(2); }  // the log minus "日志"
+    QString logAfterStart() const { return m_log.text().mid(2); }  // the log minus "日志"
 
     ScriptedPrompter m_ask;
     AppState m_state;
     SpyServices m_services;
     FakeView m_view{m_state};
-    BetWorkflow m_flow{m_state, m_services, m_view};
+    OperationLog m_log;
+    FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
+    BetWorkflow m_flow{m_state, m_services, m_view, m_log, m_run};
 };
 
 TEST_F(BetWorkflowTest, ReadingAnAnswer)
@@ -108,7 +116,7 @@ TEST_F(BetWorkflowTest, ExpandWithoutAnIssueDeletesNothing)
             m_ask.cancelInput();
         click(0);
         EXPECT_EQ(count(), 1);
-        EXPECT_EQ(m_view.log, QStringLiteral("日志"));
+        EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
         EXPECT_TRUE(m_services.userSwitch.isEmpty());
     }
     ASSERT_FALSE(m_ask.records().isEmpty());
@@ -120,13 +128,27 @@ TEST_F(BetWorkflowTest, ExpandDeletesEveryIssueFirst)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
     addBet(kIssue + 1, 1, {1, 2, 3, 4, 5});
+    // Without picks the expansion says so; the old list is gone all the same.
     m_ask.answerInput(QString::number(kIssue));
     click(0);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n表格中号码全部删除已完成．"));
-    EXPECT_EQ(m_services.userSwitch, (QList<bool>{false, true}));
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！")});
+    EXPECT_EQ(m_services.userSwitch.first(), false);
+    EXPECT_EQ(m_services.userSwitch.last(), true);
     EXPECT_TRUE(m_view.buttonsEnabled);
     EXPECT_EQ(m_view.buttonsOff, 1);
+
+    // Six drag numbers: the six combinations of the issue.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 6"));
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue + 1));
+    click(0);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(bets().front().issue, kIssue + 1);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("初始化选号完成!共 ６ 注！")});
+    EXPECT_EQ(m_log.text(), QStringLiteral("\r\n初始化选号完成!共 ６ 注！\r\n\r\n"));
+    EXPECT_FALSE(m_services.lock.busy());
 }
 
 TEST_F(BetWorkflowTest, ToleranceQuestionAndValue)
@@ -191,8 +213,8 @@ TEST_F(BetWorkflowTest, KeepTheBest)
     EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("精选号码完成！")});
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n[ 号码分析 ] 完 成 "));
-    EXPECT_FALSE(m_view.stopVisible);
-    EXPECT_FALSE(m_view.busy);
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_view.bar.shown);
 }
 
 TEST_F(BetWorkflowTest, AStoppedScoringSaysSoAndKeepsTheRows)
@@ -215,7 +237,7 @@ TEST_F(BetWorkflowTest, ExportToTheScratchFile)
     click(3);
     EXPECT_EQ(m_view.exportWindows, 1);
     EXPECT_TRUE(m_ask.records().isEmpty());
-    EXPECT_EQ(m_view.log, QStringLiteral("日志"));
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
 
     // An issue without rows: the log entry and the message, no text window.
     m_view.exportOptions = BetExportOptions{};
@@ -273,7 +295,7 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
     EXPECT_EQ(bets().back().seq, 4);
 
     // Do not keep them: every old row goes first, with its log entry.
-    m_view.log = QStringLiteral("日志");
+    m_log.setText(QStringLiteral("日志"));
     m_ask.clear();
     m_ask.answerFile(file);
     m_ask.answerMessage(PromptAnswer::No);
@@ -293,7 +315,7 @@ TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
     EXPECT_EQ(count(), 1);
     ASSERT_EQ(m_ask.messages().size(), 1);
     EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("无法打开文件，没有导入任何数据！")));
-    EXPECT_EQ(m_view.log, QStringLiteral("日志"));
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
 }
 
 TEST_F(BetWorkflowTest, DeleteAll)
@@ -322,7 +344,7 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     ASSERT_EQ(m_ask.records().size(), 1);
     EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("您要核对哪期的数据?"));
     EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QString::number(kIssue + 1)});
-    EXPECT_EQ(m_view.log, QStringLiteral("日志"));
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
 
     m_ask.clear();
     m_ask.answerInput(QString::number(kIssue) + QStringLiteral("x"));
@@ -370,8 +392,8 @@ TEST_F(BetWorkflowTest, AnErrorIsShownAndEverythingPutBack)
     ASSERT_EQ(m_ask.messages().size(), 2);
     EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Critical);
     EXPECT_TRUE(m_view.buttonsEnabled);
-    EXPECT_FALSE(m_view.stopVisible);
-    EXPECT_FALSE(m_view.busy);
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_view.bar.shown);
     EXPECT_FALSE(m_state.UserStop);
     EXPECT_FALSE(m_services.lock.busy());
 
