@@ -252,7 +252,7 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     }
     appendLog(BetCheck::logEntry(r));
     m_services.refreshGrid_RZ();
-    m_view.showDrawnBalls(r.drawn);
+    m_view.showDrawnBalls(issue, r.drawn);
     return r.best;
 }
 

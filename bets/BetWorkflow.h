@@ -24,8 +24,8 @@ public:
     virtual ~BetsView() = default;
     // The text of the 期号 cell of the grid's current row, "" when none.
     virtual QString currentGridIssueText() = 0;
-    // After a check: the grid shows these numbers (1..11) as balls.
-    virtual void showDrawnBalls(const std::array<bool, 12> &drawn) = 0;
+    // After a check: the issue's rows in the grid show these numbers (1..11) as balls.
+    virtual void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) = 0;
     // The option windows; nothing when cancelled or closed.
     virtual std::optional<BetExportOptions> askExportOptions() = 0;
     virtual std::optional<BetImportOptions> askImportOptions() = 0;

@@ -1,9 +1,15 @@
 #include "bets/ui/BetsPage.h"
 
+#include "bets/ui/BetOptionDialogs.h"
+#include "bets/ui/DrawnBallDelegate.h"
+#include "filter/BetGridModel.h"
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/MainServices.h"
+#include "store/ui/TextWindow.h"
+#include "widgets/Controls.h"
+#include "widgets/DialogRunner.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,15 +18,44 @@
 using Controls::name;
 using Controls::named;
 
+namespace {
+// The row height of the grid once it shows balls.
+constexpr double kBallRowTwips = 405;
+}  // namespace
+
 BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_services(services)
+    : QWidget(parent), m_state(state), m_services(services), m_run(state, services, m_log, m_stopBusy),
+      m_flow(state, services, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
+    m_model = new BetGridModel(this);
     m_grid = named(new QTableView(this), QStringLiteral("TDBGrid_RZ"));
-    m_log = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
-    m_log->setReadOnly(true);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setVisible(false);
+    // The eight visible columns share the grid's width.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int c = 0; c < BetGridModel::kColumns; ++c)
+        m_grid->setColumnHidden(c, BetGridModel::isHiddenColumn(c));
+    m_balls = new DrawnBallDelegate(BetGridModel::QiHao, this);
+    for (int k = 0; k < 5; ++k)
+        m_grid->setItemDelegateForColumn(BetGridModel::HaoMa1 + k, m_balls);
 
-    auto *strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
+    m_logBox = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
+    m_logBox->setReadOnly(true);
+    connect(&m_log, &OperationLog::changed, this, [this](const QString &text) {
+        m_logBox->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    });
+    connect(&m_log, &OperationLog::caretToEndRequested, this, [this] {
+        QTextCursor c = m_logBox->textCursor();
+        c.movePosition(QTextCursor::End);
+        m_logBox->setTextCursor(c);
+        m_logBox->ensureCursorVisible();
+    });
+
+    m_strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
     const struct {
         const char *caption;
         const char *tip;
@@ -34,16 +69,17 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
         {"开奖核对", nullptr},
     };
     for (int i = 0; i < 7; ++i) {
-        auto *b = named(new QPushButton(QString::fromUtf8(buttons[i].caption), strip), name(QStringLiteral("cmmTouZhu"), i));
+        auto *b = named(new QPushButton(QString::fromUtf8(buttons[i].caption), m_strip),
+                        name(QStringLiteral("cmmTouZhu"), i));
         if (buttons[i].tip)
             b->setToolTip(QString::fromUtf8(buttons[i].tip));
         connect(b, &QPushButton::clicked, this, [this, i] { cmmTouZhu_Click(i); });
         m_buttons << b;
     }
 
-    m_busy = named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"));
-    m_busy->setTextVisible(false);
-    m_busy->setVisible(false);
+    m_bar = named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"));
+    m_bar->setTextVisible(false);
+    m_bar->setVisible(false);
     m_stop = named(new QPushButton(QStringLiteral("停 止"), this), QStringLiteral("cmm_stop"));
     m_stop->setVisible(false);
     // The stop button only raises the one stop flag, AppState::UserStop, that
@@ -51,8 +87,68 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     connect(m_stop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
 }
 
-void BetsPage::cmmTouZhu_Click(int index) { (void)index; }
+BetsPage::~BetsPage() = default;
 
-void BetsPage::refreshGrid_RZ() {}
+void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
+
+void BetsPage::refreshGrid_RZ() { m_model->refresh(); }
 
 void BetsPage::cmm_jixuan_Click() {}
+
+QString BetsPage::currentGridIssueText()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return QString();
+    const QVariant issue = m_model->value(current.row(), BetGridModel::QiHao);
+    return issue.isValid() ? issue.toString() : QString();
+}
+
+void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
+{
+    m_balls->setDrawn(issue, drawn);
+    m_grid->verticalHeader()->setDefaultSectionSize(Controls::twipsToPxY(m_grid, kBallRowTwips));
+    m_grid->viewport()->update();
+}
+
+std::optional<BetExportOptions> BetsPage::askExportOptions()
+{
+    BetExportDialog dialog(window());
+    return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
+}
+
+std::optional<BetImportOptions> BetsPage::askImportOptions()
+{
+    BetImportDialog dialog(window());
+    return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
+}
+
+void BetsPage::showExportedText(const QString &text) { TextWindow::showTextInNotepad(text, window()); }
+
+void BetsPage::setButtonsEnabled(bool enabled) { m_strip->setEnabled(enabled); }
+
+void BetsPage::Bar::start(int maximum)
+{
+    m_page.m_bar->setRange(0, std::max(maximum, 0));
+    m_page.m_bar->setValue(0);
+    m_page.m_bar->setVisible(true);
+    if (m_withStop) {
+        m_page.m_stop->setVisible(true);
+        m_page.m_stop->setEnabled(true);
+    }
+}
+
+void BetsPage::Bar::setValue(int value)
+{
+    if (value >= m_page.m_bar->minimum() && value <= m_page.m_bar->maximum())
+        m_page.m_bar->setValue(value);
+}
+
+void BetsPage::Bar::finish()
+{
+    m_page.m_bar->setVisible(false);
+    if (m_withStop)
+        m_page.m_stop->setVisible(false);
+}
+
+bool BetsPage::Bar::stopRequested() const { return m_page.m_state.UserStop; }

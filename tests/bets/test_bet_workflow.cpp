@@ -29,7 +29,11 @@ public:
 
     explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
     QString currentGridIssueText() override { return gridIssue; }
-    void showDrawnBalls(const std::array<bool, 12> &d) override { drawn = d; }
+    void showDrawnBalls(qint32 issue, const std::array<bool, 12> &d) override
+    {
+        ballsIssue = issue;
+        drawn = d;
+    }
     std::optional<BetExportOptions> askExportOptions() override
     {
         ++exportWindows;
@@ -51,6 +55,7 @@ public:
     Progress &busyWithStop() override { return stopBar; }
 
     QString gridIssue;
+    qint32 ballsIssue = 0;
     std::array<bool, 12> drawn{};
     std::optional<BetExportOptions> exportOptions;
     std::optional<BetImportOptions> importOptions;
@@ -353,6 +358,7 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     EXPECT_EQ(logAfterStart(),
               QStringLiteral("\r\n\r\n开奖核对结果如下——\r\n\r\n中五个号： １ 注\r\n\r\n中四个号： １ 注\r\n\r\n"));
     EXPECT_TRUE(m_view.drawn[1] && m_view.drawn[5] && !m_view.drawn[11]);
+    EXPECT_EQ(m_view.ballsIssue, kIssue);
 
     // No bet hit anything: the log has the summary, no closing message.
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
