@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 // Copies the shipped database (PRAVIK_DATA_DB) into a program and a temporary
 // folder under dir and opens it as MainConnection; WorkingDatabase::closeDatabase()
 // closes it again. Returns the folders.
@@ -29,6 +31,20 @@ inline AppPaths openBenchWorkingCopy(const QTemporaryDir &dir)
     QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);
     WorkingDatabase(paths).openDatabase();
     return paths;
+}
+
+// A working database in a folder of its own, opened as MainConnection for
+// the object's lifetime.
+struct BenchWorkingCopy {
+    QTemporaryDir dir;
+    AppPaths paths = openBenchWorkingCopy(dir);
+    ~BenchWorkingCopy() { WorkingDatabase::closeDatabase(); }
+};
+
+// Seconds since a moment of the steady clock.
+inline double secondsSince(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 // The SQLite connection under MainConnection.

@@ -29,17 +29,6 @@ namespace {
 
 constexpr qint32 kIssue = 26010111;
 
-struct WorkingCopy {
-    QTemporaryDir dir;
-    AppPaths paths = openBenchWorkingCopy(dir);
-    ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
-};
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void exec(const char *sql) { sqlite3_exec(sqliteHandle(), sql, nullptr, nullptr, nullptr); }
 
 std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
@@ -77,7 +66,7 @@ void bareInsert(const std::vector<std::array<int, 5>> &bets)
 void BM_ImportBetFileVsBareInsert(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     const auto bets = syntheticBets(count);
     const QString file = work.dir.filePath(QStringLiteral("bets.txt"));
     {
@@ -97,12 +86,12 @@ void BM_ImportBetFileVsBareInsert(benchmark::State &state)
         exec("DELETE FROM 日志表");
         auto t0 = std::chrono::steady_clock::now();
         bareInsert(bets);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         exec("DELETE FROM 日志表");
         t0 = std::chrono::steady_clock::now();
         const std::vector<BetLine> lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
         stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false);
-        const double ours = seconds(t0);
+        const double ours = secondsSince(t0);
         state.SetIterationTime(ours);
         oursTotal += ours;
         bareTotal += bare;
@@ -151,7 +140,7 @@ void BM_KeepBestVsBareUpdate(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
     constexpr qint64 kTopN = 5;
-    WorkingCopy work;
+    BenchWorkingCopy work;
     std::vector<SyntheticDraw> draws = makeSyntheticHistory(20);
     for (std::size_t i = 0; i < draws.size(); ++i)
         draws[i].issue = qint32(kIssue - 20 + qint64(i));
@@ -171,12 +160,12 @@ void BM_KeepBestVsBareUpdate(benchmark::State &state)
         prepareScoring(bets);
         auto t0 = std::chrono::steady_clock::now();
         bareScore(scores, kTopN);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         bareKept = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt();
         prepareScoring(bets);
         t0 = std::chrono::steady_clock::now();
         kept = BetScoring::haoMaFenXi(kIssue, kTopN, noProgress()).kept;
-        const double ours = seconds(t0);
+        const double ours = secondsSince(t0);
         state.SetIterationTime(ours);
         oursTotal += ours;
         bareTotal += bare;
@@ -191,7 +180,7 @@ void BM_KeepBestVsBareUpdate(benchmark::State &state)
 
 void BM_Check462VsBareUpdate(benchmark::State &state)
 {
-    WorkingCopy work;
+    BenchWorkingCopy work;
     std::vector<std::array<int, 5>> all;
     for (int a = 1; a <= 11; ++a)
         for (int b = a + 1; b <= 11; ++b)
@@ -226,11 +215,11 @@ void BM_Check462VsBareUpdate(benchmark::State &state)
         }
         sqlite3_finalize(st);
         exec("COMMIT");
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         exec("UPDATE 日志表 SET 买中个数=0");
         t0 = std::chrono::steady_clock::now();
         best = BetCheck::checkRiZhiKaiJiang(kIssue).best;
-        const double ours = seconds(t0);
+        const double ours = secondsSince(t0);
         state.SetIterationTime(ours);
         oursTotal += ours;
         bareTotal += bare;

@@ -47,18 +47,6 @@ struct PassServices : MainServices {
     void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
 };
 
-// A working database in a folder of its own, opened as MainConnection.
-struct WorkingCopy {
-    QTemporaryDir dir;
-    AppPaths paths = openBenchWorkingCopy(dir);
-    ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
-};
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 long residentKiB()
 {
     std::ifstream status("/proc/self/status");
@@ -116,7 +104,7 @@ void clearHistory() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM ÂéÜÂè
 void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     const QString file = work.dir.filePath(QStringLiteral("draws.txt"));
     {
         QString text;
@@ -145,11 +133,11 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
         clearHistory();
         auto t0 = std::chrono::steady_clock::now();
         bareInsert(rows, texts);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         clearHistory();
         t0 = std::chrono::steady_clock::now();
         files.importHistoryText(file, false);
-        const double import = seconds(t0);
+        const double import = secondsSince(t0);
         state.SetIterationTime(import);
         importTotal += import;
         bareTotal += bare;
@@ -165,7 +153,7 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     {
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         HistoryIndicatorPass().calcWholeHistory(false);

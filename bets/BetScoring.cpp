@@ -12,6 +12,9 @@
 
 namespace {
 
+// Places 0..234 of a bet's vector carry values; the rest are 0.
+constexpr int kCandidatePlaces = 235;
+
 // The ten pairs of positions (j, k), j < k, in their fixed order.
 constexpr std::array<std::array<int, 2>, 10> kPairs{{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 3},
                                                      {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}}};
@@ -57,7 +60,7 @@ BetScoring::Vector BetScoring::referenceVector(const Window &w)
 int BetScoring::score(const Window &w, const Vector &reference, const std::array<int, 5> &c)
 {
     const auto &D = w.draws;
-    Vector t{};
+    std::array<int, kCandidatePlaces> t;
     for (int i = 1; i <= 9; ++i)
         for (int j = 1; j <= 5; ++j)
             for (int k = 1; k <= 5; ++k)
@@ -65,9 +68,10 @@ int BetScoring::score(const Window &w, const Vector &reference, const std::array
     for (size_t n = 0; n < kPairs.size(); ++n)
         t[225 + n] = c[size_t(kPairs[n][0] - 1)] - c[size_t(kPairs[n][1] - 1)];
 
-    // Position by position over all 463 places; the tails are 0 in both.
-    int matches = 0;
-    for (size_t m = 0; m < t.size(); ++m)
+    // Position by position over all 463 places. From 235 on both vectors hold
+    // 0, so those 228 places always match.
+    int matches = int(reference.size()) - kCandidatePlaces;
+    for (size_t m = 0; m < size_t(kCandidatePlaces); ++m)
         matches += reference[m] == t[m];
 
     const int sum = c[0] + c[1] + c[2] + c[3] + c[4];

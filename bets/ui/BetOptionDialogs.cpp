@@ -18,15 +18,21 @@ using Controls::place;
 
 namespace {
 
-QLabel *heading(const QString &text, QWidget *parent)
+// The frame both windows share: name, caption, fixed size and the heading.
+void setUpWindow(QDialog *d, const QString &objectName, const QString &title, const QString &headingText,
+                 double widthTwips, double heightTwips)
 {
-    auto *label = named(new QLabel(text, parent), QStringLiteral("Label_title"));
+    d->setObjectName(objectName);
+    d->setWindowTitle(title);
+    d->setModal(true);
+    d->setFixedSize(Controls::twipsToPxX(d, widthTwips), Controls::twipsToPxY(d, heightTwips));
+    auto *label = named(new QLabel(headingText, d), QStringLiteral("Label_title"));
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.5);
     f.setBold(true);
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
-    return label;
+    place(label, 240, 120, widthTwips - 480, 480);
 }
 
 QPushButton *button(const QString &caption, const QString &objectName, QDialog *dialog)
@@ -76,12 +82,7 @@ void SeparatorBox::keyPressEvent(QKeyEvent *event)
 
 BetExportDialog::BetExportDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmToFile"));
-    setWindowTitle(QStringLiteral("数据导出"));
-    setModal(true);
-    setFixedSize(Controls::twipsToPxX(this, 4800), Controls::twipsToPxY(this, 3420));
-
-    place(heading(QStringLiteral("数 据 导 出"), this), 240, 120, 4320, 480);
+    setUpWindow(this, QStringLiteral("frmToFile"), QStringLiteral("数据导出"), QStringLiteral("数 据 导 出"), 4800, 3420);
 
     auto *issueLabel = named(new QLabel(QStringLiteral("要导出哪一期的数据："), this), name(QStringLiteral("Label1"), 0));
     place(issueLabel, 240, 780, 2400, 300);
@@ -149,12 +150,7 @@ void BetExportDialog::cmm_Cancel_Click()
 
 BetImportDialog::BetImportDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmFromFile"));
-    setWindowTitle(QStringLiteral("数据导入"));
-    setModal(true);
-    setFixedSize(Controls::twipsToPxX(this, 5400), Controls::twipsToPxY(this, 3600));
-
-    place(heading(QStringLiteral("数 据 导 入"), this), 240, 120, 4920, 480);
+    setUpWindow(this, QStringLiteral("frmFromFile"), QStringLiteral("数据导入"), QStringLiteral("数 据 导 入"), 5400, 3600);
 
     auto *layoutLabel = named(new QLabel(QStringLiteral("文件内容格式："), this), name(QStringLiteral("Label1"), 0));
     place(layoutLabel, 240, 780, 2400, 300);
