@@ -164,7 +164,7 @@ void BetWorkflow::runAction(int index)
             ask.input(QStringLiteral("您要核对哪期的数据?"), QString(), QString::number(gridIssueDefault())));
         if (answer.isEmpty())
             return;
-        if (checkRiZhiKaiJiang(DrawLineRule::leadingNumber(answer.left(9))) != 0)
+        if (checkRiZhiKaiJiang(qint32(DrawLineRule::leadingNumber(answer.left(9)))) != 0)
             ask.message(QStringLiteral("开奖核对完成,结果请查看右边的操作提示！"), PromptIcon::Information);
         break;
     }
