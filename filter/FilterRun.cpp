@@ -81,15 +81,12 @@ struct FilterRun::StepPlan {
     std::function<QString()> finalLabel;
 };
 
-FilterRun::FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy, QSqlDatabase db)
-    : m_state(state),
-      m_services(services),
-      m_log(log),
-      m_busy(busy),
-      m_db(db),
-      m_store(state, services, db)
+FilterRun::FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy)
+    : m_state(state), m_services(services), m_log(log), m_busy(busy)
 {
 }
+
+ConditionStore FilterRun::store() const { return ConditionStore(m_state, m_services, db()); }
 
 FilterRun::~FilterRun() = default;
 
@@ -127,8 +124,8 @@ Picks readPicks(const ConditionStore &store)
 
 bool FilterRun::checkChoseNumber(bool showMessage)
 {
-    m_store.showChoseNumberTip();
-    const bool ok = readPicks(m_store).total() > 0;
+    store().showChoseNumberTip();
+    const bool ok = readPicks(store()).total() > 0;
     if (!ok) {
         if (showMessage)
             Seams::prompter().message(QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！"),
@@ -152,9 +149,9 @@ int FilterRun::initChoseNumber(qint32 issue)
 
     int count = 0;
     try {
-        const Picks picks = readPicks(m_store);
-        const qint64 lastId = CombinationTable::maxId(m_db);
-        count = CombinationTable::countIssue(m_db, issue);
+        const Picks picks = readPicks(store());
+        const qint64 lastId = CombinationTable::maxId(db());
+        count = CombinationTable::countIssue(db(), issue);
         bool replace = false;
         if (count > 0) {
             const PromptAnswer a = Seams::prompter().message(
@@ -198,11 +195,11 @@ int FilterRun::initChoseNumber(qint32 issue)
                             }
             // All rows in one transaction: a row that cannot be stored leaves
             // the table as it was.
-            Transaction tx(m_db);
-            CombinationTable::deleteOtherIssues(m_db, issue);
+            Transaction tx(db());
+            CombinationTable::deleteOtherIssues(db(), issue);
             if (replace)
-                CombinationTable::deleteIssue(m_db, issue);
-            CombinationTable::insertRows(m_db, issue, rows);
+                CombinationTable::deleteIssue(db(), issue);
+            CombinationTable::insertRows(db(), issue, rows);
             tx.commit();
         }
         if (!m_state.UserStop) {
@@ -228,8 +225,8 @@ FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows) const
 {
     Session s;
     s.issue = issue;
-    s.conditions = m_store.snapshot();
-    s.rows = CombinationTable::readIssue(m_db, issue, !allRows);
+    s.conditions = store().snapshot();
+    s.rows = CombinationTable::readIssue(db(), issue, !allRows);
     return s;
 }
 
@@ -240,7 +237,7 @@ int FilterRun::withSession(qint32 issue, bool allRows, const std::function<int(S
     Session s = openSession(issue, allRows);
     const int result = work(s);
     if (s.changed())
-        CombinationTable::writeBack(m_db, issue, s.rows);
+        CombinationTable::writeBack(db(), issue, s.rows);
     return result;
 }
 
@@ -359,9 +356,9 @@ void FilterRun::runSteps(qint32 issue)
 
 void FilterRun::finishRun(qint32 issue)
 {
-    CombinationTable::writeBack(m_db, issue, m_run->rows);
+    CombinationTable::writeBack(db(), issue, m_run->rows);
     m_run.reset();
-    const int left = CombinationTable::countIssue(m_db, issue);
+    const int left = CombinationTable::countIssue(db(), issue);
     m_services.refreshGrid_RZ();
     m_log.append((m_state.UserStop ? QStringLiteral("用户中止,当前记录余：") : QStringLiteral("全部过滤缩水完成,余：")) +
                  fullWidth(left) + QStringLiteral(" 注"));
@@ -381,7 +378,7 @@ int FilterRun::usedConditionCount(const ConditionSnapshot &conditions)
 
 int FilterRun::getUsedTiaoJianCount() const
 {
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 WHERE 使用情况=1"));
+    QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 WHERE 使用情况=1"));
     int count = 0;
     while (q.next())
         count += isCountedCondition(q.value(0).toInt()) ? 1 : 0;
@@ -500,7 +497,7 @@ std::vector<DrawNumbers> FilterRun::drawsBefore(qint32 issue, qint64 count) cons
     std::vector<DrawNumbers> draws;
     if (count < 1)
         return draws;
-    SqliteStatement st(m_db, QStringLiteral(
+    SqliteStatement st(db(), QStringLiteral(
         "SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?"));
     st.bindInt(1, issue);
     st.bindInt(2, count);
@@ -604,6 +601,6 @@ int FilterRun::GuoLu_ZDY(qint32 issue, int group)
     if (m_state.UserStop || group < 1 || group > IdMap::kCustomGroups)
         return 0;
     // The group's display name, read again for the final entry.
-    const auto name = [this, group] { return m_store.getZDYalias(group); };
+    const auto name = [this, group] { return store().getZDYalias(group); };
     return classStep(issue, IdMap::customGroupCondition(group), IdMap::customGroupColumn(group), name(), name);
 }

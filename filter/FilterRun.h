@@ -40,8 +40,9 @@ class FilterRun {
 public:
     // busy shows the bets page's busy display (bar, workflow buttons off,
     // stop button shown) while it is started and hides it when finished.
-    FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy,
-              QSqlDatabase db = Sql::mainDb());
+    // Works on MainConnection, looked up at each call (the page that owns
+    // this exists before the connection opens).
+    FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy);
     ~FilterRun();
     FilterRun(const FilterRun &) = delete;
     FilterRun &operator=(const FilterRun &) = delete;
@@ -125,12 +126,13 @@ private:
     void finishRun(qint32 issue);
     void showError(const QString &text);
 
+    static QSqlDatabase db() { return Sql::mainDb(); }
+    ConditionStore store() const;
+
     AppState &m_state;
     MainServices &m_services;
     OperationLog &m_log;
     BusyDisplay m_busy;
-    QSqlDatabase m_db;
-    ConditionStore m_store;
     std::unique_ptr<Session> m_run;
     // Notes of 重叠号, 斜位码, 温度值5 and 温度值10 already shown in this program run.
     std::array<bool, 4> m_noteShown{};

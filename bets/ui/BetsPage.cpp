@@ -24,7 +24,10 @@ constexpr double kBallRowTwips = 405;
 }  // namespace
 
 BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_services(services), m_run(state, services, m_log, m_stopBusy),
+    : QWidget(parent), m_state(state), m_services(services),
+      // The bar comes before the busy displays that drive it.
+      m_bar(named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"))),
+      m_run(state, services, m_log, m_stopBusy),
       m_flow(state, services, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
@@ -35,6 +38,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     // The eight visible columns share the grid's width.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int c = 0; c < BetGridModel::kColumns; ++c)
@@ -77,7 +81,6 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
         m_buttons << b;
     }
 
-    m_bar = named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"));
     m_bar->setTextVisible(false);
     m_bar->setVisible(false);
     m_stop = named(new QPushButton(QStringLiteral("停 止"), this), QStringLiteral("cmm_stop"));
@@ -125,30 +128,35 @@ std::optional<BetImportOptions> BetsPage::askImportOptions()
 
 void BetsPage::showExportedText(const QString &text) { TextWindow::showTextInNotepad(text, window()); }
 
-void BetsPage::setButtonsEnabled(bool enabled) { m_strip->setEnabled(enabled); }
+void BetsPage::setButtonsEnabled(bool enabled)
+{
+    m_actionRunning = !enabled;
+    updateStrip();
+}
+
+void BetsPage::updateStrip() { m_strip->setEnabled(!m_actionRunning && !m_busyShown); }
+
+BetsPage::Bar::Bar(BetsPage &page, bool withStop)
+    : m_page(page), m_withStop(withStop), m_bar(*page.m_bar, {}, &page.m_state.UserStop)
+{
+}
 
 void BetsPage::Bar::start(int maximum)
 {
-    m_page.m_bar->setRange(0, std::max(maximum, 0));
-    m_page.m_bar->setValue(0);
-    m_page.m_bar->setVisible(true);
+    m_bar.start(maximum);
+    m_page.m_busyShown = true;
     if (m_withStop) {
-        m_page.m_stop->setVisible(true);
-        m_page.m_stop->setEnabled(true);
+        m_page.m_stop->show();
+        m_page.m_stop->raise();
     }
-}
-
-void BetsPage::Bar::setValue(int value)
-{
-    if (value >= m_page.m_bar->minimum() && value <= m_page.m_bar->maximum())
-        m_page.m_bar->setValue(value);
+    m_page.updateStrip();
 }
 
 void BetsPage::Bar::finish()
 {
-    m_page.m_bar->setVisible(false);
+    m_bar.finish();
     if (m_withStop)
-        m_page.m_stop->setVisible(false);
+        m_page.m_stop->hide();
+    m_page.m_busyShown = false;
+    m_page.updateStrip();
 }
-
-bool BetsPage::Bar::stopRequested() const { return m_page.m_state.UserStop; }

@@ -8,6 +8,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/Progress.h"
+#include "widgets/BarProgress.h"
 
 #include <QVector>
 #include <QWidget>
@@ -43,7 +44,11 @@ public:
     QPlainTextEdit *TextChaoZuoTip() const { return m_logBox; }
     QProgressBar *ProgressBar_TouZu_Busy() const { return m_bar; }
     QWidget *Pic_subTouZhu() const { return m_strip; }
+    // The text the log box shows.
     OperationLog &operationLog() { return m_log; }
+    // The expansion and the filter run, writing into this page's log and
+    // showing this page's busy display.
+    FilterRun &filterRun() { return m_run; }
     BetGridModel &gridModel() { return *m_model; }
     DrawnBallDelegate &ballDelegate() { return *m_balls; }
     BetWorkflow &workflow() { return m_flow; }
@@ -59,19 +64,23 @@ public:
     Progress &busyWithStop() override { return m_stopBusy; }
 
 private:
-    // The page's progress bar; with a stop button, that shows beside it.
+    // The page's busy display: the bar with its range and the workflow
+    // buttons off; with a stop, the stop button shown beside the bar.
     class Bar : public Progress {
     public:
-        Bar(BetsPage &page, bool withStop) : m_page(page), m_withStop(withStop) {}
+        Bar(BetsPage &page, bool withStop);
         void start(int maximum) override;
-        void setValue(int value) override;
+        void setValue(int value) override { m_bar.setValue(value); }
         void finish() override;
-        bool stopRequested() const override;
+        bool stopRequested() const override { return m_bar.stopRequested(); }
 
     private:
         BetsPage &m_page;
         bool m_withStop;
+        BarProgress m_bar;
     };
+    // The buttons are on only while no action holds them and no busy display is up.
+    void updateStrip();
 
     AppState &m_state;
     MainServices &m_services;
@@ -83,6 +92,8 @@ private:
     QVector<QPushButton *> m_buttons;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_stop = nullptr;
+    bool m_actionRunning = false;
+    bool m_busyShown = false;
     OperationLog m_log;
     Bar m_plainBusy{*this, false};
     Bar m_stopBusy{*this, true};

@@ -1,0 +1,130 @@
+// The bets page of the main window: its grid and log box show what the
+// expansion and the filter run write, its busy display and stop button work
+// while they run, and the window takes no other command meanwhile.
+#include "bets/ui/BetsPage.h"
+#include "filter/BetGridModel.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "shell/AppFonts.h"
+#include "shell/MainWindow.h"
+#include "store/Seams.h"
+#include "store/TextHelpers.h"
+#include "store/Sql.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class HookedPump : public EventPump {
+public:
+    std::function<void()> onPump;
+    HookedPump() { Seams::setEvents(this); }
+    ~HookedPump() override { Seams::setEvents(nullptr); }
+    void pump() override
+    {
+        if (onPump)
+            onPump();
+        QCoreApplication::processEvents();
+    }
+};
+
+class BetsPageRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppFonts::apply();
+        w = std::make_unique<MainWindow>(env.paths());
+        ASSERT_TRUE(w->Form_Load());
+        w->show();
+        w->selectTopTab(3);
+        page = w->betsPage();
+        TestEnv::clearHistory();
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=0"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 使用状态=0"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (1, 4)"));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { w.reset(); }
+
+    TestEnv env{false};
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> w;
+    BetsPage *page = nullptr;
+    HookedPump pump;
+};
+
+TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)
+{
+    const qint32 issue = 26030101;
+    EXPECT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    EXPECT_EQ(page->TDBGrid_RZ()->model()->rowCount(), 462);
+    EXPECT_EQ(page->TextChaoZuoTip()->toPlainText(), QStringLiteral("\n初始化选号完成!共 ４６２ 注！\n\n"));
+
+    page->filterRun().runGuoLuShuoSui(issue);
+    QCoreApplication::processEvents();
+    const int left = page->gridModel().rowCount();
+    EXPECT_LT(left, 462);
+    EXPECT_EQ(page->TDBGrid_RZ()->model()->rowCount(), left);
+    EXPECT_TRUE(page->operationLog().text().endsWith(QStringLiteral("全部过滤缩水完成,余：") +
+                                                     TextHelpers::toFullWidthDigits(QString::number(left)) +
+                                                     QStringLiteral(" 注")));
+    QString shown = page->operationLog().text();
+    EXPECT_EQ(page->TextChaoZuoTip()->toPlainText(), shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // Only the running number, the issue, the five numbers and the hit count show.
+    QStringList visible;
+    for (int c = 0; c < BetGridModel::kColumns; ++c)
+        if (!page->TDBGrid_RZ()->isColumnHidden(c))
+            visible << BetGridModel::columnName(c);
+    EXPECT_EQ(visible.size(), 8);
+    EXPECT_EQ(visible.first(), QStringLiteral("序号"));
+    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("bets-after-run.png"))));
+}
+
+TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
+{
+    const qint32 issue = 26030101;
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    int checks = 0;
+    bool pressed = false;
+    pump.onPump = [&] {
+        ++checks;
+        EXPECT_TRUE(page->ProgressBar_TouZu_Busy()->isVisible());
+        EXPECT_TRUE(page->cmm_stop()->isVisible());
+        EXPECT_FALSE(page->Pic_subTouZhu()->isEnabled());
+        EXPECT_FALSE(w->menuBar()->isEnabled());
+        if (checks == 1)
+            EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("bets-during-run.png"))));
+        if (checks == 300 && !pressed) {
+            pressed = true;
+            QTest::mousePress(page->cmm_stop(), Qt::LeftButton);
+            QTest::mouseRelease(page->cmm_stop(), Qt::LeftButton);
+        }
+    };
+    page->filterRun().runGuoLuShuoSui(issue);
+    pump.onPump = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(page->ProgressBar_TouZu_Busy()->isVisible());
+    EXPECT_FALSE(page->cmm_stop()->isVisible());
+    EXPECT_TRUE(page->Pic_subTouZhu()->isEnabled());
+    EXPECT_TRUE(w->menuBar()->isEnabled());
+    EXPECT_TRUE(page->operationLog().text().contains(QStringLiteral("用户中止,当前记录余：")));
+    EXPECT_FALSE(w->state().UserStop);
+}
+
+}  // namespace
