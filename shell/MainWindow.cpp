@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
+#include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
@@ -384,7 +385,13 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
-        m_chartPanel->loadBallColor();
+        try {
+            BallColors::loadBallColor(m_state);
+        } catch (const BallColors::ShortTable &e) {
+            ask.message(e.text());
+            closeSplash();
+            return false;
+        }
         m_omission->loadYLFXQiuImg();
         try {
             m_history->setupHistoryGrid();
@@ -886,6 +893,7 @@ void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text)
 
 void MainWindow::setupHistoryGrid() { m_history->setupHistoryGrid(); }
 bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->isChecked(); }
+bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(); }
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
@@ -909,7 +917,14 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+void MainWindow::ballColoursChanged()
+{
+    // Every ball is drawn in its number's colour when it is painted.
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all)
+        w->update();
+}
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }

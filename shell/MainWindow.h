@@ -97,6 +97,7 @@ public:
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
     bool historyTableViewChosen() override;
+    bool historyLatest100Chosen() override;
     void setHistoryGridVisible(bool visible) override;
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
@@ -105,6 +106,7 @@ public:
     void recomputeAfterChange(qint32 issue) override;
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
+    void ballColoursChanged() override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void refreshPickButtons() override;

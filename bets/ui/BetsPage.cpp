@@ -44,6 +44,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     for (int c = 0; c < BetGridModel::kColumns; ++c)
         m_grid->setColumnHidden(c, BetGridModel::isHiddenColumn(c));
     m_balls = new DrawnBallDelegate(BetGridModel::QiHao, this);
+    m_balls->setState(&m_state);  // each number in its chosen colour
     for (int k = 0; k < 5; ++k)
         m_grid->setItemDelegateForColumn(BetGridModel::HaoMa1 + k, m_balls);
 

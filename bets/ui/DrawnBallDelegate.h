@@ -1,6 +1,7 @@
 #pragma once
 // The number cells of the bet grid after a check: in the rows of the checked
-// issue every drawn number shows as its ball, the other numbers as digits.
+// issue every drawn number shows as its ball (in the number's chosen colour),
+// the other numbers as digits.
 
 #include "widgets/BallDelegate.h"
 
