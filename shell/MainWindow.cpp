@@ -3,10 +3,12 @@
 #include "bets/ui/BetsPage.h"
 #include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/DistributionView.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
 #include "widgets/DialogRunner.h"
 #include "conditions/ElseTips.h"
@@ -154,13 +156,15 @@ void MainWindow::buildMainArea(QWidget *client)
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
     m_history = new HistoryPage(m_state, *this, m_mainArea);
     m_history->setLaidOutByWindow(true);
+    m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
+    m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
     named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 3));
     auto *browserPage = named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 4));
     named(new QWidget(browserPage), QStringLiteral("WebBrowser1"));
-    m_other = new OtherPage(m_mainArea);
+    m_other = new OtherPage(m_state, *this, m_mainArea);
 
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
@@ -917,7 +921,11 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
+{
+    m_distribution->buildHaoMaFenBu(lastIssue, showTip);
+}
+void MainWindow::cmmHaomayltj_Click(int index) { m_comboStatistics->cmmHaomayltj_Click(index); }
 void MainWindow::ballColoursChanged()
 {
     // Every ball is drawn in its number's colour when it is painted.

@@ -24,6 +24,8 @@
 
 class BetsPage;
 class ChartPanel;
+class DistributionView;
+class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -107,6 +109,7 @@ public:
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
+    void cmmHaomayltj_Click(int index) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void refreshPickButtons() override;
@@ -122,6 +125,8 @@ public:
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
+    DistributionView *distributionView() const { return m_distribution; }
+    ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
@@ -198,6 +203,8 @@ private:
     BetsPage *m_bets = nullptr;
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
+    DistributionView *m_distribution = nullptr;
+    std::unique_ptr<ComboStatisticsLauncher> m_comboStatistics;
     OmissionPanel *m_omission = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.
