@@ -719,8 +719,10 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
-        // The history may have changed on the other pages.
-        drawTiaoJianChart();
+        // The condition page in view shows the store as it is now (a user
+        // switch or another window may have changed it since), and its chart
+        // the history as it is now.
+        m_conditions->TabStrip_TiaoJian_Click();
         break;
     case 3:
         refreshGrid_RZ();
@@ -901,11 +903,9 @@ bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
-void MainWindow::setChoseNumberTipText(const QString &text)
-{
-    if (auto *tip = qobject_cast<QPlainTextEdit *>(control(QStringLiteral("Text_ChoseNumberTip"))))
-        tip->setPlainText(text);
-}
+void MainWindow::setChoseNumberTipText(const QString &text) { m_conditions->setChoseNumberTipText(text); }
+QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions->conditionTipText(elsePage); }
+QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
 void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)

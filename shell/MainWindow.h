@@ -116,6 +116,8 @@ public:
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
+    QString conditionTipText(bool elsePage) const override;
+    QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
