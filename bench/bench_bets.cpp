@@ -7,6 +7,7 @@
 //    writing the same precomputed scores by ID and then marking and deleting;
 //  - checking 462 rows against a draw against one transaction writing the
 //    precomputed hit counts by ID.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "bets/BetCheck.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <chrono>
@@ -238,13 +238,4 @@ BENCHMARK(BM_ImportBetFileVsBareInsert)->Arg(50000)->Iterations(5)->UseManualTim
 BENCHMARK(BM_KeepBestVsBareUpdate)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check462VsBareUpdate)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarks(argc, argv, [] {}); }

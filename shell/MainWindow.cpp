@@ -170,6 +170,10 @@ void MainWindow::buildMainArea(QWidget *client)
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
+    if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
+        front->setMouseTracking(true);
+        front->installEventFilter(this);
+    }
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -345,6 +349,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         ImageVudaZAW_Click();
     else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
         m_chartPanel->Pic_mainTop_MouseMove();
+    else if (event->type() == QEvent::MouseMove && watched->objectName() == QLatin1String("Frame_QianQu"))
+        Frame_QianQu_selectQianQuItem();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -443,6 +449,8 @@ bool MainWindow::Form_Load()
                 return false;
         }
 
+        loadCombo_QSofYLFX();
+        showYLFX();
         loadComboZDYcyfz();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
@@ -935,6 +943,21 @@ void MainWindow::ballColoursChanged()
 }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
+void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
+
+void MainWindow::setPickPageEnabled(bool enabled)
+{
+    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
+        page->setEnabled(enabled);
+}
+
+void MainWindow::Frame_QianQu_selectQianQuItem()
+{
+    if (Frame_TongjiVisible())
+        selectFirstMSChartItem();
+    else
+        selectFirstItemOfYLFX();
+}
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }

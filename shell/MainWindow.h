@@ -112,6 +112,11 @@ public:
     void cmmHaomayltj_Click(int index) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
+    void selectFirstItemOfYLFX() override;
+    void setPickPageEnabled(bool enabled) override;
+    // The mouse over the front-zone frame of the number-pick page: the item of
+    // the panel in view is chosen (nothing happens when it is chosen already).
+    void Frame_QianQu_selectQianQuItem();
     void refreshPickButtons() override;
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
