@@ -1,6 +1,6 @@
 #pragma once
-// The main() of a benchmark program: a core application around the
-// benchmarks, then report() prints the ratios the benchmarks kept.
+// The main() of a benchmark program: a core application (or the one given)
+// around the benchmarks, then report() prints the ratios the benchmarks kept.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +8,10 @@
 
 #include <functional>
 
-inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
+template <typename Application = QCoreApplication>
+int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
 {
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

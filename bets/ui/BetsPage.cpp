@@ -2,6 +2,7 @@
 
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/DrawnBallDelegate.h"
+#include "bets/ui/JiXuanWindow.h"
 #include "filter/BetGridModel.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
@@ -97,7 +98,7 @@ void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
 void BetsPage::refreshGrid_RZ() { m_model->refresh(); }
 
-void BetsPage::cmm_jixuan_Click() {}
+void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(); }
 
 QString BetsPage::currentGridIssueText()
 {
