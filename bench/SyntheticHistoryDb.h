@@ -17,7 +17,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <memory>
 
 // Copies the shipped database (PRAVIK_DATA_DB) into a program and a temporary
@@ -41,12 +40,6 @@ struct BenchWorkingCopy {
     AppPaths paths = openBenchWorkingCopy(dir);
     ~BenchWorkingCopy() { WorkingDatabase::closeDatabase(); }
 };
-
-// Seconds since a moment of the steady clock.
-inline double secondsSince(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 // The SQLite connection under MainConnection.
 inline sqlite3 *sqliteHandle()

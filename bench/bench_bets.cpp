@@ -8,6 +8,7 @@
 //  - checking 462 rows against a draw against one transaction writing the
 //    precomputed hit counts by ID.
 #include "BenchMain.h"
+#include "BenchRatio.h"
 #include "SyntheticHistoryDb.h"
 
 #include "bets/BetCheck.h"

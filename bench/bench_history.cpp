@@ -4,6 +4,7 @@
 //    finished rows with one prepared INSERT; the ratio counter is import / bare;
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
 //    with the rows the model holds and the growth of the process's memory.
+#include "BenchRatio.h"
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
