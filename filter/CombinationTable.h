@@ -52,7 +52,4 @@ void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> 
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 
-// Orders rows by 序号, then ID: the order of the steps.
-void sortBySeq(std::vector<BetRow> &rows);
-
 }  // namespace CombinationTable

@@ -102,6 +102,18 @@ public:
     int GuoLu_XieWeiMa(qint32 issue);
     int GuoLu_WeiShuXingShi(qint32 issue);
     int GuoLu_TouShuXingShi(qint32 issue);
+    // Odd/even pattern 0 (the draw before the issue, refreshed first) to 5.
+    int GuoLu_DanShuangZuHe(qint32 issue, int index);
+
+    // --- Steps after the tolerance; each removes its failures whatever the tolerance
+
+    // Per-position number lists, with their own tolerance (ID 3901).
+    int GuoLu_DingWei(qint32 issue);
+    // Combinations sharing the match value or more with a draw of the window.
+    int GuoLu_LiShiShuJu(qint32 issue);
+    // The wheel of type K (3 or 4 reduce; anything else runs as 5, no
+    // reduction); returns the rows kept.
+    int runShuoSui(int type, qint32 issue);
 
 private:
     struct Session;
@@ -114,13 +126,16 @@ private:
 
     int conditionStep(Session &s, const StepPlan &plan);
     int valueStep(qint32 issue, const char *method);
-    int classStep(qint32 issue, int condition, const QString &column, const QString &name,
-                  const std::function<QString()> &finalName);
+    int classStep(qint32 issue, int condition, const QString &column, const QString &name);
     StepInputs prepareInputs(const Session &s, const StepPlan &plan) const;
     void showNoteOnce(int note, const QString &stepName);
+    std::array<int, 5> pattern(const Session &s, int index) const;
+    void refreshPatternZero(Session &s);
 
     // The numbers of up to count draws with 期号 below issue, newest first.
     std::vector<DrawNumbers> drawsBefore(qint32 issue, qint64 count) const;
+    // The same one by one, until take returns false.
+    void readDrawsBefore(qint32 issue, qint64 count, const std::function<bool(const DrawNumbers &)> &take) const;
 
     void runSteps(qint32 issue);
     void finishRun(qint32 issue);
