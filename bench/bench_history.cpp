@@ -11,14 +11,14 @@
 #include "store/AppState.h"
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
-#include "store/ui/HistoryGrid.h"
-#include "store/ui/HistoryPage.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
 #include "store/HistoryView.h"
 #include "store/MainServices.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "shell/LoginWindow.h"
 
-#include "widgets/DialogRunner.h"
 #include "store/Seams.h"
+#include "widgets/DialogRunner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

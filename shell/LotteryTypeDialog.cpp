@@ -1,9 +1,9 @@
 #include "shell/LotteryTypeDialog.h"
 
-#include "store/LotteryTypes.h"
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/Errors.h"
+#include "store/LotteryTypes.h"
+#include "widgets/Controls.h"
 
 #include <QGroupBox>
 #include <QPushButton>

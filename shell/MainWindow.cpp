@@ -107,6 +107,10 @@ void MainWindow::buildFrame()
 void MainWindow::buildTopStrip(QWidget *client)
 {
     auto *strip = named(new QWidget(client), QStringLiteral("Pic_mainTop"));
+    m_topStrip = strip;
+    // A mouse move over the strip ends wheel scrolling of the trend chart.
+    strip->setMouseTracking(true);
+    strip->installEventFilter(this);
     m_topTabs = named(new TabStrip(strip), QStringLiteral("TabStrip_Top"));
     m_topTabs->setCaptions({QStringLiteral(" 历史开奖数据 "), QStringLiteral(" 设置过滤条件 "), QStringLiteral(" 生成投注号码 ")});
     m_topTabs->setSelectedQuietly(1);
@@ -160,6 +164,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
+    m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -333,6 +338,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         layoutWindow();
     else if (watched == m_banner && event->type() == QEvent::MouseButtonRelease)
         ImageVudaZAW_Click();
+    else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
+        m_chartPanel->Pic_mainTop_MouseMove();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -605,7 +612,8 @@ bool MainWindow::Form_Unload(bool ask)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !qobject_cast<QMenu *>(w))
             w->close();
-    // SavedWndProc: no window procedure was ever replaced here.
+    // The trend chart's wheel scrolling ends with the window.
+    m_chartPanel->endWheelScrolling();
     WorkingDatabase::closeDatabase();
     // Only this path keeps the changes of a run: pack, then replace the
     // archive of the program folder. A failure leaves the previous archive.
@@ -700,6 +708,8 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
+        // The history may have changed on the other pages.
+        drawTiaoJianChart();
         break;
     case 3:
         refreshGrid_RZ();
@@ -907,3 +917,11 @@ void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
 void MainWindow::loadHistoryGuoLu() { m_conditions->loadHistoryGuoLu(); }
 void MainWindow::refreshGrid_RZ() { m_bets->refreshGrid_RZ(); }
+
+void MainWindow::drawTiaoJianChart()
+{
+    const TabStrip *tabs = m_conditions->TabStrip_TiaoJian();
+    m_chartPanel->drawTiaoJianChart(tabs->caption(tabs->selectedIndex()));
+}
+
+void MainWindow::chartSettingChanged() { m_chartPanel->chartSettingChanged(); }

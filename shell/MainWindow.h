@@ -112,6 +112,8 @@ public:
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
     void refreshGrid_RZ() override;
+    void drawTiaoJianChart() override;
+    void chartSettingChanged() override;
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
@@ -185,6 +187,7 @@ private:
     QWidget *m_client = nullptr;
     QWidget *m_mainArea = nullptr;
     QWidget *m_buttonFrame = nullptr;
+    QWidget *m_topStrip = nullptr;
     TabStrip *m_topTabs = nullptr;
     MainStatusBar *m_status = nullptr;
     MyJinDuCTL *m_jinDu = nullptr;

@@ -1,8 +1,8 @@
 // pravik: the main program.
 #include "shell/AppFonts.h"
 #include "shell/AppMain.h"
-#include "widgets/WidgetPrompter.h"
 #include "store/Errors.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
 

@@ -3,10 +3,10 @@
 #include "conditions/ConditionSetCommands.h"
 #include "conditions/ConditionTabs.h"
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/MainServices.h"
-#include "widgets/TabStrip.h"
 #include "store/TextHelpers.h"
+#include "widgets/Controls.h"
+#include "widgets/TabStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

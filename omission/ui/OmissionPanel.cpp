@@ -1,8 +1,8 @@
 #include "omission/ui/OmissionPanel.h"
 
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/MainServices.h"
+#include "widgets/Controls.h"
 
 OmissionPanel::OmissionPanel(AppState &state, MainServices &services, QWidget *chartPanel)
     : QGroupBox(chartPanel), m_state(state), m_services(services)

@@ -1,10 +1,10 @@
 #include "store/ui/HistoryGrid.h"
 
-#include "widgets/BallDelegate.h"
-#include "widgets/Controls.h"
-#include "store/ui/FilterHeader.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
+#include "store/ui/FilterHeader.h"
+#include "widgets/BallDelegate.h"
+#include "widgets/Controls.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

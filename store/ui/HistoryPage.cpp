@@ -1,13 +1,11 @@
 #include "store/ui/HistoryPage.h"
 
 #include "store/AppState.h"
-#include "widgets/Controls.h"
 #include "store/DrawEntry.h"
 #include "store/DrawLineRule.h"
 #include "store/Errors.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
-#include "store/ui/HistoryGrid.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
@@ -18,7 +16,9 @@
 #include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "store/ui/HistoryGrid.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QFrame>

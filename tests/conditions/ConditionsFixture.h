@@ -6,22 +6,17 @@
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Sql.h"
+#include "Recorders.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-class RecordingServices : public MainServices {
-public:
-    QStringList tips;
-    QString caption = QStringLiteral("11选5分析专家  —— 张三");
-    void setChoseNumberTipText(const QString &text) override { tips << text; }
-    QString windowCaption() const override { return caption; }
-};
-
 class ConditionsFixture : public ::testing::Test {
 protected:
+    ConditionsFixture() { services.caption = QStringLiteral("11选5分析专家  —— 张三"); }
+
     TestEnv env;
     AppState state;
     RecordingServices services;

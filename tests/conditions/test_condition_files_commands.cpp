@@ -5,14 +5,6 @@
 
 namespace {
 
-class RecordingServices : public MainServices {
-public:
-    void selectTopTab(int index) override { calls << QStringLiteral("top %1").arg(index); }
-    void selectConditionTab(int index) override { calls << QStringLiteral("condition %1").arg(index); }
-    void refreshPickButtons() override { calls << QStringLiteral("picks"); }
-    QStringList calls;
-};
-
 using ConditionSetCommandsTest = ConditionFilesTest;
 
 int picked()
@@ -34,7 +26,8 @@ TEST_F(ConditionSetCommandsTest, RestoreLeavesNoNumberPicked)
     EXPECT_GT(pickedAtMessage, 0);
     EXPECT_EQ(picked(), 0);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("top 2"), QStringLiteral("condition 1"), QStringLiteral("picks")}));
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)"),
+                                           QStringLiteral("refreshPickButtons")}));
 }
 
 TEST_F(ConditionSetCommandsTest, FailedRestoreKeepsThePicks)
@@ -55,7 +48,8 @@ TEST_F(ConditionSetCommandsTest, ImportShowsTheNumberPickPageEvenWhenCancelled)
     commands.daoru_Click();
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(working(), before);
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("picks"), QStringLiteral("top 2"), QStringLiteral("condition 1")}));
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("selectTopTab(2)"),
+                                           QStringLiteral("selectConditionTab(1)")}));
 }
 
 TEST_F(ConditionSetCommandsTest, ExportRefreshesNothing)

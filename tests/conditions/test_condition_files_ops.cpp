@@ -18,13 +18,6 @@ QStringList sorted(QStringList l)
     return l;
 }
 
-class RecordingServices : public MainServices {
-public:
-    void selectTopTab(int index) override { calls << QStringLiteral("top %1").arg(index); }
-    void selectConditionTab(int index) override { calls << QStringLiteral("condition %1").arg(index); }
-    QStringList calls;
-};
-
 using ConditionSetFilesOps = ConditionFilesTest;
 
 TEST_F(ConditionSetFilesOps, ShippedTemplateHoldsExactlyTheFourTables)
@@ -275,7 +268,7 @@ TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGrou
     EXPECT_EQ(h.value(1).toInt(), 5);
     EXPECT_EQ(h.value(2), maxBefore);
     EXPECT_EQ(h.value(3).toInt(), 4);
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("top 2"), QStringLiteral("condition 1")}));
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)")}));
 }
 
 TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)

@@ -308,21 +308,11 @@ TEST_F(ListsTest, CustomGroupLines)
 // ---------------------------------------------------------------------------
 // Pick shortcuts
 
-class ShortcutServices : public RecordingServices {
-public:
-    QStringList calls;
-    void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
-    {
-        calls << QStringLiteral("buildHaoMaFenBu(%1,%2)").arg(lastIssue).arg(showTip);
-    }
-};
-
 class ShortcutsTest : public ::testing::Test {
 protected:
     TestEnv env;
     AppState state;
-    ShortcutServices services;
+    RecordingServices services;
     ConditionStore store{state, services};
     ScriptedPrompter prompter;
     PickShortcuts shortcuts{store, services};

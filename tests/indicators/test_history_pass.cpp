@@ -1,6 +1,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
+#include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 
@@ -13,44 +14,6 @@
 #include <random>
 
 namespace {
-
-// What the pass asks of the main window, in order.
-class RecordingProgress : public Progress {
-public:
-    QStringList *log;
-    int maximum = -1, value = -1;
-    bool visible = false;
-    void start(int max) override
-    {
-        maximum = max, value = 0, visible = true;
-        *log << QStringLiteral("start %1").arg(max);
-    }
-    void setValue(int v) override { value = v; }
-    void finish() override
-    {
-        visible = false;
-        *log << QStringLiteral("finish");
-    }
-};
-
-class RecordingServices : public MainServices {
-public:
-    QStringList log;
-    RecordingProgress progress;
-    QString status;
-    bool tableView = true;
-    RecordingServices() { progress.log = &log; }
-    Progress &historyProgress() override { return progress; }
-    void setStatusText(const QString &text) override { status = text; }
-    bool historyTableViewChosen() override { return tableView; }
-    void setHistoryGridVisible(bool v) override { log << QStringLiteral("history grid %1").arg(v); }
-    void setFenBuGridVisible(bool v) override { log << QStringLiteral("fenbu grid %1").arg(v); }
-    void setupHistoryGrid() override { log << QStringLiteral("setupHistoryGrid"); }
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
-    {
-        log << QStringLiteral("buildHaoMaFenBu %1 %2").arg(lastIssue).arg(showTip);
-    }
-};
 
 // The columns checked row by row, in the order of the expected tables below.
 const QStringList kColumns{
@@ -167,8 +130,8 @@ TEST_F(HistoryPassTest, OneIssueWithAnEarlierDraw)
     EXPECT_TRUE(untouched(issueOf(1)));
     EXPECT_TRUE(untouched(issueOf(3)));
     // Without a progress display the last status text stays.
-    EXPECT_EQ(services.status, HistoryIndicatorPass::wenDuStatusText(issueOf(2)));
-    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_EQ(services.status(), HistoryIndicatorPass::wenDuStatusText(issueOf(2)));
+    EXPECT_TRUE(services.calls.isEmpty());
 }
 
 TEST_F(HistoryPassTest, LoneFirstDrawHasNoRepeatsNeighboursOrTemperatures)
@@ -184,7 +147,7 @@ TEST_F(HistoryPassTest, RangeWithoutRowsWritesNothing)
     pass.calc_HistoryZhiBiao(issueOf(2) + 1, issueOf(2) + 50, true);
     for (int r = 0; r <= 2; ++r)
         EXPECT_TRUE(untouched(issueOf(r))) << r;
-    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_TRUE(services.calls.isEmpty());
 }
 
 TEST_F(HistoryPassTest, ShortIssueNumbersAreNotSkipped)
@@ -225,9 +188,9 @@ TEST_F(HistoryPassTest, ProgressRunsOverTheRowsAndStatusIsClearedAfterwards)
 {
     insertFixture();
     pass.calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
-    EXPECT_EQ(services.log, QStringList({"start 9", "finish"}));
-    EXPECT_EQ(services.progress.value, 9);
-    EXPECT_TRUE(services.status.isEmpty());
+    EXPECT_EQ(services.calls, QStringList({"start(9)", "finish"}));
+    EXPECT_EQ(services.progress.lastValue, 9);
+    EXPECT_TRUE(services.status().isEmpty());
 }
 
 TEST_F(HistoryPassTest, TemperaturePassAlone)
@@ -238,7 +201,7 @@ TEST_F(HistoryPassTest, TemperaturePassAlone)
         const QVariantList &e = kFixture[r].expected;
         expectRow(issueOf(r), {"<null>", e[23], e[24]}, {QStringLiteral("和值"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
     }
-    EXPECT_EQ(services.status, HistoryIndicatorPass::wenDuStatusText(issueOf(11)));
+    EXPECT_EQ(services.status(), HistoryIndicatorPass::wenDuStatusText(issueOf(11)));
 }
 
 TEST_F(HistoryPassTest, CountsFollowThePropertiesOfEachRun)
@@ -444,7 +407,7 @@ protected:
         HistoryPassTest::SetUp();
         insertFixture();
         pass.calcWholeHistory(false);
-        services.log.clear();
+        services.calls.clear();
     }
     static QVariantList zonesOf(int row) { return readRow(issueOf(row), {"区间1", "区间2", "区间3", "区间4"}); }
 };
@@ -464,9 +427,9 @@ TEST_F(ZoneRecountTest, ChangedZonesAreCountedAndTheTableViewReturns)
     };
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r), expected[r]) << r;
-    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish", "fenbu grid 0", "history grid 1",
-                                         "setupHistoryGrid"}));
-    EXPECT_EQ(services.progress.value, 12);
+    EXPECT_EQ(services.calls, QStringList({"setHistoryGridVisible(0)", "start(12)", "finish", "setFenBuGridVisible(0)",
+                                           "setHistoryGridVisible(1)", "setupHistoryGrid"}));
+    EXPECT_EQ(services.progress.lastValue, 12);
     // The other columns stay as they were.
     expectRow(issueOf(4), kFixture[4].expected.mid(0, 15), kColumns.mid(0, 15));
 }
@@ -478,8 +441,8 @@ TEST_F(ZoneRecountTest, ClearedZonesGiveZeroAndTheDistributionViewIsRebuilt)
     pass.calc_QuJianGeShu(issueOf(0), issueOf(11));
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r), QVariantList({0, 0, 0, 0})) << r;
-    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish",
-                                         QStringLiteral("buildHaoMaFenBu %1 1").arg(issueOf(11))}));
+    EXPECT_EQ(services.calls, QStringList({"setHistoryGridVisible(0)", "start(12)", "finish",
+                                           QStringLiteral("buildHaoMaFenBu(%1,1)").arg(issueOf(11))}));
 }
 
 TEST_F(ZoneRecountTest, EmptyHistoryOnlyShowsTheMessage)
@@ -488,7 +451,7 @@ TEST_F(ZoneRecountTest, EmptyHistoryOnlyShowsTheMessage)
     const IssueQueries q;
     pass.calc_QuJianGeShu(q.getFirstQiHao(), q.getMaxQiHao());
     EXPECT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_TRUE(services.calls.isEmpty());
 }
 
 TEST_F(ZoneRecountTest, BadDrawChangesNothingAndGivesTheGridBack)
@@ -498,7 +461,8 @@ TEST_F(ZoneRecountTest, BadDrawChangesNothingAndGivesTheGridBack)
     EXPECT_THROW(pass.calc_QuJianGeShu(issueOf(0), issueOf(11)), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r)[2].toInt(), 0) << r;
-    EXPECT_EQ(services.log, QStringList({"history grid 0", "start 12", "finish", "history grid 1"}));
+    EXPECT_EQ(services.calls,
+              QStringList({"setHistoryGridVisible(0)", "start(12)", "finish", "setHistoryGridVisible(1)"}));
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 // login window logs in the guest 临时用户 and the lottery-type window is
 // closed with its close box.
 
-#include "widgets/DialogRunner.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/LoginWindow.h"
 #include "shell/LotteryTypeDialog.h"
+#include "widgets/DialogRunner.h"
 
 #include <QComboBox>
 #include <QDialog>

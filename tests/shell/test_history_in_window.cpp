@@ -3,10 +3,10 @@
 // real indicator pass through the window.
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
-#include "store/ui/HistoryGrid.h"
-#include "store/ui/HistoryPage.h"
 #include "store/HistoryTableModel.h"
 #include "store/Sql.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"

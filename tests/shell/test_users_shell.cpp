@@ -8,8 +8,8 @@
 #include "TestEnv.h"
 #include "shell/MainWindow.h"
 #include "store/Sql.h"
-#include "widgets/TabStrip.h"
 #include "store/WorkingDatabase.h"
+#include "widgets/TabStrip.h"
 
 #include <gtest/gtest.h>
 

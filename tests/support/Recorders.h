@@ -1,6 +1,7 @@
 #pragma once
-// Recorders for the calls the history operations make into the rest of the
-// program (indicator passes, status bar, view refreshes).
+// Recorders of what logic asks of the rest of the program: the main window's
+// services, the view of the history page and a progress display. Tests read
+// what was asked and, in `calls`, in which order.
 
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
@@ -12,14 +13,90 @@
 #include <QStringList>
 
 #include <tuple>
+#include <utility>
 
-struct RecordingServices : MainServices {
+struct RecordingProgress : Progress {
+    QList<int> starts;
+    int lastValue = -1;
+    int values = 0;
+    int finishes = 0;
+    bool visible = false;
+    // When set, "start(N)" and "finish" are written here too, among the other calls.
+    QStringList *log = nullptr;
+
+    void start(int maximum) override
+    {
+        starts.append(maximum);
+        visible = true;
+        if (log)
+            *log << QStringLiteral("start(%1)").arg(maximum);
+    }
+    void setValue(int v) override
+    {
+        lastValue = v;
+        ++values;
+    }
+    void finish() override
+    {
+        ++finishes;
+        visible = false;
+        if (log)
+            *log << QStringLiteral("finish");
+    }
+};
+
+// What a RecordingServices holds, apart from the services themselves.
+struct RecordedServiceCalls {
+    // In order: tab switches, pick refreshes, grid and view changes, and the
+    // starts and ends of the history progress.
+    QStringList calls;
+    // The history page's progress (historyProgress()).
+    RecordingProgress progress;
     QList<std::tuple<qint32, qint32, bool>> passes;
     QList<qint32> following;
     QStringList statusTexts;
     int statusBarRefreshes = 0;
     QList<std::pair<qint32, bool>> distributions;
     int omissionRefreshes = 0;
+    QStringList tips;
+
+    // What the window answers.
+    QString caption;
+    bool tableView = true;
+};
+
+struct RecordingServices : MainServices, RecordedServiceCalls {
+    RecordingServices() { progress.log = &calls; }
+    RecordingServices(const RecordingServices &other) : MainServices(other), RecordedServiceCalls(other)
+    {
+        progress.log = &calls;
+    }
+    RecordingServices &operator=(const RecordingServices &other)
+    {
+        RecordedServiceCalls::operator=(other);
+        progress.log = &calls;
+        return *this;
+    }
+
+    // The last text of the status bar's middle panel.
+    QString status() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
+
+    void selectTopTab(int index) override { calls << QStringLiteral("selectTopTab(%1)").arg(index); }
+    void selectConditionTab(int index) override { calls << QStringLiteral("selectConditionTab(%1)").arg(index); }
+    void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
+    void setHistoryGridVisible(bool visible) override
+    {
+        calls << QStringLiteral("setHistoryGridVisible(%1)").arg(visible);
+    }
+    void setFenBuGridVisible(bool visible) override { calls << QStringLiteral("setFenBuGridVisible(%1)").arg(visible); }
+    void setupHistoryGrid() override { calls << QStringLiteral("setupHistoryGrid"); }
+    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
+    {
+        calls << QStringLiteral("buildHaoMaFenBu(%1,%2)").arg(lastIssue).arg(showTip);
+        distributions.append({lastIssue, showTip});
+    }
+    Progress &historyProgress() override { return progress; }
+    bool historyTableViewChosen() override { return tableView; }
 
     void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
     {
@@ -33,8 +110,9 @@ struct RecordingServices : MainServices {
     }
     void setStatusText(const QString &text) override { statusTexts.append(text); }
     void showStatusBar() override { ++statusBarRefreshes; }
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override { distributions.append({lastIssue, showTip}); }
     void showYLFX() override { ++omissionRefreshes; }
+    void setChoseNumberTipText(const QString &text) override { tips << text; }
+    QString windowCaption() const override { return caption; }
 };
 
 struct RecordingView : HistoryView {
@@ -42,18 +120,4 @@ struct RecordingView : HistoryView {
     QList<bool> refreshed;
     void reopenHistoryGrid() override { ++reopened; }
     void refreshHistoryView(bool showTip) override { refreshed.append(showTip); }
-};
-
-struct RecordingProgress : Progress {
-    QList<int> starts;
-    int lastValue = -1;
-    int values = 0;
-    int finishes = 0;
-    void start(int maximum) override { starts.append(maximum); }
-    void setValue(int v) override
-    {
-        lastValue = v;
-        ++values;
-    }
-    void finish() override { ++finishes; }
 };
