@@ -54,15 +54,16 @@ std::vector<Combo> allCombos()
 
 void exec(const char *sql) { sqlite3_exec(sqliteHandle(), sql, nullptr, nullptr, nullptr); }
 
-// The rows of the issue as the expansion or the bet import leaves them.
-void storeRows(const std::vector<Combo> &rows)
+// Inserts the rows of the issue with IDs and numbers 1, 2, 3 ...; with marks,
+// as the expansion leaves them before a run, else as the expansion writes them.
+void insertRows(const std::vector<Combo> &rows, bool marks)
 {
-    exec("BEGIN");
-    exec("DELETE FROM 日志表");
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(sqliteHandle(),
-                       "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
-                       "VALUES (?,?,?,?,?,?,?,?,0,0,0,0)",
+                       marks ? "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,"
+                               "精选标记,临时数据) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)"
+                             : "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记) "
+                               "VALUES (?,?,?,?,?,?,?,?,0)",
                        -1, &st, nullptr);
     int id = 0;
     for (const Combo &c : rows) {
@@ -76,6 +77,14 @@ void storeRows(const std::vector<Combo> &rows)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+}
+
+// The table holding exactly these rows of the issue.
+void storeRows(const std::vector<Combo> &rows)
+{
+    exec("BEGIN");
+    exec("DELETE FROM 日志表");
+    insertRows(rows, true);
     exec("COMMIT");
 }
 
@@ -141,22 +150,7 @@ void bareWrite(const Outcome &o)
 void bareInsert(const std::vector<Combo> &rows)
 {
     exec("BEGIN");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(),
-                       "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记) VALUES (?,?,?,?,?,?,?,?,0)",
-                       -1, &st, nullptr);
-    int id = 0;
-    for (const Combo &c : rows) {
-        ++id;
-        sqlite3_bind_int(st, 1, id);
-        sqlite3_bind_int(st, 2, id);
-        sqlite3_bind_int(st, 3, kIssue);
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_int(st, 4 + i, c[size_t(i)]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
+    insertRows(rows, false);
     exec("COMMIT");
 }
 

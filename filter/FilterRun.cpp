@@ -461,26 +461,9 @@ int FilterRun::conditionStep(Session &s, const StepPlan &plan)
     const StepInputs inputs = prepareInputs(s, plan);
     m_log.setText(t0 + kGap + plan.label + QStringLiteral("过滤正在进行中．．．"));
 
-    // With a tolerance a failing row keeps its mark and its old number.
-    const bool removeFailures = m_state.GuoLuRongCuo <= 0;
-    int passed = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        BetRow &r = *rows[i];
-        const bool pass = plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
-        ++r.judged;
-        if (pass) {
-            ++r.mark;
-            r.seq = ++passed;
-            r.dirty = true;
-        } else if (removeFailures) {
-            r.mark = -1;
-            r.removed = true;
-        }
-        Seams::events().pump();
-        m_busy.setValue(int(i + 1));
-        if (m_state.UserStop)
-            break;
-    }
+    const int passed = walkRows(rows, Marking::Count, [&](const BetRow &r) {
+        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
+    });
 
     if (!m_state.UserStop)
         m_log.setText(t0 + kGap + (plan.finalLabel ? plan.finalLabel() : plan.label) + QStringLiteral("过滤后余：") +
@@ -722,6 +705,32 @@ int FilterRun::GuoLu_DanShuangZuHe(qint32 issue, int index)
 
 // --- Positions ----------------------------------------------------------------------
 
+int FilterRun::walkRows(const std::vector<BetRow *> &rows, Marking marking,
+                        const std::function<bool(const BetRow &)> &passes)
+{
+    // A counted step with a tolerance leaves a failing row its mark and its old number.
+    const bool removeFailures = marking == Marking::Once || m_state.GuoLuRongCuo <= 0;
+    int passed = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        BetRow &r = *rows[i];
+        if (marking == Marking::Count)
+            ++r.judged;
+        if (passes(r)) {
+            r.mark = marking == Marking::Count ? r.mark + 1 : 1;
+            r.seq = ++passed;
+            r.dirty = true;
+        } else if (removeFailures) {
+            r.mark = -1;
+            r.removed = true;
+        }
+        Seams::events().pump();
+        m_busy.setValue(int(i + 1));
+        if (m_state.UserStop)
+            break;
+    }
+    return passed;
+}
+
 int FilterRun::GuoLu_DingWei(qint32 issue)
 {
     return withSession(issue, false, [&](Session &s) {
@@ -752,25 +761,12 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
             return 0;
         BusyScope busy(m_busy, int(rows.size()));
         m_log.setText(t0 + kGap + QStringLiteral("[号码定位]过滤正在进行中．．．"));
-        int passed = 0;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            BetRow &r = *rows[i];
+        const int passed = walkRows(rows, Marking::Once, [&errors, tolerance](const BetRow &r) {
             int wrong = 0;
             for (int p = 0; p < 5; ++p)
                 wrong += errors[size_t(p)][size_t(r.numbers[size_t(p)])];
-            if (wrong <= tolerance) {
-                r.mark = 1;
-                r.seq = ++passed;
-                r.dirty = true;
-            } else {
-                r.mark = -1;
-                r.removed = true;
-            }
-            Seams::events().pump();
-            m_busy.setValue(int(i + 1));
-            if (m_state.UserStop)
-                break;
-        }
+            return wrong <= tolerance;
+        });
         if (!m_state.UserStop)
             m_log.setText(t0 + kGap + label + QStringLiteral("过滤后余：") + fullWidth(passed) + QStringLiteral(" 注"));
         return passed;
@@ -803,24 +799,10 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
         }
         m_log.setText(t0 + kGap + QStringLiteral("[历史数据过滤]过滤正进行中．．．"));
         m_log.moveCaretToEnd();
-        m_busy.on(int(rows.size()));
-        int passed = 0;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            BetRow &r = *rows[i];
-            if (!window.matches(r.numbers, settings.threshold)) {
-                r.mark = 1;
-                r.seq = ++passed;
-                r.dirty = true;
-            } else {
-                r.mark = -1;
-                r.removed = true;
-            }
-            Seams::events().pump();
-            m_busy.setValue(int(i + 1));
-            if (m_state.UserStop)
-                break;
-        }
-        m_busy.off();
+        BusyScope pass(m_busy, int(rows.size()));
+        const int passed = walkRows(rows, Marking::Once, [&window, &settings](const BetRow &r) {
+            return !window.matches(r.numbers, settings.threshold);
+        });
         if (!m_state.UserStop)
             m_log.setText(t0 + kGap + finalPrefix + fullWidth(passed) + QStringLiteral(" 注"));
         m_log.moveCaretToEnd();

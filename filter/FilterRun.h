@@ -125,6 +125,13 @@ private:
     Session openSession(qint32 issue, bool allRows) const;
 
     int conditionStep(Session &s, const StepPlan &plan);
+    // The walk over a step's rows in order: a passing row gets the next
+    // number and one more pass (Count, the counted conditions) or the mark 1
+    // (Once, the steps after the tolerance); a failing one goes, except in a
+    // counted step with a tolerance. Returns the rows that passed. The caller
+    // shows the busy display with the rows' count.
+    enum class Marking { Count, Once };
+    int walkRows(const std::vector<BetRow *> &rows, Marking marking, const std::function<bool(const BetRow &)> &passes);
     int valueStep(qint32 issue, const char *method);
     int classStep(qint32 issue, int condition, const QString &column, const QString &name);
     StepInputs prepareInputs(const Session &s, const StepPlan &plan) const;
