@@ -1,7 +1,9 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
+#include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/DistributionView.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
@@ -153,13 +155,14 @@ void MainWindow::buildMainArea(QWidget *client)
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
     m_history = new HistoryPage(m_state, *this, m_mainArea);
     m_history->setLaidOutByWindow(true);
+    m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
     named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 3));
     auto *browserPage = named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 4));
     named(new QWidget(browserPage), QStringLiteral("WebBrowser1"));
-    m_other = new OtherPage(m_mainArea);
+    m_other = new OtherPage(m_state, *this, m_mainArea);
 
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
@@ -384,7 +387,13 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
-        m_chartPanel->loadBallColor();
+        try {
+            BallColors::loadBallColor(m_state);
+        } catch (const BallColors::ShortTable &e) {
+            ask.message(e.text());
+            closeSplash();
+            return false;
+        }
         m_omission->loadYLFXQiuImg();
         try {
             m_history->setupHistoryGrid();
@@ -886,6 +895,7 @@ void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text)
 
 void MainWindow::setupHistoryGrid() { m_history->setupHistoryGrid(); }
 bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->isChecked(); }
+bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(); }
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
@@ -909,7 +919,17 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
+{
+    m_distribution->buildHaoMaFenBu(lastIssue, showTip);
+}
+void MainWindow::ballColoursChanged()
+{
+    // Every ball is drawn in its number's colour when it is painted.
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all)
+        w->update();
+}
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }

@@ -24,6 +24,7 @@
 
 class BetsPage;
 class ChartPanel;
+class DistributionView;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -97,6 +98,7 @@ public:
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
     bool historyTableViewChosen() override;
+    bool historyLatest100Chosen() override;
     void setHistoryGridVisible(bool visible) override;
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
@@ -105,6 +107,7 @@ public:
     void recomputeAfterChange(qint32 issue) override;
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
+    void ballColoursChanged() override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void refreshPickButtons() override;
@@ -120,6 +123,7 @@ public:
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
+    DistributionView *distributionView() const { return m_distribution; }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
@@ -196,6 +200,7 @@ private:
     BetsPage *m_bets = nullptr;
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
+    DistributionView *m_distribution = nullptr;
     OmissionPanel *m_omission = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.

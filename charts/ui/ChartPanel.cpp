@@ -326,10 +326,3 @@ void ChartPanel::showGrid_JiOuBi()
     m_grid->resizeColumnsToContents();
 }
 
-void ChartPanel::loadBallColor() {}
-
-void ChartPanel::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
-{
-    (void)lastIssue;
-    (void)showTip;
-}

@@ -8,6 +8,9 @@
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
 #include "widgets/TabStrip.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+#include "RandomHistory.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -100,6 +103,39 @@ TEST_F(Screenshots, ConditionPages)
         save(&w, QStringLiteral("conditions-tab-%1.png").arg(tab, 2, 10, QLatin1Char('0')));
         EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << "condition tab " << tab;
     }
+    w.Form_Unload(false);
+}
+
+TEST_F(Screenshots, DistributionViewAndBallColours)
+{
+    TestEnv env(false);
+    {
+        // A history of 150 draws, as a run that downloaded them left it.
+        WorkingDatabase wd(env.paths());
+        ASSERT_TRUE(wd.restoreDataArchive());
+        wd.openDatabase();
+        insertRandomDraws(150, 21);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID<=11"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID IN (2,5,8)"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID=10"));
+        WorkingDatabase::closeDatabase();
+        ASSERT_TRUE(wd.backupDataArchive());
+        ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    }
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.selectTopTab(1);
+    QCoreApplication::processEvents();
+    save(&w, QStringLiteral("main-history-distribution.png"));
+    EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string());
+    w.mnu_setBallColor_Click();
+    QCoreApplication::processEvents();
+    save(&w, QStringLiteral("main-ball-colours.png"));
+    EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string());
     w.Form_Unload(false);
 }
 
