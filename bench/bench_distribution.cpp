@@ -3,6 +3,7 @@
 // combination omission statistics for k = 1..10, each against a bare SQLite
 // transaction that writes the same rows with one prepared statement, timed
 // alternately in the same run. The ratio counter is work time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "charts/NumberDistribution.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -48,11 +48,6 @@ History &history()
     if (!g_history)
         g_history = std::make_unique<History>();
     return *g_history;
-}
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void exec(sqlite3 *db, const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -126,10 +121,10 @@ void BM_DistributionRebuildVsBareWrite(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareRewrite("DELETE FROM 号码分布", insert, rows);
-        bare += seconds(t0);
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(table.rebuild(latest, window));
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
     }
@@ -162,11 +157,11 @@ void BM_PickRowClickVsBareWrite(benchmark::State &state)
         sqlite3_step(pick);
         sqlite3_finalize(pick);
         exec(db, "COMMIT");
-        bare += seconds(t0);
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         // Marks and clears the cell in turn.
         benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
         left = !left;
@@ -245,10 +240,10 @@ void BM_ComboStatisticsVsBareWrite(benchmark::State &state)
             sqlite3_finalize(st);
         }
         exec(db, "COMMIT");
-        bare += seconds(t0);
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(runOnce());
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
     }
@@ -268,15 +263,10 @@ BENCHMARK(BM_ComboStatisticsVsBareWrite)->DenseRange(1, 10)->Iterations(10)->Use
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[name, r] : g_ratios)
-        std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * r.work,
-                    1000 * r.bare, r.work / r.bare);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[name, r] : g_ratios)
+            std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * r.work,
+                        1000 * r.bare, r.work / r.bare);
+    });
 }

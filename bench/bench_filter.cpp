@@ -10,6 +10,7 @@
 //    window, and the wheel of type 4 on 50,000 imported rows, each against
 //    one transaction writing the same outcome.
 // The ratio counters are step time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "conditions/ConditionStore.h"
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -212,11 +212,6 @@ Bench &bench()
     return *g_bench;
 }
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 std::map<std::string, double> g_ratios;
 
 void report(benchmark::State &state, const std::string &what, double stepTotal, double bareTotal)
@@ -237,12 +232,12 @@ void stepVsBare(benchmark::State &state, const std::string &what, const std::vec
         storeRows(rows);
         auto t0 = std::chrono::steady_clock::now();
         op();
-        const double stepTime = seconds(t0);
+        const double stepTime = secondsSince(t0);
         const Outcome outcome = outcomeOf(int(rows.size()));
         storeRows(rows);
         t0 = std::chrono::steady_clock::now();
         bareWrite(outcome);
-        bareTotal += seconds(t0);
+        bareTotal += secondsSince(t0);
         stepTotal += stepTime;
         state.SetIterationTime(stepTime);
     }
@@ -260,11 +255,11 @@ void BM_ExpansionVsBareInsert(benchmark::State &state)
         auto t0 = std::chrono::steady_clock::now();
         if (b.run->initChoseNumber(kIssue) != 462)
             state.SkipWithError("the expansion did not write 462 rows");
-        const double stepTime = seconds(t0);
+        const double stepTime = secondsSince(t0);
         exec("DELETE FROM 日志表");
         t0 = std::chrono::steady_clock::now();
         bareInsert(all);
-        bareTotal += seconds(t0);
+        bareTotal += secondsSince(t0);
         stepTotal += stepTime;
         state.SetIterationTime(stepTime);
     }
@@ -315,14 +310,9 @@ BENCHMARK(BM_Wheel50kType4VsBare)->Iterations(5)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_bench.reset();
-    for (const auto &[what, ratio] : g_ratios)
-        std::printf("%s: %.2f\n", what.c_str(), ratio);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_bench.reset();
+        for (const auto &[what, ratio] : g_ratios)
+            std::printf("%s: %.2f\n", what.c_str(), ratio);
+    });
 }

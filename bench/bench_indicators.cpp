@@ -2,6 +2,7 @@
 // against a bare SQLite transaction that writes the same columns of the same
 // rows with one prepared UPDATE, timed alternately in the same run on the same
 // working database. The ratio counter is pass time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/DrawIndicators.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -84,11 +84,6 @@ struct Ratio {
 };
 std::map<std::int64_t, Ratio> g_ratios;
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
 {
     History &h = historyOf(std::size_t(state.range(0)));
@@ -97,10 +92,10 @@ void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareUpdate(h);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         pass.calcWholeHistory(false);
-        const double passTime = seconds(t0);
+        const double passTime = secondsSince(t0);
         state.SetIterationTime(passTime);
         passTotal += passTime;
         bareTotal += bare;
@@ -149,15 +144,10 @@ BENCHMARK(BM_LianHaoMaxOfAllCombinations);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[draws, r] : g_ratios)
-        std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
-                    r.pass / r.bare);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[draws, r] : g_ratios)
+            std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
+                        r.pass / r.bare);
+    });
 }
