@@ -23,31 +23,18 @@
 
 namespace {
 
-// A working database holding count synthetic draws, opened as MainConnection.
-struct History {
-    QTemporaryDir dir;
-    std::vector<SyntheticDraw> draws;
-
-    explicit History(std::size_t count) : draws(makeSyntheticHistory(count))
+// A working database holding count synthetic draws with their indicators.
+struct History : BenchHistory {
+    explicit History(std::size_t count) : BenchHistory(count)
     {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), draws);
         // The first write grows every row; time only rewrites.
         HistoryIndicatorPass().calcWholeHistory(false);
     }
-    ~History() { WorkingDatabase::closeDatabase(); }
 };
 
 std::unique_ptr<History> g_history;
 
-History &historyOf(std::size_t count)
-{
-    if (!g_history || g_history->draws.size() != count) {
-        g_history.reset();
-        g_history = std::make_unique<History>(count);
-    }
-    return *g_history;
-}
+History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
 // The same 36 columns the pass writes, with values of the same kinds.
 void bareUpdate(const History &h)

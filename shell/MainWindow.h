@@ -25,6 +25,7 @@
 class BetsPage;
 class ChartPanel;
 class DistributionView;
+class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -108,12 +109,20 @@ public:
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
+    void cmmHaomayltj_Click(int index) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
+    void selectFirstItemOfYLFX() override;
+    void setPickPageEnabled(bool enabled) override;
+    // The mouse over the front-zone frame of the number-pick page: the item of
+    // the panel in view is chosen (nothing happens when it is chosen already).
+    void Frame_QianQu_selectQianQuItem();
     void refreshPickButtons() override;
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
+    QString conditionTipText(bool elsePage) const override;
+    QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
@@ -124,6 +133,7 @@ public:
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
     DistributionView *distributionView() const { return m_distribution; }
+    ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
@@ -201,6 +211,7 @@ private:
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
     DistributionView *m_distribution = nullptr;
+    std::unique_ptr<ComboStatisticsLauncher> m_comboStatistics;
     OmissionPanel *m_omission = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.

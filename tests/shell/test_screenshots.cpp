@@ -2,6 +2,7 @@
 // written into the build folder to be looked at. Each also checks that no
 // caption is wider than the button or label that shows it.
 #include "conditions/ui/ConditionsPage.h"
+#include "BusyConditionSet.h"
 #include "shell/AppFonts.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/LotteryTypeDialog.h"
@@ -97,11 +98,20 @@ TEST_F(Screenshots, ConditionPages)
     ASSERT_TRUE(w.Form_Load());
     w.show();
     w.selectTopTab(2);
-    for (int tab : {2, 11, 14, 15, 16, 23}) {
-        w.selectConditionTab(tab);
-        QCoreApplication::processEvents();
-        save(&w, QStringLiteral("conditions-tab-%1.png").arg(tab, 2, 10, QLatin1Char('0')));
-        EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << "condition tab " << tab;
+    // Every tab with the delivered set, then with a set that uses everything.
+    for (const char *set : {"conditions-tab", "conditions-busy-tab"}) {
+        if (QLatin1String(set) == QLatin1String("conditions-busy-tab")) {
+            ConditionStore store(w.state(), w);
+            storeBusyConditionSet(store);
+        }
+        for (int tab = 1; tab <= 25; ++tab) {
+            w.selectConditionTab(tab);
+            // Twice: a list lays out its columns and scroll bar after one more turn.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            save(&w, QStringLiteral("%1-%2.png").arg(QLatin1String(set)).arg(tab, 2, 10, QLatin1Char('0')));
+            EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << set << " " << tab;
+        }
     }
     w.Form_Unload(false);
 }
