@@ -5,7 +5,6 @@
 // history because it reads the latest rows on the key. Two charts: one drawn
 // on pictures that only measure (the chart's own work), one drawn by the
 // window's panel into its pictures (text, lines and circles painted).
-#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "charts/ChartSurface.h"
@@ -109,6 +108,11 @@ long bareQuery()
     return sum;
 }
 
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 std::map<std::string, double> g_ratios;
 
 // Draws the chart through the given drawing, timing it against the bare query.
@@ -119,10 +123,10 @@ void timeAgainstBare(benchmark::State &state, const char *name, Draw draw)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bareQuery());
-        bareTotal += secondsSince(t0);
+        bareTotal += seconds(t0);
         t0 = std::chrono::steady_clock::now();
         draw();
-        const double chart = secondsSince(t0);
+        const double chart = seconds(t0);
         state.SetIterationTime(chart);
         chartTotal += chart;
     }
@@ -162,9 +166,16 @@ BENCHMARK(BM_TabSwitchPaintedChartVsBareQuery)
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks<QApplication>(argc, argv, [] {
-        g_history.reset();
-        for (const auto &[name, ratio] : g_ratios)
-            std::printf("tab switch, %s at 300000 draws / bare query: %.2f\n", name.c_str(), ratio);
-    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_history.reset();
+    for (const auto &[name, ratio] : g_ratios)
+        std::printf("tab switch, %s at 300000 draws / bare query: %.2f\n", name.c_str(), ratio);
+    return 0;
 }

@@ -50,6 +50,11 @@ History &history()
     return *g_history;
 }
 
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 void exec(sqlite3 *db, const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Rows of text cells as a table of the bare writes holds them.
@@ -121,10 +126,10 @@ void BM_DistributionRebuildVsBareWrite(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareRewrite("DELETE FROM 号码分布", insert, rows);
-        bare += secondsSince(t0);
+        bare += seconds(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(table.rebuild(latest, window));
-        const double t = secondsSince(t0);
+        const double t = seconds(t0);
         state.SetIterationTime(t);
         work += t;
     }
@@ -157,11 +162,11 @@ void BM_PickRowClickVsBareWrite(benchmark::State &state)
         sqlite3_step(pick);
         sqlite3_finalize(pick);
         exec(db, "COMMIT");
-        bare += secondsSince(t0);
+        bare += seconds(t0);
         t0 = std::chrono::steady_clock::now();
         // Marks and clears the cell in turn.
         benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
-        const double t = secondsSince(t0);
+        const double t = seconds(t0);
         state.SetIterationTime(t);
         work += t;
         left = !left;
@@ -240,10 +245,10 @@ void BM_ComboStatisticsVsBareWrite(benchmark::State &state)
             sqlite3_finalize(st);
         }
         exec(db, "COMMIT");
-        bare += secondsSince(t0);
+        bare += seconds(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(runOnce());
-        const double t = secondsSince(t0);
+        const double t = seconds(t0);
         state.SetIterationTime(t);
         work += t;
     }

@@ -11,7 +11,7 @@
 //    one transaction writing the same outcome.
 // The ratio counters are step time / bare time.
 #include "BenchMain.h"
-#include "SyntheticHistoryDb.h"
+#include "BenchRatio.h"
 
 #include "conditions/ConditionStore.h"
 #include "filter/FilterRun.h"
@@ -212,15 +212,13 @@ Bench &bench()
     return *g_bench;
 }
 
-std::map<std::string, double> g_ratios;
-
 void report(benchmark::State &state, const std::string &what, double stepTotal, double bareTotal)
 {
     const double n = double(state.iterations());
     state.counters["step_ms"] = 1000 * stepTotal / n;
     state.counters["bare_ms"] = 1000 * bareTotal / n;
     state.counters["ratio"] = stepTotal / bareTotal;
-    g_ratios[what] = stepTotal / bareTotal;
+    benchRatios()[what] = {stepTotal, bareTotal};
 }
 
 // Times op against the bare write of what op leaves, on rows reset before each.
@@ -312,7 +310,6 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_bench.reset();
-        for (const auto &[what, ratio] : g_ratios)
-            std::printf("%s: %.2f\n", what.c_str(), ratio);
+        printBenchRatios();
     });
 }

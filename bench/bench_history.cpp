@@ -4,7 +4,6 @@
 //    finished rows with one prepared INSERT; the ratio counter is import / bare;
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
 //    with the rows the model holds and the growth of the process's memory.
-#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
@@ -54,6 +53,11 @@ struct WorkingCopy {
     AppPaths paths = openBenchWorkingCopy(dir);
     ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
 };
+
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
 
 long residentKiB()
 {
@@ -141,11 +145,11 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
         clearHistory();
         auto t0 = std::chrono::steady_clock::now();
         bareInsert(rows, texts);
-        const double bare = secondsSince(t0);
+        const double bare = seconds(t0);
         clearHistory();
         t0 = std::chrono::steady_clock::now();
         files.importHistoryText(file, false);
-        const double import = secondsSince(t0);
+        const double import = seconds(t0);
         state.SetIterationTime(import);
         importTotal += import;
         bareTotal += bare;
@@ -213,4 +217,15 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 BENCHMARK(BM_ImportDrawFileVsBareInsert)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllAndScrollToEnd)->Arg(300000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return runBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

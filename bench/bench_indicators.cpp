@@ -71,6 +71,11 @@ struct Ratio {
 };
 std::map<std::int64_t, Ratio> g_ratios;
 
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
 {
     History &h = historyOf(std::size_t(state.range(0)));
@@ -79,10 +84,10 @@ void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareUpdate(h);
-        const double bare = secondsSince(t0);
+        const double bare = seconds(t0);
         t0 = std::chrono::steady_clock::now();
         pass.calcWholeHistory(false);
-        const double passTime = secondsSince(t0);
+        const double passTime = seconds(t0);
         state.SetIterationTime(passTime);
         passTotal += passTime;
         bareTotal += bare;

@@ -5,7 +5,7 @@
 // place (what every build after the first finds); the first build, which
 // writes them for every draw, is timed on its own.
 #include "BenchMain.h"
-#include "SyntheticHistoryDb.h"
+#include "BenchRatio.h"
 
 #include "omission/IssueLists.h"
 #include "omission/OmissionAnalysis.h"
@@ -27,44 +27,6 @@ BenchHistory &historyOf(std::size_t count) { return benchHistoryOf(g_history, co
 
 qint32 latest(const BenchHistory &h) { return h.draws.back().issue; }
 
-// Reads every row of sql (one bound issue) and sums its integer columns.
-long long bareRead(const char *sql, qint32 issue)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(), sql, -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, issue);
-    long long sum = 0;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            sum += sqlite3_column_int64(st, c);
-    sqlite3_finalize(st);
-    return sum;
-}
-
-std::map<std::string, std::pair<double, double>> g_ratios;
-
-template <typename Work, typename Bare>
-void timeAgainstBare(benchmark::State &state, const std::string &name, Work work, Bare bare)
-{
-    double workTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bare());
-        bareTotal += secondsSince(t0);
-        t0 = std::chrono::steady_clock::now();
-        work();
-        const double w = secondsSince(t0);
-        workTotal += w;
-        state.SetIterationTime(w);
-    }
-    const double n = double(state.iterations());
-    state.counters["work_ms"] = 1000 * workTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = workTotal / bareTotal;
-    g_ratios[name] = {workTotal, bareTotal};
-}
-
 const char *kBareOrderedRead =
     "SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 ASC";
 
@@ -76,7 +38,7 @@ void BM_OmissionVsBareOrderedRead(benchmark::State &state)
     timeAgainstBare(
         state, "omission analysis / bare ordered read at " + std::to_string(state.range(0)),
         [&] { benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(latest(h))); },
-        [&] { return bareRead(kBareOrderedRead, latest(h)); });
+        [&] { return bareSum(kBareOrderedRead, {latest(h)}); });
 }
 
 void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
@@ -99,7 +61,7 @@ void BM_IssueListsVsBareRead(benchmark::State &state)
     timeAgainstBare(
         state, "issue lists / bare read of the issues at " + std::to_string(state.range(0)),
         [&] { lists.load(Sql::mainDb()); },
-        [&] { return bareRead("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC", latest(h)); });
+        [&] { return bareSum("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC", {latest(h)}); });
 }
 
 }  // namespace
@@ -112,7 +74,6 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
-        for (const auto &[name, r] : g_ratios)
-            std::printf("%s: %.2f\n", name.c_str(), r.first / r.second);
+        printBenchRatios();
     });
 }

@@ -62,6 +62,11 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 std::map<std::string, double> g_ratios;
 
 template <typename Click>
@@ -74,10 +79,10 @@ void timeAgainstBare(benchmark::State &state, const char *name, Click &&click)
         ++i;
         auto t0 = std::chrono::steady_clock::now();
         bare.run(9999, i % 2);
-        const double b = secondsSince(t0);
+        const double b = seconds(t0);
         t0 = std::chrono::steady_clock::now();
         click(i);
-        const double c = secondsSince(t0);
+        const double c = seconds(t0);
         state.SetIterationTime(c);
         clickTotal += c;
         bareTotal += b;

@@ -3,6 +3,7 @@
 #include "bets/ui/BetsPage.h"
 #include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/StatisticsFrame.h"
 #include "charts/ui/DistributionView.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
@@ -170,6 +171,8 @@ void MainWindow::buildMainArea(QWidget *client)
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
+    m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
+    m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
     if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
         front->setMouseTracking(true);
         front->installEventFilter(this);
@@ -944,6 +947,9 @@ void MainWindow::ballColoursChanged()
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
 void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
+void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian(); }
+bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }
+void MainWindow::selectFirstMSChartItem() { m_statistics->selectFirstMSChartItem(); }
 
 void MainWindow::setPickPageEnabled(bool enabled)
 {

@@ -36,6 +36,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class SplashWindow;
+class StatisticsFrame;
 class TabStrip;
 
 class MainWindow : public QMainWindow, public MainServices {
@@ -113,6 +114,9 @@ public:
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void selectFirstItemOfYLFX() override;
+    void loadCombo_pic_TiaoJian() override;
+    bool Frame_TongjiVisible() const override;
+    void selectFirstMSChartItem() override;
     void setPickPageEnabled(bool enabled) override;
     // The mouse over the front-zone frame of the number-pick page: the item of
     // the panel in view is chosen (nothing happens when it is chosen already).
@@ -136,6 +140,7 @@ public:
     ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
+    StatisticsFrame *statisticsFrame() const { return m_statistics; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
     MainStatusBar *StatusBar() const { return m_status; }
     MyJinDuCTL *myJinDuCTL1() const { return m_jinDu; }
@@ -213,6 +218,7 @@ private:
     DistributionView *m_distribution = nullptr;
     std::unique_ptr<ComboStatisticsLauncher> m_comboStatistics;
     OmissionPanel *m_omission = nullptr;
+    StatisticsFrame *m_statistics = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.
     mutable QHash<QString, QPointer<QWidget>> m_controlCache;
