@@ -432,6 +432,8 @@ bool OmissionPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        // The strip too: the fonts may have changed since the last time.
+        layoutHead();
         layoutFrame();
         layoutGroups();
         return false;
