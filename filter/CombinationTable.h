@@ -54,7 +54,4 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue);
 void deleteAll(const QSqlDatabase &db);
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 
-// Orders rows by 序号, then ID: the order of the steps.
-void sortBySeq(std::vector<BetRow> &rows);
-
 }  // namespace CombinationTable
