@@ -24,9 +24,10 @@ qint32 intOrZero(const SqliteStatement &st, int column)
 }
 }  // namespace
 
-qint64 maxId(const QSqlDatabase &db)
+qint64 maxId(const QSqlDatabase &db, qint32 issue)
 {
-    SqliteStatement st(db, QStringLiteral("SELECT MAX(ID) FROM 日志表"));
+    SqliteStatement st(db, QStringLiteral("SELECT MAX(ID) FROM 日志表 WHERE 期号=?"));
+    st.bindInt(1, issue);
     return st.step() && !st.columnIsNull(0) ? st.columnInt(0) : 0;
 }
 

@@ -164,7 +164,9 @@ int FilterRun::initChoseNumber(qint32 issue)
     int count = 0;
     try {
         const Picks picks = readPicks(store());
-        const qint64 lastId = CombinationTable::maxId(db());
+        // The rows of other issues go first, so the new IDs follow the
+        // largest ID of this issue's rows (1 up on a table holding no other).
+        const qint64 lastId = CombinationTable::maxId(db(), issue);
         count = CombinationTable::countIssue(db(), issue);
         bool replace = false;
         if (count > 0) {
