@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlQuery>
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
@@ -67,8 +68,10 @@ int BetTextFiles::storeBets(const std::vector<BetLine> &bets, const BetImportOpt
     qint64 nextId = 1;
     qint64 nextSeq = 1;
     if (keepOld) {
-        nextId = CombinationTable::maxId(db) + 1;
-        nextSeq = Sql::scalar(db, QStringLiteral("SELECT coalesce(max(序号),0) FROM 日志表")).toLongLong() + 1;
+        QSqlQuery last = Sql::exec(db, QStringLiteral("SELECT coalesce(max(ID),0), coalesce(max(序号),0) FROM 日志表"));
+        last.next();
+        nextId = last.value(0).toLongLong() + 1;
+        nextSeq = last.value(1).toLongLong() + 1;
     } else {
         CombinationTable::deleteAll(db);
     }

@@ -232,7 +232,7 @@ int BetWorkflow::importRiZhiFile(const QString &path)
     // cannot be read leaves the list as it was.
     const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy());
     bool keepOld = true;
-    if (CombinationTable::maxId(Sql::mainDb()) > 0)
+    if (CombinationTable::countAll(Sql::mainDb()) > 0)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     const int n = BetTextFiles::storeBets(bets, *options, keepOld);

@@ -38,6 +38,12 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+int countAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
 {
     QString sql = QStringLiteral(

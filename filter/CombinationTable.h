@@ -38,6 +38,8 @@ namespace CombinationTable {
 qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
+// Rows of every issue.
+int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
 // those with 过滤标记 >= 0 (a Null mark is no candidate).
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
