@@ -41,6 +41,7 @@
 #include "widgets/DialogRunner.h"
 #include "widgets/MyJinDuCTL.h"
 #include "widgets/TabStrip.h"
+#include "widgets/UserControlChart.h"
 
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -291,11 +292,23 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     // ---- More picks in the distribution table's pick row.
     clickTopTab(1);
     const int pickRow = distribution->model()->rowCount() - 1;
-    distribution->TDBGrid_FenBu_pickNumberByMouse(pickRow, 8, Qt::LeftButton);
-    distribution->TDBGrid_FenBu_pickNumberByMouse(pickRow, 10, Qt::LeftButton);
-    distribution->TDBGrid_FenBu_pickNumberByMouse(pickRow, 11, Qt::LeftButton);
-    distribution->TDBGrid_FenBu_pickNumberByMouse(pickRow, 9, Qt::RightButton);
-    distribution->TDBGrid_FenBu_pickNumberByMouse(pickRow, 9, Qt::RightButton);
+    // The output panel stands over the column of 11: the user closes it first.
+    distribution->Frame_outPut()->Command_closeOutput()->click();
+    EXPECT_FALSE(distribution->Frame_outPut()->isVisible());
+    const auto clickPickRow = [&](int number, Qt::MouseButton button) {
+        DistributionGrid *grid = distribution->grid();
+        const QModelIndex cell = distribution->model()->index(pickRow, number);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        EXPECT_TRUE(grid->viewport()->rect().contains(at)) << number;
+        QTest::mousePress(grid->viewport(), button, {}, at);
+        QTest::mouseRelease(grid->viewport(), button, {}, at);
+    };
+    clickPickRow(8, Qt::LeftButton);
+    clickPickRow(10, Qt::LeftButton);
+    clickPickRow(11, Qt::LeftButton);
+    clickPickRow(9, Qt::RightButton);
+    clickPickRow(9, Qt::RightButton);
     EXPECT_TRUE(asked().isEmpty());
     for (int n = 1; n <= 11; ++n)
         EXPECT_EQ(pickOf(n), n == 3 ? 2 : (n == 9 ? 0 : 1)) << n;
@@ -348,6 +361,16 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         if (lists->List_TiaoJian()->item(i)->checkState() == Qt::Checked)
             allowed[3].insert(lists->List_TiaoJian()->item(i)->text().section(QLatin1Char('='), 1).toInt());
     EXPECT_FALSE(allowed[3].empty());
+    // A ratio tab shows every draw's counts in its grid.
+    clickConditionTab(11);
+    EXPECT_TRUE(chart->TDBGrid_jioubi()->isVisible());
+    EXPECT_EQ(chart->TDBGrid_jioubi()->model()->rowCount(), draws);
+    shoot(QStringLiteral("road-conditions-ratio.png"));
+    // The summary tab lists the switched-on conditions with their values.
+    clickConditionTab(25);
+    const QString summary = w->conditionsPage()->Text_TiaoJianList()->toPlainText();
+    EXPECT_TRUE(summary.contains(QStringLiteral("奇数和值"))) << summary.toStdString();
+    shoot(QStringLiteral("road-conditions-summary.png"));
     // Coming back to a tab shows what was stored.
     clickConditionTab(2);
     int ticked = 0;
@@ -530,10 +553,28 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         const bool hit = std::find(drawn.begin(), drawn.end(), n) != drawn.end();
         EXPECT_EQ(omission->figures()[n].current == 0, hit) << n;
     }
-    // So does the statistics chart: the latest ten draws.
+    // So does the statistics chart over it: the latest ten draws.
     StatisticsFrame *stats = w->statisticsFrame();
     EXPECT_EQ(stats->Combo_pic_TiaoJian(1)->currentText(), QString::number(kBetIssue));
     EXPECT_EQ(stats->Combo_pic_TiaoJian(0)->currentText(), QString::number(kBetIssue - 9));
+    clickTopTab(2);
+    clickConditionTab(1);
+    stats->cmm_Qiehuan(1)->click();
+    EXPECT_TRUE(stats->isVisible());
+    ASSERT_EQ(stats->ChartBarCount(), 11);
+    std::array<int, 12> latestTen{};
+    QSqlQuery ten = Sql::exec(Sql::mainDb(),
+                              QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号>=? AND 期号<=?"),
+                              {kBetIssue - 9, kBetIssue});
+    while (ten.next())
+        for (int k = 0; k < 5; ++k)
+            ++latestTen[size_t(ten.value(k).toInt())];
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(stats->UserControlChart1(n)->Value(), latestTen[size_t(n)]) << n;
+    shoot(QStringLiteral("road-statistics-chart.png"));
+    stats->cmm_Qiehuan(0)->click();
+    EXPECT_FALSE(stats->isVisible());
+    EXPECT_TRUE(asked().isEmpty());
 
     // ---- Checked against the draw.
     clickTopTab(3);
