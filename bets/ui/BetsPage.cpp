@@ -11,6 +11,7 @@
 #include "widgets/DialogRunner.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -96,7 +97,14 @@ BetsPage::~BetsPage() = default;
 
 void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
-void BetsPage::refreshGrid_RZ() { m_model->refresh(); }
+void BetsPage::refreshGrid_RZ()
+{
+    m_model->refresh();
+    // A grid bound anew stands on its first row; the workflow offers that
+    // row's issue (the reset of the model left no current row).
+    if (m_model->rowCount() > 0)
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(0, BetGridModel::QiHao), QItemSelectionModel::NoUpdate);
+}
 
 void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(); }
 

@@ -580,6 +580,9 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     clickTopTab(3);
     ask.answerInput(QString::number(kBetIssue));
     bets->cmmTouZhu(6)->click();
+    // The grid's list is offered, not the coming issue that moved on.
+    ASSERT_FALSE(ask.records().isEmpty());
+    EXPECT_EQ(ask.records().first().arguments.value(0), QString::number(kBetIssue));
     const QStringList checkAsked = asked();
     ASSERT_EQ(checkAsked.size(), 2) << lines(checkAsked);
     EXPECT_EQ(checkAsked[0], QStringLiteral("input: 您要核对哪期的数据?"));

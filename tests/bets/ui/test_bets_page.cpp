@@ -207,6 +207,34 @@ TEST_F(BetsPageTest, ExportThroughTheButton)
     EXPECT_FALSE(page().ProgressBar_TouZu_Busy()->isVisible());
 }
 
+TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
+{
+    // The draw of the list's issue is in: the coming issue has moved on.
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    addBet(kIssue - 1, 1, {1, 2, 3, 4, 6});
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    const auto offered = [&](int button) {
+        ask.clear();
+        ask.cancelInput();
+        QTest::mouseClick(page().cmmTouZhu(button), Qt::LeftButton);
+        return ask.records().isEmpty() ? QString() : ask.records().first().arguments.value(0);
+    };
+    // Shown anew, the grid stands on its first row, as a bound grid does.
+    window.selectTopTab(1);
+    window.selectTopTab(3);
+    for (int button : {2, 6})
+        EXPECT_EQ(offered(button), QString::number(kIssue - 1)) << button;
+    // The row the user clicks.
+    QTableView *grid = page().TDBGrid_RZ();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(page().gridModel().index(2, 2)).center());
+    EXPECT_EQ(offered(6), QString::number(kIssue));
+    // An empty grid offers the coming issue.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    page().refreshGrid_RZ();
+    EXPECT_EQ(offered(6), QString::number(kIssue + 1));
+}
+
 TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
