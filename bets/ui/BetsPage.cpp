@@ -106,7 +106,8 @@ void BetsPage::refreshGrid_RZ()
         m_grid->selectionModel()->setCurrentIndex(m_model->index(0, BetGridModel::QiHao), QItemSelectionModel::NoUpdate);
 }
 
-void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(); }
+// Owned by the main window: it stands over it and goes with it.
+void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(window()); }
 
 QString BetsPage::currentGridIssueText()
 {

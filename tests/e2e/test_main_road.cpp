@@ -621,6 +621,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     onDialog = [&](QDialog &d) {
         auto *j = qobject_cast<JiXuanWindow *>(&d);
         ASSERT_NE(j, nullptr) << d.objectName().toStdString();
+        EXPECT_EQ(j->parentWidget(), w.get());
         j->show();
         j->Timer1_Timer();
         tickets = int(j->tickets().size());
