@@ -2,18 +2,22 @@
 // query it needs (the latest 200 values of one column, newest first, stepped
 // through with SQLite), timed alternately in the same run. The ratio counter
 // is chart time / bare query time; the chart's time does not grow with the
-// history because it reads the latest rows on the key.
+// history because it reads the latest rows on the key. Two charts: one drawn
+// on pictures that only measure (the chart's own work), one drawn by the
+// window's panel into its pictures (text, lines and circles painted).
 #include "SyntheticHistoryDb.h"
 
 #include "charts/ChartSurface.h"
 #include "charts/TrendChartDispatcher.h"
+#include "charts/ui/ChartPanel.h"
+#include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -68,6 +72,8 @@ public:
     QString conditionTipText(bool) const override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
 };
 
+
+
 struct History {
     QTemporaryDir dir;
     explicit History(std::size_t count)
@@ -107,21 +113,19 @@ double seconds(const std::chrono::steady_clock::time_point &from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-std::map<std::int64_t, double> g_ratios;
+std::map<std::string, double> g_ratios;
 
-void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
+// Draws the chart through the given drawing, timing it against the bare query.
+template <typename Draw>
+void timeAgainstBare(benchmark::State &state, const char *name, Draw draw)
 {
-    historyOf(std::size_t(state.range(0)));
-    BenchSurface surface;
-    TipServices services;
-    TrendChartDispatcher dispatcher(surface, services);
     double chartTotal = 0, bareTotal = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bareQuery());
         bareTotal += seconds(t0);
         t0 = std::chrono::steady_clock::now();
-        dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤"));
+        draw();
         const double chart = seconds(t0);
         state.SetIterationTime(chart);
         chartTotal += chart;
@@ -129,23 +133,49 @@ void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
     state.counters["chart_us"] = 1e6 * chartTotal / double(state.iterations());
     state.counters["bare_us"] = 1e6 * bareTotal / double(state.iterations());
     state.counters["ratio"] = chartTotal / bareTotal;
-    g_ratios[state.range(0)] = chartTotal / bareTotal;
+    g_ratios[name] = chartTotal / bareTotal;
+}
+
+void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
+{
+    historyOf(std::size_t(state.range(0)));
+    BenchSurface surface;
+    TipServices services;
+    TrendChartDispatcher dispatcher(surface, services);
+    timeAgainstBare(state, "measured chart", [&] { dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤")); });
+}
+
+void BM_TabSwitchPaintedChartVsBareQuery(benchmark::State &state)
+{
+    historyOf(std::size_t(state.range(0)));
+    AppState appState;
+    TipServices services;
+    ChartPanel panel(appState, services);
+    panel.resize(840, 293);
+    timeAgainstBare(state, "painted chart", [&] { panel.drawTiaoJianChart(QStringLiteral("和值过滤")); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_TabSwitchChartVsBareQuery)->Arg(300000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TabSwitchPaintedChartVsBareQuery)
+    ->Arg(300000)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_history.reset();
-    for (const auto &[draws, ratio] : g_ratios)
-        std::printf("tab switch chart / bare query at %lld draws: %.2f\n", static_cast<long long>(draws), ratio);
+    for (const auto &[name, ratio] : g_ratios)
+        std::printf("tab switch, %s at 300000 draws / bare query: %.2f\n", name.c_str(), ratio);
     return 0;
 }

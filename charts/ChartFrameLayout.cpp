@@ -32,7 +32,8 @@ void ChartFrameLayout::verticalSetup(const Sizes &s)
 void ChartFrameLayout::layout(const Sizes &s)
 {
     verticalSetup(s);
-    m_p.bodyLeft = kBodyLeft;
+    m_bodyLeft = s.bodyLeft;
+    m_p.bodyLeft = m_bodyLeft;
     m_p.headLeft = m_p.bodyLeft;
     m_p.vBar = QRectF(s.frameWidth - 4.0 / 3.0 * s.vBarWidth, 0, s.vBarWidth, s.frameHeight);
     m_p.hBar = QRectF(0, s.frameHeight - s.hBarHeight, s.frameWidth - 5.0 / 4.0 * s.vBarWidth, s.hBarHeight);
@@ -82,7 +83,7 @@ void ChartFrameLayout::setVerticalValue(int value)
 void ChartFrameLayout::setHorizontalValue(int value)
 {
     m_h.value = std::clamp(value, m_h.minimum, std::max(m_h.minimum, m_h.maximum));
-    m_p.bodyLeft = kVerticalUnit * float(whole(kBodyLeft / kVerticalUnit - 20.0 * m_h.value));
+    m_p.bodyLeft = kVerticalUnit * float(whole(m_bodyLeft / kVerticalUnit - 20.0 * m_h.value));
     m_p.headLeft = m_p.bodyLeft;
 }
 
@@ -93,6 +94,8 @@ void ChartFrameLayout::wheelNotch(bool towardUser)
     const int next = towardUser ? m_v.value + kWheelStep : m_v.value - kWheelStep;
     setVerticalValue(std::clamp(next, m_v.minimum, m_v.maximum));
 }
+
+float ChartFrameLayout::bodyLeftFor(double fontSize) { return float(kBodyLeft * fontSize / 12.0); }
 
 int ChartFrameLayout::zoomedOut(int fontSize) { return std::max(fontSize - 1, kMinFontSize); }
 

@@ -19,6 +19,8 @@ public:
     static constexpr float kVerticalUnit = 20;     // twips per unit of the vertical bar
     static constexpr float kHorizontalUnit = 400;  // twips per unit of the horizontal bar
     static constexpr int kWheelStep = 10;          // vertical units per wheel notch
+    // The body's left edge at the designed 12 points: it hides the picture's
+    // margin left of the issue digits.
     static constexpr float kBodyLeft = -210;
     static constexpr int kMinFontSize = 6;
     static constexpr int kMaxFontSize = 30;
@@ -31,6 +33,7 @@ public:
         float vBarWidth = 0, hBarHeight = 0;
         float redrawWidth = 0, redrawHeight = 0;
         float progressWidth = 0, progressHeight = 0;
+        float bodyLeft = kBodyLeft;
     };
     // Positions it writes.
     struct Placement {
@@ -54,6 +57,10 @@ public:
     // body fits the frame (the bar is hidden).
     void wheelNotch(bool towardUser);
 
+    // The body's left edge for a chart font: kBodyLeft in proportion to the
+    // size, so that a small font does not lose its first digits to it.
+    static float bodyLeftFor(double fontSize);
+
     static int zoomedOut(int fontSize);
     static int zoomedIn(int fontSize);
 
@@ -73,4 +80,5 @@ private:
     ChartScrollBar m_h;
     Placement m_p;
     float m_baseTop = 0;
+    float m_bodyLeft = kBodyLeft;
 };

@@ -23,7 +23,7 @@ QVector<RatioGridModel::Row> RatioGridModel::readPage(std::optional<qint32> belo
     if (below)
         sql += QStringLiteral(" WHERE 期号<?");
     sql += QStringLiteral(" ORDER BY 期号 DESC LIMIT ?");
-    QSqlQuery q = Sql::prepare(m_db, sql);
+    QSqlQuery q = Sql::prepare(QSqlDatabase::database(m_connection, false), sql);
     if (below)
         q.addBindValue(*below);
     q.addBindValue(kPageRows);
@@ -46,7 +46,7 @@ QVector<RatioGridModel::Row> RatioGridModel::readPage(std::optional<qint32> belo
 void RatioGridModel::reload(const QSqlDatabase &db)
 {
     beginResetModel();
-    m_db = db;
+    m_connection = db.connectionName();
     m_rows.clear();
     m_atEnd = true;
     try {

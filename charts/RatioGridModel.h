@@ -24,8 +24,8 @@ public:
     // The column heads: 期号 and the ten count columns of 历史记录, in order.
     static const QStringList &fieldNames();
 
-    // Reads the history anew from its newest draw (one page). Throws DbError;
-    // the model is then empty.
+    // Reads the history anew from its newest draw (one page); later pages
+    // come from the same connection. Throws DbError; the model is then empty.
     void reload(const QSqlDatabase &db);
     // Rows read so far.
     int fetchedRows() const { return int(m_rows.size()); }
@@ -43,7 +43,8 @@ private:
     using Row = std::array<qint32, kColumns>;
     QVector<Row> readPage(std::optional<qint32> below) const;
 
-    QSqlDatabase m_db;
+    // By name: a held connection could not be closed at the exit.
+    QString m_connection;
     QVector<Row> m_rows;
     bool m_atEnd = true;
 };

@@ -104,7 +104,12 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     body.text(3 * m.w, f, ChartFooter::kLead, ChartColours::red);
     if (!footerText.isEmpty()) {
         const double textW = footerText.size() * m.w;
-        const double x = m_spec.footerCentredAfterSplit ? (innerW - textW + e) / 2 : (innerW - textW) / 2;
+        double x = m_spec.footerCentredAfterSplit ? (innerW - textW + e) / 2 : (innerW - textW) / 2;
+        // Counted in digit widths a text of wide characters runs past the
+        // right edge; it is moved left as far as the lead allows.
+        const double drawnW = body.textWidth(footerText);
+        if (x + drawnW > innerW)
+            x = std::max(innerW - drawnW, 3 * m.w + body.textWidth(ChartFooter::kLead) + m.w);
         body.text(x, f, footerText, ChartColours::red);
     }
     progress.setValue(1);

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
+#include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
@@ -107,6 +108,10 @@ void MainWindow::buildFrame()
 void MainWindow::buildTopStrip(QWidget *client)
 {
     auto *strip = named(new QWidget(client), QStringLiteral("Pic_mainTop"));
+    m_topStrip = strip;
+    // A mouse move over the strip ends wheel scrolling of the trend chart.
+    strip->setMouseTracking(true);
+    strip->installEventFilter(this);
     m_topTabs = named(new TabStrip(strip), QStringLiteral("TabStrip_Top"));
     m_topTabs->setCaptions({QStringLiteral(" 历史开奖数据 "), QStringLiteral(" 设置过滤条件 "), QStringLiteral(" 生成投注号码 ")});
     m_topTabs->setSelectedQuietly(1);
@@ -160,6 +165,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
+    m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -333,6 +339,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         layoutWindow();
     else if (watched == m_banner && event->type() == QEvent::MouseButtonRelease)
         ImageVudaZAW_Click();
+    else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
+        m_chartPanel->Pic_mainTop_MouseMove();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -377,7 +385,13 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
-        m_chartPanel->loadBallColor();
+        try {
+            BallColors::loadBallColor(m_state);
+        } catch (const BallColors::ShortTable &e) {
+            ask.message(e.text());
+            closeSplash();
+            return false;
+        }
         m_omission->loadYLFXQiuImg();
         try {
             m_history->setupHistoryGrid();
@@ -605,7 +619,8 @@ bool MainWindow::Form_Unload(bool ask)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !qobject_cast<QMenu *>(w))
             w->close();
-    // SavedWndProc: no window procedure was ever replaced here.
+    // The trend chart's wheel scrolling ends with the window.
+    m_chartPanel->endWheelScrolling();
     WorkingDatabase::closeDatabase();
     // Only this path keeps the changes of a run: pack, then replace the
     // archive of the program folder. A failure leaves the previous archive.
@@ -700,6 +715,8 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
+        // The history may have changed on the other pages.
+        drawTiaoJianChart();
         break;
     case 3:
         refreshGrid_RZ();
@@ -876,6 +893,7 @@ void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text)
 
 void MainWindow::setupHistoryGrid() { m_history->setupHistoryGrid(); }
 bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->isChecked(); }
+bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(); }
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
@@ -899,7 +917,14 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+void MainWindow::ballColoursChanged()
+{
+    // Every ball is drawn in its number's colour when it is painted.
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all)
+        w->update();
+}
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
@@ -907,3 +932,11 @@ void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
 void MainWindow::loadHistoryGuoLu() { m_conditions->loadHistoryGuoLu(); }
 void MainWindow::refreshGrid_RZ() { m_bets->refreshGrid_RZ(); }
+
+void MainWindow::drawTiaoJianChart()
+{
+    const TabStrip *tabs = m_conditions->TabStrip_TiaoJian();
+    m_chartPanel->drawTiaoJianChart(tabs->caption(tabs->selectedIndex()));
+}
+
+void MainWindow::chartSettingChanged() { m_chartPanel->chartSettingChanged(); }

@@ -97,6 +97,7 @@ public:
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
     bool historyTableViewChosen() override;
+    bool historyLatest100Chosen() override;
     void setHistoryGridVisible(bool visible) override;
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
@@ -105,6 +106,7 @@ public:
     void recomputeAfterChange(qint32 issue) override;
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
+    void ballColoursChanged() override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
     void refreshPickButtons() override;
@@ -112,6 +114,8 @@ public:
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
     void refreshGrid_RZ() override;
+    void drawTiaoJianChart() override;
+    void chartSettingChanged() override;
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
@@ -185,6 +189,7 @@ private:
     QWidget *m_client = nullptr;
     QWidget *m_mainArea = nullptr;
     QWidget *m_buttonFrame = nullptr;
+    QWidget *m_topStrip = nullptr;
     TabStrip *m_topTabs = nullptr;
     MainStatusBar *m_status = nullptr;
     MyJinDuCTL *m_jinDu = nullptr;

@@ -18,6 +18,7 @@
 #include "store/TextHelpers.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
 
 #include <QCheckBox>
@@ -93,6 +94,7 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     m_model = new HistoryTableModel(this);
     m_jindu = std::make_unique<JinduProgress>(*this);
     buildControls();
+    m_grid->ballDelegate()->setState(&state);
     m_fetcher = new NetworkPageFetcher(this);
     m_downloader = new HistoryDownloader(*m_fetcher, services, *this, this);
     m_textFiles = std::make_unique<HistoryTextFiles>(state.paths, services, *this, *m_jindu);

@@ -108,6 +108,21 @@ TEST(ChartFrameLayout, WideBodyShowsHorizontalBar)
     EXPECT_EQ(l.placement().bodyLeft, -200);
 }
 
+TEST(ChartFrameLayout, BodyLeftFollowsTheFont)
+{
+    EXPECT_EQ(ChartFrameLayout::bodyLeftFor(12), -210);
+    EXPECT_EQ(ChartFrameLayout::bodyLeftFor(6), -105);
+    EXPECT_EQ(ChartFrameLayout::bodyLeftFor(20), -350);
+    ChartFrameLayout l;
+    auto s = sizes(5000);
+    s.bodyWidth = 14000;
+    s.bodyLeft = -105;
+    l.layout(s);
+    EXPECT_EQ(l.placement().bodyLeft, -105);
+    l.setHorizontalValue(1);
+    EXPECT_EQ(l.placement().bodyLeft, -500);  // 20 x whole(-5.25 - 20)
+}
+
 TEST(ChartFrameLayout, ZoomFontSteps)
 {
     struct Case {

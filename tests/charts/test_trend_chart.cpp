@@ -287,6 +287,29 @@ TEST_F(TrendChartTest, PatternFooterShowsTickedFormsWhenTheTipExplains)
     expectText(d.body, (kBody - items.size() * w + 24 * w) / 2, rowTop(1) + 4 * h / 3, items, red);
 }
 
+// A footer wider than the room right of its centring place is moved left so
+// that it ends at the right edge, but never onto the lead.
+TEST_F(TrendChartTest, LongFooterEndsAtTheRightEdge)
+{
+    putDraws(26061101, QStringLiteral("AC值"), {3});
+    struct Case {
+        int length;
+        double x;
+    };
+    const double lead = 3 * w + QStringLiteral("当前条件设置->").size() * w + w;
+    const QList<Case> cases = {
+        {40, (kBody - 40 * w + 19.5 * w) / 2},  // fits: the centring place
+        {79, kBody - 79 * w},                   // moved left to end at the edge
+        {120, lead},                            // wider than the room: after the lead
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        services.mainTip = QString(c.length, QLatin1Char('8'));
+        const Drawing d = draw(TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false));
+        expectText(d.body, c.x, rowTop(1) + 4 * h / 3, services.mainTip, red);
+    }
+}
+
 TEST_F(TrendChartTest, ShortHistoryShowsEveryDraw)
 {
     for (const int count : {1, 2, 200}) {

@@ -1,0 +1,122 @@
+#include "charts/ui/PictureBox.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+QColor colourOf(Rgb c) { return QColor(rgbRed(c), rgbGreen(c), rgbBlue(c)); }
+}  // namespace
+
+PictureBox::PictureBox(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitImage();
+}
+
+void PictureBox::fitImage()
+{
+    const QSize size = QWidget::size().expandedTo(QSize(1, 1));
+    if (m_image.size() == size)
+        return;
+    QImage next(size, QImage::Format_RGB32);
+    // Fonts on the image are sized as on the screen the measures come from.
+    next.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+    next.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    next.fill(m_background);
+    if (!m_image.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(next);
+}
+
+void PictureBox::clear()
+{
+    m_image.fill(m_background);
+    update();
+}
+
+void PictureBox::setFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+double PictureBox::textWidth(const QString &text) const { return QFontMetricsF(font(), &m_image).horizontalAdvance(text); }
+
+double PictureBox::textHeight(const QString &) const { return QFontMetricsF(font(), &m_image).height(); }
+
+void PictureBox::setSize(double width, double height)
+{
+    resize(std::max(0, int(std::lround(width))), std::max(0, int(std::lround(height))));
+    fitImage();
+}
+
+void PictureBox::text(double x, double y, const QString &text, Rgb colour)
+{
+    if (text.isEmpty())
+        return;
+    QPainter p(&m_image);
+    p.setFont(font());
+    p.setPen(colourOf(colour));
+    p.drawText(QPointF(x, y + QFontMetricsF(font(), &m_image).ascent()), text);
+    update();
+}
+
+void PictureBox::line(double x1, double y1, double x2, double y2, Rgb colour)
+{
+    QPainter p(&m_image);
+    p.setPen(QPen(colourOf(colour), 1));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    update();
+}
+
+void PictureBox::circle(double x, double y, double radius, Rgb outline, Rgb fill)
+{
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colourOf(outline), 1));
+    p.setBrush(colourOf(fill));
+    p.drawEllipse(QPointF(x, y), radius, radius);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.drawImage(event->rect(), m_image, event->rect());
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitImage();
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    emit mousePressed(event->button());
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    emit focusGained();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    emit focusLost();
+}

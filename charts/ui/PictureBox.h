@@ -1,0 +1,53 @@
+#pragma once
+// A picture that keeps what is drawn on it until it is cleared, as the
+// charts need: its drawing lives in an image of the picture's size, painted
+// on every repaint, so nothing is drawn again for a repaint or a scroll.
+// Units are pixels; text is printed with its top left corner at the point.
+
+#include "charts/ChartCanvas.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+class PictureBox : public QWidget, public ChartCanvas {
+    Q_OBJECT
+public:
+    explicit PictureBox(const QColor &background, QWidget *parent = nullptr);
+
+    void clear() override;
+    double fontSize() const override { return font().pointSizeF(); }
+    void setFontSize(double points) override;
+    double textWidth(const QString &text) const override;
+    double textHeight(const QString &text) const override;
+    void setSize(double width, double height) override;
+    double width() const override { return QWidget::width(); }
+    double innerWidth() const override { return QWidget::width(); }
+    double innerHeight() const override { return QWidget::height(); }
+    void text(double x, double y, const QString &text, Rgb colour) override;
+    void line(double x1, double y1, double x2, double y2, Rgb colour) override;
+    void circle(double x, double y, double radius, Rgb outline, Rgb fill) override;
+
+    // What is drawn, for screenshots and tests.
+    const QImage &image() const { return m_image; }
+
+signals:
+    void mousePressed(Qt::MouseButton button);
+    void doubleClicked();
+    void focusGained();
+    void focusLost();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void fitImage();
+
+    QColor m_background;
+    QImage m_image;
+};
