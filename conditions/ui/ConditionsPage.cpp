@@ -2,6 +2,7 @@
 
 #include "conditions/ConditionSetCommands.h"
 #include "conditions/ConditionTabs.h"
+#include "conditions/ui/QuickSetupWindow.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/TextHelpers.h"
@@ -223,8 +224,23 @@ void ConditionsPage::daocu_Click() { ConditionSetCommands(m_state, m_services).d
 void ConditionsPage::daoru_Click() { ConditionSetCommands(m_state, m_services).daoru_Click(); }
 void ConditionsPage::huanyuan_Click() { ConditionSetCommands(m_state, m_services).huanyuan_Click(); }
 void ConditionsPage::paicu_Click() {}
-void ConditionsPage::cmm_kuaisusezi_Click() {}
-void ConditionsPage::hideQuickSetupWindow() {}
+void ConditionsPage::cmm_kuaisusezi_Click()
+{
+    // Always a fresh window: it shows the store as it is now.
+    hideQuickSetupWindow();
+    m_quick = new QuickSetupWindow(m_state, m_services, window());
+    m_quick->Form_Load();
+    m_quick->show();
+    m_quick->activateWindow();
+}
+
+QuickSetupWindow *ConditionsPage::quickSetupWindow() const { return m_quick; }
+
+void ConditionsPage::hideQuickSetupWindow()
+{
+    if (m_quick)
+        m_quick->close();
+}
 void ConditionsPage::saveUserTiaoJian(const QString &user)
 {
     ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);

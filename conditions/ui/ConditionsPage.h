@@ -4,6 +4,7 @@
 // short pages. The lists, boxes and their handlers are filled in with the
 // condition pages themselves; the main window calls the procedures named here.
 
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class MainServices;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
+class QuickSetupWindow;
 class TabStrip;
 struct AppState;
 
@@ -39,8 +41,9 @@ public:
     void huanyuan_Click();
     void paicu_Click();
     void cmm_kuaisusezi_Click();
-    // Hides the quick condition setup window when it is open.
+    // Closes the quick condition setup window when it is open.
     void hideQuickSetupWindow();
+    QuickSetupWindow *quickSetupWindow() const;
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
@@ -60,4 +63,5 @@ private:
     QPlainTextEdit *m_elseTip = nullptr;
     QComboBox *m_historyCombo0 = nullptr;
     QComboBox *m_historyCombo1 = nullptr;
+    QPointer<QuickSetupWindow> m_quick;
 };
