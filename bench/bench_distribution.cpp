@@ -3,6 +3,7 @@
 // combination omission statistics for k = 1..10, each against a bare SQLite
 // transaction that writes the same rows with one prepared statement, timed
 // alternately in the same run. The ratio counter is work time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "charts/NumberDistribution.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -268,15 +268,10 @@ BENCHMARK(BM_ComboStatisticsVsBareWrite)->DenseRange(1, 10)->Iterations(10)->Use
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[name, r] : g_ratios)
-        std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * r.work,
-                    1000 * r.bare, r.work / r.bare);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[name, r] : g_ratios)
+            std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * r.work,
+                        1000 * r.bare, r.work / r.bare);
+    });
 }

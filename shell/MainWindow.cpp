@@ -3,10 +3,13 @@
 #include "bets/ui/BetsPage.h"
 #include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/StatisticsFrame.h"
+#include "charts/ui/DistributionView.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
 #include "widgets/DialogRunner.h"
 #include "conditions/ElseTips.h"
@@ -155,6 +158,8 @@ void MainWindow::buildMainArea(QWidget *client)
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
     m_history = new HistoryPage(m_state, *this, m_mainArea);
     m_history->setLaidOutByWindow(true);
+    m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
+    m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
@@ -167,6 +172,12 @@ void MainWindow::buildMainArea(QWidget *client)
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
+    m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
+    m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
+    if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
+        front->setMouseTracking(true);
+        front->installEventFilter(this);
+    }
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -342,6 +353,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         ImageVudaZAW_Click();
     else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
         m_chartPanel->Pic_mainTop_MouseMove();
+    else if (event->type() == QEvent::MouseMove && watched->objectName() == QLatin1String("Frame_QianQu"))
+        Frame_QianQu_selectQianQuItem();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -440,6 +453,8 @@ bool MainWindow::Form_Load()
                 return false;
         }
 
+        loadCombo_QSofYLFX();
+        showYLFX();
         loadComboZDYcyfz();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
@@ -738,8 +753,10 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
-        // The history may have changed on the other pages.
-        drawTiaoJianChart();
+        // The condition page in view shows the store as it is now (a user
+        // switch or another window may have changed it since), and its chart
+        // the history as it is now.
+        m_conditions->TabStrip_TiaoJian_Click();
         break;
     case 3:
         refreshGrid_RZ();
@@ -920,11 +937,9 @@ bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
-void MainWindow::setChoseNumberTipText(const QString &text)
-{
-    if (auto *tip = qobject_cast<QPlainTextEdit *>(control(QStringLiteral("Text_ChoseNumberTip"))))
-        tip->setPlainText(text);
-}
+void MainWindow::setChoseNumberTipText(const QString &text) { m_conditions->setChoseNumberTipText(text); }
+QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions->conditionTipText(elsePage); }
+QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
 void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
@@ -940,7 +955,11 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
+{
+    m_distribution->buildHaoMaFenBu(lastIssue, showTip);
+}
+void MainWindow::cmmHaomayltj_Click(int index) { m_comboStatistics->cmmHaomayltj_Click(index); }
 void MainWindow::ballColoursChanged()
 {
     // Every ball is drawn in its number's colour when it is painted.
@@ -950,6 +969,24 @@ void MainWindow::ballColoursChanged()
 }
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
+void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
+void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian(); }
+bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }
+void MainWindow::selectFirstMSChartItem() { m_statistics->selectFirstMSChartItem(); }
+
+void MainWindow::setPickPageEnabled(bool enabled)
+{
+    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
+        page->setEnabled(enabled);
+}
+
+void MainWindow::Frame_QianQu_selectQianQuItem()
+{
+    if (Frame_TongjiVisible())
+        selectFirstMSChartItem();
+    else
+        selectFirstItemOfYLFX();
+}
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }

@@ -78,6 +78,11 @@ public:
     // Omission page.
     virtual void loadCombo_QSofYLFX() {}
     virtual void showYLFX() {}
+    // The statistics panel's two issue lists were refilled (with the omission
+    // page's): it chooses its range and redraws.
+    virtual void loadCombo_pic_TiaoJian() {}
+    // The number-pick page pic_subTiaojian(0); off while the omission page builds.
+    virtual void setPickPageEnabled(bool enabled) { (void)enabled; }
 
     // Condition pages and picks.
     virtual void refreshPickButtons() {}

@@ -17,14 +17,23 @@ void BallDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         return;
     }
     // Background and selection as any cell, then the ball instead of the text.
+    paintEmptyCell(painter, option, index);
+    const QRectF cell = QRectF(option.rect).adjusted(1, 1, -1, -1);
+    BallPictures::paintChosenBall(*painter, cell, colours(), n);
+}
+
+void BallDelegate::paintEmptyCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     opt.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
 
+const AppState &BallDelegate::colours() const
+{
     static const AppState delivered;
-    const QRectF cell = QRectF(option.rect).adjusted(1, 1, -1, -1);
-    BallPictures::paintChosenBall(*painter, cell, m_state ? *m_state : delivered, n);
+    return m_state ? *m_state : delivered;
 }

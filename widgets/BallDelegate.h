@@ -15,6 +15,13 @@ public:
     void setState(const AppState *state) { m_state = state; }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+protected:
+    // The cell's background and selection as any cell has them, without its
+    // text, for a picture drawn over it.
+    void paintEmptyCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The chosen colours, the delivered ones without a state.
+    const AppState &colours() const;
+
 private:
     const AppState *m_state = nullptr;
 };

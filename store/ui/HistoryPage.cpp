@@ -671,6 +671,11 @@ void HistoryPage::newBtnHistory_Click(int index)
     } catch (const AppError &) {
         // A failed clear or import ends the handler quietly; the buttons come back on.
     }
+    if (index == 3 || index == 99) {
+        // The history may have changed: the omission page follows it.
+        m_services.loadCombo_QSofYLFX();
+        m_services.showYLFX();
+    }
 }
 
 void HistoryPage::TimerHuadong_Timer()
