@@ -10,8 +10,10 @@
 #include <QVector>
 #include <QWidget>
 
+class CustomGroupPanel;
 class HistoryMatchPanel;
 class MainServices;
+class OddEvenPanel;
 class PickPanel;
 class PositionalPanel;
 class QComboBox;
@@ -40,6 +42,8 @@ public:
     PositionalPanel *positionalPanel() const { return m_positional; }
     HistoryMatchPanel *historyMatchPanel() const { return m_historyMatch; }
     WheelPanel *wheelPanel() const { return m_wheel; }
+    CustomGroupPanel *customGroups() const { return m_groups; }
+    OddEvenPanel *oddEvenPanel() const { return m_oddEven; }
 
     // The condition tab switch.
     void TabStrip_TiaoJian_Click();
@@ -74,7 +78,6 @@ public:
     void showTiaoJianList();
 
 private:
-    void buildGroupPage();
     void buildFullPages();
 
     AppState &m_state;
@@ -88,8 +91,8 @@ private:
     PositionalPanel *m_positional = nullptr;
     HistoryMatchPanel *m_historyMatch = nullptr;
     WheelPanel *m_wheel = nullptr;
-    TabStrip *m_groupTabs = nullptr;
-    QListWidget *m_groupList = nullptr;
+    CustomGroupPanel *m_groups = nullptr;
+    OddEvenPanel *m_oddEven = nullptr;
     QPlainTextEdit *m_summary = nullptr;
     QPointer<QuickSetupWindow> m_quick;
 };

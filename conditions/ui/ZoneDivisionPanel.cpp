@@ -3,6 +3,7 @@
 #include "conditions/ConditionStore.h"
 #include "conditions/ListLoadingGuard.h"
 #include "conditions/ZoneDivision.h"
+#include "conditions/ui/ConditionPanel.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/Seams.h"
@@ -28,18 +29,8 @@ const char16_t kHelp[] =
     u"3.重新划分区间后，请到“区间设置”页重新设置各区间允许开出的个数，并重新勾选各区间的使用框。\r\n"
     u"4.历史数据中各区间的开出个数会在下次打开“历史开奖数据”页时按新的划分重新计算。";
 
-void paint(QPushButton *b, int rgb)
-{
-    if (rgb == ZoneDivision::kButtonFace) {
-        b->setPalette(QPalette());
-        b->setProperty("faceColour", QVariant());
-        return;
-    }
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, QColor::fromRgb(QRgb(rgb)));
-    b->setPalette(p);
-    b->setProperty("faceColour", rgb);
-}
+// The panel paints the button face for "no zone".
+void paint(QPushButton *b, int rgb) { ConditionWidgets::paintButton(b, rgb == ZoneDivision::kButtonFace ? 0 : unsigned(rgb)); }
 
 }  // namespace
 

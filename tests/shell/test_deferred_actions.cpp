@@ -100,6 +100,25 @@ TEST_F(DeferredActions, EachPageCodeOpensItsConditionTabOnceAndIsClearedFirst)
     }
 }
 
+TEST_F(DeferredActions, TheExclusionCodeOpensTheOddEvenPanel)
+{
+    TestEnv::insertDraw(26031202, 1, 2, 5, 8, 11);
+    w->selectTopTab(1);
+    w->state().DialogActionCode = 13;
+    w->Form_Activate();
+    EXPECT_EQ(w->state().DialogActionCode, 0);
+    EXPECT_EQ(topTab(), 2);
+    EXPECT_FALSE(w->conditionsPage()->pic_subTiaojian(10)->isHidden());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(w->conditionsPage()->pic_subTiaojian(i)->isHidden()) << i;
+    EXPECT_TRUE(w->isEnabled());
+    // Row 0 follows the latest draw.
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(VALUE, '') FROM (SELECT VALUE FROM 过滤条件 "
+                                                        "WHERE ID BETWEEN 5001 AND 5005 ORDER BY ID)"))
+                  .toString(),
+              QStringLiteral("10101"));
+}
+
 TEST_F(DeferredActions, TheDownloadCodeAndUnknownCodes)
 {
     w->state().DialogActionCode = 16;
@@ -225,13 +244,6 @@ TEST_F(DeferredActions, QuickWindowShowsTheShippedRows)
     EXPECT_EQ(q->Label_page()->text(), QStringLiteral("下一页>"));
     // Filling the window stored nothing and selected no tab of the main window.
     EXPECT_TRUE(w->calls.isEmpty());
-
-    q->show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(q->grab().save(testOutputPath(QStringLiteral("quick-setup-rows.png"))));
-    q->Label_page_togglePage();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(q->grab().save(testOutputPath(QStringLiteral("quick-setup-buttons.png"))));
 }
 
 TEST_F(DeferredActions, QuickWindowRemembersItsPageAndIsReplacedWhenOpenedAgain)

@@ -80,11 +80,12 @@ const SizeCase kSizes[] = {
          {"Pic_subGuoLuTiaoJian", -1, 't', 6540}, {"TabStrip_TiaoJian", -1, 'w', 12570},
          {"pic_subTiaojian", 4, 'h', 6540}, {"pic_subTiaojian", 10, 'h', 6540}, {"pic_subTiaojian", 9, 'h', 2355},
          {"pic_subTiaojian", 7, 'w', 12620},
-         {"Frame1_pcMain", -1, 't', 0}, {"Frame1_pcMain", -1, 'l', 3370},
+         // The odd/even panel (6480 high) is centred in the page with whole offsets.
+         {"Frame1_pcMain", -1, 't', 30}, {"Frame1_pcMain", -1, 'l', 3370},
          {"Frame_Suoshui", -1, 't', 2227.5}, {"Frame_Suoshui", -1, 'l', 3340},
          {"Frame_historyGuolu", -1, 'l', 2372.5}, {"Frame_historyGuolu", -1, 't', 585},
          {"Text_tiaojianTip", -1, 'w', 9180}, {"Text_elseTiaojianTip", -1, 'w', 9180},
-         {"Text_ZDYhelp", -1, 'w', 5315}, {"List_ZDY", -1, 'w', 12410}, {"List_ZDY", -1, 'h', 4110},
+         {"Text_ZDYhelp", -1, 'w', 3965}, {"List_ZDY", -1, 'w', 12410}, {"List_ZDY", -1, 'h', 3630},
          {"Text_TiaoJianList", -1, 'w', 12570}, {"Text_TiaoJianList", -1, 'h', 6540},
          {"cmm_C7", 2, 'l', 975}, {"cmm_C7", 6, 'l', 4395}, {"cmm_C7", 8, 'l', 975}, {"cmm_C7", 11, 'l', 3540},
          {"Text_ChoseNumberTip", -1, 'w', 6900},
@@ -116,7 +117,7 @@ const SizeCase kSizes[] = {
          // The banner's right edge stands 150 inside the outer width.
          {"ImageVudaZAW", -1, 'l', 16620},
          {"Pic_Main", -1, 'w', 19340}, {"Pic_Main", -1, 'h', 9765}, {"StatusBar", -1, 't', 10425},
-         {"TDBGridHistory", -1, 'h', 8880}, {"Frame1_pcMain", -1, 't', 368}, {"Frame1_pcMain", -1, 'l', 6730},
+         {"TDBGridHistory", -1, 'h', 8880}, {"Frame1_pcMain", -1, 't', 1298}, {"Frame1_pcMain", -1, 'l', 6730},
          {"frame_BallColor", -1, 'l', 5282.5}, {"frame_BallColor", -1, 't', 2235},
          {"cmmTouZhu", 0, 'l', 1308},
      }},

@@ -90,10 +90,6 @@ TEST_F(ZoneDivisionInWindow, ShowsTheDivisionAndEditsItByClicks)
     EXPECT_EQ(zones->cmm_QujianHuafen(1)->palette().color(QPalette::Button), QColor(255, 128, 128));
     EXPECT_EQ(zones->cmm_QujianHuafen(6)->palette().color(QPalette::Button), QColor(128, 128, 255));
 
-    w->show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("zone-division.png"))));
-
     // The history's zone counts follow at the next visit of the history tab, for every draw.
     EXPECT_NE(storedCounts(26030101), expectedCounts(26030101));
     w->selectTopTab(1);
