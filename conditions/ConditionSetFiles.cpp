@@ -109,11 +109,9 @@ QString ConditionSetFiles::fillTemplateCopy()
     }
     QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
-        {
-            FileConnection file(scratch, false);
-            ConditionSetCopy::copy(Sql::mainDb(), file.db());
-        }
-        WorkingDatabase(m_paths).compactDataFile(scratch, false);
+        FileConnection file(scratch, false);
+        ConditionSetCopy::checkFile(file.db());
+        ConditionSetCopy::copy(Sql::mainDb(), file.db());
     } catch (const AppError &e) {
         QFile::remove(scratch);
         say(e.text());
@@ -164,6 +162,7 @@ bool ConditionSetFiles::loadFile(const QString &path, QString *error)
         const QStringList zones = zoneDivision();
         {
             FileConnection file(path, true);
+            ConditionSetCopy::checkFile(file.db());
             ConditionSetCopy::copy(file.db(), Sql::mainDb());
         }
         noteZoneChange(zones);

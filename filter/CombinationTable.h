@@ -34,8 +34,8 @@ struct BetRow {
 
 namespace CombinationTable {
 
-// The largest ID in the table, 0 when it is empty.
-qint64 maxId(const QSqlDatabase &db);
+// The largest ID of the issue's rows, 0 when it has none.
+qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
@@ -51,8 +51,5 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
-
-// Orders rows by 序号, then ID: the order of the steps.
-void sortBySeq(std::vector<BetRow> &rows);
 
 }  // namespace CombinationTable

@@ -374,23 +374,28 @@ bool MainWindow::Form_Load()
         m_splash = std::make_unique<SplashWindow>();
         m_splash->showNow();
 
-        const QString working = m_state.paths.workingDatabase();
-        if (!QFile::exists(working)) {
-            const QString copy = m_state.paths.databaseBackupFile();
-            if (!QFile::exists(copy)) {
-                ask.message(descrambleText(kNoDatabase, 0, kTextKey));
-                closeSplash();
-                return false;
-            }
-            if (!QFile::copy(copy, working))
-                throw AppError(QStringLiteral("无法复制数据文件：") + copy);
-            QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
-        }
-
         // No help file is looked for: nothing here opens one (the help texts
         // are built in, HelpTexts).
         WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
-        m_db.compactMainDatabase(working, true);
+        // A missing or damaged working database falls back to the copy; a
+        // sound one refreshes the copy; then it is compacted.
+        switch (m_db.prepareForStart()) {
+        case WorkingDatabase::StartFiles::NoDatabase:
+            ask.message(descrambleText(kNoDatabase, 0, kTextKey));
+            closeSplash();
+            return false;
+        case WorkingDatabase::StartFiles::Damaged:
+            ask.message(QStringLiteral("数据文件已损坏，数据库副本也无法使用！") + QStringLiteral("(文件丢失,需要重新安装!)"),
+                        PromptIcon::Information);
+            closeSplash();
+            return false;
+        case WorkingDatabase::StartFiles::ReadyFromCopy:
+            ask.message(QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。"),
+                        PromptIcon::Information);
+            break;
+        case WorkingDatabase::StartFiles::Ready:
+            break;
+        }
 
         try {
             m_db.openDatabase();
@@ -659,11 +664,22 @@ bool MainWindow::Form_Unload(bool ask)
     m_chartPanel->endWheelScrolling();
     WorkingDatabase::closeDatabase();
     // Only this path keeps the changes of a run: pack, then replace the
-    // archive of the program folder. A failure leaves the previous archive.
-    if (!m_db.backupDataArchive() || !m_db.copyExitArchiveOverDataArchive())
+    // archive of the program folder. A damaged database is never packed; a
+    // failure leaves the previous archive.
+    switch (m_db.saveAtExit()) {
+    case WorkingDatabase::ExitFiles::Saved:
+        break;
+    case WorkingDatabase::ExitFiles::Damaged:
+        Seams::prompter().message(QStringLiteral("数据库已损坏，本次运行的修改无法保存，数据文件保留上次退出时的内容！\r\n") +
+                                      m_state.paths.dataArchiveFile(),
+                                  PromptIcon::Critical);
+        break;
+    case WorkingDatabase::ExitFiles::Failed:
         Seams::prompter().message(QStringLiteral("保存数据失败，本次运行的修改未能写入数据文件！\r\n") +
                                       m_state.paths.dataArchiveFile(),
                                   PromptIcon::Critical);
+        break;
+    }
     return true;
 }
 

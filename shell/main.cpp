@@ -1,7 +1,6 @@
 // pravik: the main program.
 #include "shell/AppFonts.h"
 #include "shell/AppMain.h"
-#include "store/Errors.h"
 #include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
@@ -15,12 +14,8 @@ int main(int argc, char **argv)
     WidgetPrompter widgetPrompter;
     Seams::setPrompter(&widgetPrompter);
 
-    AppPaths paths;
-    try {
-        paths = AppPaths::detect();
-    } catch (const AppError &e) {
-        Seams::prompter().message(e.text(), PromptIcon::Critical);
+    const std::optional<AppPaths> paths = takeDataFolder();
+    if (!paths)
         return 1;
-    }
-    return runPravik(paths);
+    return runPravik(*paths);
 }
