@@ -47,16 +47,9 @@ CustomGroupPanel::CustomGroupPanel(QWidget *page, AppState &state, MainServices 
     m_frame = named(new QGroupBox(QStringLiteral("请先选取一组号码，再设置允许开出的个数"), page),
                     QStringLiteral("Frame_ZdyChoseNumber"));
     place(m_frame, 105, 780, 4875, 1995);
-    m_numbers.resize(41);
-    for (int n = 1; n <= 40; ++n) {
-        auto *b = named(new QPushButton(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), m_frame),
-                        name(QStringLiteral("cmm_ZDY"), n));
-        const int k = n <= 6 ? n - 1 : n - 7;
-        place(b, 180 + k * 765, n <= 6 ? 330 : 840, 660, 450);
-        if (n <= IdMap::kGameNumbers)
-            connect(b, &QPushButton::clicked, this, [this, n] { cmm_ZDY_Click(n); });
-        m_numbers[n] = b;
-    }
+    m_numbers = ConditionWidgets::numberButtons(m_frame, QStringLiteral("cmm_ZDY"), 180, 765, 330, 840, 660, 450);
+    for (int n = 1; n <= IdMap::kGameNumbers; ++n)
+        connect(m_numbers[n], &QPushButton::clicked, this, [this, n] { cmm_ZDY_Click(n); });
     m_combo = named(new QComboBox(m_frame), QStringLiteral("ComboZDYcyfz"));
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);

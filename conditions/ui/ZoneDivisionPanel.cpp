@@ -51,17 +51,10 @@ ZoneDivisionPanel::ZoneDivisionPanel(QWidget *page, AppState &state, MainService
     }
     m_options[1]->setChecked(true);
 
-    m_numbers.resize(41);
-    for (int n = 1; n <= 40; ++n) {
-        auto *b = named(new QPushButton(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), this),
-                        name(QStringLiteral("cmm_QujianHuafen"), n));
-        const int k = n <= 6 ? n - 1 : n - 7;
-        place(b, 180 + k * 705, n <= 6 ? 720 : 1320, 600, 540);
-        // Only this game's numbers have a row to change.
-        if (n <= 11)
-            connect(b, &QPushButton::clicked, this, [this, n] { cmm_QujianHuafen_Click(n); });
-        m_numbers[n] = b;
-    }
+    m_numbers = ConditionWidgets::numberButtons(this, QStringLiteral("cmm_QujianHuafen"), 180, 705, 720, 1320, 600, 540);
+    // Only this game's numbers have a row to change.
+    for (int n = 1; n <= IdMap::kGameNumbers; ++n)
+        connect(m_numbers[n], &QPushButton::clicked, this, [this, n] { cmm_QujianHuafen_Click(n); });
     m_clear = named(new QPushButton(QStringLiteral("清空重新划分"), this), QStringLiteral("cmm_CLSQujianHuafen"));
     place(m_clear, 180, 2130, 1920, 540);
     connect(m_clear, &QPushButton::clicked, this, &ZoneDivisionPanel::cmm_CLSQujianHuafen_Click);

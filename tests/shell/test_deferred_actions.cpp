@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "SpyWindow.h"
 #include "TestEnv.h"
+#include "TypeText.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/QuickSetupWindow.h"
 #include "shell/AppFonts.h"
@@ -27,17 +28,6 @@
 #include <QTest>
 
 namespace {
-
-// Types text as key presses, also characters that have no key of their own.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
 
 class DeferredActions : public ::testing::Test {
 protected:

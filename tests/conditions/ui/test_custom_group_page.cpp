@@ -2,6 +2,7 @@
 // choices and typing; questions answered through the prompt seam.
 
 #include "ConditionPagesFixture.h"
+#include "TypeText.h"
 
 #include "conditions/CustomGroups.h"
 #include "conditions/ui/CustomGroupPanel.h"
@@ -12,15 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// Types text as key presses, also characters that have no key of their own.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-    }
-}
 
 class CustomGroupPageTest : public ConditionPagesFixture {
 protected:
