@@ -1,6 +1,8 @@
 // Runs logic tests inside a core application, with settings and standard
 // paths kept away from the user's own. Tests that drive windows use
 // test_main_ui.cpp instead.
+#include "RuntimeDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    usePrivateRuntimeDir();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("pravik-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("pravik-tests"));

@@ -1,5 +1,7 @@
 // Runs the tests inside an application object (offscreen when no display is
 // set), with settings and standard paths kept away from the user's own.
+#include "RuntimeDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    usePrivateRuntimeDir();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
