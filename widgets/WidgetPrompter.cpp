@@ -124,7 +124,9 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
-    dlg.setMinimumWidth(titleFitWidth(dlg.windowTitle(), &dlg));
+    // The dialog's layout sets its least size; a row as wide as the title keeps the title whole.
+    if (QLayout *layout = dlg.layout())
+        layout->addItem(new QSpacerItem(titleFitWidth(dlg.windowTitle(), &dlg), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (cancelled)
         *cancelled = !ok;
