@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // Copies the shipped database (PRAVIK_DATA_DB) into a program and a temporary
 // folder under dir and opens it as MainConnection; WorkingDatabase::closeDatabase()
 // closes it again. Returns the folders.
@@ -50,4 +52,31 @@ inline void storeSyntheticDraws(const QSqlDatabase &db, const std::vector<Synthe
         Sql::exec(q);
     }
     t.commit();
+}
+
+// count synthetic draws in a working database of their own, opened as
+// MainConnection for the life of the object.
+struct BenchHistory {
+    QTemporaryDir dir;
+    std::vector<SyntheticDraw> draws;
+
+    explicit BenchHistory(std::size_t count) : draws(makeSyntheticHistory(count))
+    {
+        openBenchWorkingCopy(dir);
+        storeSyntheticDraws(Sql::mainDb(), draws);
+    }
+    ~BenchHistory() { WorkingDatabase::closeDatabase(); }
+    BenchHistory(const BenchHistory &) = delete;
+    BenchHistory &operator=(const BenchHistory &) = delete;
+};
+
+// The one history of a benchmark program, made anew when another size is asked for.
+template <typename History = BenchHistory>
+History &benchHistoryOf(std::unique_ptr<History> &held, std::size_t count)
+{
+    if (!held || held->draws.size() != count) {
+        held.reset();
+        held = std::make_unique<History>(count);
+    }
+    return *held;
 }

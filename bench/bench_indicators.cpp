@@ -2,6 +2,7 @@
 // against a bare SQLite transaction that writes the same columns of the same
 // rows with one prepared UPDATE, timed alternately in the same run on the same
 // working database. The ratio counter is pass time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/DrawIndicators.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -23,31 +23,18 @@
 
 namespace {
 
-// A working database holding count synthetic draws, opened as MainConnection.
-struct History {
-    QTemporaryDir dir;
-    std::vector<SyntheticDraw> draws;
-
-    explicit History(std::size_t count) : draws(makeSyntheticHistory(count))
+// A working database holding count synthetic draws with their indicators.
+struct History : BenchHistory {
+    explicit History(std::size_t count) : BenchHistory(count)
     {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), draws);
         // The first write grows every row; time only rewrites.
         HistoryIndicatorPass().calcWholeHistory(false);
     }
-    ~History() { WorkingDatabase::closeDatabase(); }
 };
 
 std::unique_ptr<History> g_history;
 
-History &historyOf(std::size_t count)
-{
-    if (!g_history || g_history->draws.size() != count) {
-        g_history.reset();
-        g_history = std::make_unique<History>(count);
-    }
-    return *g_history;
-}
+History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
 // The same 36 columns the pass writes, with values of the same kinds.
 void bareUpdate(const History &h)
@@ -149,15 +136,10 @@ BENCHMARK(BM_LianHaoMaxOfAllCombinations);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[draws, r] : g_ratios)
-        std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
-                    r.pass / r.bare);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[draws, r] : g_ratios)
+            std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
+                        r.pass / r.bare);
+    });
 }

@@ -3,6 +3,7 @@
 // each against one bare single-row UPDATE of the same table through SQLite,
 // timed alternately in the same run on a working database that holds a
 // 300,000-draw history. The ratio counters are click time / bare time.
+#include "BenchMain.h"
 #include "SyntheticHistoryDb.h"
 
 #include "conditions/ConditionStore.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -122,14 +122,9 @@ BENCHMARK(BM_ListTickVsBareUpdate)->Iterations(2000)->UseManualTime()->Unit(benc
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[name, ratio] : g_ratios)
-        std::printf("%s / bare single-row UPDATE on a 300,000-draw history: %.2f\n", name.c_str(), ratio);
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        g_history.reset();
+        for (const auto &[name, ratio] : g_ratios)
+            std::printf("%s / bare single-row UPDATE on a 300,000-draw history: %.2f\n", name.c_str(), ratio);
+    });
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,17 @@ struct SetData {
 
 QString badValue(const QString &table) { return QStringLiteral("数据表“%1”中有无效的数据！").arg(table); }
 
-// Every value of a condition set is a whole number; a file may hold anything.
+// Every value of a condition set is a whole number that fits the 32-bit
+// columns it goes into; a file may hold anything.
+bool toWholeAnySize(const QVariant &v, qint64 &out);
+
 bool toWhole(const QVariant &v, qint64 &out)
+{
+    return toWholeAnySize(v, out) && out >= std::numeric_limits<qint32>::min() &&
+           out <= std::numeric_limits<qint32>::max();
+}
+
+bool toWholeAnySize(const QVariant &v, qint64 &out)
 {
     if (v.isNull())
         return false;
@@ -255,6 +265,24 @@ const QStringList &ConditionSetCopy::tableNames()
 }
 
 void ConditionSetCopy::check(const QSqlDatabase &db) { readSet(db); }
+
+void ConditionSetCopy::checkFile(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        refuse(QStringLiteral("数据库没有打开！"));
+    // Nothing but the four tables and their indexes: a view or a trigger in a
+    // file from elsewhere would run inside the working database's copy.
+    QSqlQuery q = run(db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"), QStringLiteral("sqlite_master"));
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const bool ours = tableNames().contains(q.value(2).toString()) &&
+                          ((type == QLatin1String("table") && q.value(1).toString() == q.value(2).toString()) ||
+                           type == QLatin1String("index"));
+        if (!ours)
+            refuse(QStringLiteral("文件中有多余的数据对象“%1”！").arg(q.value(1).toString()));
+    }
+    readSet(db);
+}
 
 void ConditionSetCopy::copy(const QSqlDatabase &source, const QSqlDatabase &target)
 {

@@ -3,8 +3,9 @@
 // 号码特性 and 历史数据过滤 move between the working database and a condition
 // file. Both sides are read whole and checked first (the four tables present,
 // whole-number values, the same keys and the same 号码特性 columns), then the
-// target is written row by row by key inside one transaction. A damaged or
-// foreign file therefore changes nothing: the check or the rollback stops it.
+// target is written row by row by key inside one transaction. Every value is
+// a 32-bit whole number. A damaged or foreign file therefore changes nothing:
+// the check or the rollback stops it.
 
 #include "store/Errors.h"
 
@@ -29,4 +30,7 @@ public:
 
     // Checks that db holds a well-formed condition set; throws ConditionSetError.
     static void check(const QSqlDatabase &db);
+    // The same for a condition file, which holds nothing else: no other
+    // table, no view, no trigger.
+    static void checkFile(const QSqlDatabase &db);
 };

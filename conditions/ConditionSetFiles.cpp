@@ -108,6 +108,7 @@ bool ConditionSetFiles::fillTemplate()
     }
     try {
         FileConnection file(tpl, false);
+        ConditionSetCopy::checkFile(file.db());
         ConditionSetCopy::copy(Sql::mainDb(), file.db());
     } catch (const AppError &e) {
         say(e.text());
@@ -127,6 +128,7 @@ bool ConditionSetFiles::loadFile(const QString &path, QString *error)
 {
     try {
         FileConnection file(path, true);
+        ConditionSetCopy::checkFile(file.db());
         ConditionSetCopy::copy(file.db(), Sql::mainDb());
         return true;
     } catch (const AppError &e) {

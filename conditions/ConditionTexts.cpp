@@ -120,4 +120,14 @@ QString zdyListLine(int group, const QString &alias, bool inUse, const QList<int
     return alias + (group <= 9 ? QStringLiteral(" ——　未 使 用 ") : QStringLiteral("——　未 使 用 "));
 }
 
+QString quJianLine(int zone, const QList<int> &members)
+{
+    QString line = QStringLiteral(" 区间%1：　").arg(zone);
+    if (members.isEmpty())
+        return line + QStringLiteral("无号码");
+    for (int n : members)
+        line += twoDigits(n) + QStringLiteral("  ");
+    return line;
+}
+
 }  // namespace ConditionTexts

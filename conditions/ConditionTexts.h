@@ -39,4 +39,8 @@ QString zdyCountText(const ValueBlock &block);
 // The line of group 1..20 in the custom-group list.
 QString zdyListLine(int group, const QString &alias, bool inUse, const QList<int> &members, const ValueBlock &block);
 
+// The line of zone 1..4: " 区间1：　" and its members, each followed by two
+// blanks, or "无号码".
+QString quJianLine(int zone, const QList<int> &members);
+
 }  // namespace ConditionTexts

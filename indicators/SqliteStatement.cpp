@@ -60,6 +60,12 @@ void SqliteStatement::bindStaticText(int index, const char *utf8, int length)
         fail();
 }
 
+void SqliteStatement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        fail();
+}
+
 bool SqliteStatement::step()
 {
     switch (sqlite3_step(m_stmt)) {

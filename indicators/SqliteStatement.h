@@ -26,6 +26,7 @@ public:
     void bindInt(int index, qint64 value);
     // The bytes must stay valid until the statement is reset or run again.
     void bindStaticText(int index, const char *utf8, int length);
+    void bindNull(int index);
 
     // Runs one step: true when a row is there to read, false when done. Throws DbError.
     bool step();

@@ -59,8 +59,8 @@ bool replaceWith(const QString &target, QFileDevice::Permissions perms, QString 
     return true;
 }
 
-constexpr QFileDevice::Permissions kDefaultPerms =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// A new file lies in the user's data folder: it is the user's alone.
+constexpr QFileDevice::Permissions kDefaultPerms = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 

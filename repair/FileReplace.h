@@ -8,7 +8,8 @@
 
 namespace tollisk::FileReplace {
 
-// Writes data as the new content of target. On failure target is unchanged,
+// Writes data as the new content of target (a new file is made 0600, an old
+// one keeps its mode). On failure target is unchanged,
 // the temporary file is gone and *error (when given) says why.
 bool writeFile(const QString &target, const QByteArray &data, QString *error = nullptr);
 

@@ -3,8 +3,13 @@
 #include "ComponentTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtGlobal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tollisk {
 
@@ -32,9 +37,31 @@ QString joinPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+QString getDataDir(QString *error)
+{
+    QString dir = qEnvironmentVariable("PRAVIK_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pravik");
+    dir = QDir::cleanPath(QDir(dir).absolutePath());
+    const QByteArray native = QFile::encodeName(dir);
+    QFileInfo info(dir);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        ::mkdir(native.constData(), 0700);
+    }
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral("无法建立数据文件夹：") + dir;
+        return QString();
+    }
+    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+        ::chmod(native.constData(), 0700);
+    return dir;
+}
+
 QString ToolPaths::iniPath() const
 {
-    return joinPath(toolDir, QLatin1String(kIniFileName));
+    return joinPath(dataDir.isEmpty() ? toolDir : dataDir, QLatin1String(kIniFileName));
 }
 
 QString ToolPaths::mainProgram() const

@@ -1,7 +1,8 @@
 #pragma once
-// Where the tool looks: its own folder (with Vornocx/ and the ini file) and
-// the system folder the components go into. On this platform the system
-// folder is a per-user folder under the home directory.
+// Where the tool looks: its own folder (with Vornocx/), the user's data folder
+// (with the ini file, as every file the programs write) and the system folder
+// the components go into. On this platform the system folder is a per-user
+// folder under the home directory.
 
 #include <QString>
 
@@ -15,9 +16,15 @@ QString getSystemDir(const QString &home, QString *error);
 // The same for the HOME of the running process.
 QString getSystemDir(QString *error);
 
+// The user's data folder, shared with pravik: the folder named by
+// PRAVIK_DATA_DIR, else the desktop's per-user data folder + "/pravik";
+// created 0700 when missing. Returns "" and sets *error when it cannot be made.
+QString getDataDir(QString *error);
+
 struct ToolPaths {
-    QString toolDir;    // the folder holding tollisk, Vornocx/ and the ini file
+    QString toolDir;    // the folder holding tollisk and Vornocx/
     QString systemDir;  // where the components must lie, no trailing separator
+    QString dataDir;    // the folder of the ini file; the tool's folder when empty
 
     QString iniPath() const;
     QString mainProgram() const;

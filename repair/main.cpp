@@ -1,6 +1,6 @@
 // tollisk: checks the components pravik needs, repairs them and starts pravik.
-// It takes no command line; everything comes from its folder, its ini file and
-// the system folder.
+// It takes no command line; everything comes from its folder, its ini file in
+// the user's data folder and the system folder.
 
 #include "ComponentCheck.h"
 #include "ComponentFiles.h"
@@ -14,10 +14,14 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 using namespace tollisk;
 
 int main(int argc, char **argv)
 {
+    // What the tool writes into the user's data folder is the user's alone.
+    ::umask(077);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tollisk"));
     QApplication::setQuitOnLastWindowClosed(false);  // the window ends the tool itself
@@ -29,7 +33,9 @@ int main(int argc, char **argv)
     ToolPaths paths;
     paths.toolDir = QCoreApplication::applicationDirPath();
     paths.systemDir = getSystemDir(&error);
-    if (paths.systemDir.isEmpty()) {
+    if (!paths.systemDir.isEmpty())
+        paths.dataDir = getDataDir(&error);
+    if (paths.systemDir.isEmpty() || paths.dataDir.isEmpty()) {
         prompter.message(error, PromptIcon::Critical, PromptButtons::Ok);
         return 1;
     }

@@ -2,10 +2,28 @@
 
 #include "shell/MainWindow.h"
 #include "shell/SessionEnd.h"
+#include "store/Errors.h"
 #include "store/Seams.h"
 
 #include <QApplication>
 #include <QLockFile>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+std::optional<AppPaths> takeDataFolder()
+{
+    // Everything the program writes holds the user's data: private by default.
+    ::umask(077);
+    try {
+        AppPaths paths = AppPaths::detect();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.programDir());
+        return paths;
+    } catch (const AppError &e) {
+        Seams::prompter().message(e.text(), PromptIcon::Critical);
+        return std::nullopt;
+    }
+}
 
 int runPravik(const AppPaths &paths)
 {

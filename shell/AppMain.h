@@ -1,6 +1,15 @@
 #pragma once
 #include "store/AppPaths.h"
 
+#include <optional>
+
+// The folders of this run (AppPaths::detect), with the settings kept in the
+// data folder too; a folder that cannot be used is said through the prompter
+// and gives nothing. Call it before anything writes a file, after the
+// application object exists: it also makes every file the process creates
+// private (umask 077).
+std::optional<AppPaths> takeDataFolder();
+
 // Runs the main program on the given folders: refuses a second instance before
 // any file is touched, creates the main window (which unpacks the archive),
 // runs the start-up sequence and the event loop. Returns the exit code.

@@ -92,7 +92,7 @@ constexpr Designed kDesigned[] = {
     {"cmm_C7", 9, 1830, 1035, 735, 615},
     {"cmm_C7", 10, 2685, 1035, 735, 615},
     {"cmm_C7", 11, 3540, 1035, 735, 615},
-    {"Text_ChoseNumberTip", -1, 5640, 120, 6880, 2685},
+    {"Text_ChoseNumberTip", -1, 5640, 120, 6880, 2790},
     {"Text_tiaojianTip", -1, 3360, 120, 9160, 1905},
     {"Text_elseTiaojianTip", -1, 3360, 120, 9160, 2115},
     {"TabStrip_ZDYchose", -1, 105, 30, 12390, 375},

@@ -1,11 +1,15 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
+#include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/StatisticsFrame.h"
+#include "charts/ui/DistributionView.h"
 #include "conditions/ConditionTabs.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
 #include "widgets/DialogRunner.h"
 #include "conditions/ElseTips.h"
@@ -157,18 +161,26 @@ void MainWindow::buildMainArea(QWidget *client)
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
     m_history = new HistoryPage(m_state, *this, m_mainArea);
     m_history->setLaidOutByWindow(true);
+    m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
+    m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
     named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 3));
     auto *browserPage = named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 4));
     named(new QWidget(browserPage), QStringLiteral("WebBrowser1"));
-    m_other = new OtherPage(m_mainArea);
+    m_other = new OtherPage(m_state, *this, m_mainArea);
 
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
     m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
+    m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
+    m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
+    if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
+        front->setMouseTracking(true);
+        front->installEventFilter(this);
+    }
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -344,6 +356,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         ImageVudaZAW_Click();
     else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
         m_chartPanel->Pic_mainTop_MouseMove();
+    else if (event->type() == QEvent::MouseMove && watched->objectName() == QLatin1String("Frame_QianQu"))
+        Frame_QianQu_selectQianQuItem();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -363,23 +377,28 @@ bool MainWindow::Form_Load()
         m_splash = std::make_unique<SplashWindow>();
         m_splash->showNow();
 
-        const QString working = m_state.paths.workingDatabase();
-        if (!QFile::exists(working)) {
-            const QString copy = m_state.paths.databaseBackupFile();
-            if (!QFile::exists(copy)) {
-                ask.message(descrambleText(kNoDatabase, 0, kTextKey));
-                closeSplash();
-                return false;
-            }
-            if (!QFile::copy(copy, working))
-                throw AppError(QStringLiteral("无法复制数据文件：") + copy);
-            QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
-        }
-
         // No help file is looked for: nothing here opens one (the help texts
         // are built in, HelpTexts).
         WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
-        m_db.compactMainDatabase(working, true);
+        // A missing or damaged working database falls back to the copy; a
+        // sound one refreshes the copy; then it is compacted.
+        switch (m_db.prepareForStart()) {
+        case WorkingDatabase::StartFiles::NoDatabase:
+            ask.message(descrambleText(kNoDatabase, 0, kTextKey));
+            closeSplash();
+            return false;
+        case WorkingDatabase::StartFiles::Damaged:
+            ask.message(QStringLiteral("数据文件已损坏，数据库副本也无法使用！") + QStringLiteral("(文件丢失,需要重新安装!)"),
+                        PromptIcon::Information);
+            closeSplash();
+            return false;
+        case WorkingDatabase::StartFiles::ReadyFromCopy:
+            ask.message(QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。"),
+                        PromptIcon::Information);
+            break;
+        case WorkingDatabase::StartFiles::Ready:
+            break;
+        }
 
         try {
             m_db.openDatabase();
@@ -388,7 +407,13 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
-        m_chartPanel->loadBallColor();
+        try {
+            BallColors::loadBallColor(m_state);
+        } catch (const BallColors::ShortTable &e) {
+            ask.message(e.text());
+            closeSplash();
+            return false;
+        }
         m_omission->loadYLFXQiuImg();
         try {
             m_history->setupHistoryGrid();
@@ -440,6 +465,8 @@ bool MainWindow::Form_Load()
                 return false;
         }
 
+        loadCombo_QSofYLFX();
+        showYLFX();
         loadComboZDYcyfz();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
@@ -624,11 +651,22 @@ bool MainWindow::Form_Unload(bool ask)
     m_chartPanel->endWheelScrolling();
     WorkingDatabase::closeDatabase();
     // Only this path keeps the changes of a run: pack, then replace the
-    // archive of the program folder. A failure leaves the previous archive.
-    if (!m_db.backupDataArchive() || !m_db.copyExitArchiveOverDataArchive())
+    // archive of the program folder. A damaged database is never packed; a
+    // failure leaves the previous archive.
+    switch (m_db.saveAtExit()) {
+    case WorkingDatabase::ExitFiles::Saved:
+        break;
+    case WorkingDatabase::ExitFiles::Damaged:
+        Seams::prompter().message(QStringLiteral("数据库已损坏，本次运行的修改无法保存，数据文件保留上次退出时的内容！\r\n") +
+                                      m_state.paths.dataArchiveFile(),
+                                  PromptIcon::Critical);
+        break;
+    case WorkingDatabase::ExitFiles::Failed:
         Seams::prompter().message(QStringLiteral("保存数据失败，本次运行的修改未能写入数据文件！\r\n") +
                                       m_state.paths.dataArchiveFile(),
                                   PromptIcon::Critical);
+        break;
+    }
     return true;
 }
 
@@ -716,8 +754,10 @@ void MainWindow::TabStrip_Top_Click()
             m_state.HistoryRowsDeleted = false;
         }
         refreshPickButtons();
-        // The history may have changed on the other pages.
-        drawTiaoJianChart();
+        // The condition page in view shows the store as it is now (a user
+        // switch or another window may have changed it since), and its chart
+        // the history as it is now.
+        m_conditions->TabStrip_TiaoJian_Click();
         break;
     case 3:
         refreshGrid_RZ();
@@ -894,14 +934,13 @@ void MainWindow::setStatusText(const QString &text) { m_status->setText(2, text)
 
 void MainWindow::setupHistoryGrid() { m_history->setupHistoryGrid(); }
 bool MainWindow::historyTableViewChosen() { return m_history->Option_TorD(0)->isChecked(); }
+bool MainWindow::historyLatest100Chosen() { return m_history->latest100Selected(); }
 void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory()->setVisible(visible); }
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
-void MainWindow::setChoseNumberTipText(const QString &text)
-{
-    if (auto *tip = qobject_cast<QPlainTextEdit *>(control(QStringLiteral("Text_ChoseNumberTip"))))
-        tip->setPlainText(text);
-}
+void MainWindow::setChoseNumberTipText(const QString &text) { m_conditions->setChoseNumberTipText(text); }
+QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions->conditionTipText(elsePage); }
+QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
 void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
@@ -917,9 +956,38 @@ void MainWindow::endProgram(int exitCode)
     m_unloaded = true;
     QCoreApplication::exit(exitCode);
 }
-void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip) { m_chartPanel->buildHaoMaFenBu(lastIssue, showTip); }
+void MainWindow::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
+{
+    m_distribution->buildHaoMaFenBu(lastIssue, showTip);
+}
+void MainWindow::cmmHaomayltj_Click(int index) { m_comboStatistics->cmmHaomayltj_Click(index); }
+void MainWindow::ballColoursChanged()
+{
+    // Every ball is drawn in its number's colour when it is painted.
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all)
+        w->update();
+}
 void MainWindow::loadCombo_QSofYLFX() { m_omission->loadCombo_QSofYLFX(); }
 void MainWindow::showYLFX() { m_omission->showYLFX(); }
+void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
+void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian(); }
+bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }
+void MainWindow::selectFirstMSChartItem() { m_statistics->selectFirstMSChartItem(); }
+
+void MainWindow::setPickPageEnabled(bool enabled)
+{
+    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
+        page->setEnabled(enabled);
+}
+
+void MainWindow::Frame_QianQu_selectQianQuItem()
+{
+    if (Frame_TongjiVisible())
+        selectFirstMSChartItem();
+    else
+        selectFirstItemOfYLFX();
+}
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }

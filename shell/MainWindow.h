@@ -24,6 +24,8 @@
 
 class BetsPage;
 class ChartPanel;
+class DistributionView;
+class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
 class MainStatusBar;
@@ -34,6 +36,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class SplashWindow;
+class StatisticsFrame;
 class TabStrip;
 
 class MainWindow : public QMainWindow, public MainServices {
@@ -103,6 +106,7 @@ public:
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
     bool historyTableViewChosen() override;
+    bool historyLatest100Chosen() override;
     void setHistoryGridVisible(bool visible) override;
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
@@ -111,12 +115,24 @@ public:
     void recomputeAfterChange(qint32 issue) override;
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
+    void ballColoursChanged() override;
+    void cmmHaomayltj_Click(int index) override;
     void loadCombo_QSofYLFX() override;
     void showYLFX() override;
+    void selectFirstItemOfYLFX() override;
+    void loadCombo_pic_TiaoJian() override;
+    bool Frame_TongjiVisible() const override;
+    void selectFirstMSChartItem() override;
+    void setPickPageEnabled(bool enabled) override;
+    // The mouse over the front-zone frame of the number-pick page: the item of
+    // the panel in view is chosen (nothing happens when it is chosen already).
+    void Frame_QianQu_selectQianQuItem();
     void refreshPickButtons() override;
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;
     void loadHistoryGuoLu() override;
+    QString conditionTipText(bool elsePage) const override;
+    QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
@@ -126,8 +142,11 @@ public:
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
+    DistributionView *distributionView() const { return m_distribution; }
+    ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
+    StatisticsFrame *statisticsFrame() const { return m_statistics; }
     TabStrip *TabStrip_Top() const { return m_topTabs; }
     MainStatusBar *StatusBar() const { return m_status; }
     MyJinDuCTL *myJinDuCTL1() const { return m_jinDu; }
@@ -202,7 +221,10 @@ private:
     BetsPage *m_bets = nullptr;
     OtherPage *m_other = nullptr;
     ChartPanel *m_chartPanel = nullptr;
+    DistributionView *m_distribution = nullptr;
+    std::unique_ptr<ComboStatisticsLauncher> m_comboStatistics;
     OmissionPanel *m_omission = nullptr;
+    StatisticsFrame *m_statistics = nullptr;
     QLabel *m_banner = nullptr;
     // Controls by name, found once.
     mutable QHash<QString, QPointer<QWidget>> m_controlCache;

@@ -6,11 +6,11 @@
 
 #include <QPlainTextEdit>
 
-OtherPage::OtherPage(QWidget *parent) : QWidget(parent)
+OtherPage::OtherPage(AppState &state, MainServices &services, QWidget *parent) : QWidget(parent)
 {
     setObjectName(Controls::name(QStringLiteral("Frm_Sub"), 5));
     m_zones = new ZoneDivisionPanel(this);
-    m_balls = new BallColorFrame(this);
+    m_balls = new BallColorFrame(state, services, this);
     m_text = Controls::named(new QPlainTextEdit(this), QStringLiteral("Text_TiaojianDY"));
     m_text->setReadOnly(true);
     showPanel(Panel::Zones);

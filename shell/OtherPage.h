@@ -5,15 +5,17 @@
 #include <QWidget>
 
 class BallColorFrame;
+class MainServices;
 class QPlainTextEdit;
 class ZoneDivisionPanel;
+struct AppState;
 
 class OtherPage : public QWidget {
     Q_OBJECT
 public:
     enum class Panel { Zones, BallColours, Text };
 
-    explicit OtherPage(QWidget *parent = nullptr);
+    OtherPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
 
     void showPanel(Panel panel);
     ZoneDivisionPanel *zones() const { return m_zones; }

@@ -2,7 +2,6 @@
 #include "shell/AppFonts.h"
 #include "shell/AppMain.h"
 #include "shell/AppTranslations.h"
-#include "store/Errors.h"
 #include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
@@ -17,12 +16,8 @@ int main(int argc, char **argv)
     WidgetPrompter widgetPrompter;
     Seams::setPrompter(&widgetPrompter);
 
-    AppPaths paths;
-    try {
-        paths = AppPaths::detect();
-    } catch (const AppError &e) {
-        Seams::prompter().message(e.text(), PromptIcon::Critical);
+    const std::optional<AppPaths> paths = takeDataFolder();
+    if (!paths)
         return 1;
-    }
-    return runPravik(paths);
+    return runPravik(*paths);
 }

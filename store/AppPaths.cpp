@@ -1,9 +1,11 @@
 #include "store/AppPaths.h"
 
+#include "store/DataArchive.h"
 #include "store/Errors.h"
 #include "store/TextHelpers.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +22,9 @@ const QString kSecondMemberPlain = QStringLiteral("l`f+hfs^om");      // pravik.
 const QString kCopyNameScrambled = QStringLiteral("eg1|srfbnlydus");  // pravik_copy.db
 }  // namespace
 
-AppPaths::AppPaths(QString programDir, QString tempDir)
-    : m_programDir(QDir::cleanPath(programDir)), m_tempDir(QDir::cleanPath(tempDir))
+AppPaths::AppPaths(QString programDir, QString tempDir, QString shippedDir)
+    : m_programDir(QDir::cleanPath(programDir)), m_tempDir(QDir::cleanPath(tempDir)),
+      m_shippedDir(shippedDir.isEmpty() ? QString() : QDir::cleanPath(shippedDir))
 {
 }
 
@@ -35,6 +38,8 @@ QString AppPaths::secondMemberName()
 
 QString AppPaths::databaseCopyName() { return TextHelpers::descrambleText(kCopyNameScrambled, 0, kNameKey); }
 
+QString AppPaths::templateName() { return QStringLiteral("TJmode.tjmod"); }
+
 QString AppPaths::getTempPathStr() const { return m_tempDir.isEmpty() ? QString() : m_tempDir + QLatin1Char('/'); }
 
 QString AppPaths::inProgramDir(const QString &fileName) const { return m_programDir + QLatin1Char('/') + fileName; }
@@ -45,9 +50,11 @@ QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') 
 QString AppPaths::archiveSecondMember() const { return m_tempDir + QLatin1Char('/') + secondMemberName(); }
 QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyName()); }
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
-QString AppPaths::dataCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fuOrvane.mdb"); }
-QString AppPaths::templateFile() const { return inProgramDir(QStringLiteral("TJmode.tjmod")); }
+QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLiteral("Temp_fuOrvane.mdb")); }
+QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
+QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
+QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }
 
 void AppPaths::ensurePrivateDir(const QString &dir)
 {
@@ -63,22 +70,47 @@ void AppPaths::ensurePrivateDir(const QString &dir)
         throw AppError(QStringLiteral("临时文件夹不安全，拒绝使用：") + dir);
 }
 
+QString AppPaths::defaultDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pravik");
+}
+
+AppPaths AppPaths::resolve(const QString &dataDir, const QString &tempBase, const QString &shippedDir)
+{
+    const QString data = QDir::cleanPath(QDir(dataDir).absolutePath());
+    QString temp = QDir::cleanPath(tempBase) + QStringLiteral("/pravik-") + QString::number(geteuid());
+    // Another data folder gets a working folder of its own, so that its run
+    // never meets the working database (or the instance lock) of the user's.
+    if (data != QDir::cleanPath(defaultDataDir()))
+        temp += QLatin1Char('-') +
+                QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(data), QCryptographicHash::Sha256)
+                                        .toHex()
+                                        .left(12));
+    return AppPaths(data, temp, shippedDir);
+}
+
 AppPaths AppPaths::detect()
 {
-    QString program = QCoreApplication::applicationDirPath();
-    QFileInfo programInfo(program);
-    if (!programInfo.isWritable()) {
-        const QString shipped = program;
-        program = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(program);
-        // First start from a read-only install: seed the per-user folder.
-        for (const QString &name : {archiveName(), QStringLiteral("TJmode.tjmod")}) {
-            const QString target = program + QLatin1Char('/') + name;
-            if (!QFile::exists(target))
-                QFile::copy(shipped + QLatin1Char('/') + name, target);
-        }
-    }
-    const QString temp = QDir::tempPath() + QStringLiteral("/pravik-") + QString::number(geteuid());
-    ensurePrivateDir(temp);
-    return AppPaths(program, temp);
+    QString data = qEnvironmentVariable(dataDirVariable());
+    if (data.isEmpty())
+        data = defaultDataDir();
+    const AppPaths paths = resolve(data, QDir::tempPath(), QCoreApplication::applicationDirPath());
+    paths.prepareDataDir();
+    ensurePrivateDir(paths.tempDir());
+    return paths;
+}
+
+void AppPaths::prepareDataDir() const
+{
+    if (!DataArchive::makePrivateDir(m_programDir))
+        throw AppError(QStringLiteral("无法创建数据文件夹：") + m_programDir);
+    if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
+        return;
+    // Only a first start is seeded: a data folder that holds the user's copy
+    // but lost its archive falls back to that copy, never to the factory data.
+    if (!QFile::exists(dataArchiveFile()) && !QFile::exists(databaseBackupFile()) &&
+        QFile::exists(shippedArchiveFile()))
+        DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile());
+    if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
+        DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());
 }

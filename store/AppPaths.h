@@ -1,45 +1,71 @@
 #pragma once
-// Where the program keeps its files: the program folder (the shipped archive,
-// the database copy, the template, user condition files, Bak/) and a private
-// temporary folder (the working database and its scratch files).
+// Where the program keeps its files.
+//  - The program folder is the user's data folder: the archive, the database
+//    copy, Bak/, the condition template, user condition files, exports and the
+//    settings. It is the per-user data folder of the desktop
+//    (~/.local/share/pravik), or the folder named by PRAVIK_DATA_DIR, created
+//    0700 and seeded from the shipped files on the first start.
+//  - The shipped folder holds the files installed with the program (the
+//    factory archive and template); the program only reads them.
+//  - The private temporary folder holds the working database and its scratch
+//    files; each data folder has its own.
 
 #include <QString>
 
 class AppPaths {
 public:
     AppPaths() = default;
-    AppPaths(QString programDir, QString tempDir);
+    AppPaths(QString programDir, QString tempDir, QString shippedDir = QString());
 
-    // The folder of the executable when it is writable, otherwise the per-user
-    // data folder seeded with the shipped archive and template; and a private
-    // per-user temporary folder. Throws AppError when the temporary folder is
-    // not safe to use.
+    // The environment variable that names another data folder (a portable
+    // install, the tests).
+    static const char *dataDirVariable() { return "PRAVIK_DATA_DIR"; }
+    // The desktop's per-user data folder of the program.
+    static QString defaultDataDir();
+
+    // The folders for a data folder: its private temporary folder lies under
+    // tempBase, and the shipped files in shippedDir. Touches nothing.
+    static AppPaths resolve(const QString &dataDir, const QString &tempBase, const QString &shippedDir);
+    // The folders of this run: the data folder from PRAVIK_DATA_DIR or the
+    // desktop's, the system temporary folder, the executable's folder. Makes
+    // the data and temporary folders private and seeds the data folder on its
+    // first use. Throws AppError when a folder cannot be made safe.
     static AppPaths detect();
     // Creates (0700) or checks a private folder: owned by this user, no link.
     static void ensurePrivateDir(const QString &dir);
+    // Creates the data folder (0700) and, when it holds neither an archive nor
+    // a database copy, copies the shipped archive into it; a missing template
+    // is copied too. Throws AppError when the folder cannot be made.
+    void prepareDataDir() const;
 
+    // The data folder (named "program folder" after the files it holds).
     const QString &programDir() const { return m_programDir; }
+    const QString &shippedDir() const { return m_shippedDir; }
     // The temporary folder with its trailing separator, as the platform gives it.
     QString getTempPathStr() const;
     const QString &tempDir() const { return m_tempDir; }
 
-    QString dataArchiveFile() const;       // program folder + archive name
-    QString exitArchiveFile() const;       // program folder + Bak + archive name
+    QString dataArchiveFile() const;       // data folder + archive name
+    QString exitArchiveFile() const;       // data folder + Bak + archive name
     QString bakDir() const;
     QString workingDatabase() const;       // temp folder + archive name
     QString archiveSecondMember() const;   // temp folder + second member's name
-    QString databaseBackupFile() const;    // program folder + copy name
-    QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb
-    QString dataCompactScratch() const;    // temp folder + Temp_fuOrvane.mdb
-    QString templateFile() const;          // program folder + TJmode.tjmod
+    QString databaseBackupFile() const;    // data folder + copy name
+    QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
+    QString dataCompactScratch() const;    // data folder + Temp_fuOrvane.mdb, beside the condition files
+    QString templateFile() const;          // data folder + TJmode.tjmod
     QString instanceLockFile() const;
     QString inProgramDir(const QString &fileName) const;
+    QString shippedArchiveFile() const;
+    QString shippedTemplateFile() const;
 
     static QString archiveName();
     static QString secondMemberName();
     static QString databaseCopyName();
+    static QString templateName();
 
 private:
     QString m_programDir;
     QString m_tempDir;
+    QString m_shippedDir;
 };

@@ -53,4 +53,11 @@ struct AppState {
 
     // Current omission of the numbers 1..11 (index 0: the largest).
     std::array<qint32, 12> YiLouValue{};
+
+    // The first issue of the last combination statistic, shown in its window's caption.
+    qint32 TongJiStartQiHao = 0;
+
+    // Colour set of each number's ball, 1..11 (0 red, 1 blue, 2 green, 3 grey,
+    // 4 purple), read from BallColor at start-up; the delivered colours until then.
+    std::array<int, 12> BallColorSet{0, 0, 4, 0, 4, 0, 1, 2, 1, 2, 1, 2};
 };

@@ -1,9 +1,18 @@
 #include "store/DataArchive.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DataArchive {
 
@@ -24,21 +33,124 @@ void putLe32(char *p, qint32 value)
         p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
-// Copies n bytes from in to out in chunks.
-bool copyBytes(QIODevice &in, QIODevice &out, qint64 n)
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// A file descriptor that is closed on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    // Closes now, so that a late write error (NFS, a full quota) is seen.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int openForReading(const QString &path) { return ::open(native(path).constData(), O_RDONLY | O_CLOEXEC); }
+
+bool writeAll(int fd, const char *p, qint64 n)
 {
-    QByteArray buf;
     while (n > 0) {
-        buf = in.read(std::min(n, kChunk));
-        if (buf.isEmpty() || out.write(buf) != buf.size())
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
             return false;
-        n -= buf.size();
+        p += w;
+        n -= w;
     }
     return true;
 }
 
-// The temporary name beside a target; unique enough for one program at a time.
+// Copies n bytes from the offset of in to the offset of out: by the kernel
+// (no trip through this process, a shared extent where the file system can)
+// and through one buffer where it cannot.
+bool copyBytes(int in, int out, qint64 n)
+{
+    bool kernel = true;
+    std::unique_ptr<char[]> buffer;
+    while (n > 0) {
+        if (kernel) {
+            const ssize_t r = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<qint64>(n, 1 << 30)), 0);
+            if (r > 0) {
+                n -= r;
+                continue;
+            }
+            if (r == 0)
+                return false;  // the source ended early
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
+                return false;
+            kernel = false;
+        }
+        if (!buffer)
+            buffer = std::make_unique<char[]>(size_t(kChunk));
+        const ssize_t r = ::read(in, buffer.get(), size_t(std::min(n, kChunk)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || !writeAll(out, buffer.get(), r))
+            return false;
+        n -= r;
+    }
+    return true;
+}
+
+// The temporary name beside a target; one program at a time writes there.
 QString partName(const QString &target) { return target + QStringLiteral(".part"); }
+
+// Creates the private temporary file beside target and lets fill write it.
+// Returns the temporary name, or "" when anything failed (nothing is left).
+QString writePart(const QString &target, bool durable, const std::function<bool(int)> &fill)
+{
+    const QString part = partName(target);
+    const QByteArray name = native(part);
+    ::unlink(name.constData());
+    Fd out(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!out.ok())
+        return QString();
+    // The umask may only take rights away; the mode is set all the same.
+    bool ok = ::fchmod(out.get(), 0600) == 0 && fill(out.get());
+    if (ok && durable)
+        ok = ::fdatasync(out.get()) == 0;
+    ok = out.close() && ok;
+    if (ok)
+        return part;
+    ::unlink(name.constData());
+    return QString();
+}
+
+bool putInPlace(const QString &part, const QString &target)
+{
+    if (renameOver(part, target))
+        return true;
+    ::unlink(native(part).constData());
+    return false;
+}
+
+bool copyFile(const QString &src, const QString &dst, bool durable)
+{
+    Fd in(openForReading(src));
+    struct stat st {};
+    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const QString part = writePart(dst, durable, [&](int out) { return copyBytes(in.get(), out, st.st_size); });
+    return !part.isEmpty() && putInPlace(part, dst);
+}
 
 }  // namespace
 
@@ -64,72 +176,110 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive
 
 bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst)
 {
-    QFile in1(src1), in2(src2);
-    if (!in1.open(QIODevice::ReadOnly) || !in2.open(QIODevice::ReadOnly))
+    Fd in1(openForReading(src1)), in2(openForReading(src2));
+    struct stat st1 {}, st2 {};
+    if (!in1.ok() || !in2.ok() || ::fstat(in1.get(), &st1) != 0 || ::fstat(in2.get(), &st2) != 0 ||
+        !S_ISREG(st1.st_mode) || !S_ISREG(st2.st_mode))
         return false;
-    const qint64 len1 = in1.size(), len2 = in2.size();
+    const qint64 len1 = st1.st_size, len2 = st2.st_size;
     if (len1 < 1 || len2 < 1 || len1 > INT32_MAX || len2 > INT32_MAX)
         return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char header[8];
-    putLe32(header, qint32(len1));
-    putLe32(header + 4, qint32(len2));
-    if (out.write(header, 8) != 8 || !copyBytes(in1, out, len1) || !copyBytes(in2, out, len2)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    // The archive is the one durable copy of the user's data: on the disk
+    // before it takes the old one's place.
+    const QString part = writePart(dst, true, [&](int out) {
+        char header[8];
+        putLe32(header, qint32(len1));
+        putLe32(header + 4, qint32(len2));
+        return writeAll(out, header, 8) && copyBytes(in1.get(), out, len1) && copyBytes(in2.get(), out, len2);
+    });
+    return !part.isEmpty() && putInPlace(part, dst);
 }
 
 bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1)
 {
-    QFile in(archive);
-    if (!in.open(QIODevice::ReadOnly))
+    Fd in(openForReading(archive));
+    struct stat st {};
+    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     char header[8];
-    const qint64 got = in.read(header, 8);
-    auto layout = readLayout(header, got, in.size());
+    qint64 got = 0;
+    while (got < 8) {
+        const ssize_t r = ::read(in.get(), header + got, size_t(8 - got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += r;
+    }
+    auto layout = readLayout(header, got, st.st_size);
     if (!layout)
         return false;
 
-    const QString part1 = partName(dst1), part2 = partName(dst2);
-    auto writePart = [&in](const QString &path, qint64 n) {
-        QFile::remove(path);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        const bool ok = copyBytes(in, out, n) && out.flush();
-        out.close();
-        return ok && out.error() == QFileDevice::NoError;
-    };
-    const bool ok = writePart(part1, layout->len1) && writePart(part2, layout->len2);
-    if (ok && renameOver(part1, dst1) && renameOver(part2, dst2))
-        return true;
-    QFile::remove(part1);
-    QFile::remove(part2);
-    return false;
-}
-
-bool replaceFileAtomically(const QString &src, const QString &dst)
-{
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    const QString part1 = writePart(dst1, false, [&](int out) { return copyBytes(in.get(), out, layout->len1); });
+    if (part1.isEmpty())
         return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!copyBytes(in, out, in.size())) {
-        out.cancelWriting();
+    const QString part2 = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout->len2); });
+    if (part2.isEmpty()) {
+        ::unlink(native(part1).constData());
         return false;
     }
-    return out.commit();
+    if (!putInPlace(part1, dst1)) {
+        ::unlink(native(part2).constData());
+        return false;
+    }
+    return putInPlace(part2, dst2);
+}
+
+bool writeFileAtomically(const QString &dst, const QByteArray &bytes)
+{
+    const QString part =
+        writePart(dst, true, [&](int out) { return writeAll(out, bytes.constData(), bytes.size()); });
+    return !part.isEmpty() && putInPlace(part, dst);
+}
+
+bool replaceFileAtomically(const QString &src, const QString &dst) { return copyFile(src, dst, true); }
+
+bool replaceWorkingFile(const QString &src, const QString &dst) { return copyFile(src, dst, false); }
+
+bool placeSecondCopy(const QString &src, const QString &dst)
+{
+    const QString part = partName(dst);
+    const QByteArray partNative = native(part);
+    ::unlink(partNative.constData());
+    if (::link(native(src).constData(), partNative.constData()) == 0)
+        return putInPlace(part, dst);
+    return replaceFileAtomically(src, dst);
 }
 
 bool renameOver(const QString &from, const QString &to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    removeJournals(to);
+    return std::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+void removeJournals(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        ::unlink((native(path) + suffix).constData());
+}
+
+bool makePrivateDir(const QString &dir)
+{
+    const QByteArray name = native(dir);
+    const QFileInfo info(dir);
+    if (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+            return false;
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+        ::chmod(name.constData(), 0700);
+    return true;
 }
 
 }  // namespace DataArchive

@@ -1,8 +1,9 @@
 #include "store/DrawEntry.h"
 
+#include "store/DrawLineRule.h"
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 bool DrawEntry::acceptsKey(QChar c)
 {
@@ -53,7 +54,8 @@ bool DrawEntry::checkInputHistory(Boxes &boxes)
         if (counter[size_t(n)] > 1)
             result = false;
     const double issue = boxValue(boxes[0]);
-    if (issue < 1 || std::nearbyint(issue) > std::numeric_limits<qint32>::max())
+    // The coming issue, one more, must still be a 32-bit number.
+    if (issue < 1 || std::nearbyint(issue) > DrawLineRule::kMaxIssue)
         result = false;
 
     size_t box = 1;

@@ -18,8 +18,8 @@ public:
     // Delete, the arrows, the editing shortcuts) work as in any form.
     static bool acceptsText(const QString &text);
 
-    // True when the five numbers are 1..11 and distinct and the issue is 1 or
-    // more (and fits an issue). Rewrites the number boxes in ascending order with
+    // True when the five numbers are 1..11 and distinct and the issue is 1 to
+    // 2147483646 (the issue after it must fit too). Rewrites the number boxes in ascending order with
     // the numbers counted; boxes beyond them keep their text, also when the check fails.
     static bool checkInputHistory(Boxes &boxes);
 

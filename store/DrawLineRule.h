@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 // One draw: its issue and its five numbers, ascending. The results pages,
@@ -23,6 +24,11 @@ struct DigitRecord {
 
 class DrawLineRule {
 public:
+    // The largest issue a draw may carry: the coming issue, one more, must
+    // still be a 32-bit number.
+    static constexpr qint32 kMaxIssue = std::numeric_limits<qint32>::max() - 1;
+    static constexpr bool issueInRange(qint64 issue) { return issue >= 1 && issue <= kMaxIssue; }
+
     // The characters the last 25 characters of a draw line are made of (a date and time).
     static const QString &lineTail();
 

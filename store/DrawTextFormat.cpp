@@ -2,7 +2,6 @@
 
 #include "store/DrawLineRule.h"
 
-#include <limits>
 
 QString DrawTextFormat::exportLine(qint32 issue, const std::array<int, 5> &numbers)
 {
@@ -12,8 +11,10 @@ QString DrawTextFormat::exportLine(qint32 issue, const std::array<int, 5> &numbe
     return line;
 }
 
-std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw)
+std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw, bool *issueTooLarge)
 {
+    if (issueTooLarge)
+        *issueTooLarge = false;
     if (raw.size() < kMinImportLine)
         return std::nullopt;
     QString line = raw.trimmed();
@@ -29,9 +30,7 @@ std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
     const qint64 issue = issueField.toLongLong();
-    if (issue < 1 || issue > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    if (firstSep < 0)
+    if (issue < 1 || firstSep < 0)
         return std::nullopt;
 
     // The numbers come only from what follows the issue field, so a short line
@@ -52,6 +51,11 @@ std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw)
     const auto numbers = DrawLineRule::fiveMarked(flag);
     if (!numbers)
         return std::nullopt;
+    if (!DrawLineRule::issueInRange(issue)) {
+        if (issueTooLarge)
+            *issueTooLarge = true;
+        return std::nullopt;
+    }
     return Draw{qint32(issue), *numbers};
 }
 

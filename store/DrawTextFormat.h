@@ -22,10 +22,11 @@ public:
     // The draw of an import line: the leading field is the issue, the five
     // numbers are read from the end of the line in pieces of two characters.
     // Separators may be blanks, "-", "+", ",", "，" or "　" in any mix. Nothing
-    // for a short line, an issue that is not a whole number in 1..2147483647,
+    // for a short line, an issue that is not a whole number of 1 or more,
     // fewer than five number pieces after the issue, or pieces that do not give
-    // five distinct numbers 1..11.
-    static std::optional<Draw> parseImportLine(const QString &line);
+    // five distinct numbers 1..11. A line that is a draw but for an issue above
+    // DrawLineRule::kMaxIssue gives nothing either and sets *issueTooLarge.
+    static std::optional<Draw> parseImportLine(const QString &line, bool *issueTooLarge = nullptr);
 
     // The lines of a text; a line ends at CR LF, LF or a lone CR. A break at the
     // very end does not start another line, so an empty text has no line.

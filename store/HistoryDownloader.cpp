@@ -107,6 +107,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         qint32 highIssue = fromIssue;
         int stored = 0;
         int failed = 0;
+        bool batchLost = false;
         QString firstError;
         HistoryStore store;
         const QString &text = m_pageText;
@@ -127,6 +128,13 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                         m_services.setStatusText(QStringLiteral("数据下载中：   正在下载 ") +
                                                  QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) +
                                                  QStringLiteral(" 期的数据。。。"));
+                    } catch (const DbError &e) {
+                        // A full disk or an I/O error ends the whole batch.
+                        if (e.isStorageFault())
+                            throw;
+                        if (firstError.isEmpty())
+                            firstError = e.text();
+                        ++failed;
                     } catch (const AppError &e) {
                         if (firstError.isEmpty())
                             firstError = e.text();
@@ -135,29 +143,27 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                 }
                 Seams::events().pump();
             }
+            if (stored > 0) {
+                // The draws and their indicators are kept together or not at
+                // all. Draws stored below the latest one change what the ten
+                // draws after them look back at: one pass covers those too.
+                batch.ensureCommittable();
+                m_services.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
+            }
             batch.commit();
         } catch (const AppError &e) {
             // The batch did not reach the database: nothing of it is stored.
-            if (firstError.isEmpty())
-                firstError = e.text();
+            firstError = e.text();
             failed += stored;
             stored = 0;
+            batchLost = true;
         }
 
-        if (stored == 0 && failed > 0) {
+        if (batchLost || (stored == 0 && failed > 0)) {
             if (showMessages)
                 ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
                             PromptIcon::Critical);
         } else {
-            if (stored > 0) {
-                try {
-                    // Draws stored below the latest one change what the ten draws
-                    // after them look back at: one pass covers those too.
-                    m_services.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
-                } catch (const AppError &) {
-                    // A failing step is skipped; the draws are stored.
-                }
-            }
             m_view.reopenHistoryGrid();
             result = true;
             if (showMessages)

@@ -5,21 +5,25 @@
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
+#include "store/Sql.h"
 
 void HistoryEditor::saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers, bool recompute)
 {
-    HistoryStore().saveHistoryRecord(issue, date, numbers);
-    if (!recompute)
+    if (!recompute) {
+        HistoryStore().saveHistoryRecord(issue, date, numbers);
         return;
-    try {
+    }
+    {
+        // The draw is kept with its indicators or not at all: a pass that
+        // fails (a full disk too) takes the draw back and throws.
+        Transaction entry(Sql::mainDb());
+        HistoryStore().saveHistoryRecord(issue, date, numbers);
         // Below the latest draw the recompute covers the draw itself and the ones after it.
         if (issue < IssueQueries().getMaxQiHao())
             m_services.recomputeAfterChange(issue);
         else
             m_services.calc_HistoryZhiBiao(issue, issue, false);
-    } catch (const AppError &) {
-        // The draw is stored; a pass that fails ends the store quietly.
-        return;
+        entry.commit();
     }
     m_view.refreshHistoryView(true);
 }

@@ -18,7 +18,7 @@ public:
     // Adds or replaces the draw of issue. With recompute: one indicator pass
     // over this draw and, when it is not the latest, the draws after it; then
     // the active view refreshed with its tip. Throws AppError when the draw could
-    // not be stored (then nothing else runs); a failing pass ends it quietly.
+    // not be stored or its pass failed: then the draw is not kept either.
     void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers, bool recompute);
 
     // Deletes the draw of issue and computes the draws after it again. Throws AppError.

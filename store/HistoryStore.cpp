@@ -68,6 +68,8 @@ int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate
                 QSqlQuery &q = *m_saveMany;
                 int p = 0;
                 for (size_t r = i; r < i + rows; ++r) {
+                    if (!DrawLineRule::issueInRange(draws[r].issue))
+                        throw AppError(issueOutOfRangeText(draws[r].issue));
                     q.bindValue(p++, draws[r].issue);
                     q.bindValue(p++, day);
                     for (int n : draws[r].numbers)
@@ -77,14 +79,22 @@ int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate
                 stored += int(rows);
                 i += rows;
                 continue;
-            } catch (const AppError &) {
+            } catch (const DbError &e) {
+                if (e.isStorageFault())
+                    throw;
                 // Done again draw by draw below, so only the bad ones are left out.
+            } catch (const AppError &) {
+                // The same for a draw out of range.
             }
         }
         for (size_t r = i; r < i + rows; ++r) {
             try {
                 saveHistoryRecord(draws[r].issue, date, draws[r].numbers);
                 ++stored;
+            } catch (const DbError &e) {
+                if (e.isStorageFault())
+                    throw;
+                fail(e);
             } catch (const AppError &e) {
                 fail(e);
             }
@@ -94,8 +104,15 @@ int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate
     return stored;
 }
 
+QString HistoryStore::issueOutOfRangeText(qint64 issue)
+{
+    return QStringLiteral("期号%1超出范围（1至%2），无法保存！").arg(issue).arg(DrawLineRule::kMaxIssue);
+}
+
 void HistoryStore::saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers)
 {
+    if (!DrawLineRule::issueInRange(issue))
+        throw AppError(issueOutOfRangeText(issue));
     if (!m_save)
         m_save = Sql::prepare(m_db, upsertSql(1));
     QSqlQuery &q = *m_save;

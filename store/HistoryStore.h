@@ -24,14 +24,21 @@ public:
 
     // Adds the draw when its issue is not stored yet, else replaces the stored
     // row's date and numbers (its indicator columns keep their values until the
-    // indicator pass rewrites them). Throws DbError; nothing is written then.
+    // indicator pass rewrites them). Throws DbError, or AppError for an issue
+    // outside 1..DrawLineRule::kMaxIssue; nothing is written then.
     void saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers);
 
     // Stores many draws as saveHistoryRecord does, several to a statement (one
     // statement per draw costs most of an import). A statement that fails is
     // done again draw by draw, and a draw that cannot be stored is skipped.
     // Returns how many were stored; the first failure's text goes to *firstError.
+    // A failure of the database itself (DbError::isStorageFault: a full disk,
+    // an I/O error, a transaction SQLite rolled back) is thrown: the batch
+    // stops there.
     int saveHistoryRecords(const std::vector<Draw> &draws, const QDate &date, QString *firstError = nullptr);
+
+    // The text of a refused issue.
+    static QString issueOutOfRangeText(qint64 issue);
     static constexpr int kRowsPerStatement = 100;
 
     bool hasIssue(qint32 issue) const;

@@ -1,5 +1,6 @@
 #include "store/HistoryTextFiles.h"
 
+#include "store/DataArchive.h"
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
 #include "store/HistoryStore.h"
@@ -11,7 +12,6 @@
 #include "store/Sql.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 HistoryTextFiles::HistoryTextFiles(AppPaths paths, MainServices &services, HistoryView &view, Progress &progress)
@@ -26,28 +26,23 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
     const int rows = Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt();
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 ORDER BY 期号 ASC"));
 
-    // Written beside the old file and put in its place at the end, so a failed
-    // export never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
-        return 0;
-    }
     m_progress.start(rows);
+    QByteArray text;
     int done = 0;
     while (q.next()) {
         ++done;
         const std::array<int, 5> numbers{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                                          q.value(4).toInt(), q.value(5).toInt()};
-        file.write(Gbk::encode(DrawTextFormat::exportLine(q.value(0).toInt(), numbers)));
-        file.write("\r\n", 2);
+        text += Gbk::encode(DrawTextFormat::exportLine(q.value(0).toInt(), numbers));
+        text += "\r\n";
         m_progress.setValue(done);
         Seams::events().pump();
     }
     m_progress.finish();
-    if (!file.commit()) {
-        Seams::prompter().message(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString(),
-                                  PromptIcon::Critical);
+    // Private, written beside the old file and put in its place at the end, so
+    // a failed export never leaves half a file.
+    if (!DataArchive::writeFileAtomically(path, text)) {
+        Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
         return 0;
     }
     return done;
@@ -83,8 +78,11 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     int done = 0;
     int stored = 0;
     int usable = 0;
+    int outOfRange = 0;
     QString firstError;
+    bool reading = true;
     try {
+        // The draws and their indicators are kept together or not at all.
         Transaction batch(Sql::mainDb());
         std::vector<Draw> pending;
         auto flush = [&] {
@@ -94,37 +92,48 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
         for (const QString &line : lines) {
             if (line.size() < DrawTextFormat::kMinImportLine)
                 continue;
-            if (const auto draw = DrawTextFormat::parseImportLine(line)) {
+            bool tooLarge = false;
+            if (const auto draw = DrawTextFormat::parseImportLine(line, &tooLarge)) {
                 pending.push_back(*draw);
                 ++usable;
                 if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
                     flush();
+            } else if (tooLarge) {
+                ++outOfRange;
             }
             ++done;
             m_progress.setValue(done);
             Seams::events().pump();
         }
         flush();
+        reading = false;
+        m_progress.finish();
+        if (stored == 0 && (usable > 0 || outOfRange > 0)) {
+            // Not one draw could be stored: that is no finished import.
+            ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") +
+                            (firstError.isEmpty() ? outOfRangeText(outOfRange) : firstError),
+                        PromptIcon::Critical);
+            return;
+        }
+        batch.ensureCommittable();
+        m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
         batch.commit();
     } catch (const AppError &e) {
-        m_progress.finish();
+        if (reading)
+            m_progress.finish();
         ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") + e.text(), PromptIcon::Critical);
-        return;
-    }
-    m_progress.finish();
-    if (stored == 0 && usable > 0) {
-        // Not one draw could be stored: that is no finished import.
-        ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") + firstError, PromptIcon::Critical);
         return;
     }
     m_importStored = stored;
 
-    try {
-        m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
-    } catch (const AppError &) {
-        // A failing step is skipped; the draws are stored.
-    }
     m_view.reopenHistoryGrid();
     if (showMessages)
-        ask.message(QStringLiteral("导入完成!"), PromptIcon::Information);
+        ask.message(QStringLiteral("导入完成!") +
+                        (outOfRange > 0 ? QStringLiteral("\r\n") + outOfRangeText(outOfRange) : QString()),
+                    PromptIcon::Information);
+}
+
+QString HistoryTextFiles::outOfRangeText(int lines)
+{
+    return QStringLiteral("有%1行的期号超出范围（1至%2），没有导入。").arg(lines).arg(DrawLineRule::kMaxIssue);
 }

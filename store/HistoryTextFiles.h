@@ -26,9 +26,14 @@ public:
     QString exportPath(const QString &fileName) const { return m_paths.inProgramDir(fileName); }
 
     // Imports the draws of the file at path: each usable line is stored (a new
-    // issue added, a stored one replaced, with today's date), all in one batch;
-    // then the indicator pass runs over the whole history and the grid reopens.
+    // issue added, a stored one replaced, with today's date) and the indicator
+    // pass runs over the whole history, all in one batch; then the grid
+    // reopens. A failure anywhere (a full disk too) keeps nothing and says so.
     void importHistoryText(const QString &path, bool showMessages);
+
+    // The note on lines whose issue is too large to be stored (their coming
+    // issue would not be a 32-bit number).
+    static QString outOfRangeText(int lines);
 
     // What the last import did (lines of the file, draws stored).
     int lastImportLines() const { return m_importLines; }

@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <limits>
+
 IssueQueries::IssueQueries() : m_db(Sql::mainDb()) {}
 
 qint32 IssueQueries::getMaxQiHao() const
@@ -16,6 +18,10 @@ qint32 IssueQueries::getMaxQiHao() const
 qint32 IssueQueries::getUpcomingQiHao() const
 {
     const qint32 m = getMaxQiHao();
+    // An issue stored before issues were range-checked may be the largest
+    // 32-bit number: its coming issue stays at it instead of turning negative.
+    if (m == std::numeric_limits<qint32>::max())
+        return m;
     return m >= 1 ? m + 1 : m;
 }
 

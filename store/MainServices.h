@@ -44,6 +44,8 @@ public:
     virtual void setupHistoryGrid() {}
     // Which view of the history page is chosen (Option_TorD): true for the table view.
     virtual bool historyTableViewChosen() { return true; }
+    // Which period of the history page is chosen (OptionHistoryMode): true for "最近100期".
+    virtual bool historyLatest100Chosen() { return true; }
     // Visibility of the history grid TDBGridHistory and the distribution grid TDBGrid_FenBu.
     virtual void setHistoryGridVisible(bool visible) { (void)visible; }
     virtual void setFenBuGridVisible(bool visible) { (void)visible; }
@@ -65,9 +67,20 @@ public:
 
     // Number distribution view.
     virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }
+    // A number's ball took another colour (AppState::BallColorSet): every
+    // view that shows balls repaints.
+    virtual void ballColoursChanged() {}
+    // The ten combination statistics of the distribution view's output panel
+    // (index 0 single numbers .. 9 combinations of 10 numbers).
+    virtual void cmmHaomayltj_Click(int index) { (void)index; }
     // Omission page.
     virtual void loadCombo_QSofYLFX() {}
     virtual void showYLFX() {}
+    // The statistics panel's two issue lists were refilled (with the omission
+    // page's): it chooses its range and redraws.
+    virtual void loadCombo_pic_TiaoJian() {}
+    // The number-pick page pic_subTiaojian(0); off while the omission page builds.
+    virtual void setPickPageEnabled(bool enabled) { (void)enabled; }
 
     // Condition pages and picks.
     virtual void refreshPickButtons() {}

@@ -14,6 +14,9 @@ public:
     virtual void finish() {}
     // A free text beside the display (the status bar's middle panel).
     virtual void setText(const QString &text) { (void)text; }
+    // Whether the display's stop button takes clicks (start() turns it on);
+    // runs that cannot stop turn it off.
+    virtual void setStopEnabled(bool enabled) { (void)enabled; }
     // True once a stop was asked for. In the program every display reads the
     // one stop flag, AppState::UserStop, which every stop button and the
     // session end set.

@@ -5,6 +5,78 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
+namespace {
+
+// The texts for what a user can act on; any other failure keeps the driver's text.
+QString storageFaultText(int code)
+{
+    switch (code) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，数据无法写入！");
+    case SQLITE_IOERR:
+        return QStringLiteral("磁盘读写出错，数据无法写入！");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据文件已损坏！");
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件不是有效的数据库文件！");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据文件是只读的，无法写入！");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据文件！");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足，无法完成操作！");
+    default:
+        return QString();
+    }
+}
+
+int primaryCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : 0;
+}
+
+// Handles with an owning Transaction open on them.
+QHash<sqlite3 *, int> &openHandles()
+{
+    static QHash<sqlite3 *, int> handles;
+    return handles;
+}
+
+sqlite3 *handleOfDriver(const QSqlDriver *driver)
+{
+    if (!driver)
+        return nullptr;
+    const QVariant h = driver->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+// True when a Transaction is open on the handle but SQLite has left it.
+bool transactionLostOn(sqlite3 *handle)
+{
+    return handle && openHandles().contains(handle) && sqlite3_get_autocommit(handle) != 0;
+}
+
+}  // namespace
+
+DbError::DbError(const QSqlError &error)
+    : DbError(storageFaultText(primaryCode(error)).isEmpty() ? error.text() : storageFaultText(primaryCode(error)),
+              primaryCode(error))
+{
+}
+
+bool DbError::isStorageFault() const { return m_code == SQLITE_ABORT || !storageFaultText(m_code).isEmpty(); }
+
+TransactionLost::TransactionLost()
+    : DbError(QStringLiteral("数据库写入失败（磁盘空间不足或读写出错），这一批数据已全部撤销！"), SQLITE_ABORT)
+{
+}
+
 namespace Sql {
 
 QSqlDatabase mainDb() { return QSqlDatabase::database(QLatin1String(kMainConnection), false); }
@@ -14,14 +86,23 @@ QSqlQuery prepare(const QSqlDatabase &db, const QString &sql)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     return q;
 }
 
+sqlite3 *sqliteHandle(const QSqlDatabase &db) { return db.isOpen() ? handleOfDriver(db.driver()) : nullptr; }
+
 void exec(QSqlQuery &query)
 {
-    if (!query.exec())
-        throw DbError(query.lastError().text());
+    sqlite3 *handle = openHandles().isEmpty() ? nullptr : handleOfDriver(query.driver());
+    // Run now, the statement would commit on its own, outside the batch.
+    if (transactionLostOn(handle))
+        throw TransactionLost();
+    if (!query.exec()) {
+        if (transactionLostOn(handle))
+            throw TransactionLost();
+        throw DbError(query.lastError());
+    }
 }
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
@@ -59,13 +140,15 @@ QHash<QString, int> &openDepth()
 }
 }  // namespace
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_handle(Sql::sqliteHandle(m_db))
 {
     int &depth = openDepth()[m_db.connectionName()];
     if (depth == 0) {
         if (!m_db.transaction())
-            throw DbError(m_db.lastError().text());
+            throw DbError(m_db.lastError());
         m_owner = true;
+        if (m_handle)
+            ++openHandles()[m_handle];
     }
     ++depth;
 }
@@ -73,8 +156,34 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 Transaction::~Transaction()
 {
     --openDepth()[m_db.connectionName()];
-    if (m_owner && !m_done)
+    if (!m_owner)
+        return;
+    release();
+    if (!m_done)
         m_db.rollback();
+}
+
+void Transaction::release()
+{
+    // Once ended, the connection runs statements on their own again.
+    if (m_handle && --openHandles()[m_handle] <= 0)
+        openHandles().remove(m_handle);
+    m_handle = nullptr;
+}
+
+void Transaction::ensureOpen() const
+{
+    if (m_handle && sqlite3_get_autocommit(m_handle) != 0)
+        throw TransactionLost();
+}
+
+void Transaction::ensureCommittable() const
+{
+    ensureOpen();
+    int pending = 0, highest = 0;
+    if (m_handle && sqlite3_db_status(m_handle, SQLITE_DBSTATUS_DEFERRED_FKS, &pending, &highest, 0) == SQLITE_OK &&
+        pending != 0)
+        throw DbError(QStringLiteral("数据之间的关联不完整（外键约束），无法保存！"), SQLITE_CONSTRAINT);
 }
 
 void Transaction::commit()
@@ -82,9 +191,22 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
-    if (m_owner && !m_db.commit()) {
-        QString text = m_db.lastError().text();
+    if (!m_owner)
+        return;
+    // Nothing is left to commit: what this batch wrote was rolled back already.
+    if (m_handle && sqlite3_get_autocommit(m_handle) != 0) {
+        release();
+        throw TransactionLost();
+    }
+    // Through a statement of its own, so the error keeps SQLite's code (a
+    // full disk often shows only here, when the pages are written).
+    QSqlQuery q(m_db);
+    const bool committed = q.exec(QStringLiteral("COMMIT"));
+    release();
+    if (!committed) {
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
         m_db.rollback();
-        throw DbError(text);
+        throw DbError(error);
     }
 }

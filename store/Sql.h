@@ -14,9 +14,33 @@
 
 inline constexpr const char *kMainConnection = "MainConnection";
 
+class QSqlError;
+struct sqlite3;
+
 class DbError : public AppError {
 public:
     using AppError::AppError;
+    // The driver's text, and SQLite's primary result code when it gave one.
+    explicit DbError(const QSqlError &error);
+    DbError(const QString &text, int sqliteCode) : AppError(text), m_code(sqliteCode) {}
+
+    // SQLite's primary result code (SQLITE_FULL, ...), 0 when unknown.
+    int sqliteCode() const { return m_code; }
+    // The database could not do its work at all (disk full, I/O error, a
+    // damaged file, a transaction SQLite already rolled back): unlike a
+    // refused row, nothing after it in the same batch may go on.
+    bool isStorageFault() const;
+
+private:
+    int m_code = 0;
+};
+
+// Thrown when SQLite rolled an open transaction back by itself (a full disk or
+// an I/O error does that): what the batch wrote before is gone, and a
+// statement run now would commit on its own.
+class TransactionLost : public DbError {
+public:
+    TransactionLost();
 };
 
 namespace Sql {
@@ -31,6 +55,9 @@ void exec(QSqlQuery &query);
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
 
+// The SQLite handle under a QSQLITE connection; nullptr when there is none.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
 // Quotes an identifier for SQL text ("INDEX", "01"); identifiers never come
 // from outside input.
 QString ident(const QString &name);
@@ -38,16 +65,28 @@ QString ident(const QString &name);
 }  // namespace Sql
 
 // A transaction that rolls back unless committed; nested use joins the outer one.
+// While one is open, a statement run through Sql finds out when SQLite has
+// rolled it back by itself and throws TransactionLost instead of running
+// outside it.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
     ~Transaction();
     void commit();
+    // Throws TransactionLost when SQLite has already rolled this transaction back.
+    void ensureOpen() const;
+    // Also throws DbError when the commit would be refused for a deferred
+    // constraint: a long step after the writes is spared on a batch that
+    // cannot be kept.
+    void ensureCommittable() const;
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
 private:
+    void release();
+
     QSqlDatabase m_db;
+    sqlite3 *m_handle = nullptr;
     bool m_owner = false;
     bool m_done = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,20 +58,53 @@ bool WorkingDatabase::restoreDataArchive()
                                      t + QLatin1Char('/') + AppPaths::archiveName())) {
         // A failed unpack leaves no working database, so start-up falls back to the database copy.
         QFile::remove(m_paths.workingDatabase());
+        DataArchive::removeJournals(m_paths.workingDatabase());
     }
     return true;
 }
 
 bool WorkingDatabase::backupDataArchive()
 {
-    QDir().mkpath(m_paths.bakDir());
+    if (!DataArchive::makePrivateDir(m_paths.bakDir()))
+        return false;
     return DataArchive::packTwoFiles(m_paths.workingDatabase(), m_paths.archiveSecondMember(),
                                      m_paths.exitArchiveFile());
 }
 
 bool WorkingDatabase::copyExitArchiveOverDataArchive()
 {
-    return DataArchive::replaceFileAtomically(m_paths.exitArchiveFile(), m_paths.dataArchiveFile());
+    // The archive was written and flushed once; the second name costs no copy.
+    return DataArchive::placeSecondCopy(m_paths.exitArchiveFile(), m_paths.dataArchiveFile());
+}
+
+WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
+{
+    const QString working = m_paths.workingDatabase();
+    const QString copy = m_paths.databaseBackupFile();
+    StartFiles result = StartFiles::Ready;
+    const bool haveWorking = QFile::exists(working);
+    if (haveWorking && isHealthyDatabase(working)) {
+        // The copy holds the database as it was before this compaction.
+        DataArchive::replaceWorkingFile(working, copy);
+    } else {
+        if (!haveWorking && !QFile::exists(copy))
+            return StartFiles::NoDatabase;
+        if (!isHealthyDatabase(copy))
+            return StartFiles::Damaged;
+        if (!DataArchive::replaceWorkingFile(copy, working))
+            throw AppError(QStringLiteral("无法复制数据文件：") + copy);
+        if (haveWorking)
+            result = StartFiles::ReadyFromCopy;
+    }
+    compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
+    return result;
+}
+
+WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
+{
+    if (!isHealthyDatabase(m_paths.workingDatabase()))
+        return ExitFiles::Damaged;
+    return backupDataArchive() && copyExitArchiveOverDataArchive() ? ExitFiles::Saved : ExitFiles::Failed;
 }
 
 QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QString &path, bool readOnly)
@@ -84,14 +118,14 @@ QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QStr
                                   : QStringLiteral("QSQLITE_OPEN_URI"));
     db.setDatabaseName(sqliteUri(path, readOnly));
     if (!db.open()) {
-        const QString text = db.lastError().text();
-        throw DbError(text.isEmpty() ? QStringLiteral("无法打开数据库") : text);
+        const DbError error(db.lastError());
+        throw error.text().isEmpty() ? DbError(QStringLiteral("无法打开数据库")) : error;
     }
     // SQLite opens lazily: make it read the file now, so a file that is no
-    // database fails here.
+    // database fails here (with a text the user can read).
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     scope.keep();
     return db;
 }
@@ -110,17 +144,24 @@ bool WorkingDatabase::isHealthyDatabase(const QString &path)
     }
 }
 
-bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch)
+bool WorkingDatabase::compactThrough(const QString &path, const QString &scratchName, bool durable)
 {
     if (!QFile::exists(path))
         return false;
-    QFile::remove(scratch);
+    const QString scratch = QFileInfo(path).absolutePath() + QLatin1Char('/') + scratchName;
+    auto dropScratch = [&scratch] {
+        QFile::remove(scratch);
+        DataArchive::removeJournals(scratch);
+    };
+    dropScratch();
     bool ok = false;
     {
         const QString name = scratchConnectionName(QStringLiteral("compact-"));
         const ConnectionScope scope(name);
         try {
             QSqlQuery q(openFile(name, path, false));
+            if (!durable)
+                q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(scratch);
             ok = q.exec();
@@ -128,10 +169,12 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
             ok = false;
         }
     }
+    // SQLite makes the new file with the default mode; it holds the user's data.
     // The original stays until the compacted copy replaces it in one rename.
-    if (ok && isHealthyDatabase(scratch) && DataArchive::renameOver(scratch, path))
+    if (ok && QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner) &&
+        DataArchive::renameOver(scratch, path))
         return true;
-    QFile::remove(scratch);
+    dropScratch();
     return false;
 }
 
@@ -140,13 +183,13 @@ void WorkingDatabase::compactMainDatabase(const QString &path, bool makeBackup)
     if (!QFile::exists(path))
         return;
     if (makeBackup && isHealthyDatabase(path))
-        DataArchive::replaceFileAtomically(path, m_paths.databaseBackupFile());
-    compactThrough(path, m_paths.mainCompactScratch());
+        DataArchive::replaceWorkingFile(path, m_paths.databaseBackupFile());
+    compactThrough(path, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
 }
 
 bool WorkingDatabase::compactDataFile(const QString &path, bool)
 {
-    return compactThrough(path, m_paths.dataCompactScratch());
+    return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
 }
 
 void WorkingDatabase::setJetMaxLocksPerFile(qint32 value)
@@ -166,10 +209,10 @@ void WorkingDatabase::openDatabase()
     q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     // The draw history must be there to be read.
     if (!q.exec(QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号 ASC LIMIT 1"))) {
-        QString text = q.lastError().text();
+        const DbError error(q.lastError());
         q = QSqlQuery();
         closeDatabase();
-        throw DbError(text);
+        throw error;
     }
 }
 

@@ -19,14 +19,32 @@ public:
     bool restoreDataArchive();
     // Packs the working database and the second member into Bak/.
     bool backupDataArchive();
-    // Replaces the archive of the program folder with the one in Bak/.
+    // Puts the archive of Bak/ in place of the archive of the program folder.
     bool copyExitArchiveOverDataArchive();
+
+    // The working files at start, after the unpack: a sound working database
+    // refreshes the database copy; a missing or damaged one is replaced by a
+    // sound copy; then the working database is compacted. One quick check of
+    // the working database is all a sound start costs.
+    enum class StartFiles {
+        Ready,
+        ReadyFromCopy,  // the working database was damaged: the copy took its place
+        NoDatabase,     // neither a working database nor a copy
+        Damaged,        // no sound database: the working one and the copy fail the check
+    };
+    StartFiles prepareForStart();
+
+    // The exit after the connection was closed: a working database that
+    // passes the quick check is packed into Bak/ and put in place of the
+    // archive; a damaged one is never packed, the previous archive stays.
+    enum class ExitFiles { Saved, Damaged, Failed };
+    ExitFiles saveAtExit();
 
     // Compacts the database at path through Temp_fu.mdb; with makeBackup it
     // first refreshes the database copy of the program folder, but only from a
     // database that opens and passes a quick check.
     void compactMainDatabase(const QString &path, bool makeBackup);
-    // Compacts a condition file in place through Temp_fuOrvane.mdb.
+    // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
     bool compactDataFile(const QString &path, bool makeBackup = false);
 
     // The engine lock limit has no meaning for SQLite; the value is kept in the
@@ -45,8 +63,10 @@ public:
     static bool isHealthyDatabase(const QString &path);
 
 private:
-    // VACUUM INTO scratch, then rename over path. False leaves path as it was.
-    bool compactThrough(const QString &path, const QString &scratch);
+    // VACUUM INTO scratch (0600, in the folder of path, so the rename never
+    // crosses file systems), then rename over path. False leaves path as it
+    // was. Only a durable compaction waits for the disk.
+    static bool compactThrough(const QString &path, const QString &scratchName, bool durable);
 
     AppPaths m_paths;
 };

@@ -16,4 +16,5 @@ void JinDuProgress::start(int maximum)
 void JinDuProgress::setValue(int value) { m_c.setValueJindu(value); }
 void JinDuProgress::finish() { m_c.hide(); }
 void JinDuProgress::setText(const QString &text) { m_c.setTipTxt(text); }
+void JinDuProgress::setStopEnabled(bool enabled) { m_c.setStopEnabled(enabled); }
 bool JinDuProgress::stopRequested() const { return m_c.Tingzhi(); }

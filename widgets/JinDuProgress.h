@@ -16,6 +16,7 @@ public:
     void setValue(int value) override;
     void finish() override;
     void setText(const QString &text) override;
+    void setStopEnabled(bool enabled) override;
     bool stopRequested() const override;
 
 private:

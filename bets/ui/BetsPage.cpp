@@ -1,5 +1,6 @@
 #include "bets/ui/BetsPage.h"
 
+#include "bets/ui/JiXuanWindow.h"
 #include "filter/BetGridModel.h"
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
@@ -127,4 +128,4 @@ void BetsPage::cmmTouZhu_Click(int index) { (void)index; }
 
 void BetsPage::refreshGrid_RZ() { m_gridModel->refresh(); }
 
-void BetsPage::cmm_jixuan_Click() {}
+void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(); }

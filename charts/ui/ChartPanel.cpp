@@ -39,6 +39,8 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
     setObjectName(QStringLiteral("pic_Tuobiao"));
 
     m_frame = named(new QWidget(this), QStringLiteral("Frame_PICshow"));
+    // Opaque: the omission page lies under it.
+    m_frame->setAutoFillBackground(true);
     // Stacking in the frame: the body at the back, everything else in front of it.
     m_body = named(new PictureBox(palette().color(QPalette::Base), m_frame), QStringLiteral("PICshow"));
     m_body->setFocusPolicy(Qt::ClickFocus);
@@ -326,10 +328,3 @@ void ChartPanel::showGrid_JiOuBi()
     m_grid->resizeColumnsToContents();
 }
 
-void ChartPanel::loadBallColor() {}
-
-void ChartPanel::buildHaoMaFenBu(qint32 lastIssue, bool showTip)
-{
-    (void)lastIssue;
-    (void)showTip;
-}

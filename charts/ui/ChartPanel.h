@@ -67,11 +67,6 @@ public:
     // The ratio grid filled anew from the history.
     void showGrid_JiOuBi();
 
-    // Ball pictures of the numbers from the ball colours.
-    void loadBallColor();
-    // Rebuilds the number-distribution table up to lastIssue and shows it.
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip);
-
     // The panel's parts, for the window and for tests.
     QWidget *Frame_PICshow() const { return m_frame; }
     PictureBox *PICshow() const { return m_body; }

@@ -1,17 +1,24 @@
 #pragma once
 // The conditions page ("过滤条件"): eleven stacked page boxes, the condition tab
 // strip in a strip at the bottom, and the chart panel that stands under the
-// short pages. The lists, boxes and their handlers are filled in with the
-// condition pages themselves; the main window calls the procedures named here.
+// short pages. The tab switch shows a tab's page, fills it from the condition
+// store, sets its in-use boxes and tip, places the chart panel and has the
+// chart drawn. The pages' controls and handlers live in their panels.
 
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
+class HistoryMatchPanel;
 class MainServices;
+class PickPanel;
+class PositionalPanel;
 class QComboBox;
+class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class TabStrip;
+class ValueListPanels;
+class WheelPanel;
 struct AppState;
 
 class ConditionsPage : public QWidget {
@@ -21,17 +28,29 @@ public:
 
     TabStrip *TabStrip_TiaoJian() const { return m_tabs; }
     QWidget *pic_subTiaojian(int index) const { return m_pages.value(index); }
-    QPlainTextEdit *Text_elseTiaojianTip() const { return m_elseTip; }
-    QComboBox *Combo_HistoryGuoLu(int index) const { return index == 0 ? m_historyCombo0 : m_historyCombo1; }
+    QComboBox *Combo_HistoryGuoLu(int index) const;
+    QPlainTextEdit *Text_TiaoJianList() const { return m_summary; }
     // The chart panel lives on this page but belongs to the charts.
     void setChartPanel(QWidget *panel);
 
-    // The condition tab switch: shows the tab's page and places the chart panel.
+    PickPanel *pickPanel() const { return m_pick; }
+    ValueListPanels *valueLists() const { return m_lists; }
+    PositionalPanel *positionalPanel() const { return m_positional; }
+    HistoryMatchPanel *historyMatchPanel() const { return m_historyMatch; }
+    WheelPanel *wheelPanel() const { return m_wheel; }
+
+    // The condition tab switch.
     void TabStrip_TiaoJian_Click();
 
-    // Called by the main window; filled in with the condition pages.
+    // What the chart footers read: the tip beside a value list and its ticked
+    // items (elsePage: the second list page, tabs 16-21).
+    QString conditionTipText(bool elsePage) const;
+    QStringList conditionTickedItems(bool elsePage) const;
+
+    // Called by the main window.
     void refreshPickButtons();
     void showChoseNumberTip();
+    void setChoseNumberTipText(const QString &text);
     void loadComboZDYcyfz();
     void loadHistoryGuoLu();
     void daocu_Click();
@@ -44,12 +63,16 @@ public:
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
+    // The custom-group page: loads group 1..20 into the page (members,
+    // allowed counts, in-use box) and refills the list of all twenty groups.
+    void loadZDYgroup(int group);
+    void refreshList_ZDY();
+    // The condition summary of the tab "查看全部".
+    void showTiaoJianList();
+
 private:
-    void buildPickPage();
-    void buildListPages();
     void buildGroupPage();
     void buildFullPages();
-    void buildPositionalPage();
 
     AppState &m_state;
     MainServices &m_services;
@@ -57,7 +80,12 @@ private:
     TabStrip *m_tabs = nullptr;
     QVector<QWidget *> m_pages;
     QWidget *m_chartPanel = nullptr;
-    QPlainTextEdit *m_elseTip = nullptr;
-    QComboBox *m_historyCombo0 = nullptr;
-    QComboBox *m_historyCombo1 = nullptr;
+    PickPanel *m_pick = nullptr;
+    ValueListPanels *m_lists = nullptr;
+    PositionalPanel *m_positional = nullptr;
+    HistoryMatchPanel *m_historyMatch = nullptr;
+    WheelPanel *m_wheel = nullptr;
+    TabStrip *m_groupTabs = nullptr;
+    QListWidget *m_groupList = nullptr;
+    QPlainTextEdit *m_summary = nullptr;
 };

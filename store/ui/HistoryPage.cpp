@@ -19,6 +19,7 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryStrip.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
 
 #include <QCheckBox>
@@ -103,6 +104,7 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     m_model = new HistoryTableModel(this);
     m_jindu = std::make_unique<JinduProgress>(*this);
     buildControls();
+    m_grid->ballDelegate()->setState(&state);
     m_fetcher = new NetworkPageFetcher(this);
     m_downloader = new HistoryDownloader(*m_fetcher, services, *this, this);
     m_textFiles = std::make_unique<HistoryTextFiles>(state.paths, services, *this, *m_jindu);
@@ -724,8 +726,13 @@ void HistoryPage::newBtnHistory_Click(int index)
     } catch (const AppError &) {
         // A failed clear or import ends the handler quietly; the buttons come back on.
     }
-    // The draws may have changed, also when the import stopped half-way.
-    m_services.showStatusBar();
+    if (index == 3 || index == 99) {
+        // The history may have changed (also when an import stopped half-way):
+        // the omission page and the status bar follow it.
+        m_services.loadCombo_QSofYLFX();
+        m_services.showYLFX();
+        m_services.showStatusBar();
+    }
 }
 
 QString HistoryPage::Text_historyTip()

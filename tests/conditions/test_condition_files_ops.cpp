@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QStringList kFourTables{QStringLiteral("过滤条件"), QStringLiteral("过滤条件使用情况"), QStringLiteral("历史数据过滤"),
@@ -44,6 +46,25 @@ TEST_F(ConditionSetFilesOps, SavedUserSetComesBackRowByRow)
     ASSERT_NE(working(), saved);
     ASSERT_TRUE(files.loadFile(file));
     EXPECT_EQ(working(), saved);
+}
+
+// User files, exports and the compacted template hold the user's set: private
+// to the user whatever the umask, and no scratch file stays beside them.
+TEST_F(ConditionSetFilesOps, EveryConditionFileWrittenIsPrivate)
+{
+    const mode_t oldMask = ::umask(022);
+    ::chmod(QFile::encodeName(env.paths().templateFile()).constData(), 0644);
+    ConditionSetFiles files(state);
+    ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("bob")));
+    const QString exported = env.root() + QStringLiteral("/out.Orvane");
+    prompter.answerFile(exported);
+    files.exportTiaoJian();
+    ::umask(oldMask);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
+    for (const QString &path : {env.paths().inProgramDir(QStringLiteral("bob.uOrvane")), exported, env.paths().templateFile()})
+        EXPECT_EQ(fileMode(path), 0600) << path.toStdString();
+    EXPECT_EQ(sorted(QDir(env.paths().programDir()).entryList(QDir::Files)),
+              sorted({AppPaths::archiveName(), AppPaths::templateName(), QStringLiteral("bob.uOrvane")}));
 }
 
 TEST_F(ConditionSetFilesOps, GuestAndEmptyNameWriteNothing)

@@ -13,19 +13,6 @@ namespace {
 
 const QString kFormatError = QStringLiteral("文件格式错误无法导入数据！");
 
-// Runs SQL on a file through a connection of its own.
-void onFile(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("damage");
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
-        for (const QString &sql : statements)
-            Sql::exec(db, sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 void cutFile(const QString &path, qint64 size)
 {
     QFile f(path);
@@ -49,7 +36,7 @@ void PrintTo(const Damage &d, std::ostream *os) { *os << d.what; }
 
 std::function<void(const QString &)> sql(QStringList statements)
 {
-    return [statements](const QString &path) { onFile(path, statements); };
+    return [statements](const QString &path) { execOnFile(path, statements); };
 }
 
 const Damage kDamages[] = {
@@ -72,6 +59,14 @@ const Damage kDamages[] = {
           QStringLiteral("CREATE TABLE 过滤条件使用情况 (条件 INTEGER, 使用情况 INTEGER)"),
           QStringLiteral("INSERT INTO 过滤条件使用情况 SELECT * FROM t WHERE 条件<>75"),
           QStringLiteral("INSERT INTO 过滤条件使用情况 VALUES (74, 1)")})},
+    {"a VALUE beyond 32 bits", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE=2147483648 WHERE ID=1020")})},
+    {"a 使用情况 below 32 bits", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=-2147483649 WHERE 条件=5")})},
+    {"a 号码特性 value beyond 32 bits", sql({QStringLiteral("UPDATE 号码特性 SET 区间3=4294967296 WHERE 号码=2")})},
+    {"a 历史数据过滤 value beyond 32 bits", sql({QStringLiteral("UPDATE 历史数据过滤 SET 最大值=9000000000")})},
+    {"a fifth table", sql({QStringLiteral("CREATE TABLE 备注 (x INTEGER)")})},
+    {"a view", sql({QStringLiteral("CREATE VIEW 全部条件 AS SELECT * FROM 过滤条件")})},
+    {"a trigger on a condition table",
+     sql({QStringLiteral("CREATE TRIGGER 记录 AFTER UPDATE ON 过滤条件 BEGIN SELECT 1; END")})},
     {"the file cut to half its length",
      [](const QString &path) { cutFile(path, QFileInfo(path).size() / 2); }},
     {"an empty file", [](const QString &path) { cutFile(path, 0); }},
@@ -134,6 +129,7 @@ TEST_F(ConditionSetCopyTest, TheShippedSetsAreSound)
     {
         QSqlDatabase db = WorkingDatabase::openFile(name, env.paths().templateFile(), true);
         EXPECT_NO_THROW(ConditionSetCopy::check(db));
+        EXPECT_NO_THROW(ConditionSetCopy::checkFile(db));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         toolDir = m_root.path() + "/tool";
         homeDir = m_root.path() + "/home";
+        dataDir = m_root.path() + "/data";
         systemDir = homeDir + "/.local/lib/pravik-system";
         ASSERT_TRUE(QDir().mkpath(toolDir + "/Vornocx"));
         ASSERT_TRUE(QDir().mkpath(homeDir));
@@ -52,6 +53,7 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", homeDir);
+        env.insert("PRAVIK_DATA_DIR", dataDir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root.path());
@@ -80,17 +82,17 @@ protected:
         return lines;
     }
 
-    QString key(const QString &name) const { return IniFile(toolDir + "/Dunmarsk.ini").readIniString("OCXreg", name); }
+    QString key(const QString &name) const { return IniFile(dataDir + "/Dunmarsk.ini").readIniString("OCXreg", name); }
     void setKey(const QString &name, const QString &value)
     {
-        ASSERT_TRUE(IniFile(toolDir + "/Dunmarsk.ini").writeIniValue("OCXreg", name, value));
+        ASSERT_TRUE(IniFile(dataDir + "/Dunmarsk.ini").writeIniValue("OCXreg", name, value));
     }
     QStringList systemFiles() const
     {
         return QDir(systemDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     }
 
-    QString toolDir, homeDir, systemDir;
+    QString toolDir, homeDir, systemDir, dataDir;
 
 private:
     QTemporaryDir m_root;
@@ -99,7 +101,11 @@ private:
 TEST_F(EndToEnd, FirstRunFillsTheIniAndTheSystemFolderThenAHandOverStartsPravik)
 {
     ASSERT_EQ(runTool(), 0);  // no pravik yet: starting it would hang the run
-    EXPECT_EQ(readFile(toolDir + "/Dunmarsk.ini"),
+    // The ini file is written into the user's data folder, never beside the tool.
+    EXPECT_FALSE(QFileInfo::exists(toolDir + "/Dunmarsk.ini"));
+    EXPECT_EQ(QFileInfo(dataDir).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(QFileInfo(dataDir + "/Dunmarsk.ini").permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(readFile(dataDir + "/Dunmarsk.ini"),
               QByteArray("[OCXreg]\r\nMSBIND.DLL=3\r\ntodg7.ocx=3\r\nTodgub7.DLL=3\r\nMSCOMCTL.OCX=3\r\n"
                          "MSStdFmt.Dll=3\r\nscrrun.dll=3\r\nMSVCRT.dll=2\r\ntdbgpp7.DLL=2\r\nSetup=1\r\n"));
     QStringList expected = allComponentNames();

@@ -196,6 +196,26 @@ TEST(FileReplace, AFailedCopyLeavesNothingUnderTheName)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"source"});
 }
 
+TEST(ToolPaths, TheIniFileLivesInTheDataFolder)
+{
+    ToolPaths paths{QStringLiteral("/opt/pravik"), QStringLiteral("/s")};
+    paths.dataDir = QStringLiteral("/home/u/.local/share/pravik");
+    EXPECT_EQ(paths.iniPath(), QStringLiteral("/home/u/.local/share/pravik/Dunmarsk.ini"));
+    EXPECT_EQ(paths.mainProgram(), QStringLiteral("/opt/pravik/pravik"));
+
+    QTemporaryDir root;
+    const QByteArray before = qgetenv("PRAVIK_DATA_DIR");
+    qputenv("PRAVIK_DATA_DIR", QFile::encodeName(root.path() + "/portable/data"));
+    QString error;
+    EXPECT_EQ(getDataDir(&error), root.path() + "/portable/data");
+    EXPECT_EQ(QFileInfo(root.path() + "/portable/data").permissions().toInt() & 0x77, 0) << "the folder is the user's alone";
+    writeFile(root.path() + "/file", "x");
+    qputenv("PRAVIK_DATA_DIR", QFile::encodeName(root.path() + "/file"));
+    EXPECT_EQ(getDataDir(&error), QString());
+    EXPECT_EQ(error, "无法建立数据文件夹：" + root.path() + "/file");
+    qputenv("PRAVIK_DATA_DIR", before);
+}
+
 TEST(ToolPaths, JoinWithoutDoubledSeparator)
 {
     const ToolPaths root{QStringLiteral("/"), QStringLiteral("/home/u/.local/lib/pravik-system")};

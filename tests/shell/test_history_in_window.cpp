@@ -83,6 +83,10 @@ TEST_F(HistoryInWindow, ATypedDrawAndADeletionGetTheirIndicators)
     TestEnv::insertDraw(17080601, 3, 4, 5, 6, 7);
     TestEnv::insertDraw(17080603, 1, 2, 3, 10, 11);
     trigger(QStringLiteral("mnu_HistoryData"));
+    // The history tab shown with draws builds the distribution view once, with its tip.
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("提示：在此图表模式下")));
+    prompter.clear();
 
     // A draw between the two: it is computed, and so is the one after it.
     page->TextHistory(0)->setText(QStringLiteral("17080602"));

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -85,6 +86,81 @@ TEST(StartupExit, ADatabaseThatDoesNotOpenEndsWithTheReinstallMessage)
     EXPECT_TRUE(prompter.lastMessage().endsWith(QStringLiteral("(文件丢失,需要重新安装!)")));
     EXPECT_GT(prompter.lastMessage().size(), QStringLiteral("(文件丢失,需要重新安装!)").size());
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::Information);
+    // Said in the program's own words, not the database engine's.
+    EXPECT_FALSE(prompter.lastMessage().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << prompter.lastMessage().toStdString();
+}
+
+TEST(StartupExit, ADamagedWorkingDatabaseFallsBackToTheCopyAndSaysSo)
+{
+    TestEnv env(false);
+    // The copy of the last start holds one draw; the archive's database is damaged.
+    WorkingDatabase(env.paths()).restoreDataArchive();
+    {
+        WorkingDatabase wd(env.paths());
+        wd.openDatabase();
+        TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
+        WorkingDatabase::closeDatabase();
+    }
+    ASSERT_TRUE(DataArchive::replaceFileAtomically(env.paths().workingDatabase(), env.paths().databaseBackupFile()));
+    damageDatabaseTable(env.paths().workingDatabase(), QStringLiteral("过滤条件"));
+    ASSERT_TRUE(DataArchive::packTwoFiles(env.paths().workingDatabase(), env.paths().archiveSecondMember(),
+                                          env.paths().dataArchiveFile()));
+
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(prompter.messages().first(),
+              QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。"));
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    w.Form_Unload(false);
+}
+
+TEST(StartupExit, NoSoundDatabaseEndsTheStartWithAMessage)
+{
+    for (bool copyDamaged : {true, false}) {
+        SCOPED_TRACE(copyDamaged ? "copy damaged" : "no copy");
+        TestEnv env(false);
+        WorkingDatabase(env.paths()).restoreDataArchive();
+        if (copyDamaged) {
+            QFile::copy(env.paths().workingDatabase(), env.paths().databaseBackupFile());
+            damageDatabaseTable(env.paths().databaseBackupFile(), QStringLiteral("过滤条件"));
+        }
+        damageDatabaseTable(env.paths().workingDatabase(), QStringLiteral("过滤条件"));
+        ASSERT_TRUE(DataArchive::packTwoFiles(env.paths().workingDatabase(), env.paths().archiveSecondMember(),
+                                              env.paths().dataArchiveFile()));
+        const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+
+        ScriptedPrompter prompter;
+        MainWindow w(env.paths());
+        EXPECT_FALSE(w.Form_Load());
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("数据文件已损坏，数据库副本也无法使用！(文件丢失,需要重新安装!)")});
+        EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
+    }
+}
+
+TEST(StartupExit, ADatabaseDamagedDuringTheRunIsNotPackedAtExit)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+    WorkingDatabase::closeDatabase();
+    damageDatabaseTable(env.paths().workingDatabase(), QStringLiteral("过滤条件"));
+    prompter.clear();
+    EXPECT_TRUE(w.Form_Unload(false));
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(
+        QStringLiteral("数据库已损坏，本次运行的修改无法保存，数据文件保留上次退出时的内容！")));
+    EXPECT_EQ(prompter.records().last().icon, PromptIcon::Critical);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
+    EXPECT_FALSE(QFile::exists(env.paths().exitArchiveFile()));
 }
 
 TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)

@@ -176,10 +176,12 @@ TEST(StartupSequence, StepsRunInTheirOrder)
     window = &w;
     ASSERT_TRUE(w.Form_Load());
     // The status bar refills the common groups itself; start-up does once more at its end.
-    // The history page's switch to the distribution view builds it.
+    // The history page's switch to the distribution view builds it; the
+    // omission page is built once the history is there.
     EXPECT_EQ(w.calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showStatusBar"),
                                     QStringLiteral("loadComboZDYcyfz"), QStringLiteral("frmFirstrun"),
                                     QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory, QStringLiteral("frmDB"),
+                                    QStringLiteral("loadCombo_QSofYLFX"), QStringLiteral("showYLFX"),
                                     QStringLiteral("loadComboZDYcyfz")}));
     EXPECT_EQ(w.state().KuaiSuPageCaption, QStringLiteral("下一页>"));
     EXPECT_FALSE(w.state().KuaiSuPage2Visible);

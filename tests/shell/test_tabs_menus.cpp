@@ -1,5 +1,7 @@
 #include "bets/ui/BetsPage.h"
+#include "conditions/ConditionStore.h"
 #include "conditions/ui/ConditionsPage.h"
+#include "conditions/ui/ValueListPanels.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "charts/ui/BallColorFrame.h"
 #include "shell/HelpTexts.h"
@@ -21,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -289,6 +292,24 @@ TEST_F(Started, ConditionsTabAnnouncesDeletedRowsOnce)
     w->selectTopTab(2);
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(w->calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
+}
+
+TEST_F(Started, TheConditionPageInViewFollowsChangesMadeWhileAwayFromIt)
+{
+    w->selectTopTab(2);
+    w->selectConditionTab(2);
+    QListWidget *list = w->conditionsPage()->valueLists()->List_TiaoJian();
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);  // 和值=15
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);    // 和值=19
+    w->selectTopTab(1);
+    // Another user's set, say, comes in meanwhile.
+    ConditionStore store(w->state(), *w);
+    store.writeValue(1015, 1);
+    store.writeValue(1019, 0);
+    w->selectTopTab(2);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(store.readValue(1015), 1) << "showing it wrote nothing back";
 }
 
 TEST_F(Started, ExitItemAsksFirst)

@@ -34,6 +34,17 @@ TEST_F(IssueQueriesTest, EmptyHistory)
     EXPECT_EQ(q.getHistoryRecord(arr, 26010101), 0);
 }
 
+TEST_F(IssueQueriesTest, TheLargestIssueHasNoNegativeComingIssue)
+{
+    // Stored by a run from before issues were range-checked.
+    TestEnv::clearHistory();
+    TestEnv::insertDraw(2147483647, 1, 2, 3, 4, 5);
+    EXPECT_EQ(q.getUpcomingQiHao(), 2147483647);
+    TestEnv::clearHistory();
+    TestEnv::insertDraw(2147483646, 1, 2, 3, 4, 5);
+    EXPECT_EQ(q.getUpcomingQiHao(), 2147483647);
+}
+
 TEST_F(IssueQueriesTest, TenDraws)
 {
     TestEnv::clearHistory();

@@ -9,13 +9,17 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 TestEnv::TestEnv(bool openDb)
 {
     const QString program = m_root.path() + QStringLiteral("/program");
     const QString temp = m_root.path() + QStringLiteral("/temp");
     QDir().mkpath(program);
     AppPaths::ensurePrivateDir(temp);
-    m_paths = AppPaths(program, temp);
+    m_paths = AppPaths(program, temp, QStringLiteral(PRAVIK_BIN_DIR));
+    m_previousDataDir = qgetenv(AppPaths::dataDirVariable());
+    qputenv(AppPaths::dataDirVariable(), QFile::encodeName(program));
     if (!QFile::copy(QStringLiteral(PRAVIK_DATA_ARCHIVE), m_paths.dataArchiveFile()) ||
         !QFile::copy(QStringLiteral(PRAVIK_DATA_TEMPLATE), m_paths.templateFile()))
         throw std::runtime_error("cannot copy the shipped data");
@@ -28,7 +32,17 @@ TestEnv::TestEnv(bool openDb)
     }
 }
 
-TestEnv::~TestEnv() { WorkingDatabase::closeDatabase(); }
+TestEnv::~TestEnv()
+{
+    WorkingDatabase::closeDatabase();
+    qputenv(AppPaths::dataDirVariable(), m_previousDataDir);
+}
+
+void keepTestsOutOfTheUsersDataFolder()
+{
+    static QTemporaryDir runFolder;
+    qputenv(AppPaths::dataDirVariable(), QFile::encodeName(runFolder.filePath(QStringLiteral("data"))));
+}
 
 void TestEnv::clearHistory()
 {
@@ -54,6 +68,44 @@ void writeFileBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void execOnFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("exec-on-file");
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, path, false);
+        for (const QString &sql : statements)
+            Sql::exec(db, sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void damageDatabaseTable(const QString &path, const QString &table)
+{
+    qint64 root = 0, pageSize = 0;
+    {
+        const QString name = QStringLiteral("damage-table");
+        {
+            QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
+            root = Sql::scalar(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {table}).toLongLong();
+            pageSize = Sql::scalar(db, QStringLiteral("PRAGMA page_size")).toLongLong();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (root < 2 || pageSize < 512)
+        throw std::runtime_error("no such table to damage");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((root - 1) * pageSize) || f.write(QByteArray(int(pageSize), '\x7f')) != pageSize)
+        throw std::runtime_error("cannot damage " + path.toStdString());
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 QString testOutputPath(const QString &fileName)

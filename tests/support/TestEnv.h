@@ -1,7 +1,9 @@
 #pragma once
-// Folders and databases for tests: a temporary program folder holding the
-// shipped archive and template, a private temporary folder, and the working
-// database unpacked and opened as MainConnection.
+// Folders and databases for tests: a temporary program (data) folder holding
+// the shipped archive and template, a private temporary folder, and the
+// working database unpacked and opened as MainConnection. While a TestEnv
+// lives, the data folder variable names its program folder, so a program the
+// test starts works there too; tests never use a folder the program uses.
 
 #include "store/AppPaths.h"
 
@@ -27,12 +29,28 @@ public:
 private:
     QTemporaryDir m_root;
     AppPaths m_paths;
+    QByteArray m_previousDataDir;
 };
+
+// Points the data folder variable at a folder of this test run's own, for
+// the whole run: nothing a test starts ever falls back to the user's folder.
+void keepTestsOutOfTheUsersDataFolder();
 
 // The bytes of a file, empty when it cannot be read.
 QByteArray readFileBytes(const QString &path);
 // Writes bytes as the whole file; throws std::runtime_error when it cannot.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// Runs statements on a database file through a connection of its own.
+void execOnFile(const QString &path, const QStringList &statements);
+
+// Overwrites the first page of a table of the database file at path with
+// junk: the file still opens and the other tables read, but PRAGMA
+// quick_check fails. The file must not be open.
+void damageDatabaseTable(const QString &path, const QString &table);
+
+// The mode bits (0777) of a file or folder.
+int fileMode(const QString &path);
 
 // Where tests put screenshots and other things to look at (inside the build folder).
 QString testOutputPath(const QString &fileName);

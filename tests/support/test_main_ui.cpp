@@ -1,6 +1,7 @@
 // Runs the tests inside an application object (offscreen when no display is
-// set), with settings and standard paths kept away from the user's own.
+// set), with settings, standard paths and the data folder kept away from the user's own.
 #include "RuntimeDir.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    keepTestsOutOfTheUsersDataFolder();
     QApplication::setOrganizationName(QStringLiteral("pravik-tests"));
     QApplication::setApplicationName(QStringLiteral("pravik-tests"));
     QApplication app(argc, argv);

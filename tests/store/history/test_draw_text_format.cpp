@@ -58,13 +58,36 @@ TEST(DrawTextFormat, ImportLines)
 
 TEST(DrawTextFormat, EveryExportLineImports)
 {
-    for (qint32 issue : {1, 11031509, 2147483647})
+    for (qint32 issue : {1, 11031509, DrawLineRule::kMaxIssue})
         for (const auto &n : {std::array<int, 5>{1, 2, 3, 4, 5}, std::array<int, 5>{7, 8, 9, 10, 11}}) {
             const auto d = DrawTextFormat::parseImportLine(DrawTextFormat::exportLine(issue, n));
             ASSERT_TRUE(d.has_value()) << issue;
             EXPECT_EQ(d->issue, issue);
             EXPECT_EQ(d->numbers, n);
         }
+}
+
+// An issue whose coming issue would not be a 32-bit number is no draw the
+// history can take: it is refused, and the caller learns why.
+TEST(DrawTextFormat, IssuesAboveTheRangeAreRefusedAndNamed)
+{
+    struct Case {
+        const char *line;
+        bool draw;
+        bool tooLarge;
+    } cases[] = {
+        {"2147483646 01 02 03 04 05", true, false},
+        {"2147483647 01 02 03 04 05", false, true},
+        {"9999999999 01 02 03 04 05", false, true},
+        {"2147483647 01 02 03 04 04", false, false},  // no draw anyway: a repeated number
+        {"99999999999 01 02 03 04 05", false, false},  // no whole issue field
+    };
+    for (const Case &c : cases) {
+        bool tooLarge = !c.tooLarge;
+        const auto d = DrawTextFormat::parseImportLine(QString::fromLatin1(c.line), &tooLarge);
+        EXPECT_EQ(d.has_value(), c.draw) << c.line;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.line;
+    }
 }
 
 TEST(DrawTextFormat, LineBreaks)

@@ -63,6 +63,25 @@ TEST_F(HistoryStoreTest, SaveAddsThenReplacesKeepingIndicators)
     EXPECT_FALSE(store.hasIssue(11031510));
 }
 
+TEST_F(HistoryStoreTest, AnIssueWhoseComingIssueWouldOverflowIsRefused)
+{
+    HistoryStore store;
+    for (qint32 issue : {0, -5, 2147483647}) {
+        try {
+            store.saveHistoryRecord(issue, QDate(2026, 3, 1), {1, 3, 5, 7, 11});
+            ADD_FAILURE() << issue << " was stored";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), HistoryStore::issueOutOfRangeText(issue));
+        }
+    }
+    QString firstError;
+    EXPECT_EQ(store.saveHistoryRecords({{2147483647, {1, 2, 3, 4, 5}}, {2147483646, {1, 2, 3, 4, 5}}}, QDate(2026, 3, 1),
+                                       &firstError),
+              1);
+    EXPECT_EQ(firstError, QStringLiteral("期号2147483647超出范围（1至2147483646），无法保存！"));
+    EXPECT_EQ(store.getHistoryCount(), 1);
+}
+
 TEST_F(HistoryStoreTest, ManyDrawsAtOnce)
 {
     // 250 draws: two full statements and a rest; issue 7 twice, the later one wins;

@@ -115,6 +115,34 @@ TEST_F(TextFilesTest, ImportReadsEveryUsableLine)
     EXPECT_EQ(ask.records()[0].icon, PromptIcon::Information);
 }
 
+TEST_F(TextFilesTest, IssuesWhoseComingIssueWouldOverflowAreRefusedWithAMessage)
+{
+    struct Case {
+        const char *what;
+        const char *text;
+        QStringList stored;
+        QString message;
+        PromptIcon icon;
+    } cases[] = {
+        {"beside good lines", "2147483646 01 02 03 04 05\r\n2147483647 01 02 03 04 05\r\n",
+         {QStringLiteral("2147483646 1 2 3 4 5 2026-03-01")},
+         QStringLiteral("导入完成!\r\n有1行的期号超出范围（1至2147483646），没有导入。"), PromptIcon::Information},
+        {"alone", "2147483647 01 02 03 04 05\r\n4294967296 01 02 03 04 05\r\n", {},
+         QStringLiteral("导入失败，没有导入任何数据！\r\n有2行的期号超出范围（1至2147483646），没有导入。"), PromptIcon::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::clearHistory();
+        ask.clear();
+        files.importHistoryText(importFile(c.text), true);
+        EXPECT_EQ(storedLines(), c.stored);
+        EXPECT_EQ(ask.messages(), QStringList{c.message});
+        EXPECT_EQ(ask.records().last().icon, c.icon);
+        // No coming issue turns negative.
+        EXPECT_GE(IssueQueries().getUpcomingQiHao(), 0);
+    }
+}
+
 TEST_F(TextFilesTest, ExportThenImportRestoresTheHistory)
 {
     for (int i = 0; i < 30; ++i)

@@ -1,7 +1,7 @@
 // The history operations with the real indicator pass behind them: after an
 // import, a typed draw or a deletion below the latest draw, every stored draw
 // carries the indicators a fresh pass over the whole history would give.
-#include "Recorders.h"
+#include "PassServices.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -18,20 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Services whose passes are the indicators' own.
-struct PassServices : RecordingServices {
-    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
-    {
-        RecordingServices::calc_HistoryZhiBiao(from, to, showProgress);
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
-    }
-    void recomputeAfterChange(qint32 issue) override
-    {
-        RecordingServices::recomputeAfterChange(issue);
-        HistoryIndicatorPass(*this).recomputeAfterChange(issue);
-    }
-};
 
 QStringList indicatorRows()
 {

@@ -1,0 +1,249 @@
+#include "charts/NumberDistribution.h"
+
+#include "conditions/ConditionStore.h"
+#include "indicators/SqliteStatement.h"
+#include "store/IssueQueries.h"
+#include "store/Seams.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kNumbers = 11;
+// Columns of the table beyond the game's numbers (a two-zone layout); never written.
+constexpr int kLastColumn = 15;
+
+struct WindowDraw {
+    qint32 issue;
+    std::array<int, 5> numbers;
+};
+
+// Hides the progress display on every way out of a rebuild.
+class ProgressShown {
+public:
+    ProgressShown(Progress &progress, int maximum) : m_progress(progress) { m_progress.start(maximum); }
+    ~ProgressShown() { m_progress.finish(); }
+
+private:
+    Progress &m_progress;
+};
+
+}  // namespace
+
+QString NumberDistribution::column(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
+
+QString NumberDistribution::hitLetter(int number) { return QString(QChar(64 + number)); }
+
+QString NumberDistribution::pickCell(int value)
+{
+    switch (value) {
+    case ConditionStore::kTuoMa:
+        return QStringLiteral("*");
+    case ConditionStore::kDanMa:
+        return QStringLiteral("+");
+    case ConditionStore::kNoPick:
+        return QStringLiteral("");
+    default:
+        return QString();
+    }
+}
+
+NumberDistribution::NumberDistribution(AppState &state, QSqlDatabase db) : m_state(state), m_db(std::move(db)) {}
+
+NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int windowSize, Progress &progress)
+{
+    Result result;
+    if (lastIssue < 1)
+        return result;
+
+    const IssueQueries issues(m_db);
+    const qint32 firstIssue = issues.getQiHao_Back(lastIssue, windowSize);
+
+    // Only the window's draws are read.
+    std::vector<WindowDraw> draws;
+    {
+        SqliteStatement read(m_db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 "
+                                                  "WHERE 期号>=? AND 期号<=? ORDER BY 期号 ASC"));
+        read.bindInt(1, firstIssue);
+        read.bindInt(2, lastIssue);
+        while (read.step()) {
+            WindowDraw d{qint32(read.columnInt(0)), {}};
+            for (int j = 0; j < 5; ++j)
+                d.numbers[size_t(j)] = int(read.columnInt(j + 1));
+            draws.push_back(d);
+        }
+    }
+
+    Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("DELETE FROM 号码分布"));
+    if (draws.empty()) {
+        tx.commit();
+        result.outcome = Outcome::EmptyWindow;
+        return result;
+    }
+
+    ProgressShown shown(progress, int(draws.size()));
+    QString insertSql = QStringLiteral("INSERT INTO 号码分布 (期号");
+    for (int n = 1; n <= kNumbers; ++n)
+        insertSql += QLatin1Char(',') + Sql::ident(column(n));
+    insertSql += QStringLiteral(") VALUES (?") + QStringLiteral(",?").repeated(kNumbers) + QLatin1Char(')');
+    SqliteStatement insert(m_db, insertSql);
+
+    result.rows.reserve(draws.size() + 1);
+    auto bindCell = [&insert](int n, const QString &text, const QByteArray &bytes) {
+        if (text.isNull())
+            insert.bindNull(n + 1);
+        else
+            insert.bindStaticText(n + 1, bytes.constData(), int(bytes.size()));
+    };
+    auto storeRow = [&](DistributionRow &&row) {
+        insert.step();
+        insert.reset();
+        result.rows.push_back(std::move(row));
+    };
+
+    // The cell texts, made once and shared by every cell that shows them:
+    // the counts 1..window size and the letters of the numbers.
+    std::vector<QString> countText(draws.size() + 1);
+    std::vector<QByteArray> countBytes(draws.size() + 1);
+    for (size_t c = 1; c < countText.size(); ++c) {
+        countText[c] = QString::number(c);
+        countBytes[c] = countText[c].toLatin1();
+    }
+    std::array<QString, kNumbers + 1> letterText;
+    std::array<QByteArray, kNumbers + 1> letterBytes;
+    for (int n = 1; n <= kNumbers; ++n) {
+        letterText[size_t(n)] = hitLetter(n);
+        letterBytes[size_t(n)] = letterText[size_t(n)].toLatin1();
+    }
+
+    // Draws since each number last came; every build counts afresh.
+    std::array<int, kNumbers + 1> since{};
+    int done = 0;
+    for (const WindowDraw &d : draws) {
+        std::array<bool, kNumbers + 1> hit{};
+        // A stored number outside 1..11 has no column: it is passed over.
+        for (int n : d.numbers)
+            if (n >= 1 && n <= kNumbers)
+                hit[size_t(n)] = true;
+        DistributionRow row;
+        row.issue = d.issue;
+        insert.bindInt(1, d.issue);
+        for (int n = 1; n <= kNumbers; ++n) {
+            const size_t c = size_t(++since[size_t(n)]);
+            if (hit[size_t(n)]) {
+                since[size_t(n)] = 0;
+                row.cells[size_t(n)] = letterText[size_t(n)];
+                bindCell(n, letterText[size_t(n)], letterBytes[size_t(n)]);
+            } else {
+                row.cells[size_t(n)] = countText[c];
+                bindCell(n, countText[c], countBytes[c]);
+            }
+        }
+        storeRow(std::move(row));
+        progress.setValue(++done);
+        Seams::events().pump();
+    }
+
+    ConditionStore(m_state, noServices(), m_db).loadTiaoJianValues(1, kNumbers);
+    DistributionRow pick;
+    pick.issue = issues.getUpcomingQiHao();
+    insert.bindInt(1, pick.issue);
+    std::array<QByteArray, kNumbers + 1> pickBytes;
+    for (int n = 1; n <= kNumbers; ++n) {
+        pick.cells[size_t(n)] = pickCell(m_state.TiaoJianValue[size_t(n)]);
+        pickBytes[size_t(n)] = pick.cells[size_t(n)].toUtf8();
+        bindCell(n, pick.cells[size_t(n)], pickBytes[size_t(n)]);
+    }
+    storeRow(std::move(pick));
+
+    tx.commit();
+    result.outcome = Outcome::Built;
+    return result;
+}
+
+std::vector<DistributionRow> NumberDistribution::readTable() const
+{
+    std::vector<DistributionRow> rows;
+    QString sql = QStringLiteral("SELECT 期号");
+    for (int n = 1; n <= kNumbers; ++n)
+        sql += QLatin1Char(',') + Sql::ident(column(n));
+    QSqlQuery q = Sql::exec(m_db, sql + QStringLiteral(" FROM 号码分布 ORDER BY 期号 ASC"));
+    while (q.next()) {
+        DistributionRow row;
+        row.issue = q.value(0).toInt();
+        for (int n = 1; n <= kNumbers; ++n)
+            row.cells[size_t(n)] = q.value(n).isNull() ? QString() : q.value(n).toString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMouse(int column, qint32 rowIssue,
+                                                                                     bool leftButton,
+                                                                                     MainServices &services)
+{
+    // The issue column and anything past the table's number columns pick nothing.
+    if (column < 1 || column > kLastColumn)
+        return std::nullopt;
+    const qint32 coming = IssueQueries(m_db).getUpcomingQiHao();
+    if (rowIssue != coming)
+        return std::nullopt;
+    const QString cellColumn = Sql::ident(NumberDistribution::column(column));
+    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT %1 FROM 号码分布 WHERE 期号=?").arg(cellColumn), {coming});
+    if (!q.next())
+        return std::nullopt;
+    const QString before = q.value(0).toString();
+    q.finish();
+
+    PickChange change;
+    change.column = column;
+    if (before.isEmpty()) {
+        change.value = leftButton ? ConditionStore::kTuoMa : ConditionStore::kDanMa;
+        change.cell = pickCell(change.value);
+    } else {
+        change.value = ConditionStore::kNoPick;
+        change.cell = pickCell(change.value);
+    }
+    const int id = column <= kNumbers ? column : 100 + column - kNumbers;
+
+    {
+        Transaction tx(m_db);
+        if (!ConditionStore(m_state, services, m_db).writeValue(id, change.value))
+            throw AppError(QStringLiteral("过滤条件中没有 ID 为 %1 的记录，选号未能保存。").arg(id));
+        Sql::exec(m_db, QStringLiteral("UPDATE 号码分布 SET %1=? WHERE 期号=?").arg(cellColumn), {change.cell, coming});
+        tx.commit();
+    }
+    services.showChoseNumberTip();
+    services.refreshPickButtons();
+    return change;
+}
+
+void RebuildFold::request(Request request, const std::function<void(const Request &)> &build)
+{
+    if (m_running) {
+        if (m_pending) {
+            m_pending->lastIssue = request.lastIssue;
+            m_pending->showTip = m_pending->showTip || request.showTip;
+        } else {
+            m_pending = request;
+        }
+        return;
+    }
+    struct Running {
+        RebuildFold &fold;
+        explicit Running(RebuildFold &f) : fold(f) { fold.m_running = true; }
+        ~Running()
+        {
+            fold.m_running = false;
+            fold.m_pending.reset();
+        }
+    } running(*this);
+    std::optional<Request> next = request;
+    while (next) {
+        const Request current = *next;
+        m_pending.reset();
+        build(current);
+        next = m_pending;
+    }
+}

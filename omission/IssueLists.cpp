@@ -1,0 +1,40 @@
+#include "omission/IssueLists.h"
+
+#include "indicators/SqliteStatement.h"
+
+void IssueListModel::setIssues(std::vector<qint32> issues)
+{
+    beginResetModel();
+    m_issues = std::move(issues);
+    endResetModel();
+}
+
+qint32 IssueListModel::issueAt(int row) const { return row >= 0 && row < size() ? m_issues[size_t(row)] : 0; }
+
+int IssueListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : size(); }
+
+QVariant IssueListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return QString::number(m_issues[size_t(index.row())]);
+}
+
+IssueLists::IssueLists(QObject *parent) : QObject(parent), m_latest(this), m_all(this) {}
+
+std::vector<qint32> IssueLists::readIssuesNewestFirst(const QSqlDatabase &db)
+{
+    std::vector<qint32> issues;
+    SqliteStatement read(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC"));
+    while (read.step())
+        issues.push_back(qint32(read.columnInt(0)));
+    return issues;
+}
+
+void IssueLists::load(const QSqlDatabase &db)
+{
+    std::vector<qint32> every = readIssuesNewestFirst(db);
+    m_latest.setIssues(std::vector<qint32>(every.begin(), every.begin() + std::min<size_t>(every.size(), kLatestCount)));
+    m_all.setIssues(std::move(every));
+    emit loaded();
+}

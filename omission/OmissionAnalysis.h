@@ -1,0 +1,49 @@
+#pragma once
+// The omission analysis of the numbers up to an issue: one ordered read of the
+// draws at or below it, the figures computed in memory, and the two scratch
+// columns of the draw history (总期号, 遗漏数据) brought to what the analysis
+// leaves behind, in one statement that skips the rows already right.
+//
+// An issue that is not stored is measured from the newest stored draw at or
+// below it; an issue before the first draw gives an empty window.
+
+#include "omission/NumberOmission.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+
+class OmissionAnalysis {
+public:
+    OmissionAnalysis();
+    explicit OmissionAnalysis(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The figures up to issue. Throws DbError when the draws cannot be read;
+    // a failed scratch write does not stop it (nothing reads those columns
+    // but the analyses, which write them first).
+    OmissionFigures calc_YiLouFenXi(qint32 issue) const;
+    // Without display: the current omission of every number as of issue in
+    // YiLouValue(1..11), the largest of them in YiLouValue(0).
+    void calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const;
+    // Stands in for the analysis where there is nothing to analyse.
+    static void emptySub_YLFX(qint32 issue) { (void)issue; }
+
+    // The issue a text names as the old Val() read it: leading number
+    // (decimals allowed) rounded half to even, 0 when there is none. A
+    // number beyond the range of an issue is the latest issue.
+    static qint32 issueFromText(const QString &text, qint32 latest);
+
+    // Rows written by the last scratch write (0 when everything was right).
+    int lastScratchWrites() const { return m_scratchWrites; }
+
+private:
+    // Numbers the window in 总期号 (0 .. N-1 in issue order) and leaves the
+    // draw's largest number in 遗漏数据, the state the marking of the numbers
+    // 1..11 in turn ends in. Rewrites from the draw fromIssue (at fromPosition)
+    // up to issue, only the rows that differ.
+    void renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const;
+
+    QSqlDatabase m_db;
+    mutable int m_scratchWrites = 0;
+};

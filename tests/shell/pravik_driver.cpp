@@ -1,0 +1,105 @@
+// pravik as the tests drive it in a process of its own: the real start-up and
+// exit on the folders the environment names (PRAVIK_DATA_DIR, TMPDIR), with
+// the questions answered from a script instead of by a person. Every message
+// box is printed as "message: <text>" on one line.
+//   pravik_driver exit                  start, then the confirmed exit
+//   pravik_driver store <issue>         start, store a typed draw, exit
+//   pravik_driver import <file> <line>  start, import the file from the history
+//                                       page; at the given line print "importing"
+//                                       and wait to be killed
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "shell/AppMain.h"
+#include "shell/MainWindow.h"
+#include "shell/SessionEnd.h"
+#include "store/HistoryEditor.h"
+#include "store/HistoryStore.h"
+#include "store/IssueQueries.h"
+#include "store/Seams.h"
+#include "store/ui/HistoryPage.h"
+
+#include <QApplication>
+#include <QLockFile>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Lets the import run to the given line, then holds it there, mid-write.
+struct KillPoint : EventPump {
+    int at;
+    int pumps = 0;
+    explicit KillPoint(int line) : at(line) {}
+    void pump() override
+    {
+        if (++pumps < at)
+            return;
+        say("importing");
+        for (;;)
+            ::pause();
+    }
+    void pumpNow() override {}
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("pravik"));
+    QApplication::setApplicationName(QStringLiteral("pravik"));
+    const QStringList args = QApplication::arguments();
+    const QString action = args.value(1);
+
+    ScriptedPrompter prompter;
+    prompter.onMessage = [](const PromptRecord &r) {
+        std::printf("message: %s\n", r.text.simplified().toUtf8().constData());
+        std::fflush(stdout);
+    };
+    ScriptedDialogs dialogs;
+
+    const std::optional<AppPaths> folders = takeDataFolder();
+    if (!folders)
+        return 1;
+    const AppPaths &paths = *folders;
+    QLockFile instanceLock(paths.instanceLockFile());
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0)) {
+        say("already running");
+        return 2;
+    }
+
+    MainWindow window(paths);
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::ending, &window, &MainWindow::sessionEnding);
+    if (!window.Form_Load()) {
+        say("start refused");
+        return 3;
+    }
+    say("started");
+
+    if (action == QLatin1String("store")) {
+        HistoryEditor(window, *window.historyPage())
+            .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+    } else if (action == QLatin1String("import")) {
+        KillPoint killPoint(args.value(3).toInt());
+        Seams::setEvents(&killPoint);
+        if (HistoryStore().getHistoryCount() > 0)
+            prompter.answerMessage(PromptAnswer::No);  // keep the stored draws
+        prompter.answerFile(args.value(2));
+        window.historyPage()->newBtnHistory_Click(99);
+        Seams::setEvents(nullptr);
+    }
+    // The exit question is answered with its first button, Yes.
+    window.Form_Unload(true);
+    say("exited");
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The omission page in the main window: under the number-pick page on the
+// first condition tab (the other tabs' charts lie over it), built at start with the history there, and left alone
+// by the mouse and the picks.
+#include "charts/ui/StatisticsFrame.h"
+#include "conditions/ui/ConditionsPage.h"
+#include "omission/ui/OmissionPanel.h"
+#include "shell/AppFonts.h"
+#include "shell/MainWindow.h"
+#include "widgets/TabStrip.h"
+#include "widgets/UserControlChart.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window started on a history of `draws` draws from 26010101 on, in
+// which 9 comes up every time.
+class OmissionInWindow : public ::testing::Test {
+protected:
+    void start(int draws)
+    {
+        AppFonts::apply();
+        // The first run finds the history already there.
+        dialogs.onFirstRun = [draws](FirstRunDialog &d) {
+            for (int i = 0; i < draws; ++i)
+                TestEnv::insertDraw(26010101 + i, 1 + i % 3, 4 + i % 2, 6 + i % 5 / 2, 9, 10 + i % 2);
+            d.cmdOK_Click();
+        };
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+    }
+
+    TestEnv env{false};
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w{env.paths()};
+};
+
+TEST_F(OmissionInWindow, BuiltAtStartAndSeenOnThePickTab)
+{
+    start(120);
+    OmissionPanel *page = w.omissionPanel();
+    EXPECT_EQ(page->analyses(), 1);
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
+    EXPECT_EQ(page->figures().windowSize, 120);
+
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(w.control(QStringLiteral("pic_subTiaojian(0)"))->isEnabled());
+    EXPECT_TRUE(w.grab().save(testOutputPath(QStringLiteral("main-omission.png"))));
+
+    // The mouse over the number buttons' frame chooses the item once; no new build.
+    QWidget *front = w.control(QStringLiteral("Frame_QianQu"));
+    ASSERT_NE(front, nullptr);
+    for (int x : {5, 40, 80}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), front->mapToGlobal(QPointF(x, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(front, &move);
+    }
+    EXPECT_EQ(page->Combo_ItemOfYLFX()->currentIndex(), 0);
+    w.selectFirstItemOfYLFX();
+    EXPECT_EQ(page->analyses(), 1);
+
+    // Another condition tab shows its chart over the page.
+    QWidget *chart = w.control(QStringLiteral("Frame_PICshow"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->isVisible());
+    w.selectConditionTab(2);
+    w.drawTiaoJianChart();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_TRUE(chart->geometry().contains(page->frm_YLFXmain()->geometry()));
+    EXPECT_TRUE(w.grab().save(testOutputPath(QStringLiteral("main-omission-tab2.png"))));
+    w.selectConditionTab(1);
+    w.drawTiaoJianChart();
+    EXPECT_FALSE(chart->isVisible());
+    w.Form_Unload(false);
+}
+
+TEST_F(OmissionInWindow, TheStatisticsFrameOverThePage)
+{
+    start(30);
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    StatisticsFrame *frame = w.statisticsFrame();
+    QPushButton *outer = frame->cmm_Qiehuan(1);
+    // The switch beside the omission page's strip, clear of its legend.
+    EXPECT_TRUE(outer->isVisible());
+    for (QWidget *c : w.omissionPanel()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (c->isVisible() && c->objectName() != QLatin1String("frm_YLFXmain"))
+            EXPECT_FALSE(c->geometry().intersects(outer->geometry())) << c->objectName().toStdString();
+    }
+    outer->click();
+    EXPECT_TRUE(w.Frame_TongjiVisible());
+    EXPECT_EQ(frame->drawings(), 1);
+    EXPECT_EQ(frame->UserControlChart1(9)->Value(), 10);  // 9 is in every draw of the ten
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(testOutputPath(QStringLiteral("main-statistics.png"))));
+    // With the frame shown the number buttons' frame chooses its item (chosen already: no drawing).
+    QWidget *front = w.control(QStringLiteral("Frame_QianQu"));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), front->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(front, &move);
+    EXPECT_EQ(frame->drawings(), 1);
+    EXPECT_EQ(w.omissionPanel()->Combo_ItemOfYLFX()->currentIndex(), -1);
+    w.Form_Unload(false);
+}
+
+}  // namespace

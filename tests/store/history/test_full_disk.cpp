@@ -1,0 +1,198 @@
+// A disk that fills up during an import or a download: SQLite rolls the batch
+// back by itself, and the message must say what is stored. Nothing of the
+// batch may stay, and no draw may be left without its indicators.
+#include "FixtureServer.h"
+#include "FullDisk.h"
+#include "PassServices.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "store/Gbk.h"
+#include "store/HistoryDownloader.h"
+#include "store/HistoryEditor.h"
+#include "store/HistoryTextFiles.h"
+#include "store/NetworkPageFetcher.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kImportFailed = QStringLiteral("导入失败，没有导入任何数据！");
+const QString kDownloadFailed = QStringLiteral("开奖数据保存失败,无法完成更新!");
+
+// Fills the disk once a given number of lines has gone by.
+struct FillingPump : EventPump {
+    FullDisk &disk;
+    int fillAt;
+    int pumps = 0;
+    FillingPump(FullDisk &d, int at) : disk(d), fillAt(at) {}
+    void pump() override
+    {
+        if (++pumps == fillAt)
+            disk.fill();
+    }
+    void pumpNow() override {}
+};
+
+// Services whose pass meets a full disk.
+struct FillingPassServices : PassServices {
+    FullDisk *disk = nullptr;
+    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
+    {
+        if (disk)
+            disk->fill();
+        PassServices::calc_HistoryZhiBiao(from, to, showProgress);
+    }
+};
+
+QStringList storedIssues()
+{
+    QStringList out;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+int drawsWithoutIndicators()
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 和值 IS NULL OR 温度值10 IS NULL"))
+        .toInt();
+}
+
+class FullDiskTest : public ::testing::Test {
+protected:
+    FullDisk disk;  // before the connection, which opens on it
+    TestEnv env;
+    ScriptedPrompter ask;
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    FillingPassServices services;
+    RecordingView view;
+    RecordingProgress progress;
+
+    void SetUp() override
+    {
+        Seams::setClock(&clock);
+        TestEnv::clearHistory();
+        // One draw of an earlier run, with its indicators.
+        TestEnv::insertDraw(11000001, 1, 2, 3, 4, 5);
+        PassServices().calc_HistoryZhiBiao(11000001, 11000001, false);
+    }
+    void TearDown() override
+    {
+        Seams::setEvents(nullptr);
+        Seams::setClock(nullptr);
+    }
+    // A case starts on a disk with room, with nothing said yet.
+    void startCase()
+    {
+        ask.clear();
+        services = FillingPassServices();
+        disk.takeFailedWrites();
+    }
+    // The disk was full, the one message says the batch failed and why, and
+    // the history is as before: the earlier draw with its indicators.
+    void expectNothingKept(const QString &failure)
+    {
+        EXPECT_GT(disk.takeFailedWrites(), 0) << "the disk was never full";
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_TRUE(ask.lastMessage().startsWith(failure)) << ask.lastMessage().toStdString();
+        EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("磁盘空间不足"))) << ask.lastMessage().toStdString();
+        EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
+        EXPECT_EQ(drawsWithoutIndicators(), 0);
+    }
+};
+
+TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
+{
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
+                "\r\n";
+    const QString file = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(file, text);
+
+    FillingPump halfway(disk, 1500);
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"full from the first write", [&] { disk.fill(); }},
+        {"full after half the lines", [&] {
+             halfway.pumps = 0;
+             Seams::setEvents(&halfway);
+         }},
+        {"full during the indicator pass", [&] { services.disk = &disk; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startCase();
+        c.arrange();
+        HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+        Seams::setEvents(nullptr);
+        disk.free();
+
+        expectNothingKept(kImportFailed);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // With room on the disk the same file is imported whole.
+    ask.clear();
+    services = FillingPassServices();
+    HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!")});
+    EXPECT_EQ(storedIssues().size(), 3001);
+    EXPECT_EQ(drawsWithoutIndicators(), 0);
+}
+
+TEST_F(FullDiskTest, ATypedDrawThatMeetsAFullDiskIsNotKept)
+{
+    services.disk = &disk;
+    HistoryEditor editor(services, view);
+    EXPECT_THROW(editor.saveHistoryRecord(11000002, QDate(2026, 3, 1), {2, 4, 6, 8, 10}, true), DbError);
+    disk.free();
+    EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
+    EXPECT_EQ(drawsWithoutIndicators(), 0);
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(HISTORY_FIXTURES "/") + QString::fromUtf8(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing fixture ") + name);
+    return f.readAll();
+}
+
+TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
+{
+    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(proxy);
+    FixtureServer server;
+    NetworkPageFetcher fetcher;
+    HistoryDownloader downloader{fetcher, services, view};
+    downloader.setAddressOverride(server.base());
+    downloader.setPageTimeoutMs(1500);
+
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"full from the first write", [&] { disk.fill(); }},
+        {"full during the indicator pass", [&] { services.disk = &disk; }},
+    };
+    for (const auto &[what, arrange] : cases) {
+        SCOPED_TRACE(what);
+        startCase();
+        server.serve({200, "text/html", fixture("results-gbk.html")});
+        arrange();
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        disk.free();
+
+        expectNothingKept(kDownloadFailed);
+    }
+}
+
+}  // namespace
