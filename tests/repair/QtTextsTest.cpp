@@ -1,6 +1,7 @@
 // The tool's message boxes speak Chinese: Qt's own button texts come from its
 // Simplified Chinese translations, loaded whatever the machine's locale, and
 // no box is so narrow that its title is cut.
+#include "ModalWindows.h"
 #include "QtTexts.h"
 #include "RepairTestSupport.h"
 #include "WidgetPrompter.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <functional>
 
@@ -20,21 +20,14 @@ using namespace tollisk::test;
 
 namespace {
 
-// Runs look on the box the prompter shows, then clicks the button captioned click.
+// Shows a message through the tool's prompter; look sees the box, and the
+// button captioned click answers it.
 PromptAnswer answerBox(PromptButtons buttons, const QString &click, const std::function<void(QMessageBox &)> &look)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    answerNextBox(click, [&](QMessageBox &box) {
         seen = true;
-        look(*box);
-        for (QAbstractButton *b : box->buttons())
-            if (b->text() == click)
-                b->click();
-        if (box->isVisible())
-            box->reject();
+        look(box);
     });
     WidgetPrompter prompter;
     const PromptAnswer answer = prompter.message(QStringLiteral("修复完成，将尝试重新运行软件！"), PromptIcon::Information, buttons);

@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/WidgetPrompter.h"
+#include "ModalWindows.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -32,22 +33,6 @@
 #include <functional>
 
 namespace {
-
-// Runs look on the modal window that the next call opens, then closes it
-// with close. Another modal window is closed unseen.
-template <typename Dialog>
-void onModal(const std::function<void(Dialog &)> &look, const std::function<void(Dialog &)> &close)
-{
-    QTimer::singleShot(0, [look, close] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<Dialog *>(modal)) {
-            look(*d);
-            close(*d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
 
 QStringList texts(const QList<QAbstractButton *> &buttons)
 {
@@ -79,17 +64,9 @@ protected:
                      const std::function<void(QMessageBox &)> &look)
     {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        answerNextBox(click, [&](QMessageBox &box) {
             seen = true;
-            look(*box);
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == click)
-                    b->click();
-            if (box->isVisible())
-                box->reject();
+            look(box);
         });
         const PromptAnswer a = prompter.message(text, PromptIcon::Question, buttons, title);
         EXPECT_TRUE(seen);
@@ -147,7 +124,7 @@ TEST_F(QtTexts, FileDialogsAreQtsOwnAndChinese)
 
     QStringList labels, buttons, filters;
     bool nonNative = false;
-    onModal<QFileDialog>(
+    onNextModal<QFileDialog>(
         [&](QFileDialog &d) {
             nonNative = d.testOption(QFileDialog::DontUseNativeDialog);
             for (QLabel *l : d.findChildren<QLabel *>())
@@ -173,7 +150,7 @@ TEST_F(QtTexts, FileDialogsAreQtsOwnAndChinese)
     EXPECT_EQ(filters, (QStringList{QStringLiteral("文本文件(*.txt)"), QStringLiteral("所有文件(*.*)")}));
 
     QStringList saveButtons;
-    onModal<QFileDialog>(
+    onNextModal<QFileDialog>(
         [&](QFileDialog &d) {
             for (QPushButton *b : d.findChildren<QPushButton *>())
                 if (b->isVisible())
@@ -201,7 +178,7 @@ TEST_F(QtTexts, NoBoxIsNarrowerThanItsTitle)
     EXPECT_GE(needed, fm.horizontalAdvance(title) + 100);
 
     int inputWidth = 0, inputNeeded = 0;
-    onModal<QInputDialog>(
+    onNextModal<QInputDialog>(
         [&](QInputDialog &d) {
             inputWidth = d.width();
             inputNeeded = WidgetPrompter::titleFitWidth(d.windowTitle(), &d);
