@@ -4,6 +4,7 @@
 //    finished rows with one prepared INSERT; the ratio counter is import / bare;
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
 //    with the rows the model holds and the growth of the process's memory.
+#include "BenchRatio.h"
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
@@ -46,18 +47,6 @@ struct PassServices : MainServices {
     }
     void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
 };
-
-// A working database in a folder of its own, opened as MainConnection.
-struct WorkingCopy {
-    QTemporaryDir dir;
-    AppPaths paths = openBenchWorkingCopy(dir);
-    ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
-};
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 long residentKiB()
 {
@@ -116,7 +105,7 @@ void clearHistory() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历�
 void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     const QString file = work.dir.filePath(QStringLiteral("draws.txt"));
     {
         QString text;
@@ -145,11 +134,11 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
         clearHistory();
         auto t0 = std::chrono::steady_clock::now();
         bareInsert(rows, texts);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         clearHistory();
         t0 = std::chrono::steady_clock::now();
         files.importHistoryText(file, false);
-        const double import = seconds(t0);
+        const double import = secondsSince(t0);
         state.SetIterationTime(import);
         importTotal += import;
         bareTotal += bare;
@@ -165,7 +154,7 @@ void BM_ImportDrawFileVsBareInsert(benchmark::State &state)
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     {
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         HistoryIndicatorPass().calcWholeHistory(false);

@@ -38,6 +38,12 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+int countAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
 {
     QString sql = QStringLiteral(
@@ -111,6 +117,12 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
 {
     SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=?"));
     st.bindInt(1, issue);
+    st.step();
+}
+
+void deleteAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表"));
     st.step();
 }
 

@@ -2,6 +2,7 @@
 
 #include "conditions/ConditionTabs.h"
 #include "shell/StatusBarTexts.h"
+#include "store/ui/HistoryStrip.h"
 #include "widgets/Controls.h"
 
 #include <cmath>
@@ -284,7 +285,8 @@ void MainLayout::Pic_Main_Resize()
     // slid-out tool frame.
     const QString chooser = QStringLiteral("fraCaizongTip"),
                   btn = Controls::name(QStringLiteral("newBtnHistory"), 7), tools = QStringLiteral("FrameHkaijian");
-    setTop(chooser, top(QStringLiteral("Pic_addHistory")) - height(chooser) + top(btn));
+    setTop(chooser, top(QStringLiteral("Pic_addHistory")) + top(tools) - HistoryStrip::kToolsTop - height(chooser) +
+                        top(btn));
     setLeft(chooser, left(tools) + left(btn) + width(btn) / 2 - width(chooser) / 2);
 
     const QString grid = QStringLiteral("TDBGridHistory"), jindu = QStringLiteral("FrameJindu");
@@ -296,7 +298,15 @@ void MainLayout::Pic_Main_Resize()
 void MainLayout::layoutHistoryPage(float W, float H)
 {
     const QString grid = QStringLiteral("TDBGridHistory"), strip = QStringLiteral("Pic_addHistory"),
-                  fenbu = QStringLiteral("TDBGrid_FenBu");
+                  fenbu = QStringLiteral("TDBGrid_FenBu"), tools = QStringLiteral("FrameHkaijian");
+    // Slide the tool frame left until the manual-entry boxes are out of sight;
+    // the strip takes the rows the frame and the right group need beside it.
+    const QString last = Controls::name(QStringLiteral("TextHistory"), 5);
+    setLeft(tools, -(left(last) + width(last)));
+    const int rows = HistoryStrip::rows(W, left(tools) + width(tools));
+    setTop(tools, HistoryStrip::toolsTop(rows));
+    setHeight(strip, float(rows) * HistoryStrip::kRowHeight);
+
     setLeft(grid, 0);
     setTop(grid, 0);
     setWidth(grid, W);
@@ -312,10 +322,6 @@ void MainLayout::layoutHistoryPage(float W, float H)
     for (const char *overlay : {"filterBegin", "cmmTisi", "myJinDuCTL1"})
         centreOn(QString::fromLatin1(overlay), grid, false);
     centreOn(QStringLiteral("ProgressBar_TuBiao"), fenbu, false);
-
-    // Slide the tool frame left until the manual-entry boxes are out of sight.
-    const QString last = Controls::name(QStringLiteral("TextHistory"), 5);
-    setLeft(QStringLiteral("FrameHkaijian"), -(left(last) + width(last)));
 }
 
 void MainLayout::layoutConditionPages(float W, float H)

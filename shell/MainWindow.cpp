@@ -107,6 +107,10 @@ void MainWindow::buildFrame()
     m_client->installEventFilter(this);
     resize(Controls::twipsToPxX(m_client, MainLayout::kDesignedClientWidth),
            Controls::twipsToPxY(m_client, MainLayout::kDesignedClientHeight) + menuBar()->sizeHint().height());
+    // Narrower, the entry boxes and the page's buttons would not fit the
+    // history strip once slid in.
+    setMinimumSize(Controls::twipsToPxX(m_client, kMinimumClientWidth),
+                   Controls::twipsToPxY(m_client, kMinimumClientHeight) + menuBar()->sizeHint().height());
 }
 
 void MainWindow::buildTopStrip(QWidget *client)
@@ -421,6 +425,10 @@ bool MainWindow::Form_Load()
             return false;
 
         m_splash->hide();
+        // Placed by the program, so the small windows that follow can stand
+        // in its middle at once.
+        if (!testAttribute(Qt::WA_Moved))
+            DialogRunner::centre(*this);
         show();
         closeSplash();
 

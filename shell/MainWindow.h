@@ -48,6 +48,12 @@ public:
 
     AppState &state() { return m_state; }
 
+    // The least client area (twips): the history strip's tool frame slid in
+    // with the page's margins, and room for the strip's two rows and a few
+    // rows of the grid.
+    static constexpr float kMinimumClientWidth = 10800;
+    static constexpr float kMinimumClientHeight = 5400;
+
     // The start-up sequence. False when the program must end now (without
     // the exit path).
     bool Form_Load();

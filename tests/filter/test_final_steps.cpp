@@ -369,7 +369,8 @@ TEST_F(FinalSteps, AWheelThatCannotBeStoredLeavesTheTableAsBeforeTheRun)
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("写入失败")));
     EXPECT_EQ(rowCount(), 462);
-    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 缩水标记 IS NOT NULL")).toInt(), 0);
+    // The wheel marks stay as the expansion left them (the table's default 0).
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 缩水标记 IS NOT 0")).toInt(), 0);
     EXPECT_FALSE(progress.shown);
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("[保四型]缩水后余：") + fw(int(plainWheel(allCombos(), 4).size())) +
                                     QStringLiteral(" 注")))

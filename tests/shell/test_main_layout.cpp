@@ -149,7 +149,8 @@ const SizeCase kSizes[] = {
          {"Pic_Main", -1, 'w', 0}, {"Pic_Main", -1, 'h', 0}, {"StatusBar", -1, 't', -375},
          {"TabStrip_Top", -1, 'w', 8385}, {"Frame_MainCmm", -1, 'l', 8385},
          // Sizes that would be negative are refused: the controls keep theirs.
-         {"TDBGridHistory", -1, 'w', 0}, {"TDBGridHistory", -1, 'h', 6345}, {"Pic_addHistory", -1, 't', -885},
+         // No room beside the tool frame: the strip has two rows.
+         {"TDBGridHistory", -1, 'w', 0}, {"TDBGridHistory", -1, 'h', 6345}, {"Pic_addHistory", -1, 't', -1770},
          {"TDBGrid_RZ", -1, 'w', 8475}, {"FrameHkaijian", -1, 'l', -5400},
          {"List_DingweiNumber", 2, 'l', 1860},
      }},
@@ -197,6 +198,37 @@ TEST(MainLayout, APassSlidesTheEntryBoxesOutAgain)
     g[QStringLiteral("FrameHkaijian")].left = 0;  // the manual entry slid them in
     MainLayout(g, [] { return 1; }).Pic_Main_Resize();
     EXPECT_FLOAT_EQ(g.rect(QStringLiteral("FrameHkaijian")).left, -5400);
+}
+
+TEST(MainLayout, TheHistoryStripTakesASecondRowWhenTheRightGroupHasNoRoom)
+{
+    // The slid-out tool frame ends at 10680 - 5400 = 5280; the search buttons
+    // and the two view options need 50 + 6190 beside it: 11520 in all.
+    const struct {
+        float mainWidth;
+        int rows;
+    } cases[] = {{19340, 1}, {12620, 1}, {11520, 1}, {11519, 2}, {10700, 2}, {5700, 2}};
+    for (const auto &c : cases) {
+        const MainGeometry g = laidOut({c.mainWidth + 100, c.mainWidth + 100, 8265});
+        ASSERT_FLOAT_EQ(g.rect(QStringLiteral("Pic_Main")).width, c.mainWidth);
+        const float H = g.rect(QStringLiteral("Pic_Main")).height;
+        const float strip = float(c.rows) * 885;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("Pic_addHistory")).height, strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("Pic_addHistory")).top, H - strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("TDBGridHistory")).height, H - strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("TDBGrid_FenBu")).height, H - strip) << c.mainWidth;
+        // The tool frame stands in the lowest row, the chooser opens upward
+        // from "下载设置" there.
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("FrameHkaijian")).top, strip - 885 - 30) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("fraCaizongTip")).top, H - 885 - 5145 + 90) << c.mainWidth;
+        // A second pass over the result changes nothing.
+        MainGeometry again = g;
+        MainLayout layout(again, [] { return 1; });
+        layout.windowResized({c.mainWidth + 100, c.mainWidth + 100, 8265});
+        layout.Pic_mainTop_Resize();
+        layout.Pic_Main_Resize();
+        EXPECT_EQ(again.rects, g.rects) << c.mainWidth;
+    }
 }
 
 TEST(MainLayout, EveryPassGivesTheSameResult)

@@ -20,50 +20,17 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 namespace {
 
-// Captions that do not fit the visible buttons, check boxes, options and labels under root.
-QStringList cutCaptions(QWidget *root)
-{
-    QStringList cut;
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(root) || b->text().isEmpty())
-            continue;
-        const int needed = b->fontMetrics().horizontalAdvance(b->text()) +
-                           (qobject_cast<QPushButton *>(b) ? 6 : b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6);
-        if (needed > b->width())
-            cut << b->objectName() + QStringLiteral(": ") + b->text();
-    }
-    for (QLabel *l : root->findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(root) || l->text().isEmpty() || l->wordWrap())
-            continue;
-        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-            cut << l->objectName() + QStringLiteral(": ") + l->text();
-    }
-    for (QGroupBox *g : root->findChildren<QGroupBox *>()) {
-        if (g->isVisibleTo(root) && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
-            cut << g->objectName() + QStringLiteral(": ") + g->title();
-    }
-    return cut;
-}
-
-void save(QWidget *w, const QString &file)
-{
-    EXPECT_TRUE(w->grab().save(testOutputPath(file)));
-}
+void save(QWidget *w, const QString &file) { saveScreenshot(w, file); }
 
 class Screenshots : public ::testing::Test {
 protected:
@@ -167,8 +134,7 @@ TEST_F(Screenshots, GroupsZonesOddEvenPanelAndQuickWindowWithData)
     quick->show();
     for (int page = 0; page < 2; ++page) {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(quick->grab().save(testOutputPath(page == 0 ? QStringLiteral("quick-setup-rows.png")
-                                                                   : QStringLiteral("quick-setup-buttons.png"))));
+        save(quick, page == 0 ? QStringLiteral("quick-setup-rows.png") : QStringLiteral("quick-setup-buttons.png"));
         EXPECT_EQ(cutCaptions(quick).join(QLatin1Char('\n')).toStdString(), std::string()) << page;
         quick->Label_page_togglePage();
     }

@@ -402,6 +402,22 @@ TEST_F(DeliveredData, IndexesAndAutoNumber)
                     .toString().contains(QStringLiteral("AUTOINCREMENT")));
 }
 
+// A row written with only its numbers (a bet imported from text) starts with
+// every mark and score at 0: a Null would never equal the scoring's keep mark
+// and would escape its deletion.
+TEST_F(DeliveredData, CombinationMarksDefaultToZero)
+{
+    QSqlQuery q = run(db(), QStringLiteral("SELECT name, dflt_value FROM pragma_table_info('日志表') WHERE name IN "
+                                           "('买中个数','过滤标记','缩水标记','精选标记','临时数据')"));
+    int columns = 0;
+    while (q.next()) {
+        SCOPED_TRACE(str(q.value(0).toString()));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("0"));
+        ++columns;
+    }
+    EXPECT_EQ(columns, 5);
+}
+
 TEST_F(DeliveredData, RowCounts)
 {
     for (const TableShape &t : workingTables()) {
