@@ -10,18 +10,14 @@ QString ZoneDivision::showQuJianHuaFen(int k, std::array<int, IdMap::kGameNumber
 {
     if (k < 1 || k > IdMap::kZones)
         return QString();
-    QString line = QStringLiteral(" 区间%1：　").arg(k);
     const QList<int> members = m_store.numbersWith(IdMap::zoneColumn(k));
-    if (members.isEmpty())
-        return line + QStringLiteral("无号码");
     for (int n : members) {
         if (n >= 1 && n <= IdMap::kGameNumbers) {
             int &c = colours[size_t(n)];
             c = c == kButtonFace ? kZoneColour[size_t(k)] : kSeveralZones;
         }
-        line += ConditionTexts::twoDigits(n) + QStringLiteral("  ");
     }
-    return line;
+    return ConditionTexts::quJianLine(k, members);
 }
 
 QString ZoneDivision::showQuJianHuaFen(int k) const

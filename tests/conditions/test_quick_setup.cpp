@@ -204,6 +204,27 @@ TEST_F(QuickSetupTest, AChangedRowIsWrittenAsTypedTickedOrNot)
     EXPECT_EQ(store.readUse(2), 0);
 }
 
+TEST_F(QuickSetupTest, EveryRowWritesOnlyItsOwnRange)
+{
+    for (const QuickSetup::Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        // Everything outside the row, before.
+        std::map<int, int> outside = store.snapshot().values();
+        for (int id = row.first; id <= row.last; ++id)
+            outside.erase(id);
+        QList<QuickSetup::Input> in = unchangedInputs();
+        in[row.number] = {QStringLiteral("[0],[2-3],[99]"), row.number % 2 == 0, true};
+        ASSERT_TRUE(quick.submit(rows, in).ok);
+        EXPECT_EQ(allowed(row.first, row.last), (QList<int>{0, 2, 3}));
+        // Loaded again, the row shows what was written.
+        EXPECT_EQ(quick.getQuickSettingRangeText(row), QStringLiteral("[0],[2-3]"));
+        std::map<int, int> after = store.snapshot().values();
+        for (int id = row.first; id <= row.last; ++id)
+            after.erase(id);
+        EXPECT_EQ(after, outside);
+    }
+}
+
 TEST_F(QuickSetupTest, UnchangedRowsWriteNothing)
 {
     QList<QuickSetup::Input> in = unchangedInputs();
