@@ -54,8 +54,15 @@ QString scratchConnectionName(const QString &prefix)
 bool WorkingDatabase::restoreDataArchive()
 {
     const QString t = m_paths.tempDir();
-    if (!DataArchive::unpackTwoFiles(m_paths.dataArchiveFile(), t + QLatin1Char('/') + AppPaths::secondMemberName(),
-                                     t + QLatin1Char('/') + AppPaths::archiveName())) {
+    // Earlier builds kept the working database under the archive's name; that
+    // file is stale now.
+    const QString oldWorking = t + QLatin1Char('/') + AppPaths::archiveName();
+    if (oldWorking != m_paths.workingDatabase() && QFile::exists(oldWorking)) {
+        QFile::remove(oldWorking);
+        DataArchive::removeJournals(oldWorking);
+    }
+    if (!DataArchive::unpackTwoFiles(m_paths.dataArchiveFile(), m_paths.archiveSecondMember(),
+                                     m_paths.workingDatabase())) {
         // A failed unpack leaves no working database, so start-up falls back to the database copy.
         QFile::remove(m_paths.workingDatabase());
         DataArchive::removeJournals(m_paths.workingDatabase());
