@@ -45,6 +45,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WatchedPump.h"
 #include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
@@ -397,19 +398,9 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_TRUE(bets->TextChaoZuoTip()->toPlainText().contains(QStringLiteral("初始化选号完成!共 １２６ 注！")));
 
     // ---- Filtered with a tolerance of 1; the window stays usable meanwhile.
-    struct Watch : EventPump {
-        std::function<void()> seen;
-        Watch() { Seams::setEvents(this); }
-        ~Watch() override { Seams::setEvents(nullptr); }
-        void pump() override
-        {
-            if (seen)
-                seen();
-            EventPump::pump();
-        }
-    } watch;
+    WatchedPump watch;
     int busyLooks = 0;
-    watch.seen = [&] {
+    watch.onPump = [&] {
         if (!w->operations().busy() || busyLooks++ > 0)
             return;
         EXPECT_TRUE(bets->cmm_stop()->isVisible());
@@ -422,7 +413,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     ask.answerInput(QString::number(kBetIssue));
     ask.answerInput(QStringLiteral("1"));
     bets->cmmTouZhu(1)->click();
-    watch.seen = nullptr;
+    watch.onPump = nullptr;
     EXPECT_GT(busyLooks, 0);
     EXPECT_FALSE(bets->cmm_stop()->isVisible());
     EXPECT_TRUE(w->TabStrip_Top()->isEnabled());
