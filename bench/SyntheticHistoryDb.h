@@ -33,6 +33,14 @@ inline AppPaths openBenchWorkingCopy(const QTemporaryDir &dir)
     return paths;
 }
 
+// A working database in a folder of its own, opened as MainConnection for
+// the object's lifetime.
+struct BenchWorkingCopy {
+    QTemporaryDir dir;
+    AppPaths paths = openBenchWorkingCopy(dir);
+    ~BenchWorkingCopy() { WorkingDatabase::closeDatabase(); }
+};
+
 // The SQLite connection under MainConnection.
 inline sqlite3 *sqliteHandle()
 {

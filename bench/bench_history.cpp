@@ -48,13 +48,6 @@ struct PassServices : MainServices {
     void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
 };
 
-// A working database in a folder of its own, opened as MainConnection.
-struct WorkingCopy {
-    QTemporaryDir dir;
-    AppPaths paths = openBenchWorkingCopy(dir);
-    ~WorkingCopy() { WorkingDatabase::closeDatabase(); }
-};
-
 // Bytes the heap hands out at the moment: it grows with every allocation that
 // is kept, whatever the pages the process happens to hold.
 long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
@@ -114,7 +107,7 @@ void clearHistory() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM ÂéÜÂè
 void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
-    WorkingCopy work;
+    BenchWorkingCopy work;
     const QString file = work.dir.filePath(QStringLiteral("draws.txt"));
     {
         QString text;
@@ -156,7 +149,7 @@ void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
 
 // 300,000 draws with their indicators, for the grid.
 struct GridHistory {
-    WorkingCopy work;
+    BenchWorkingCopy work;
     GridHistory()
     {
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(300000));

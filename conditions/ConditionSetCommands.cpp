@@ -31,4 +31,6 @@ void ConditionSetCommands::huanyuan_Click()
         Seams::prompter().message(e.text());
     }
     m_services.refreshPickButtons();
+    // The tab switch of the restore counted the picks before they were cleared.
+    m_services.showChoseNumberTip();
 }

@@ -89,47 +89,83 @@ bool ConditionSetFiles::writeUserFile(const QString &user)
     const QString target = userFilePath(user);
     if (target.isEmpty())
         return false;
-    if (!fillTemplate())
-        return false;
-    if (!copyTemplateTo(target)) {
-        say(QStringLiteral("用户条件文件保存失败：") + target);
-        return false;
-    }
-    return true;
+    return writeSetTo(target, QStringLiteral("用户条件文件保存失败："));
 }
 
-bool ConditionSetFiles::fillTemplate()
+QString ConditionSetFiles::fillTemplateCopy()
 {
+    // The delivered template is only read: the set goes into a private copy
+    // of it, which then replaces the target whole.
     const QString tpl = m_paths.templateFile();
-    WorkingDatabase(m_paths).compactDataFile(tpl, false);
     if (!QFileInfo(tpl).isFile()) {
         say(QStringLiteral("数据模板文件丢失无法导出，请重新安装！"));
-        return false;
+        return QString();
     }
+    const QString scratch = m_paths.tempDir() + QStringLiteral("/condition-set-") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+    if (!QFile::copy(tpl, scratch)) {
+        say(QStringLiteral("无法复制数据模板文件：") + tpl);
+        return QString();
+    }
+    QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
-        FileConnection file(tpl, false);
+        FileConnection file(scratch, false);
         ConditionSetCopy::checkFile(file.db());
         ConditionSetCopy::copy(Sql::mainDb(), file.db());
     } catch (const AppError &e) {
+        QFile::remove(scratch);
         say(e.text());
-        return false;
+        return QString();
     }
-    return true;
+    return scratch;
 }
 
-bool ConditionSetFiles::copyTemplateTo(const QString &target) const
+bool ConditionSetFiles::writeSetTo(const QString &target, const QString &failureMessage)
 {
-    // The copy is committed whole (temporary file, flush, rename) or not at
-    // all, so its result says whether the file really holds the set.
-    return DataArchive::replaceFileAtomically(m_paths.templateFile(), target);
+    const QString scratch = fillTemplateCopy();
+    if (scratch.isEmpty())
+        return false;
+    // Committed whole (temporary file beside the target, flush, rename) or not
+    // at all, so the result says whether the file really holds the set.
+    const bool ok = DataArchive::replaceFileAtomically(scratch, target);
+    QFile::remove(scratch);
+    if (!ok)
+        say(failureMessage + target);
+    return ok;
+}
+
+QStringList ConditionSetFiles::zoneDivision()
+{
+    QStringList rows;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 号码, 区间1, 区间2, 区间3, 区间4 FROM 号码特性 ORDER BY 号码"));
+    while (q.next())
+        rows << QStringLiteral("%1:%2%3%4%5")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toInt() != 0)
+                    .arg(q.value(2).toInt() != 0)
+                    .arg(q.value(3).toInt() != 0)
+                    .arg(q.value(4).toInt() != 0);
+    return rows;
+}
+
+void ConditionSetFiles::noteZoneChange(const QStringList &before)
+{
+    // The stored zone counts of the draws follow the division; the history
+    // tab recounts them at its next visit.
+    if (zoneDivision() != before)
+        m_state.HistoryReloadPending = true;
 }
 
 bool ConditionSetFiles::loadFile(const QString &path, QString *error)
 {
     try {
-        FileConnection file(path, true);
-        ConditionSetCopy::checkFile(file.db());
-        ConditionSetCopy::copy(file.db(), Sql::mainDb());
+        const QStringList zones = zoneDivision();
+        {
+            FileConnection file(path, true);
+            ConditionSetCopy::checkFile(file.db());
+            ConditionSetCopy::copy(file.db(), Sql::mainDb());
+        }
+        noteZoneChange(zones);
         return true;
     } catch (const AppError &e) {
         if (error)
@@ -148,8 +184,11 @@ QString ConditionSetFiles::defaultExportName()
 
 void ConditionSetFiles::exportTiaoJian()
 {
-    if (!fillTemplate())
+    // Checked before the dialog, as the set is written only once a target is chosen.
+    if (!QFileInfo(m_paths.templateFile()).isFile()) {
+        say(QStringLiteral("数据模板文件丢失无法导出，请重新安装！"));
         return;
+    }
     const QString target = showFileDialog(QStringLiteral("save"), QStringLiteral("保存文件"), QStringLiteral("Orvane"),
                                           QStringLiteral("过滤条件"), defaultExportName());
     if (target.isEmpty())
@@ -158,10 +197,8 @@ void ConditionSetFiles::exportTiaoJian()
         Seams::prompter().message(QStringLiteral("要覆盖这个文件吗？"), PromptIcon::None, PromptButtons::YesNo) !=
             PromptAnswer::Yes)
         return;
-    if (copyTemplateTo(target))
+    if (writeSetTo(target, QStringLiteral("导出失败，无法写入文件：")))
         say(QStringLiteral("导出完成！"));
-    else
-        say(QStringLiteral("导出失败，无法写入文件：") + target);
 }
 
 bool ConditionSetFiles::importTiaoJian()
@@ -198,6 +235,7 @@ void ConditionSetFiles::copyDefaults(int useState, int matchValue, bool setWindo
 bool ConditionSetFiles::restoreTiaoJian()
 {
     try {
+        const QStringList zones = zoneDivision();
         Transaction tr(Sql::mainDb());
         copyDefaults(1, 4, true, 5);
         // Every custom group goes, also the allowed counts the defaults brought back.
@@ -205,12 +243,13 @@ bool ConditionSetFiles::restoreTiaoJian()
         for (int group = 1; group <= 20; ++group)
             store.clearZDYgroup(group);
         tr.commit();
+        noteZoneChange(zones);
     } catch (const AppError &e) {
         say(e.text());
         return false;
     }
     say(QStringLiteral("全部过滤条件已还原为默认值！"));
+    // The conditions tab is shown; the condition tab in view stays.
     m_services.selectTopTab(2);
-    m_services.selectConditionTab(1);
     return true;
 }

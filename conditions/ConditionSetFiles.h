@@ -50,11 +50,16 @@ public:
     static QString defaultExportName();
 
 private:
-    // Compacts the template and writes the working set into it. False (after
-    // its message) when that failed.
-    bool fillTemplate();
-    // Copies the filled template to target and checks the copy.
-    bool copyTemplateTo(const QString &target) const;
+    // Copies the template into the private temporary folder and writes the
+    // working set into the copy; its path, or "" (after a message) when that
+    // failed. The template itself is never written.
+    QString fillTemplateCopy();
+    // A filled copy of the template replaces target; false (after a message,
+    // failureMessage + target when the copy failed) when it could not.
+    bool writeSetTo(const QString &target, const QString &failureMessage);
+    // The zone columns of 号码特性, to tell whether a load changed the division.
+    static QStringList zoneDivision();
+    void noteZoneChange(const QStringList &before);
 
     AppState &m_state;
     const AppPaths &m_paths;

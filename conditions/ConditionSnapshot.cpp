@@ -52,9 +52,13 @@ bool ConditionSnapshot::numberProperty(int number, const QString &column) const
 
 QList<int> ConditionSnapshot::numbersWith(const QString &column) const
 {
+    // The column is looked up once, not once per number.
     QList<int> out;
+    const int i = flagIndex(column);
+    if (i < 0)
+        return out;
     for (const auto &[number, flags] : m_properties)
-        if (numberProperty(number, column))
+        if (size_t(i) < flags.size() && flags[size_t(i)])
             out << number;
     return out;
 }

@@ -77,7 +77,8 @@ public:
     void clearZDYgroup(int group);
     // The display name of group n, "" when there is no row n.
     QString getZDYalias(int n) const;
-    // Stores the display name of group n; returns n, or -1 when there is no row n.
+    // Stores the display name of group n; returns n, or -1 when there is no row
+    // n. A name longer than the column (50 characters) is refused with AppError.
     int setZDYalias(int n, const QString &name);
 
     // --- Number properties (号码特性) -------------------------------------
@@ -146,6 +147,11 @@ public:
     // completed from the `tuo` drag numbers; 0 with more than five banks.
     static qint64 comboTotal(int tuo, int dan);
     static QString choseNumberTipText(int tuo, int dan, qint64 total);
+
+    // The connection the store works on.
+    const QSqlDatabase &db() const { return m_db; }
+    AppState &state() const { return m_state; }
+    MainServices &services() const { return m_services; }
 
 private:
     static HistoryMatchSettings readHistoryMatchOf(const QSqlDatabase &db);

@@ -77,11 +77,12 @@ CREATE TABLE 日志表 (
     号码3 INTEGER,
     号码4 INTEGER,
     号码5 INTEGER,
-    买中个数 INTEGER,
-    过滤标记 INTEGER,
-    缩水标记 INTEGER,
-    精选标记 INTEGER,
-    临时数据 INTEGER
+    -- Rows written without marks (the text import) start at 0 like expanded ones.
+    买中个数 INTEGER DEFAULT 0,
+    过滤标记 INTEGER DEFAULT 0,
+    缩水标记 INTEGER DEFAULT 0,
+    精选标记 INTEGER DEFAULT 0,
+    临时数据 INTEGER DEFAULT 0
 );
 CREATE INDEX 日志表_期号 ON 日志表 (期号);
 CREATE INDEX 日志表_序号 ON 日志表 (序号);

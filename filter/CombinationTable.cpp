@@ -3,7 +3,6 @@
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
 
-#include <algorithm>
 
 void BetRow::setStored(const std::array<qint32, 5> &values)
 {
@@ -25,9 +24,10 @@ qint32 intOrZero(const SqliteStatement &st, int column)
 }
 }  // namespace
 
-qint64 maxId(const QSqlDatabase &db)
+qint64 maxId(const QSqlDatabase &db, qint32 issue)
 {
-    SqliteStatement st(db, QStringLiteral("SELECT MAX(ID) FROM 日志表"));
+    SqliteStatement st(db, QStringLiteral("SELECT MAX(ID) FROM 日志表 WHERE 期号=?"));
+    st.bindInt(1, issue);
     return st.step() && !st.columnIsNull(0) ? st.columnInt(0) : 0;
 }
 
@@ -35,6 +35,12 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
 {
     SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"));
     st.bindInt(1, issue);
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+int countAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
@@ -114,19 +120,18 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     st.step();
 }
 
+void deleteAll(const QSqlDatabase &db)
+{
+    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表"));
+    st.step();
+}
+
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)
 {
     // A Null 期号 is another issue too.
     SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号 IS NOT ?"));
     st.bindInt(1, issue);
     st.step();
-}
-
-void sortBySeq(std::vector<BetRow> &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const BetRow &a, const BetRow &b) {
-        return a.seq != b.seq ? a.seq < b.seq : a.id < b.id;
-    });
 }
 
 }  // namespace CombinationTable

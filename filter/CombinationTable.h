@@ -34,10 +34,12 @@ struct BetRow {
 
 namespace CombinationTable {
 
-// The largest ID in the table, 0 when it is empty.
-qint64 maxId(const QSqlDatabase &db);
+// The largest ID of the issue's rows, 0 when it has none.
+qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
+// Rows of every issue.
+int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
 // those with 过滤标记 >= 0 (a Null mark is no candidate).
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
@@ -50,9 +52,8 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
+// Every row of every issue.
+void deleteAll(const QSqlDatabase &db);
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
-
-// Orders rows by 序号, then ID: the order of the steps.
-void sortBySeq(std::vector<BetRow> &rows);
 
 }  // namespace CombinationTable

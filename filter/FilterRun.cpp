@@ -1,12 +1,19 @@
 #include "filter/FilterRun.h"
 
+#include "conditions/ConditionTexts.h"
+#include "filter/HistoryMatch.h"
+#include "filter/Wheel.h"
 #include "indicators/SqliteStatement.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 
+#include <QSqlQuery>
+
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 using TextHelpers::toFullWidthDigits;
 
@@ -43,16 +50,23 @@ struct FilterRun::Session {
     bool inRun = false;
     // Pattern 0 as refreshed from the draw before the issue in this run.
     std::optional<std::array<int, 5>> patternZero;
+    // Display names of the custom groups, read once per run when first needed.
+    std::map<int, QString> groupNames;
 
     // The rows still in the race, in 序号 and then ID order.
     std::vector<BetRow *> candidates()
     {
-        CombinationTable::sortBySeq(rows);
+        // The rows keep their places; only the order of the pointers changes.
         std::vector<BetRow *> out;
         out.reserve(rows.size());
         for (BetRow &r : rows)
             if (!r.removed && r.mark >= 0)
                 out.push_back(&r);
+        const auto before = [](const BetRow *a, const BetRow *b) {
+            return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
+        };
+        if (!std::is_sorted(out.begin(), out.end(), before))
+            std::sort(out.begin(), out.end(), before);
         return out;
     }
     bool changed() const
@@ -150,7 +164,9 @@ int FilterRun::initChoseNumber(qint32 issue)
     int count = 0;
     try {
         const Picks picks = readPicks(store());
-        const qint64 lastId = CombinationTable::maxId(db());
+        // The rows of other issues go first, so the new IDs follow the
+        // largest ID of this issue's rows (1 up on a table holding no other).
+        const qint64 lastId = CombinationTable::maxId(db(), issue);
         count = CombinationTable::countIssue(db(), issue);
         bool replace = false;
         if (count > 0) {
@@ -349,9 +365,25 @@ void FilterRun::runSteps(qint32 issue)
         (this->*step)(issue);
         stop = stopped();
     }
+    if (!stop) {
+        for (int index = 0; index < IdMap::kPatternRows; ++index)
+            GuoLu_DanShuangZuHe(issue, index);
+        stop = stopped();
+    }
 
+    // After a stop too, so that the rows judged so far are held to it.
     if (m_state.GuoLuRongCuo > 0)
         GuoLu_RongCuo(issue, m_state.GuoLuRongCuo);
+
+    if (stopped())
+        return;
+    GuoLu_DingWei(issue);
+    if (stopped())
+        return;
+    GuoLu_LiShiShuJu(issue);
+    if (stopped())
+        return;
+    runShuoSui(m_run->conditions.value(IdMap::kWheelTypeId), issue);
 }
 
 void FilterRun::finishRun(qint32 issue)
@@ -431,26 +463,9 @@ int FilterRun::conditionStep(Session &s, const StepPlan &plan)
     const StepInputs inputs = prepareInputs(s, plan);
     m_log.setText(t0 + kGap + plan.label + QStringLiteral("过滤正在进行中．．．"));
 
-    // With a tolerance a failing row keeps its mark and its old number.
-    const bool removeFailures = m_state.GuoLuRongCuo <= 0;
-    int passed = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        BetRow &r = *rows[i];
-        const bool pass = plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
-        ++r.judged;
-        if (pass) {
-            ++r.mark;
-            r.seq = ++passed;
-            r.dirty = true;
-        } else if (removeFailures) {
-            r.mark = -1;
-            r.removed = true;
-        }
-        Seams::events().pump();
-        m_busy.setValue(int(i + 1));
-        if (m_state.UserStop)
-            break;
-    }
+    const int passed = walkRows(rows, Marking::Count, [&](const BetRow &r) {
+        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
+    });
 
     if (!m_state.UserStop)
         m_log.setText(t0 + kGap + (plan.finalLabel ? plan.finalLabel() : plan.label) + QStringLiteral("过滤后余：") +
@@ -495,8 +510,18 @@ StepInputs FilterRun::prepareInputs(const Session &s, const StepPlan &plan) cons
 std::vector<DrawNumbers> FilterRun::drawsBefore(qint32 issue, qint64 count) const
 {
     std::vector<DrawNumbers> draws;
+    readDrawsBefore(issue, count, [&draws](const DrawNumbers &d) {
+        draws.push_back(d);
+        return true;
+    });
+    return draws;
+}
+
+void FilterRun::readDrawsBefore(qint32 issue, qint64 count, const std::function<bool(const DrawNumbers &)> &take) const
+{
     if (count < 1)
-        return draws;
+        return;
+    // The window ends below the issue; no stand-in issue bounds it when nothing lies there.
     SqliteStatement st(db(), QStringLiteral(
         "SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?"));
     st.bindInt(1, issue);
@@ -505,9 +530,9 @@ std::vector<DrawNumbers> FilterRun::drawsBefore(qint32 issue, qint64 count) cons
         DrawNumbers d{};
         for (int i = 0; i < 5; ++i)
             d[size_t(i)] = st.columnIsNull(i) ? 0 : int(st.columnInt(i));
-        draws.push_back(d);
+        if (!take(d))
+            break;
     }
-    return draws;
 }
 
 void FilterRun::showNoteOnce(int note, const QString &stepName)
@@ -547,8 +572,7 @@ int FilterRun::valueStep(qint32 issue, const char *method)
     });
 }
 
-int FilterRun::classStep(qint32 issue, int condition, const QString &column, const QString &name,
-                         const std::function<QString()> &finalName)
+int FilterRun::classStep(qint32 issue, int condition, const QString &column, const QString &name)
 {
     return withSession(issue, false, [&](Session &s) {
         StepPlan plan;
@@ -557,8 +581,6 @@ int FilterRun::classStep(qint32 issue, int condition, const QString &column, con
         plan.preparation = StepPreparation::Column;
         plan.column = column;
         plan.value = FilterSteps::countInClass;
-        if (finalName)
-            plan.finalLabel = [&finalName] { return QLatin1Char('[') + finalName() + QLatin1Char(']'); };
         return conditionStep(s, plan);
     });
 }
@@ -593,14 +615,253 @@ int FilterRun::GuoLu_QuJian(qint32 issue, int zone)
     if (m_state.UserStop || zone < 1 || zone > IdMap::kZones)
         return 0;
     const QString column = IdMap::zoneColumn(zone);
-    return classStep(issue, IdMap::zoneCondition(zone), column, column, {});
+    return classStep(issue, IdMap::zoneCondition(zone), column, column);
 }
 
 int FilterRun::GuoLu_ZDY(qint32 issue, int group)
 {
     if (m_state.UserStop || group < 1 || group > IdMap::kCustomGroups)
         return 0;
-    // The group's display name, read again for the final entry.
-    const auto name = [this, group] { return store().getZDYalias(group); };
-    return classStep(issue, IdMap::customGroupCondition(group), IdMap::customGroupColumn(group), name(), name);
+    return withSession(issue, false, [&](Session &s) {
+        // The group's display name, as stored when the run started.
+        if (s.groupNames.empty()) {
+            QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 序号, 别名 FROM 自定义别名"));
+            while (q.next())
+                s.groupNames[q.value(0).toInt()] = q.value(1).toString();
+        }
+        const auto it = s.groupNames.find(group);
+        const QString name = it == s.groupNames.end() ? QString() : it->second;
+        return classStep(issue, IdMap::customGroupCondition(group), IdMap::customGroupColumn(group), name);
+    });
+}
+
+// --- Odd/even patterns ------------------------------------------------------------
+
+namespace {
+const char16_t *const kPatternLabels[] = {u"排除掉上期单双组合：", u"排除掉单双组合1：", u"排除掉单双组合2：",
+                                          u"排除掉单双组合3：",    u"排除掉单双组合4：", u"排除掉单双组合5："};
+
+int parity(qint32 n) { return int(((n % 2) + 2) % 2); }
+
+QString patternText(const std::array<int, 5> &p) { return ConditionTexts::danShuangText({p.begin(), p.end()}); }
+}  // namespace
+
+std::array<int, 5> FilterRun::pattern(const Session &s, int index) const
+{
+    if (index == 0 && s.patternZero)
+        return *s.patternZero;
+    const ValueBlock block = s.conditions.block(IdMap::patternRow(index));
+    std::array<int, 5> p{};
+    for (int j = 1; j <= 5; ++j)
+        p[size_t(j - 1)] = block.slot(j);
+    return p;
+}
+
+void FilterRun::refreshPatternZero(Session &s)
+{
+    // Without an earlier draw the stored pattern 0 stays as it is.
+    const std::vector<DrawNumbers> draws = drawsBefore(s.issue, 1);
+    if (draws.empty())
+        return;
+    std::array<int, 5> p{};
+    for (int j = 0; j < 5; ++j)
+        p[size_t(j)] = parity(draws.front()[size_t(j)]);
+    ConditionStore conditions = store();
+    Transaction tx(db());
+    for (int j = 0; j < 5; ++j)
+        conditions.writeValue(IdMap::patternRow(0).first + j, p[size_t(j)]);
+    tx.commit();
+    s.patternZero = p;
+}
+
+int FilterRun::GuoLu_DanShuangZuHe(qint32 issue, int index)
+{
+    // After a stop the rest of the pattern loop returns here.
+    if (m_state.UserStop || index < 0 || index >= IdMap::kPatternRows)
+        return 0;
+    return withSession(issue, false, [&](Session &s) {
+        // Pattern 0 follows the draw before the issue, whether or not it is in use.
+        if (index == 0)
+            refreshPatternZero(s);
+        const std::array<int, 5> p = pattern(s, index);
+        const QString label = QLatin1Char('[') + QString::fromUtf16(kPatternLabels[index]) + QLatin1Char(']');
+        StepPlan plan;
+        plan.condition = IdMap::patternCondition(index);
+        plan.label = label;
+        // Shown when the issue has no candidates; the start entry replaces it otherwise.
+        plan.onInUse = [this, &label, &p] { m_log.append(label + QLatin1Char(' ') + patternText(p)); };
+        // A row fails when its parity equals the pattern at every position ("*" matches both).
+        plan.judge = [&p](const BetRow &r) {
+            int differences = 0;
+            for (int j = 0; j < 5; ++j) {
+                const int want = p[size_t(j)];
+                const int have = want == 2 ? 2 : parity(r.stored[size_t(j)]);
+                differences += std::abs(want - have);
+            }
+            return differences >= 1;
+        };
+        plan.finalLabel = [&label, &p] { return label + patternText(p) + kGap; };
+        return conditionStep(s, plan);
+    });
+}
+
+// --- Positions ----------------------------------------------------------------------
+
+int FilterRun::walkRows(const std::vector<BetRow *> &rows, Marking marking,
+                        const std::function<bool(const BetRow &)> &passes)
+{
+    // A counted step with a tolerance leaves a failing row its mark and its old number.
+    const bool removeFailures = marking == Marking::Once || m_state.GuoLuRongCuo <= 0;
+    int passed = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        BetRow &r = *rows[i];
+        if (marking == Marking::Count)
+            ++r.judged;
+        if (passes(r)) {
+            r.mark = marking == Marking::Count ? r.mark + 1 : 1;
+            r.seq = ++passed;
+            r.dirty = true;
+        } else if (removeFailures) {
+            r.mark = -1;
+            r.removed = true;
+        }
+        Seams::events().pump();
+        m_busy.setValue(int(i + 1));
+        if (m_state.UserStop)
+            break;
+    }
+    return passed;
+}
+
+int FilterRun::GuoLu_DingWei(qint32 issue)
+{
+    return withSession(issue, false, [&](Session &s) {
+        // errors[p][n]: number n is not allowed at position p (only positions in use).
+        std::array<std::array<int, 12>, 5> errors{};
+        int used = 0;
+        for (int p = 1; p <= 5; ++p) {
+            if (!s.conditions.isInUse(29 + p))
+                continue;
+            ++used;
+            const QString column = QStringLiteral("第") + QString::number(p) + QStringLiteral("位");
+            for (int n = 1; n <= 11; ++n)
+                errors[size_t(p - 1)][size_t(n)] = s.conditions.numberProperty(n, column) ? 0 : 1;
+            errors[size_t(p - 1)][0] = 1;  // a number outside the game is never allowed
+        }
+        const QString t0 = m_log.text();
+        // A tolerance below 0 from a foreign condition file counts as 0.
+        const int tolerance = std::max(0, s.conditions.value(IdMap::kPositionalToleranceId));
+        if (used == 0)
+            return 0;
+        const QString label = QStringLiteral("[号码定位,容错值=") + QString::number(tolerance) + QLatin1Char(']');
+        if (tolerance >= used) {
+            m_log.setText(t0 + kGap + label + QStringLiteral(" <容错值太大无法过滤掉号码.>"));
+            return 0;
+        }
+        const std::vector<BetRow *> rows = s.candidates();
+        if (rows.empty())
+            return 0;
+        BusyScope busy(m_busy, int(rows.size()));
+        m_log.setText(t0 + kGap + QStringLiteral("[号码定位]过滤正在进行中．．．"));
+        const int passed = walkRows(rows, Marking::Once, [&errors, tolerance](const BetRow &r) {
+            int wrong = 0;
+            for (int p = 0; p < 5; ++p)
+                wrong += errors[size_t(p)][size_t(r.numbers[size_t(p)])];
+            return wrong <= tolerance;
+        });
+        if (!m_state.UserStop)
+            m_log.setText(t0 + kGap + label + QStringLiteral("过滤后余：") + fullWidth(passed) + QStringLiteral(" 注"));
+        return passed;
+    });
+}
+
+// --- History match ---------------------------------------------------------------------
+
+int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
+{
+    return withSession(issue, false, [&](Session &s) {
+        const QString t0 = m_log.text();
+        const HistoryMatchSettings settings = s.conditions.historyMatch();
+        if (settings.inUse != 1)
+            return 0;
+        BusyScope busy(m_busy, 0);
+        // A window below 1 holds no draw; the whole history when it is larger.
+        DrawSubsets window;
+        readDrawsBefore(s.issue, settings.window, [&window](const DrawNumbers &d) {
+            window.addDraw(d);
+            return !window.complete();
+        });
+        const std::vector<BetRow *> rows = s.candidates();
+        const QString finalPrefix = QStringLiteral("[历史数据过滤]过滤后余：");
+        if (window.empty()) {
+            // No draw to compare with: the rows stay as they are.
+            m_log.setText(t0 + kGap + finalPrefix + fullWidth(qint64(rows.size())) + QStringLiteral(" 注"));
+            m_log.moveCaretToEnd();
+            return int(rows.size());
+        }
+        m_log.setText(t0 + kGap + QStringLiteral("[历史数据过滤]过滤正进行中．．．"));
+        m_log.moveCaretToEnd();
+        BusyScope pass(m_busy, int(rows.size()));
+        const int passed = walkRows(rows, Marking::Once, [&window, &settings](const BetRow &r) {
+            return !window.matches(r.numbers, settings.threshold);
+        });
+        if (!m_state.UserStop)
+            m_log.setText(t0 + kGap + finalPrefix + fullWidth(passed) + QStringLiteral(" 注"));
+        m_log.moveCaretToEnd();
+        return passed;
+    });
+}
+
+// --- Wheel ---------------------------------------------------------------------------
+
+int FilterRun::runShuoSui(int type, qint32 issue)
+{
+    return withSession(issue, false, [&](Session &s) {
+        const QString t0 = m_log.text();
+        // 保六型, 保七型 and types from elsewhere reduce nothing and log as 保五型.
+        const int k = type == 3 || type == 4 ? type : 5;
+        const QString caption = k == 3 ? QStringLiteral("保三型") : k == 4 ? QStringLiteral("保四型") : QStringLiteral("保五型");
+        const QString finalPrefix = QLatin1Char('[') + caption + QStringLiteral("]缩水后余：");
+
+        std::vector<BetRow *> rows = s.candidates();
+        std::stable_sort(rows.begin(), rows.end(), [](const BetRow *a, const BetRow *b) {
+            if (a->score != b->score)
+                return a->score < b->score;
+            return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
+        });
+        if (k == 5 || rows.empty()) {
+            m_log.setText(t0 + kGap + finalPrefix + fullWidth(k == 5 ? qint64(rows.size()) : 0) + QStringLiteral(" 注"));
+            return 0;
+        }
+
+        BusyScope busy(m_busy, int(rows.size()));
+        m_log.setText(t0 + kGap + QLatin1Char('[') + caption + QStringLiteral("]缩水正在进行中．．．"));
+        std::vector<DrawNumbers> numbers;
+        numbers.reserve(rows.size());
+        for (const BetRow *r : rows)
+            numbers.push_back(r->numbers);
+        int keptSoFar = 0;
+        const Wheel::Outcome outcome = Wheel::greedyCover(numbers, k, [this](int kept) {
+            m_busy.setValue(kept);
+            Seams::events().pump();
+            return m_state.UserStop;
+        });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (outcome.decisions[i] == Wheel::Removed) {
+                rows[i]->wheel = -1;
+                rows[i]->removed = true;
+            }
+        }
+        for (int index : outcome.keptOrder) {
+            BetRow &r = *rows[size_t(index)];
+            r.wheel = k;
+            r.seq = ++keptSoFar;
+            r.dirty = true;
+        }
+        m_busy.setValue(m_busy.maximum());
+        // After a stop the undecided rows stay; the run's last entry counts them.
+        if (!m_state.UserStop)
+            m_log.setText(t0 + kGap + finalPrefix + fullWidth(keptSoFar) + QStringLiteral(" 注"));
+        return keptSoFar;
+    });
 }

@@ -102,6 +102,18 @@ public:
     int GuoLu_XieWeiMa(qint32 issue);
     int GuoLu_WeiShuXingShi(qint32 issue);
     int GuoLu_TouShuXingShi(qint32 issue);
+    // Odd/even pattern 0 (the draw before the issue, refreshed first) to 5.
+    int GuoLu_DanShuangZuHe(qint32 issue, int index);
+
+    // --- Steps after the tolerance; each removes its failures whatever the tolerance
+
+    // Per-position number lists, with their own tolerance (ID 3901).
+    int GuoLu_DingWei(qint32 issue);
+    // Combinations sharing the match value or more with a draw of the window.
+    int GuoLu_LiShiShuJu(qint32 issue);
+    // The wheel of type K (3 or 4 reduce; anything else runs as 5, no
+    // reduction); returns the rows kept.
+    int runShuoSui(int type, qint32 issue);
 
 private:
     struct Session;
@@ -113,14 +125,24 @@ private:
     Session openSession(qint32 issue, bool allRows) const;
 
     int conditionStep(Session &s, const StepPlan &plan);
+    // The walk over a step's rows in order: a passing row gets the next
+    // number and one more pass (Count, the counted conditions) or the mark 1
+    // (Once, the steps after the tolerance); a failing one goes, except in a
+    // counted step with a tolerance. Returns the rows that passed. The caller
+    // shows the busy display with the rows' count.
+    enum class Marking { Count, Once };
+    int walkRows(const std::vector<BetRow *> &rows, Marking marking, const std::function<bool(const BetRow &)> &passes);
     int valueStep(qint32 issue, const char *method);
-    int classStep(qint32 issue, int condition, const QString &column, const QString &name,
-                  const std::function<QString()> &finalName);
+    int classStep(qint32 issue, int condition, const QString &column, const QString &name);
     StepInputs prepareInputs(const Session &s, const StepPlan &plan) const;
     void showNoteOnce(int note, const QString &stepName);
+    std::array<int, 5> pattern(const Session &s, int index) const;
+    void refreshPatternZero(Session &s);
 
     // The numbers of up to count draws with 期号 below issue, newest first.
     std::vector<DrawNumbers> drawsBefore(qint32 issue, qint64 count) const;
+    // The same one by one, until take returns false.
+    void readDrawsBefore(qint32 issue, qint64 count, const std::function<bool(const DrawNumbers &)> &take) const;
 
     void runSteps(qint32 issue);
     void finishRun(qint32 issue);

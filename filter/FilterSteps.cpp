@@ -157,18 +157,4 @@ int headFormId(FormShape s)
     return 0;
 }
 
-QString danShuangText(const std::array<int, 5> &pattern)
-{
-    QString text;
-    for (int v : pattern) {
-        if (v == 0)
-            text += QStringLiteral("双");
-        else if (v == 1)
-            text += QStringLiteral("单");
-        else if (v == 2)
-            text += QLatin1Char('*');
-    }
-    return text;
-}
-
 }  // namespace FilterSteps

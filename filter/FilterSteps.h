@@ -70,8 +70,4 @@ int largestGapOfSet(const DrawNumbers &a);
 int tailFormId(FormShape shape);
 int headFormId(FormShape shape);
 
-// The texts of an odd/even pattern: "单" for 1, "双" for 0, "*" for 2,
-// nothing for any other value.
-QString danShuangText(const std::array<int, 5> &pattern);
-
 }  // namespace FilterSteps

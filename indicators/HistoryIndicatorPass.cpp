@@ -251,6 +251,17 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     for (size_t j = nb >= 5 ? nb - 5 : 0; j < nb; ++j)
         addMask(hits5, masks[j], +1);
 
+    // The progress text of panel 2 goes when the pass ends, however it ends.
+    struct ClearStatusText {
+        MainServices &services;
+        bool shown = false;
+        ~ClearStatusText()
+        {
+            if (shown)
+                services.setStatusText(QString());
+        }
+    } clearStatusText{m_services};
+
     Transaction transaction(m_db);
     const QStringList intColumns = allColumns ? intColumnNames() : QStringList{QStringLiteral("温度值5"), QStringLiteral("温度值10")};
     const QStringList textColumns = allColumns ? kTextColumnNames : QStringList();
@@ -308,6 +319,7 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
         const bool last = i + 1 == rows;
         if (last || i % kDisplayEvery == 0) {
             m_services.setStatusText(wenDuStatusText(issue));
+            clearStatusText.shown = true;
             if (showProgress)
                 progress.setValue(int(i + 1));
         }
@@ -316,10 +328,8 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     }
     transaction.commit();
 
-    if (showProgress) {
+    if (showProgress)
         progress.finish();
-        m_services.setStatusText(QString());
-    }
 }
 
 void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)

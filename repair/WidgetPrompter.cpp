@@ -1,8 +1,10 @@
 #include "WidgetPrompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -25,6 +27,14 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
     const QMessageBox::StandardButtons which =
         buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, which);
+    // The box sizes itself to its text; a row as wide as the title with the
+    // frame's icon and buttons beside it keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+        const int width = fm.horizontalAdvance(box.windowTitle()) + 150 * box.logicalDpiX() / 96;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const int answer = box.exec();
     if (buttons == PromptButtons::YesNo)
         return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;

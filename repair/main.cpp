@@ -7,6 +7,7 @@
 #include "FormRepair.h"
 #include "IniFile.h"
 #include "ModuleRegsvr32.h"
+#include "QtTexts.h"
 #include "Registrar.h"
 #include "SystemFolder.h"
 #include "WidgetPrompter.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tollisk"));
     QApplication::setQuitOnLastWindowClosed(false);  // the window ends the tool itself
+    installChineseQtTexts();
 
     WidgetPrompter prompter;
 

@@ -2,6 +2,7 @@
 
 #include "conditions/ConditionTabs.h"
 #include "shell/StatusBarTexts.h"
+#include "store/ui/HistoryStrip.h"
 #include "widgets/Controls.h"
 
 #include <cmath>
@@ -94,13 +95,14 @@ constexpr Designed kDesigned[] = {
     {"Text_ChoseNumberTip", -1, 5640, 120, 6880, 2790},
     {"Text_tiaojianTip", -1, 3360, 120, 9160, 1905},
     {"Text_elseTiaojianTip", -1, 3360, 120, 9160, 2115},
-    {"TabStrip_ZDYchose", -1, 105, 30, 12390, 375},
-    {"Text_ZDYhelp", -1, 7200, 120, 5295, 2160},
-    {"List_ZDY", -1, 105, 2400, 12390, 4110},
+    // The group tabs are shown in two rows over the group's controls.
+    {"TabStrip_ZDYchose", -1, 105, 30, 12390, 690},
+    {"Text_ZDYhelp", -1, 8550, 780, 3945, 1995},
+    {"List_ZDY", -1, 105, 2880, 12390, 3630},
     {"Text_TiaoJianList", -1, 0, 0, 12550, 6540},
     {"Frame_Suoshui", -1, 3330, 2227, 5940, 2085},
     {"Frame_historyGuolu", -1, 2362, 585, 7875, 5370},
-    {"Frame1_pcMain", -1, 3360, 0, 5880, 8340},
+    {"Frame1_pcMain", -1, 3360, 0, 5880, 6480},
     {"Label_weiCaption", 1, 390, 120, 2220, 255},
     {"Label_weiCaption", 2, 2640, 120, 2220, 255},
     {"Label_weiCaption", 3, 4890, 120, 2220, 255},
@@ -283,7 +285,8 @@ void MainLayout::Pic_Main_Resize()
     // slid-out tool frame.
     const QString chooser = QStringLiteral("fraCaizongTip"),
                   btn = Controls::name(QStringLiteral("newBtnHistory"), 7), tools = QStringLiteral("FrameHkaijian");
-    setTop(chooser, top(QStringLiteral("Pic_addHistory")) - height(chooser) + top(btn));
+    setTop(chooser, top(QStringLiteral("Pic_addHistory")) + top(tools) - HistoryStrip::kToolsTop - height(chooser) +
+                        top(btn));
     setLeft(chooser, left(tools) + left(btn) + width(btn) / 2 - width(chooser) / 2);
 
     const QString grid = QStringLiteral("TDBGridHistory"), jindu = QStringLiteral("FrameJindu");
@@ -295,7 +298,15 @@ void MainLayout::Pic_Main_Resize()
 void MainLayout::layoutHistoryPage(float W, float H)
 {
     const QString grid = QStringLiteral("TDBGridHistory"), strip = QStringLiteral("Pic_addHistory"),
-                  fenbu = QStringLiteral("TDBGrid_FenBu");
+                  fenbu = QStringLiteral("TDBGrid_FenBu"), tools = QStringLiteral("FrameHkaijian");
+    // Slide the tool frame left until the manual-entry boxes are out of sight;
+    // the strip takes the rows the frame and the right group need beside it.
+    const QString last = Controls::name(QStringLiteral("TextHistory"), 5);
+    setLeft(tools, -(left(last) + width(last)));
+    const int rows = HistoryStrip::rows(W, left(tools) + width(tools));
+    setTop(tools, HistoryStrip::toolsTop(rows));
+    setHeight(strip, float(rows) * HistoryStrip::kRowHeight);
+
     setLeft(grid, 0);
     setTop(grid, 0);
     setWidth(grid, W);
@@ -311,10 +322,6 @@ void MainLayout::layoutHistoryPage(float W, float H)
     for (const char *overlay : {"filterBegin", "cmmTisi", "myJinDuCTL1"})
         centreOn(QString::fromLatin1(overlay), grid, false);
     centreOn(QStringLiteral("ProgressBar_TuBiao"), fenbu, false);
-
-    // Slide the tool frame left until the manual-entry boxes are out of sight.
-    const QString last = Controls::name(QStringLiteral("TextHistory"), 5);
-    setLeft(QStringLiteral("FrameHkaijian"), -(left(last) + width(last)));
 }
 
 void MainLayout::layoutConditionPages(float W, float H)

@@ -107,6 +107,10 @@ void MainWindow::buildFrame()
     m_client->installEventFilter(this);
     resize(Controls::twipsToPxX(m_client, MainLayout::kDesignedClientWidth),
            Controls::twipsToPxY(m_client, MainLayout::kDesignedClientHeight) + menuBar()->sizeHint().height());
+    // Narrower, the entry boxes and the page's buttons would not fit the
+    // history strip once slid in.
+    setMinimumSize(Controls::twipsToPxX(m_client, kMinimumClientWidth),
+                   Controls::twipsToPxY(m_client, kMinimumClientHeight) + menuBar()->sizeHint().height());
 }
 
 void MainWindow::buildTopStrip(QWidget *client)
@@ -423,6 +427,10 @@ bool MainWindow::Form_Load()
             return false;
 
         m_splash->hide();
+        // Placed by the program, so the small windows that follow can stand
+        // in its middle at once.
+        if (!testAttribute(Qt::WA_Moved))
+            DialogRunner::centre(*this);
         show();
         closeSplash();
 
@@ -466,7 +474,7 @@ bool MainWindow::Form_Load()
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
         if (m_state.DialogActionCode > 0)
-            QTimer::singleShot(0, this, &MainWindow::Form_Activate);
+            QTimer::singleShot(0, this, &MainWindow::performPendingAction);
         return true;
     } catch (const AppError &e) {
         startupFailed(e.text());
@@ -571,9 +579,13 @@ bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 
 bool MainWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        // Outside the activation itself: the action may open windows of its own.
-        QTimer::singleShot(0, this, &MainWindow::Form_Activate);
+    if (event->type() == QEvent::WindowActivate) {
+        // At once, before the click that may have brought the activation opens
+        // a new quick window; the action after the activation itself, as it
+        // may open windows of its own.
+        m_conditions->hideQuickSetupWindow();
+        QTimer::singleShot(0, this, &MainWindow::performPendingAction);
+    }
     return QMainWindow::event(event);
 }
 
@@ -582,6 +594,13 @@ void MainWindow::Form_Activate()
     if (m_inActivate || m_unloaded)
         return;
     m_conditions->hideQuickSetupWindow();
+    performPendingAction();
+}
+
+void MainWindow::performPendingAction()
+{
+    if (m_inActivate || m_unloaded)
+        return;
     if (m_state.DialogActionCode <= 0)
         return;
     // A running operation keeps the action waiting until it ends.
@@ -591,6 +610,12 @@ void MainWindow::Form_Activate()
     // window again when they close, and must not repeat it.
     const int code = std::exchange(m_state.DialogActionCode, 0);
     m_inActivate = true;
+    const auto done = qScopeGuard([this] { m_inActivate = false; });
+    runDialogAction(code);
+}
+
+bool MainWindow::runDialogAction(int code)
+{
     struct Action {
         int code;
         std::function<void()> run;
@@ -613,10 +638,13 @@ void MainWindow::Form_Activate()
         {15, [this] { mnu_Tiaojian_Click(15); }},
         {LotteryTypeDialog::kDownloadRecentDraws, [this] { cmmUpdateHistory_Click(2); }},
     };
-    for (const Action &a : actions)
-        if (a.code == code)
+    for (const Action &a : actions) {
+        if (a.code == code) {
             a.run();
-    m_inActivate = false;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MainWindow::Form_Unload(bool ask)
@@ -705,7 +733,7 @@ void MainWindow::operationsBusyChanged(bool busy)
         m_closePending = false;
         QTimer::singleShot(0, this, &QWidget::close);
     } else if (m_state.DialogActionCode > 0 && isActiveWindow())
-        QTimer::singleShot(0, this, &MainWindow::Form_Activate);
+        QTimer::singleShot(0, this, &MainWindow::performPendingAction);
 }
 
 void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
@@ -720,6 +748,8 @@ void MainWindow::setUserSwitchEnabled(bool enabled)
 // Main tabs
 
 void MainWindow::selectTopTab(int index) { m_topTabs->selectTab(index); }
+
+int MainWindow::selectedTopTab() const { return m_topTabs->selectedIndex(); }
 
 void MainWindow::selectConditionTab(int index) { m_conditions->TabStrip_TiaoJian()->selectTab(index); }
 

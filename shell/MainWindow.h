@@ -48,6 +48,12 @@ public:
 
     AppState &state() { return m_state; }
 
+    // The least client area (twips): the history strip's tool frame slid in
+    // with the page's margins, and room for the strip's two rows and a few
+    // rows of the grid.
+    static constexpr float kMinimumClientWidth = 10800;
+    static constexpr float kMinimumClientHeight = 5400;
+
     // The start-up sequence. False when the program must end now (without
     // the exit path).
     bool Form_Load();
@@ -57,6 +63,13 @@ public:
     // Performs the action a closed small window left in DialogActionCode. Runs
     // when the window becomes active; callers may also run it directly.
     void Form_Activate();
+    // The action of one code (1..16: export, import, restore, a condition
+    // page, the odd/even panel, the wheel page, the download); false for a
+    // code without an action. Form_Activate clears the code before it runs this.
+    bool runDialogAction(int code);
+    // The pending action alone: taken, cleared and run (nothing while another
+    // operation runs; it then waits for its end).
+    void performPendingAction();
     // The session ends: the exit path without the question, then the end.
     void sessionEnding();
     // Always false here: there is no user account control to switch off.
@@ -97,6 +110,7 @@ public:
     void setUserSwitchEnabled(bool enabled) override;
     QString windowCaption() const override { return windowTitle(); }
     void selectTopTab(int index) override;
+    int selectedTopTab() const override;
     void selectConditionTab(int index) override;
     void setupHistoryGrid() override;
     bool historyTableViewChosen() override;

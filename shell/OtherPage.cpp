@@ -9,7 +9,7 @@
 OtherPage::OtherPage(AppState &state, MainServices &services, QWidget *parent) : QWidget(parent)
 {
     setObjectName(Controls::name(QStringLiteral("Frm_Sub"), 5));
-    m_zones = new ZoneDivisionPanel(this);
+    m_zones = new ZoneDivisionPanel(this, state, services);
     m_balls = new BallColorFrame(state, services, this);
     m_text = Controls::named(new QPlainTextEdit(this), QStringLiteral("Text_TiaojianDY"));
     m_text->setReadOnly(true);

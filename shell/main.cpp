@@ -1,6 +1,7 @@
 // pravik: the main program.
 #include "shell/AppFonts.h"
 #include "shell/AppMain.h"
+#include "shell/AppTranslations.h"
 #include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("pravik"));
     QApplication::setApplicationName(QStringLiteral("pravik"));
     AppFonts::apply();
+    AppTranslations::apply();
     WidgetPrompter widgetPrompter;
     Seams::setPrompter(&widgetPrompter);
 

@@ -20,6 +20,7 @@ const QString kNameKey = QStringLiteral("Kestrane");
 const QString kArchiveNameScrambled = QStringLiteral("wdg1nlydus");   // pravik.dat
 const QString kSecondMemberPlain = QStringLiteral("l`f+hfs^om");      // pravik.ico, scrambled at run time
 const QString kCopyNameScrambled = QStringLiteral("eg1|srfbnlydus");  // pravik_copy.db
+const QString kWorkingNameScrambled = QStringLiteral("eg1nurzbnlydus");  // pravik_work.db
 }  // namespace
 
 AppPaths::AppPaths(QString programDir, QString tempDir, QString shippedDir)
@@ -38,6 +39,8 @@ QString AppPaths::secondMemberName()
 
 QString AppPaths::databaseCopyName() { return TextHelpers::descrambleText(kCopyNameScrambled, 0, kNameKey); }
 
+QString AppPaths::workingDatabaseName() { return TextHelpers::descrambleText(kWorkingNameScrambled, 0, kNameKey); }
+
 QString AppPaths::templateName() { return QStringLiteral("TJmode.tjmod"); }
 
 QString AppPaths::getTempPathStr() const { return m_tempDir.isEmpty() ? QString() : m_tempDir + QLatin1Char('/'); }
@@ -46,7 +49,7 @@ QString AppPaths::inProgramDir(const QString &fileName) const { return m_program
 QString AppPaths::dataArchiveFile() const { return inProgramDir(archiveName()); }
 QString AppPaths::bakDir() const { return inProgramDir(QStringLiteral("Bak")); }
 QString AppPaths::exitArchiveFile() const { return bakDir() + QLatin1Char('/') + archiveName(); }
-QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') + archiveName(); }
+QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') + workingDatabaseName(); }
 QString AppPaths::archiveSecondMember() const { return m_tempDir + QLatin1Char('/') + secondMemberName(); }
 QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyName()); }
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }

@@ -48,7 +48,7 @@ public:
     QString dataArchiveFile() const;       // data folder + archive name
     QString exitArchiveFile() const;       // data folder + Bak + archive name
     QString bakDir() const;
-    QString workingDatabase() const;       // temp folder + archive name
+    QString workingDatabase() const;       // temp folder + working database name
     QString archiveSecondMember() const;   // temp folder + second member's name
     QString databaseBackupFile() const;    // data folder + copy name
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
@@ -62,6 +62,8 @@ public:
     static QString archiveName();
     static QString secondMemberName();
     static QString databaseCopyName();
+    // The working database is a plain SQLite file: a name of its own, not the archive's.
+    static QString workingDatabaseName();
     static QString templateName();
 
 private:

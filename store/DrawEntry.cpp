@@ -2,11 +2,18 @@
 
 #include "store/DrawLineRule.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool DrawEntry::acceptsKey(QChar c)
 {
     return c == QChar(13) || c == QChar(8) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+bool DrawEntry::acceptsText(const QString &text)
+{
+    // Enter and Backspace are keys; a box never holds them.
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && acceptsKey(c); });
 }
 
 double DrawEntry::boxValue(const QString &text)

@@ -13,6 +13,10 @@ public:
 
     // Enter, Backspace and the digits pass; every other typed character is discarded.
     static bool acceptsKey(QChar c);
+    // What an entry box may hold: digits only, or nothing. Typed keys, pastes
+    // and input methods all meet this rule; keys that move or edit (Tab,
+    // Delete, the arrows, the editing shortcuts) work as in any form.
+    static bool acceptsText(const QString &text);
 
     // True when the five numbers are 1..11 and distinct and the issue is 1 to
     // 2147483646 (the issue after it must fit too). Rewrites the number boxes in ascending order with

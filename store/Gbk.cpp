@@ -1,5 +1,8 @@
 #include "store/Gbk.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -71,6 +74,21 @@ QByteArray encode(const QString &text)
 {
     static const Iconv cd("GBK", "UTF-8");
     return convert(cd, text.toUtf8(), QByteArray("?"), utf8Length);
+}
+
+QString decodeTextFile(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(view);
+        if (!utf8.hasError())
+            return text;
+    }
+    return decode(view.toByteArray());
 }
 
 }  // namespace Gbk

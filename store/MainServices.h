@@ -38,6 +38,8 @@ public:
 
     // Main tabs (1 history, 2 conditions, 3 bets) and condition tabs (1..25).
     virtual void selectTopTab(int index) { (void)index; }
+    // The selected main tab, 0 when none is.
+    virtual int selectedTopTab() const { return 0; }
     virtual void selectConditionTab(int index) { (void)index; }
 
     // History page.

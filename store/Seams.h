@@ -34,6 +34,9 @@ public:
     virtual PromptAnswer message(const QString &text, PromptIcon icon = PromptIcon::None,
                                  PromptButtons buttons = PromptButtons::Ok,
                                  const QString &title = QString()) = 0;
+    // A message box that does not wait for its answer: it stays until it is
+    // closed, and the keyboard stays where it was, so typing goes on.
+    virtual void notice(const QString &text, PromptIcon icon = PromptIcon::None) { message(text, icon); }
     // An input box; returns "" when cancelled (and sets *cancelled when given).
     virtual QString input(const QString &prompt, const QString &title = QString(),
                           const QString &defaultText = QString(), bool *cancelled = nullptr) = 0;

@@ -62,8 +62,12 @@ bool WorkingDatabase::restoreDataArchive()
     const QString archive = m_paths.dataArchiveFile();
     std::future<bool> check = std::async(std::launch::async, [archive] { return DatabaseCheck::archiveDatabaseIsSound(archive); });
     const QString t = m_paths.tempDir();
-    if (!DataArchive::unpackTwoFiles(archive, t + QLatin1Char('/') + AppPaths::secondMemberName(),
-                                     t + QLatin1Char('/') + AppPaths::archiveName())) {
+    // Earlier builds kept the working database under the archive's name; that
+    // file is stale now.
+    const QString oldWorking = t + QLatin1Char('/') + AppPaths::archiveName();
+    if (oldWorking != m_paths.workingDatabase() && QFile::exists(oldWorking))
+        dropFile(oldWorking);
+    if (!DataArchive::unpackTwoFiles(archive, m_paths.archiveSecondMember(), m_paths.workingDatabase())) {
         // A failed unpack leaves no working database, so start-up falls back to the database copy.
         dropFile(m_paths.workingDatabase());
         m_unpackedCheck = std::shared_future<bool>();

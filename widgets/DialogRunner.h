@@ -6,12 +6,17 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace DialogRunner {
 using Hook = std::function<void(QDialog &)>;
-// Shows the window modally and returns its result; with a hook set, runs the
-// hook on it and returns the result the hook left.
+// Shows the window modally, centred on its main window (on the screen while
+// that is not shown), and returns its result; with a hook set, runs the hook
+// on it (placed the same way) and returns the result the hook left.
 int exec(QDialog &dialog);
+// Centres a window on the window of its parent when that is shown, else on
+// the screen, keeping it on the screen.
+void centre(QWidget &window);
 // nullptr-like empty hook restores exec().
 void setHook(Hook hook);
 }  // namespace DialogRunner

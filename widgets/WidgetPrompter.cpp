@@ -4,11 +4,15 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 QWidget *WidgetPrompter::parentWindow()
 {
@@ -16,10 +20,21 @@ QWidget *WidgetPrompter::parentWindow()
     return w && w->isVisible() ? w : nullptr;
 }
 
-PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons,
-                                     const QString &title)
+namespace {
+
+// The frame beside a window's title: its icon and its buttons (96 dpi pixels).
+constexpr int kTitleBarRoom = 150;
+
+}  // namespace
+
+int WidgetPrompter::titleFitWidth(const QString &title, const QWidget *window)
 {
-    QMessageBox box(parentWindow());
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    return fm.horizontalAdvance(title) + kTitleBarRoom * window->logicalDpiX() / 96;
+}
+
+void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title)
+{
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
     box.setText(text);
     switch (icon) {
@@ -29,6 +44,18 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
     case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     }
+    // The box sizes itself to its text; a row as wide as the title keeps the
+    // title whole beside the frame's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleFitWidth(box.windowTitle(), &box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons,
+                                     const QString &title)
+{
+    QMessageBox box(parentWindow());
+    setUpBox(box, text, icon, title);
     QList<std::pair<QAbstractButton *, PromptAnswer>> map;
     auto add = [&](const QString &caption, QMessageBox::ButtonRole role, PromptAnswer a) {
         map.append({box.addButton(caption, role), a});
@@ -66,6 +93,28 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
     }
 }
 
+void WidgetPrompter::notice(const QString &text, PromptIcon icon)
+{
+    QWidget *focus = QApplication::focusWidget();
+    auto *box = new QMessageBox(parentWindow());
+    setUpBox(*box, text, icon, QString());
+    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    if (!focus)
+        return;
+    // Under the box that is being typed into, and the keys go on to it.
+    const QRect screen = focus->screen()->availableGeometry();
+    QPoint at = focus->mapToGlobal(QPoint(0, focus->height() + 4));
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - box->frameGeometry().width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - box->frameGeometry().height())));
+    box->move(at);
+    focus->activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
 QString WidgetPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
                               bool *cancelled)
 {
@@ -75,6 +124,9 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
+    // The dialog's layout sets its least size; a row as wide as the title keeps the title whole.
+    if (QLayout *layout = dlg.layout())
+        layout->addItem(new QSpacerItem(titleFitWidth(dlg.windowTitle(), &dlg), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (cancelled)
         *cancelled = !ok;
@@ -85,8 +137,10 @@ QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
     const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
     if (r.mode == FileDialogMode::Open)
-        return QFileDialog::getOpenFileName(parentWindow(), r.title, QString(), filter);
-    QString path = QFileDialog::getSaveFileName(parentWindow(), r.title, r.defaultName, filter);
+        return QFileDialog::getOpenFileName(parentWindow(), r.title, QString(), filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog);
+    QString path = QFileDialog::getSaveFileName(parentWindow(), r.title, r.defaultName, filter, nullptr,
+                                                QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
         path += QLatin1Char('.') + r.ext;
     return path;

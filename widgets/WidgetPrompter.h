@@ -1,21 +1,30 @@
 #pragma once
 // The prompter of the running program: real message boxes, input boxes and
-// file dialogs, with Chinese button captions.
+// file dialogs, with Chinese button captions. The file dialogs are Qt's own
+// (with Qt's Chinese translations loaded they read Chinese on any desktop),
+// and no box is so narrow that its title is cut.
 
 #include "store/Seams.h"
 
+class QMessageBox;
 class QWidget;
 
 class WidgetPrompter : public Prompter {
 public:
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons,
                          const QString &title) override;
+    void notice(const QString &text, PromptIcon icon) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText,
                   bool *cancelled) override;
     QString fileDialog(const FileDialogRequest &request) override;
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) override;
     bool openUrl(const QString &url) override;
 
+    // The least width (pixels) of a window whose title is title: the title
+    // with room for the frame's icon and buttons.
+    static int titleFitWidth(const QString &title, const QWidget *window);
+
 private:
     static QWidget *parentWindow();
+    static void setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title);
 };

@@ -1,94 +1,68 @@
 #include "bets/ui/BetsPage.h"
 
+#include "bets/ui/BetOptionDialogs.h"
+#include "bets/ui/DrawnBallDelegate.h"
 #include "bets/ui/JiXuanWindow.h"
 #include "filter/BetGridModel.h"
-#include "filter/FilterRun.h"
-#include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
-#include "widgets/BarProgress.h"
+#include "store/ui/TextWindow.h"
 #include "widgets/Controls.h"
+#include "widgets/DialogRunner.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextCursor>
 
 using Controls::name;
 using Controls::named;
 
 namespace {
-
-// The page's busy display: the bar shown with its range, the workflow
-// buttons off and the stop button shown, all back when it finishes.
-class BetsBusyDisplay : public Progress {
-public:
-    BetsBusyDisplay(QProgressBar &bar, QWidget &strip, QPushButton &stop, const bool &stopFlag)
-        : m_bar(bar, {}, &stopFlag), m_strip(strip), m_stop(stop)
-    {
-    }
-    void start(int maximum) override
-    {
-        m_bar.start(maximum);
-        m_strip.setEnabled(false);
-        m_stop.show();
-        m_stop.raise();
-    }
-    void setValue(int value) override { m_bar.setValue(value); }
-    void finish() override
-    {
-        m_bar.finish();
-        m_strip.setEnabled(true);
-        m_stop.hide();
-    }
-    bool stopRequested() const override { return m_bar.stopRequested(); }
-
-private:
-    BarProgress m_bar;
-    QWidget &m_strip;
-    QPushButton &m_stop;
-};
-
+// The row height of the grid once it shows balls.
+constexpr double kBallRowTwips = 405;
 }  // namespace
 
 BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_services(services)
+    : QWidget(parent), m_state(state), m_services(services),
+      // The bar comes before the busy displays that drive it.
+      m_bar(named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"))),
+      m_run(state, services, m_log, m_stopBusy),
+      m_flow(state, services, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
+    m_model = new BetGridModel(this);
     m_grid = named(new QTableView(this), QStringLiteral("TDBGrid_RZ"));
-    m_gridModel = new BetGridModel(this);
-    m_grid->setModel(m_gridModel);
-    m_grid->verticalHeader()->hide();
+    m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    for (int c = 0; c < BetGridModel::kColumns; ++c) {
+    // The eight visible columns share the grid's width.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int c = 0; c < BetGridModel::kColumns; ++c)
         m_grid->setColumnHidden(c, BetGridModel::isHiddenColumn(c));
-        // Wide enough for the caption and for an eight-digit issue or a long running number.
-        const QString widest = c == BetGridModel::QiHao ? QStringLiteral("88888888")
-                               : c == BetGridModel::XuHao ? QStringLiteral("888888")
-                                                          : BetGridModel::columnName(c);
-        m_grid->setColumnWidth(c, std::max(m_grid->fontMetrics().horizontalAdvance(widest),
-                                           m_grid->fontMetrics().horizontalAdvance(BetGridModel::columnName(c))) +
-                                      24);
-    }
+    m_balls = new DrawnBallDelegate(BetGridModel::QiHao, this);
+    m_balls->setState(&m_state);  // each number in its chosen colour
+    for (int k = 0; k < 5; ++k)
+        m_grid->setItemDelegateForColumn(BetGridModel::HaoMa1 + k, m_balls);
 
-    m_log = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
-    m_log->setReadOnly(true);
-    m_operationLog = new OperationLog(this);
-    // The box shows the log's text; the log keeps it with its CR LF pairs.
-    connect(m_operationLog, &OperationLog::changed, m_log, [this](const QString &text) {
-        QString shown = text;
-        m_log->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_logBox = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
+    m_logBox->setReadOnly(true);
+    connect(&m_log, &OperationLog::changed, this, [this](const QString &text) {
+        m_logBox->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     });
-    connect(m_operationLog, &OperationLog::caretToEndRequested, m_log, [this] {
-        m_log->moveCursor(QTextCursor::End);
-        m_log->ensureCursorVisible();
+    connect(&m_log, &OperationLog::caretToEndRequested, this, [this] {
+        QTextCursor c = m_logBox->textCursor();
+        c.movePosition(QTextCursor::End);
+        m_logBox->setTextCursor(c);
+        m_logBox->ensureCursorVisible();
     });
 
-    auto *strip = m_strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
+    m_strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
     const struct {
         const char *caption;
         const char *tip;
@@ -102,30 +76,98 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
         {"开奖核对", nullptr},
     };
     for (int i = 0; i < 7; ++i) {
-        auto *b = named(new QPushButton(QString::fromUtf8(buttons[i].caption), strip), name(QStringLiteral("cmmTouZhu"), i));
+        auto *b = named(new QPushButton(QString::fromUtf8(buttons[i].caption), m_strip),
+                        name(QStringLiteral("cmmTouZhu"), i));
         if (buttons[i].tip)
             b->setToolTip(QString::fromUtf8(buttons[i].tip));
         connect(b, &QPushButton::clicked, this, [this, i] { cmmTouZhu_Click(i); });
         m_buttons << b;
     }
 
-    m_busy = named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"));
-    m_busy->setTextVisible(false);
-    m_busy->setVisible(false);
+    m_bar->setTextVisible(false);
+    m_bar->setVisible(false);
     m_stop = named(new QPushButton(QStringLiteral("停 止"), this), QStringLiteral("cmm_stop"));
     m_stop->setVisible(false);
     // The stop button only raises the one stop flag, AppState::UserStop, that
     // the running operation reads.
     connect(m_stop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
-
-    m_busyDisplay = std::make_unique<BetsBusyDisplay>(*m_busy, *m_strip, *m_stop, m_state.UserStop);
-    m_filterRun = std::make_unique<FilterRun>(m_state, m_services, *m_operationLog, *m_busyDisplay);
 }
 
 BetsPage::~BetsPage() = default;
 
-void BetsPage::cmmTouZhu_Click(int index) { (void)index; }
+void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
-void BetsPage::refreshGrid_RZ() { m_gridModel->refresh(); }
+void BetsPage::refreshGrid_RZ()
+{
+    m_model->refresh();
+    // A grid bound anew stands on its first row; the workflow offers that
+    // row's issue (the reset of the model left no current row).
+    if (m_model->rowCount() > 0)
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(0, BetGridModel::QiHao), QItemSelectionModel::NoUpdate);
+}
 
-void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(); }
+// Owned by the main window: it stands over it and goes with it.
+void BetsPage::cmm_jixuan_Click() { JiXuanWindow::cmm_jixuan_Click(window()); }
+
+QString BetsPage::currentGridIssueText()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return QString();
+    const QVariant issue = m_model->value(current.row(), BetGridModel::QiHao);
+    return issue.isValid() ? issue.toString() : QString();
+}
+
+void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
+{
+    m_balls->setDrawn(issue, drawn);
+    m_grid->verticalHeader()->setDefaultSectionSize(Controls::twipsToPxY(m_grid, kBallRowTwips));
+    m_grid->viewport()->update();
+}
+
+std::optional<BetExportOptions> BetsPage::askExportOptions()
+{
+    BetExportDialog dialog(window());
+    return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
+}
+
+std::optional<BetImportOptions> BetsPage::askImportOptions()
+{
+    BetImportDialog dialog(window());
+    return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
+}
+
+void BetsPage::showExportedText(const QString &text) { TextWindow::showTextInNotepad(text, window()); }
+
+void BetsPage::setButtonsEnabled(bool enabled)
+{
+    m_actionRunning = !enabled;
+    updateStrip();
+}
+
+void BetsPage::updateStrip() { m_strip->setEnabled(!m_actionRunning && !m_busyShown); }
+
+BetsPage::Bar::Bar(BetsPage &page, bool withStop)
+    : m_page(page), m_withStop(withStop), m_bar(*page.m_bar, {}, &page.m_state.UserStop)
+{
+}
+
+void BetsPage::Bar::start(int maximum)
+{
+    m_bar.start(maximum);
+    m_page.m_busyShown = true;
+    if (m_withStop) {
+        m_page.m_stop->show();
+        m_page.m_stop->raise();
+    }
+    m_page.updateStrip();
+}
+
+void BetsPage::Bar::finish()
+{
+    m_bar.finish();
+    if (m_withStop)
+        m_page.m_stop->hide();
+    m_page.m_busyShown = false;
+    m_page.updateStrip();
+}

@@ -1,8 +1,14 @@
 #pragma once
 // The bets page ("投注号码"): the bet-list grid, the operation log beside it,
 // the strip of the seven workflow buttons and the busy display with its stop
-// button. The workflow is filled in with the bet list; the main window calls
-// the procedures named here.
+// button. The buttons (and the bets menu, through the main window) run the
+// bet workflow; the page owns the filter run that the first two start.
+
+#include "bets/BetWorkflow.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "store/Progress.h"
+#include "widgets/BarProgress.h"
 
 #include <QVector>
 #include <QWidget>
@@ -10,17 +16,15 @@
 #include <memory>
 
 class BetGridModel;
-class FilterRun;
+class DrawnBallDelegate;
 class MainServices;
-class OperationLog;
-class Progress;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 struct AppState;
 
-class BetsPage : public QWidget {
+class BetsPage : public QWidget, public BetsView {
     Q_OBJECT
 public:
     BetsPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
@@ -29,7 +33,7 @@ public:
     // The workflow buttons 0..6 (expand, filter, keep the best, export,
     // import, delete, check against the draw).
     void cmmTouZhu_Click(int index);
-    // Binds the grid anew to the combination table.
+    // Reads the combination table into the grid again.
     void refreshGrid_RZ();
     // The random-pick window ("机 选" in the top strip).
     void cmm_jixuan_Click();
@@ -37,28 +41,62 @@ public:
     QPushButton *cmmTouZhu(int index) const { return m_buttons.value(index); }
     QPushButton *cmm_stop() const { return m_stop; }
     QTableView *TDBGrid_RZ() const { return m_grid; }
-    QPlainTextEdit *TextChaoZuoTip() const { return m_log; }
+    QPlainTextEdit *TextChaoZuoTip() const { return m_logBox; }
+    QProgressBar *ProgressBar_TouZu_Busy() const { return m_bar; }
     QWidget *Pic_subTouZhu() const { return m_strip; }
-    QProgressBar *ProgressBar_TouZu_Busy() const { return m_busy; }
-
-    // The expansion and the filter run, writing into this page's log and
-    // showing this page's busy display; the bet list works through them too.
-    FilterRun &filterRun() { return *m_filterRun; }
     // The text the log box shows.
-    OperationLog &operationLog() { return *m_operationLog; }
-    BetGridModel &gridModel() { return *m_gridModel; }
+    OperationLog &operationLog() { return m_log; }
+    // The expansion and the filter run, writing into this page's log and
+    // showing this page's busy display.
+    FilterRun &filterRun() { return m_run; }
+    BetGridModel &gridModel() { return *m_model; }
+    DrawnBallDelegate &ballDelegate() { return *m_balls; }
+    BetWorkflow &workflow() { return m_flow; }
+
+    // BetsView
+    QString currentGridIssueText() override;
+    void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) override;
+    std::optional<BetExportOptions> askExportOptions() override;
+    std::optional<BetImportOptions> askImportOptions() override;
+    void showExportedText(const QString &text) override;
+    void setButtonsEnabled(bool enabled) override;
+    Progress &busy() override { return m_plainBusy; }
+    Progress &busyWithStop() override { return m_stopBusy; }
 
 private:
+    // The page's busy display: the bar with its range and the workflow
+    // buttons off; with a stop, the stop button shown beside the bar.
+    class Bar : public Progress {
+    public:
+        Bar(BetsPage &page, bool withStop);
+        void start(int maximum) override;
+        void setValue(int value) override { m_bar.setValue(value); }
+        void finish() override;
+        bool stopRequested() const override { return m_bar.stopRequested(); }
+
+    private:
+        BetsPage &m_page;
+        bool m_withStop;
+        BarProgress m_bar;
+    };
+    // The buttons are on only while no action holds them and no busy display is up.
+    void updateStrip();
+
     AppState &m_state;
     MainServices &m_services;
+    BetGridModel *m_model = nullptr;
+    DrawnBallDelegate *m_balls = nullptr;
     QTableView *m_grid = nullptr;
-    QPlainTextEdit *m_log = nullptr;
-    QVector<QPushButton *> m_buttons;
+    QPlainTextEdit *m_logBox = nullptr;
     QWidget *m_strip = nullptr;
-    QProgressBar *m_busy = nullptr;
+    QVector<QPushButton *> m_buttons;
+    QProgressBar *m_bar = nullptr;
     QPushButton *m_stop = nullptr;
-    BetGridModel *m_gridModel = nullptr;
-    OperationLog *m_operationLog = nullptr;
-    std::unique_ptr<Progress> m_busyDisplay;
-    std::unique_ptr<FilterRun> m_filterRun;
+    bool m_actionRunning = false;
+    bool m_busyShown = false;
+    OperationLog m_log;
+    Bar m_plainBusy{*this, false};
+    Bar m_stopBusy{*this, true};
+    FilterRun m_run;
+    BetWorkflow m_flow;
 };

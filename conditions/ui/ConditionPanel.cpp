@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 ConditionPanel::ConditionPanel(AppState &state, MainServices &services, QObject *parent)
     : QObject(parent), m_state(state), m_services(services)
@@ -130,6 +131,20 @@ void chooseOnly(const QVector<QRadioButton *> &options, int chosen)
             options[i]->setChecked(i == chosen);
     if (group)
         group->setExclusive(true);
+}
+
+QVector<QPushButton *> numberButtons(QWidget *parent, const QString &array, double left, double pitch, double top1,
+                                     double top2, double width, double height)
+{
+    QVector<QPushButton *> buttons(41);
+    for (int n = 1; n <= 40; ++n) {
+        auto *b = Controls::named(new QPushButton(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), parent),
+                                  Controls::name(array, n));
+        const int k = n <= 6 ? n - 1 : n - 7;
+        Controls::place(b, left + k * pitch, n <= 6 ? top1 : top2, width, height);
+        buttons[n] = b;
+    }
+    return buttons;
 }
 
 QWidget *textBox(QWidget *parent, const QString &name)

@@ -15,6 +15,7 @@ class ConditionStore;
 class MainServices;
 class QAbstractButton;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 struct AppState;
@@ -62,6 +63,11 @@ unsigned buttonColour(const QAbstractButton *button);
 // Checks the option of index chosen in an exclusive group and clears the
 // others; an index without an option leaves none checked.
 void chooseOnly(const QVector<QRadioButton *> &options, int chosen);
+
+// The number buttons "01" to "40" of an array (index = number), in two rows:
+// 01-06 at top1, the rest from left again at top2, pitch apart.
+QVector<QPushButton *> numberButtons(QWidget *parent, const QString &array, double left, double pitch, double top1,
+                                     double top2, double width, double height);
 
 // A read-only multi-line text box.
 QWidget *textBox(QWidget *parent, const QString &name);

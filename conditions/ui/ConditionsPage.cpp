@@ -5,10 +5,13 @@
 #include "conditions/ConditionStore.h"
 #include "conditions/ConditionSummary.h"
 #include "conditions/ConditionTabs.h"
+#include "conditions/ui/CustomGroupPanel.h"
+#include "conditions/ui/OddEvenPanel.h"
 #include "conditions/ui/PickPanel.h"
 #include "conditions/ui/PositionalPanel.h"
 #include "conditions/ui/SettingsPanels.h"
 #include "conditions/ui/ValueListPanels.h"
+#include "conditions/ui/QuickSetupWindow.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/MainServices.h"
@@ -42,41 +45,21 @@ ConditionsPage::ConditionsPage(AppState &state, MainServices &services, QWidget 
 
     m_pick = new PickPanel(m_pages[0], state, services);
     m_lists = new ValueListPanels(m_pages[1], m_pages[2], m_pages[3], m_pages[9], state, services, this);
-    buildGroupPage();
+    m_groups = new CustomGroupPanel(m_pages[4], state, services, this);
     m_wheel = new WheelPanel(m_pages[5], state, services);
     m_historyMatch = new HistoryMatchPanel(m_pages[7], state, services);
     m_positional = new PositionalPanel(m_pages[8], state, services);
     buildFullPages();
+    m_oddEven = new OddEvenPanel(m_pages[10], state, services, this);
 
     // The first tab's page is the one in view at the start.
     for (int i = 1; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(false);
 }
 
-void ConditionsPage::buildGroupPage()
-{
-    QWidget *page = m_pages[4];
-    m_groupTabs = named(new TabStrip(page), QStringLiteral("TabStrip_ZDYchose"));
-    QStringList captions;
-    for (int i = 1; i <= 20; ++i)
-        captions << QStringLiteral("自定义组%1").arg(i);
-    m_groupTabs->setCaptions(captions);
-    m_groupTabs->setSelectedQuietly(1);
-    m_groupTabs->setVisible(false);
-    for (int n = 1; n <= 40; ++n) {
-        auto *b = named(new QPushButton(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), page),
-                        name(QStringLiteral("cmm_ZDY"), n));
-        const int k = n <= 6 ? n - 1 : n - 7;
-        place(b, 120 + k * 720, n <= 6 ? 480 : 1080, 600, 480);
-    }
-    ConditionWidgets::textBox(page, QStringLiteral("Text_ZDYhelp"));
-    m_groupList = named(new QListWidget(page), QStringLiteral("List_ZDY"));
-}
-
 void ConditionsPage::buildFullPages()
 {
     m_summary = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(m_pages[6], QStringLiteral("Text_TiaoJianList")));
-    named(new QGroupBox(m_pages[10]), QStringLiteral("Frame1_pcMain"));
 }
 
 QComboBox *ConditionsPage::Combo_HistoryGuoLu(int index) const { return m_historyMatch->Combo_HistoryGuoLu(index); }
@@ -116,8 +99,9 @@ void ConditionsPage::TabStrip_TiaoJian_Click()
         show();
         m_lists->showElseTab(tab);
     } else if (tab == m_tabs->count() - 3) {
-        loadZDYgroup(m_groupTabs->selectedIndex());
-        refreshList_ZDY();
+        // The group's page first: loading it may switch it off, which the list then shows.
+        m_groups->TabStrip_ZDYchose_Click();
+        m_groups->refreshListAndSelect();
         show();
     } else if (tab == m_tabs->count() - 2) {
         loadHistoryGuoLu();
@@ -156,32 +140,47 @@ QStringList ConditionsPage::conditionTickedItems(bool elsePage) const
 void ConditionsPage::refreshPickButtons() { m_pick->refreshPickButtons(); }
 void ConditionsPage::showChoseNumberTip() { m_pick->showChoseNumberTip(); }
 void ConditionsPage::setChoseNumberTipText(const QString &text) { m_pick->setChoseNumberTipText(text); }
-void ConditionsPage::loadComboZDYcyfz() {}
+void ConditionsPage::loadComboZDYcyfz() { m_groups->loadComboZDYcyfz(); }
 void ConditionsPage::loadHistoryGuoLu() { m_historyMatch->loadHistoryGuoLu(); }
 void ConditionsPage::daocu_Click() { ConditionSetCommands(m_state, m_services).daocu_Click(); }
 void ConditionsPage::daoru_Click() { ConditionSetCommands(m_state, m_services).daoru_Click(); }
 void ConditionsPage::huanyuan_Click() { ConditionSetCommands(m_state, m_services).huanyuan_Click(); }
-void ConditionsPage::paicu_Click() {}
-void ConditionsPage::cmm_kuaisusezi_Click() {}
-void ConditionsPage::hideQuickSetupWindow() {}
+void ConditionsPage::paicu_Click()
+{
+    m_services.setMainWindowEnabled(false);
+    m_services.selectTopTab(2);
+    m_oddEven->loadPaiCuPanel();
+    // No condition tab shows this page; the chart panel stays away from it.
+    Controls::showOnlyFrame(this, QStringLiteral("pic_subTiaojian"), 10, ConditionTabs::kPageCount - 1);
+    if (m_chartPanel)
+        m_chartPanel->setVisible(false);
+    m_services.setMainWindowEnabled(true);
+}
+void ConditionsPage::cmm_kuaisusezi_Click()
+{
+    // Always a fresh window: it shows the store as it is now.
+    hideQuickSetupWindow();
+    m_quick = new QuickSetupWindow(m_state, m_services, window());
+    m_quick->Form_Load();
+    m_quick->show();
+    m_quick->activateWindow();
+}
+
+QuickSetupWindow *ConditionsPage::quickSetupWindow() const { return m_quick; }
+
+void ConditionsPage::hideQuickSetupWindow()
+{
+    if (m_quick)
+        m_quick->close();
+}
 void ConditionsPage::saveUserTiaoJian(const QString &user)
 {
     ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
 }
 
-// The members, counts and in-use box of a group come with the custom-group page.
-void ConditionsPage::loadZDYgroup(int group) { (void)group; }
+void ConditionsPage::loadZDYgroup(int group) { m_groups->loadZDYgroup(group); }
 
-void ConditionsPage::refreshList_ZDY()
-{
-    try {
-        const QStringList lines = ConditionStore(m_state, m_services).zdyListLines();
-        m_groupList->clear();
-        m_groupList->addItems(lines);
-    } catch (const AppError &e) {
-        Seams::prompter().message(e.text(), PromptIcon::Critical);
-    }
-}
+void ConditionsPage::refreshList_ZDY() { m_groups->refreshList_ZDY(); }
 
 void ConditionsPage::showTiaoJianList()
 {

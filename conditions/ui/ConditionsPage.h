@@ -5,17 +5,21 @@
 // store, sets its in-use boxes and tip, places the chart panel and has the
 // chart drawn. The pages' controls and handlers live in their panels.
 
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
+class CustomGroupPanel;
 class HistoryMatchPanel;
 class MainServices;
+class OddEvenPanel;
 class PickPanel;
 class PositionalPanel;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
+class QuickSetupWindow;
 class TabStrip;
 class ValueListPanels;
 class WheelPanel;
@@ -38,6 +42,8 @@ public:
     PositionalPanel *positionalPanel() const { return m_positional; }
     HistoryMatchPanel *historyMatchPanel() const { return m_historyMatch; }
     WheelPanel *wheelPanel() const { return m_wheel; }
+    CustomGroupPanel *customGroups() const { return m_groups; }
+    OddEvenPanel *oddEvenPanel() const { return m_oddEven; }
 
     // The condition tab switch.
     void TabStrip_TiaoJian_Click();
@@ -58,8 +64,9 @@ public:
     void huanyuan_Click();
     void paicu_Click();
     void cmm_kuaisusezi_Click();
-    // Hides the quick condition setup window when it is open.
+    // Closes the quick condition setup window when it is open.
     void hideQuickSetupWindow();
+    QuickSetupWindow *quickSetupWindow() const;
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
@@ -71,7 +78,6 @@ public:
     void showTiaoJianList();
 
 private:
-    void buildGroupPage();
     void buildFullPages();
 
     AppState &m_state;
@@ -85,7 +91,8 @@ private:
     PositionalPanel *m_positional = nullptr;
     HistoryMatchPanel *m_historyMatch = nullptr;
     WheelPanel *m_wheel = nullptr;
-    TabStrip *m_groupTabs = nullptr;
-    QListWidget *m_groupList = nullptr;
+    CustomGroupPanel *m_groups = nullptr;
+    OddEvenPanel *m_oddEven = nullptr;
     QPlainTextEdit *m_summary = nullptr;
+    QPointer<QuickSetupWindow> m_quick;
 };

@@ -1,7 +1,8 @@
 -- 快速设置: the 22 rows of the quick condition setup window.
 -- 编号 = row of the window, 菜单ID = condition tab, 条件编号 = condition number,
 -- 范围min = ID of value 0, 范围max = last ID the row covers. The ranges are
--- narrower than the condition blocks; row 9 reaches ID 4210, which has no row.
+-- narrower than the condition blocks or equal to them; no row reaches into
+-- the block of another condition.
 INSERT INTO 快速设置 (编号, 菜单ID, 条件名称, 条件编号, 范围min, 范围max) VALUES
     (0, 2, '和值', 1, 1000, 1065),
     (1, 3, '奇数和值', 2, 2000, 2065),
@@ -11,8 +12,8 @@ INSERT INTO 快速设置 (编号, 菜单ID, 条件名称, 条件编号, 范围mi
     (5, 10, 'AC值', 9, 3600, 3610),
     (6, 5, '跨度', 4, 3300, 3314),
     (7, 6, '最大间距', 5, 3400, 3411),
-    (8, 20, '温度值5', 46, 4160, 4180),
-    (9, 21, '温度值10', 47, 4180, 4210),
+    (8, 20, '温度值5', 46, 4160, 4179),
+    (9, 21, '温度值10', 47, 4180, 4209),
     (10, 8, '重叠号个数', 7, 3470, 3475),
     (11, 9, '斜位码个数', 8, 3490, 3495),
     (12, 12, '大数个数', 12, 3660, 3665),

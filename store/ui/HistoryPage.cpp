@@ -17,6 +17,7 @@
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryStrip.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
@@ -26,12 +27,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 #include <cmath>
 #include <limits>
@@ -82,8 +84,16 @@ private:
 
 const QString kImportTitle = QStringLiteral("导入历史开奖数据");
 
-// Designed sizes, in twips.
-constexpr double kStripHeight = 885;
+// The entry boxes hold digits only, however the text comes in (keys, a paste,
+// an input method); every other key works as in any form.
+class DigitsOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &text, int &) const override
+    {
+        return DrawEntry::acceptsText(text) ? Acceptable : Invalid;
+    }
+};
 
 }  // namespace
 
@@ -104,6 +114,8 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
 HistoryPage::~HistoryPage() = default;
 
 int HistoryPage::twips(double value) const { return Controls::twipsToPxX(this, value); }
+
+double HistoryPage::twipsOf(int px) const { return Controls::pxToTwipsX(this, px); }
 
 QPushButton *HistoryPage::newBtnHistory(int index) const
 {
@@ -145,7 +157,10 @@ void HistoryPage::buildControls()
     for (int k = 0; k <= 5; ++k) {
         auto *box = named(new QLineEdit(m_tools), name(QStringLiteral("TextHistory"), k));
         box->setAlignment(Qt::AlignCenter);
+        box->setValidator(new DigitsOnly(box));
         box->installEventFilter(this);
+        if (k > 0)
+            setTabOrder(m_textHistory.last(), box);
         m_textHistory << box;
     }
     place(m_textHistory[0], 1500, 293, 1200, 315);
@@ -174,6 +189,12 @@ void HistoryPage::buildControls()
             place(rows[r][c], 5520 + 1360 * c, 90 + 330 * r, 1300, 330);
     place(m_newBtn7, 9675, 90, 980, 330);
     place(m_daocu, 9675, 420, 980, 330);
+    // From the last number box on to "<-添加记录", then along the buttons.
+    QWidget *previous = m_textHistory.last();
+    for (QWidget *b : {m_update[0], m_update[1], m_update[2], m_newBtn7, m_scls, m_newBtn3, m_newBtn99, m_daocu}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
 
     // The search buttons, at the right of the strip beside the view options.
     m_searchTools = named(new QWidget(m_strip), QStringLiteral("FrameSousuo"));
@@ -296,41 +317,71 @@ void HistoryPage::resizeEvent(QResizeEvent *event)
 
 void HistoryPage::layoutPage()
 {
-    const int w = width();
-    const int h = height();
-    const int strip = twips(kStripHeight);
-    m_grid->setGeometry(0, 0, w, h - strip);
-    m_fenBu->setGeometry(m_grid->geometry());
-    m_strip->setGeometry(0, h - strip, w, strip);
-    const QRect grid = m_grid->geometry();
-    auto centre = [&](QWidget *overlay) {
-        overlay->move(grid.left() + (grid.width() - overlay->width()) / 2,
-                      grid.top() + (grid.height() - overlay->height()) / 2);
-    };
-    for (QWidget *overlay : {static_cast<QWidget *>(m_filterBegin), static_cast<QWidget *>(m_tisi),
-                             static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_jinduFrame)})
-        centre(overlay);
     // Every layout pass slides the entry boxes out of sight.
     QLineEdit *last = m_textHistory[5];
     m_tools->move(-(last->x() + last->width()), m_tools->y());
-    m_chooser->move(m_chooser->x(), m_strip->y() - m_chooser->height() + m_newBtn7->y());
+    const int rows = HistoryStrip::rows(float(twipsOf(width())), float(twipsOf(m_tools->x() + m_tools->width())));
+    setStripRows(rows, height());
+    m_grid->setGeometry(0, 0, width(), m_strip->y());
+    m_fenBu->setGeometry(m_grid->geometry());
+    m_strip->setGeometry(0, m_strip->y(), width(), m_strip->height());
+    centreOverlays();
+}
+
+void HistoryPage::setStripRows(int rows, int bottom)
+{
+    const int strip = twips(double(rows) * HistoryStrip::kRowHeight);
+    m_strip->setGeometry(m_strip->x(), bottom - strip, m_strip->width(), strip);
+    m_tools->move(m_tools->x(), twips(HistoryStrip::toolsTop(rows)));
     placeChooser();
+}
+
+int HistoryPage::stripRows() const
+{
+    return std::max(1, int(std::lround(twipsOf(m_strip->height()) / double(HistoryStrip::kRowHeight))));
+}
+
+void HistoryPage::fitStripToTools(int toolsLeft)
+{
+    const int rows = HistoryStrip::rows(float(twipsOf(m_strip->width())),
+                                        float(twipsOf(toolsLeft + m_tools->width())));
+    if (rows == stripRows())
+        return;
+    // The grids above give the strip its new row (or take it back).
+    const int bottom = m_strip->y() + m_strip->height();
+    setStripRows(rows, bottom);
+    for (QWidget *view : {static_cast<QWidget *>(m_grid), m_fenBu})
+        view->resize(view->width(), std::max(0, m_strip->y() - view->y()));
+    centreOverlays();
+}
+
+void HistoryPage::centreOverlays()
+{
+    const QRect grid = m_grid->geometry();
+    for (QWidget *overlay : {static_cast<QWidget *>(m_filterBegin), static_cast<QWidget *>(m_tisi),
+                             static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_jinduFrame)})
+        overlay->move(grid.left() + (grid.width() - overlay->width()) / 2,
+                      grid.top() + (grid.height() - overlay->height()) / 2);
 }
 
 void HistoryPage::placeChooser()
 {
-    // Centred under the "下载设置" button, wherever the tool frame stands.
-    m_chooser->move(m_tools->x() + m_newBtn7->x() + m_newBtn7->width() / 2 - m_chooser->width() / 2, m_chooser->y());
+    // Centred on the "下载设置" button and opening upward from it, wherever the
+    // tool frame stands.
+    m_chooser->move(m_tools->x() + m_newBtn7->x() + m_newBtn7->width() / 2 - m_chooser->width() / 2,
+                    m_strip->y() + m_tools->y() - twips(HistoryStrip::kToolsTop) - m_chooser->height() + m_newBtn7->y());
 }
 
 void HistoryPage::Pic_addHistory_Resize()
 {
-    int left = m_strip->width() - m_frameMode->width() - twips(50);
-    if (left < m_tools->width() + twips(50))
-        left = m_tools->width() + twips(50);
-    m_frameMode->move(left, 0);
-    m_frameTorD->move(left - m_frameTorD->width() - twips(60), 0);
-    m_searchTools->move(m_frameTorD->x() - m_searchTools->width() - twips(60), 0);
+    // Right-aligned in the top row, never past the strip's left edge; the
+    // strip's rows keep the group clear of the tool frame.
+    const int right = m_strip->width() - twips(HistoryStrip::kMargin);
+    const int groupWidth = m_searchTools->width() + m_frameTorD->width() + m_frameMode->width() + 2 * twips(HistoryStrip::kGap);
+    const int left = std::max(0, right - groupWidth);
+    m_searchTools->move(left, 0);
+    m_frameTorD->move(m_searchTools->x() + m_searchTools->width() + twips(HistoryStrip::kGap), 0);
+    m_frameMode->move(m_frameTorD->x() + m_frameTorD->width() + twips(HistoryStrip::kGap), 0);
 }
 
 bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
@@ -344,11 +395,12 @@ bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusIn) {
             TextHistory_GotFocus(k);
-        } else if (event->type() == QEvent::KeyPress) {
-            // TextHistory_KeyPress: only digits, Enter and Backspace are typed.
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            if (!text.isEmpty() && !DrawEntry::acceptsKey(text.at(0)))
-                return true;
+            // Tab or the menu's "手工录入开奖数据" into a box out of sight: the
+            // boxes slide in, so nothing is typed blind.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (m_tools->x() < 0 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                     reason == Qt::OtherFocusReason || reason == Qt::ShortcutFocusReason))
+                startSlidingIn();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -455,7 +507,8 @@ void HistoryPage::TDBGridHistory_showSearchTipOnce()
     m_filterBegin->show();
     m_filterBegin->raise();
     if (m_grid->tag.isEmpty()) {
-        Seams::prompter().message(QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!"));
+        // It comes while the user types: it must not take the next keys.
+        Seams::prompter().notice(QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!"));
         m_grid->tag = QStringLiteral("已提示过");
     }
 }
@@ -562,7 +615,7 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
         if (index == 0) {
             if (!checkInputHistory()) {
                 ask.message(QStringLiteral("输入有误或不完整,请核对后重新输入!"), PromptIcon::Critical);
-                m_timerHuadong.start();
+                startSlidingIn();
             } else {
                 std::array<int, 5> numbers{};
                 for (int k = 1; k <= 5; ++k)
@@ -666,16 +719,38 @@ void HistoryPage::newBtnHistory_Click(int index)
             if (!path.isEmpty())
                 m_textFiles->importHistoryText(path, true);
             reopenHistoryGrid();
+        } else if (index == 2) {
+            ask.message(Text_historyTip(), PromptIcon::Information);
         }
         refreshHistoryView(true);
     } catch (const AppError &) {
         // A failed clear or import ends the handler quietly; the buttons come back on.
     }
     if (index == 3 || index == 99) {
-        // The history may have changed: the omission page follows it.
+        // The history may have changed (also when an import stopped half-way):
+        // the omission page and the status bar follow it.
         m_services.loadCombo_QSofYLFX();
         m_services.showYLFX();
+        m_services.showStatusBar();
     }
+}
+
+QString HistoryPage::Text_historyTip()
+{
+    return QStringLiteral(
+        "1、历史开奖数据要完整，请随时更新到最新一期，统计和过滤才准确。\n"
+        "2、下载记录：点击“今日开奖”或“历史数据”，下载最新的开奖数据（可先在“下载设置”中选择彩票种类）。\n"
+        "3、手工添加：在“期号:”和“开奖号：”栏中输入开奖号码（按 Tab 键到下一栏），然后点击“<-添加记录”。\n"
+        "4、搜索：在表格最顶一行相应项目栏中输入条件值（例如在“和值”栏输入 30），然后点击“搜 索”按钮。\n"
+        "5、删除：点击要删除的记录所在行，用最左边的记录选择器选中整行后按 Delete 键，每次删除一条；"
+        "也可以点击“删除”按钮，输入要删除的期号。");
+}
+
+void HistoryPage::startSlidingIn()
+{
+    // The strip makes room for the frame where it will stand, before it moves.
+    fitStripToTools(0);
+    m_timerHuadong.start();
 }
 
 void HistoryPage::TimerHuadong_Timer()

@@ -81,6 +81,8 @@ public:
     void newBtnHistory_Click(int index);
     void TimerHuadong_Timer();
     void cmm_Daocu_Click();
+    // The notes for the user that "关于历史开奖数据的说明" shows, in five points.
+    static QString Text_historyTip();
 
     bool tableViewSelected() const;
     bool latest100Selected() const;
@@ -133,6 +135,16 @@ private:
     // The page's part of the window layout, for a page shown on its own.
     void layoutPage();
     int twips(double value) const;
+    double twipsOf(int px) const;
+    // The tool strip's rows (see HistoryStrip), its bottom edge at bottom.
+    void setStripRows(int rows, int bottom);
+    int stripRows() const;
+    // The rows the strip needs with the tool frame at toolsLeft; the grids
+    // above give or take the room.
+    void fitStripToTools(int toolsLeft);
+    void centreOverlays();
+    // Starts TimerHuadong, which slides the entry boxes into sight.
+    void startSlidingIn();
     // The draw of the grid's row left the history through the grid.
     void deleteGridRow(int row);
     void placeChooser();

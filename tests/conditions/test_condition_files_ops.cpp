@@ -54,6 +54,7 @@ TEST_F(ConditionSetFilesOps, EveryConditionFileWrittenIsPrivate)
 {
     const mode_t oldMask = ::umask(022);
     ::chmod(QFile::encodeName(env.paths().templateFile()).constData(), 0644);
+    const QByteArray tpl = bytes(env.paths().templateFile());
     ConditionSetFiles files(state);
     ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("bob")));
     const QString exported = env.root() + QStringLiteral("/out.Orvane");
@@ -61,8 +62,11 @@ TEST_F(ConditionSetFilesOps, EveryConditionFileWrittenIsPrivate)
     files.exportTiaoJian();
     ::umask(oldMask);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
-    for (const QString &path : {env.paths().inProgramDir(QStringLiteral("bob.uOrvane")), exported, env.paths().templateFile()})
+    for (const QString &path : {env.paths().inProgramDir(QStringLiteral("bob.uOrvane")), exported})
         EXPECT_EQ(fileMode(path), 0600) << path.toStdString();
+    // The template is only read.
+    EXPECT_EQ(fileMode(env.paths().templateFile()), 0644);
+    EXPECT_EQ(bytes(env.paths().templateFile()), tpl);
     EXPECT_EQ(sorted(QDir(env.paths().programDir()).entryList(QDir::Files)),
               sorted({AppPaths::archiveName(), AppPaths::templateName(), QStringLiteral("bob.uOrvane")}));
 }
@@ -177,13 +181,37 @@ TEST_F(ConditionSetFilesOps, ExportThenImportRestoresTheExportedSet)
     EXPECT_EQ(working(), exported);
 }
 
-TEST_F(ConditionSetFilesOps, CancelledExportLeavesTheSetInTheTemplateAndSaysNothing)
+TEST_F(ConditionSetFilesOps, CancelledExportWritesNothingAndSaysNothing)
 {
     ConditionSetFiles files(state);
     alterWorkingSet(4);
+    const QByteArray tpl = bytes(env.paths().templateFile());
     files.exportTiaoJian();  // no answer queued: the dialog is cancelled
     EXPECT_TRUE(prompter.messages().isEmpty());
-    EXPECT_EQ(snapshotOf(env.paths().templateFile()), working());
+    EXPECT_EQ(bytes(env.paths().templateFile()), tpl);
+    // No private copy is left behind either.
+    EXPECT_EQ(QDir(env.paths().tempDir()).entryList({QStringLiteral("condition-set-*")}, QDir::Files), QStringList());
+}
+
+TEST_F(ConditionSetFilesOps, SaveAndExportNeverWriteTheTemplate)
+{
+    // The template may lie in a folder the user cannot write.
+    const QString tplPath = env.paths().templateFile();
+    const QByteArray tpl = bytes(tplPath);
+    ASSERT_TRUE(QFile::setPermissions(tplPath, QFileDevice::ReadOwner));
+    ConditionSetFiles files(state);
+    alterWorkingSet(6);
+    const QStringList set = working();
+    ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("erin")));
+    const QString target = env.root() + QStringLiteral("/ro.Orvane");
+    prompter.answerFile(target);
+    files.exportTiaoJian();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
+    EXPECT_EQ(snapshotOf(env.paths().inProgramDir(QStringLiteral("erin.uOrvane"))), set);
+    EXPECT_EQ(snapshotOf(target), set);
+    EXPECT_EQ(bytes(tplPath), tpl);
+    EXPECT_EQ(QDir(env.paths().tempDir()).entryList({QStringLiteral("condition-set-*")}, QDir::Files), QStringList());
+    QFile::setPermissions(tplPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ConditionSetFilesOps, ExportAsksBeforeOverwriting)
@@ -233,16 +261,48 @@ TEST_F(ConditionSetFilesOps, CancelledOrMissingImportChangesNothingQuietly)
     EXPECT_EQ(working(), before);
 }
 
-TEST_F(ConditionSetFilesOps, ImportingTheTemplateGivesTheSetOfTheLastSave)
+TEST_F(ConditionSetFilesOps, ImportingTheTemplateGivesTheDeliveredSetWhateverWasSaved)
 {
     ConditionSetFiles files(state);
+    const QStringList delivered = snapshotOf(env.paths().templateFile());
     alterWorkingSet(9);
-    const QStringList saved = working();
     ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("dan")));
     alterWorkingSet(2);
     prompter.answerFile(env.paths().templateFile());
     EXPECT_TRUE(files.importTiaoJian());
-    EXPECT_EQ(working(), saved);
+    EXPECT_EQ(working(), delivered);
+}
+
+TEST_F(ConditionSetFilesOps, AnImportWithOtherZonesMarksTheZoneCountsStale)
+{
+    ConditionSetFiles files(state);
+    const QString sameZones = env.root() + QStringLiteral("/same.Orvane");
+    const QString otherZones = env.root() + QStringLiteral("/other.Orvane");
+    // A set that differs in everything but the zones.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1000 AND 1100"));
+    prompter.answerFile(sameZones);
+    files.exportTiaoJian();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1 WHERE 号码=7"));
+    prompter.answerFile(otherZones);
+    files.exportTiaoJian();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=0 WHERE 号码=7"));
+
+    prompter.answerFile(sameZones);
+    ASSERT_TRUE(files.importTiaoJian());
+    EXPECT_FALSE(state.HistoryReloadPending);
+    prompter.answerFile(otherZones);
+    ASSERT_TRUE(files.importTiaoJian());
+    EXPECT_TRUE(state.HistoryReloadPending);
+
+    // A file that is refused changes no zone and marks nothing.
+    state.HistoryReloadPending = false;
+    prompter.answerFile(env.root() + QStringLiteral("/bad.Orvane"));
+    writeFileBytes(env.root() + QStringLiteral("/bad.Orvane"), "no database");
+    EXPECT_FALSE(files.importTiaoJian());
+    EXPECT_FALSE(state.HistoryReloadPending);
+    // The restore leaves the zones as they are.
+    files.restoreTiaoJian();
+    EXPECT_FALSE(state.HistoryReloadPending);
 }
 
 TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGroups)
@@ -289,7 +349,8 @@ TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGrou
     EXPECT_EQ(h.value(1).toInt(), 5);
     EXPECT_EQ(h.value(2), maxBefore);
     EXPECT_EQ(h.value(3).toInt(), 4);
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)")}));
+    // The conditions tab comes into view; its condition tab stays as it was.
+    EXPECT_EQ(services.calls, QStringList{QStringLiteral("selectTopTab(2)")});
 }
 
 TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)

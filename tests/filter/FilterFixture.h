@@ -182,11 +182,19 @@ protected:
     {
         qint64 id = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT coalesce(max(ID),0) FROM 日志表")).toLongLong();
         int seq = 0;
+        Transaction tx(Sql::mainDb());
         for (const Combo &c : rows)
             Sql::exec(Sql::mainDb(),
                       QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,"
                                      "精选标记,临时数据) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)"),
                       {++id, ++seq, issue, c[0], c[1], c[2], c[3], c[4]});
+        tx.commit();
+    }
+    // Stores draws (issue, numbers) in the history.
+    static void storeDraws(const std::vector<std::pair<qint32, Combo>> &draws)
+    {
+        for (const auto &[issue, n] : draws)
+            TestEnv::insertDraw(issue, n[0], n[1], n[2], n[3], n[4]);
     }
     // Full-width digits, as the log writes counts.
     static QString fw(qint64 n);

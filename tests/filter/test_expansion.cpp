@@ -110,14 +110,14 @@ TEST_F(Expansion, AnIssueBelowOneDoesNothing)
     EXPECT_EQ(rowCount(0), 0);
 }
 
-TEST_F(Expansion, RowsOfOtherIssuesGoAndIdsContinue)
+TEST_F(Expansion, RowsOfOtherIssuesGoBeforeTheIdsAreCounted)
 {
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}}, 25000001);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET ID=ID+40"));  // IDs 41, 42
     setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
     EXPECT_EQ(run.initChoseNumber(kIssue), 6);
     EXPECT_EQ(rowCount(25000001), 0);
-    EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{43, 44, 45, 46, 47, 48}));
+    EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(Expansion, RowsOfTheIssueAreKeptOrReplacedAsTheUserAnswers)

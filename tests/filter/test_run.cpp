@@ -193,6 +193,7 @@ TEST_F(Run, EveryValueStepInItsOrderWithTheGoldenLog)
         "\r\n\r\n[AC值]过滤后余：１９５ 注"
         "\r\n\r\n[尾数形式]过滤后余：１５９ 注"
         "\r\n\r\n[头数形式]过滤后余：１５９ 注"
+        "\r\n\r\n[保五型]缩水后余：１５９ 注"
         "\r\n\r\n全部过滤缩水完成,余：１５９ 注");
     EXPECT_EQ(log.text(), golden);
 
@@ -203,6 +204,7 @@ TEST_F(Run, EveryValueStepInItsOrderWithTheGoldenLog)
         std::erase_if(expected, [&](const Combo &c) { return !passes(c); });
         entries << label + QStringLiteral("过滤后余：") + fw(qint64(expected.size())) + QStringLiteral(" 注");
     }
+    entries << QStringLiteral("[保五型]缩水后余：") + fw(qint64(expected.size())) + QStringLiteral(" 注");
     entries << QStringLiteral("全部过滤缩水完成,余：") + fw(qint64(expected.size())) + QStringLiteral(" 注");
     EXPECT_EQ(gapped(entries), golden);
     EXPECT_EQ(combos(), expected);
@@ -220,6 +222,89 @@ TEST_F(Run, EveryValueStepInItsOrderWithTheGoldenLog)
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 
+TEST_F(Run, TheShippedConditionSetOnAFixtureHistory)
+{
+    // The delivered switches and values: sum, span, largest gap, AC, repeats,
+    // neighbours, both temperatures, the last draw's odd/even pattern, the
+    // history match over 5 draws at 4 numbers and the wheel type 5.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=(SELECT d.使用情况 FROM "
+                                            "默认过滤条件使用情况 d WHERE d.条件=过滤条件使用情况.条件)"));
+    store.writeHistoryMatchInUse(1);
+    const std::vector<std::pair<qint32, Combo>> history = {
+        {26030101, {1, 2, 3, 4, 5}},  {26030102, {1, 2, 3, 6, 7}}, {26030103, {1, 8, 9, 10, 11}},
+        {26030104, {2, 4, 6, 8, 10}}, {26030105, {1, 3, 5, 7, 9}}, {26030106, {3, 5, 7, 10, 11}},
+        {26030107, {2, 3, 6, 9, 11}}, {26030108, {1, 4, 5, 8, 10}}, {26030109, {4, 6, 7, 9, 11}},
+        {26030110, {2, 5, 6, 8, 11}}, {26030111, {1, 3, 4, 7, 10}}, {26030112, {3, 5, 6, 8, 9}}};
+    storeDraws(history);
+    const qint32 issue = 26030113;
+    pickAll();
+    ASSERT_EQ(run.initChoseNumber(issue), 462);
+    log.setText(QString());
+    prompter.clear();
+    run.runGuoLuShuoSui(issue);
+
+    const QString golden = QStringLiteral(
+        "\r\n\r\n正读取数据[２６０３０１１３期]．．．"
+        "\r\n\r\n过滤缩水之前共：４６２注．"
+        "\r\n\r\n[ 和 值 ]过滤后余：４４３ 注"
+        "\r\n\r\n[温度值5]过滤后余：４４３ 注"
+        "\r\n\r\n[温度值10]过滤后余：４４３ 注"
+        "\r\n\r\n[ 跨 度 ]过滤后余：４３８ 注"
+        "\r\n\r\n[最大间距]过滤后余：４３８ 注"
+        "\r\n\r\n[AC值]过滤后余：４３５ 注"
+        "\r\n\r\n[重叠号]过滤后余：４３４ 注"
+        "\r\n\r\n[斜位码]过滤后余：４３４ 注"
+        "\r\n\r\n[排除掉上期单双组合：]单单双双单\r\n\r\n过滤后余：４１５ 注"
+        "\r\n\r\n[历史数据过滤]过滤后余：２８１ 注"
+        "\r\n\r\n[保五型]缩水后余：２８１ 注"
+        "\r\n\r\n全部过滤缩水完成,余：２８１ 注");
+    EXPECT_EQ(log.text(), golden);
+    EXPECT_EQ(prompter.messages().size(), 4) << "the notes of 温度值5, 温度值10, 重叠号 and 斜位码";
+
+    // The same plainly: hit counts over the 5 and 10 draws before the issue,
+    // the last draw's numbers and odd/even pattern, the 5 draws of the window.
+    auto hits = [&](int window) {
+        std::array<int, 12> h{};
+        for (size_t i = history.size() - size_t(window); i < history.size(); ++i)
+            for (int n : history[i].second)
+                ++h[size_t(n)];
+        return h;
+    };
+    const std::array<int, 12> h5 = hits(5), h10 = hits(10);
+    const Combo last = history.back().second;
+    auto temperature = [](const std::array<int, 12> &h, const Combo &c) {
+        return h[size_t(c[0])] + h[size_t(c[1])] + h[size_t(c[2])] + h[size_t(c[3])] + h[size_t(c[4])];
+    };
+    auto shared = [](const Combo &a, const Combo &b) { return countIn(a, std::set<int>(b.begin(), b.end())); };
+    auto neighbours = [&](const Combo &c) {
+        const std::set<int> prev(last.begin(), last.end());
+        return int(std::count_if(c.begin(), c.end(), [&](int n) { return prev.count(n - 1) || prev.count(n + 1); }));
+    };
+    std::vector<Combo> expected;
+    for (const Combo &c : allCombos()) {
+        bool pass = sumOf(c) >= 19 && sumOf(c) <= 40;
+        pass = pass && temperature(h5, c) >= 3 && temperature(h5, c) <= 16;
+        pass = pass && temperature(h10, c) >= 9 && temperature(h10, c) <= 25;
+        pass = pass && c[4] - c[0] >= 5 && largestGap(c) >= 2 && acOf(c) >= 1;
+        pass = pass && shared(c, last) <= 4 && neighbours(c) >= 1;
+        bool sameParity = true;
+        for (int j = 0; j < 5; ++j)
+            sameParity = sameParity && c[size_t(j)] % 2 == last[size_t(j)] % 2;
+        pass = pass && !sameParity;
+        for (size_t i = history.size() - 5; i < history.size(); ++i)
+            pass = pass && shared(c, history[i].second) < 4;
+        if (pass)
+            expected.push_back(c);
+    }
+    EXPECT_EQ(combos(issue), expected);
+    EXPECT_EQ(int(expected.size()), 281);
+    // Pattern 0 now holds the last draw's odd/even pattern.
+    QList<int> pattern;
+    for (int j = 1; j <= 5; ++j)
+        pattern << store.readValue(5000 + j);
+    EXPECT_EQ(pattern, (QList<int>{1, 1, 0, 0, 1}));
+}
+
 TEST_F(Run, ToleranceKeepsTheRowsThatFailedAtMostTConditions)
 {
     // Three counted conditions: sum 19-40, span 5-9, AC 2-5.
@@ -232,7 +317,6 @@ TEST_F(Run, ToleranceKeepsTheRowsThatFailedAtMostTConditions)
         use(1), allowRange(1, 19, 40);
         use(4), allowRange(4, 5, 9);
         use(9), allowRange(9, 2, 5);
-        use(30);  // a position: not counted
         expandAll();
         state.GuoLuRongCuo = t;
         run.runGuoLuShuoSui(kIssue);
@@ -251,7 +335,9 @@ TEST_F(Run, ToleranceKeepsTheRowsThatFailedAtMostTConditions)
                 EXPECT_GE(mark, 3 - t);
             EXPECT_TRUE(log.text().endsWith(QStringLiteral("以上条件容错") + fw(t) + QStringLiteral("后余：") +
                                             fw(qint64(expected.size())) +
-                                            QStringLiteral(" 注\r\n\r\n\r\n\r\n全部过滤缩水完成,余：") +
+                                            QStringLiteral(" 注\r\n\r\n\r\n\r\n[保五型]缩水后余：") +
+                                            fw(qint64(expected.size())) +
+                                            QStringLiteral(" 注\r\n\r\n全部过滤缩水完成,余：") +
                                             fw(qint64(expected.size())) + QStringLiteral(" 注")))
                 << log.text().toStdString();
             // The last step renumbers only its passes; failing rows keep their
@@ -304,7 +390,8 @@ TEST_F(Run, NothingInUseReportsTheUnchangedCount)
 {
     expandAll();
     run.runGuoLuShuoSui(kIssue);
-    EXPECT_EQ(log.text(), gapped({prep, before462, QStringLiteral("全部过滤缩水完成,余：４６２ 注")}));
+    EXPECT_EQ(log.text(), gapped({prep, before462, QStringLiteral("[保五型]缩水后余：４６２ 注"),
+                                  QStringLiteral("全部过滤缩水完成,余：４６２ 注")}));
     EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(462, 0));
 }
 
@@ -478,6 +565,7 @@ TEST_F(Run, ASecondRunStartsCountingAnew)
     EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(443, 1));
     EXPECT_TRUE(log.text().endsWith(gapped({QStringLiteral("过滤缩水之前共：４４３注．"),
                                             QStringLiteral("[ 和 值 ]过滤后余：４４３ 注"),
+                                            QStringLiteral("[保五型]缩水后余：４４３ 注"),
                                             QStringLiteral("全部过滤缩水完成,余：４４３ 注")})));
 }
 

@@ -83,12 +83,6 @@ TEST(StepValues, FormIdsOfTheTwoFormTables)
     }
 }
 
-TEST(StepValues, OddEvenPatternTexts)
-{
-    EXPECT_EQ(FilterSteps::danShuangText({1, 0, 1, 0, 1}), QStringLiteral("单双单双单"));
-    EXPECT_EQ(FilterSteps::danShuangText({2, 2, 0, 7, 1}), QStringLiteral("**双单"));
-}
-
 class OneStep : public FilterFixture {};
 
 TEST_F(OneStep, PassingRowsAreCountedAndRenumberedFailuresGo)
@@ -238,6 +232,51 @@ TEST_F(OneStep, ZonesAndGroupsCountTheirMembersAndLogTheirNames)
     EXPECT_EQ(run.GuoLu_ZDY(kIssue, 2), 0);
     EXPECT_EQ(rowCount(), 0);
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("[自定义组2]过滤后余：０ 注")));
+}
+
+}  // namespace
+
+#include "filter/HistoryMatch.h"
+
+namespace {
+
+TEST(DrawSubsetsTest, SharedNumbersWithAnyDrawOfTheWindow)
+{
+    DrawSubsets window;
+    EXPECT_FALSE(window.matches({1, 2, 3, 4, 5}, 1)) << "no draw";
+    window.addDraw({1, 2, 3, 4, 5});
+    window.addDraw({5, 6, 7, 8, 9});
+    struct Case {
+        Combo row;
+        int threshold;
+        bool matches;
+    } cases[] = {
+        {{1, 2, 3, 4, 5}, 5, true},  {{1, 2, 3, 4, 6}, 5, false}, {{1, 2, 3, 4, 6}, 4, true},
+        {{1, 2, 6, 7, 10}, 3, false}, {{1, 2, 6, 7, 10}, 2, true}, {{10, 11, 1, 6, 9}, 2, true},
+        {{10, 11, 1, 6, 11}, 2, false}, {{1, 1, 6, 10, 11}, 2, true},  // a number twice counts twice
+        {{1, 2, 3, 4, 5}, 0, false}, {{1, 2, 3, 4, 5}, 6, false},  {{0, 12, 1, 2, 3}, 3, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(window.matches(c.row, c.threshold), c.matches)
+            << c.row[0] << c.row[1] << c.row[2] << c.row[3] << c.row[4] << " M=" << c.threshold;
+}
+
+TEST(DrawSubsetsTest, CompleteOnceEveryCombinationWasDrawn)
+{
+    DrawSubsets window;
+    int added = 0;
+    for (int a = 1; a <= 7; ++a)
+        for (int b = a + 1; b <= 8; ++b)
+            for (int c = b + 1; c <= 9; ++c)
+                for (int d = c + 1; d <= 10; ++d)
+                    for (int e = d + 1; e <= 11; ++e) {
+                        EXPECT_FALSE(window.complete());
+                        window.addDraw({a, b, c, d, e});
+                        window.addDraw({a, b, c, d, e});
+                        ++added;
+                    }
+    EXPECT_EQ(added, 462);
+    EXPECT_TRUE(window.complete());
 }
 
 }  // namespace

@@ -129,8 +129,10 @@ TEST_F(HistoryPassTest, OneIssueWithAnEarlierDraw)
     expectRow(issueOf(2), kFixture[2].expected);
     EXPECT_TRUE(untouched(issueOf(1)));
     EXPECT_TRUE(untouched(issueOf(3)));
-    // Without a progress display the last status text stays.
-    EXPECT_EQ(services.status(), HistoryIndicatorPass::wenDuStatusText(issueOf(2)));
+    // Without a progress display too, the progress text is shown while the
+    // pass runs and goes when it ends.
+    EXPECT_TRUE(services.statusTexts.contains(HistoryIndicatorPass::wenDuStatusText(issueOf(2))));
+    EXPECT_EQ(services.status(), QString());
     EXPECT_TRUE(services.calls.isEmpty());
 }
 
@@ -201,7 +203,8 @@ TEST_F(HistoryPassTest, TemperaturePassAlone)
         const QVariantList &e = kFixture[r].expected;
         expectRow(issueOf(r), {"<null>", e[23], e[24]}, {QStringLiteral("和值"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
     }
-    EXPECT_EQ(services.status(), HistoryIndicatorPass::wenDuStatusText(issueOf(11)));
+    EXPECT_TRUE(services.statusTexts.contains(HistoryIndicatorPass::wenDuStatusText(issueOf(11))));
+    EXPECT_EQ(services.status(), QString()) << "the progress text goes when the pass ends";
 }
 
 TEST_F(HistoryPassTest, CountsFollowThePropertiesOfEachRun)
@@ -239,6 +242,21 @@ TEST_F(HistoryPassTest, BadDrawChangesNothingAndSaysWhich)
     EXPECT_THROW(pass.calcWholeHistory(false), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_TRUE(untouched(issueOf(r))) << r;
+}
+
+TEST_F(HistoryPassTest, AFailedWriteTakesTheProgressTextAway)
+{
+    insertFixture();
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON 历史记录 WHEN NEW.期号=%1 "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END")
+                                 .arg(issueOf(9)));
+    for (bool showProgress : {false, true}) {
+        services.statusTexts.clear();
+        EXPECT_THROW(pass.calc_HistoryZhiBiao(issueOf(2), issueOf(11), showProgress), AppError);
+        EXPECT_TRUE(services.statusTexts.contains(HistoryIndicatorPass::wenDuStatusText(issueOf(2)))) << showProgress;
+        EXPECT_EQ(services.status(), QString()) << showProgress;
+    }
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
 }
 
 TEST_F(HistoryPassTest, HeadClassesOutsideTheFormTableFail)

@@ -1,5 +1,7 @@
 // Runs the tests inside an application object, offscreen unless told
 // otherwise, with the data folder kept away from the user's own.
+#include "RuntimeDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    usePrivateRuntimeDir();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,11 +2,17 @@
 // menus switch its views, and a typed draw, a deletion and an import reach the
 // real indicator pass through the window.
 #include "shell/AppFonts.h"
+#include "shell/MainStatusBar.h"
 #include "shell/MainWindow.h"
+#include "shell/StatusBarTexts.h"
+#include "store/Gbk.h"
+#include "store/HistoryStore.h"
+#include "store/IssueQueries.h"
 #include "store/HistoryTableModel.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
+#include "widgets/Controls.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -15,7 +21,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -100,6 +108,122 @@ TEST_F(HistoryInWindow, ATypedDrawAndADeletionGetTheirIndicators)
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("删除完成！"));
     EXPECT_EQ(cell(17080603, "重叠号").toInt(), 1);
     EXPECT_EQ(cell(17080603, "温度值5").toInt(), 1);
+}
+
+// The status bar follows every change of the draws: an import of a GBK file
+// with mixed separators, a typed draw (whose progress text goes when its pass
+// ends), a deletion and clearing all.
+TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
+{
+    MainStatusBar *bar = w->StatusBar();
+    EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  0 期 于 "))) << bar->text(3).toStdString();
+    EXPECT_EQ(bar->text(1), StatusBarTexts::incompleteText());
+
+    QByteArray file;
+    const char *separators[] = {" ", "，", "-", "+", "　"};
+    for (int i = 0; i < 30; ++i) {
+        const QString sep = QString::fromUtf8(separators[i % 5]);
+        file += Gbk::encode(QString::number(17080601 + i) + sep + QStringLiteral("01") + sep + QStringLiteral("03") + sep +
+                            QString::number(5 + i % 3) + sep + QStringLiteral("09") + sep + QStringLiteral("11\r\n"));
+    }
+    const QString path = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(path, file);
+    prompter.answerFile(path);
+    page->newBtnHistory_Click(99);
+    ASSERT_EQ(HistoryStore().getHistoryCount(), 30) << prompter.lastMessage().toStdString();
+    const qint32 coming = IssueQueries().getUpcomingQiHao();
+    EXPECT_GT(coming, 17080630);
+    EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  %1 期 于 ").arg(coming))) << bar->text(3).toStdString();
+    EXPECT_EQ(bar->text(1), StatusBarTexts::upToDateText());
+    EXPECT_EQ(bar->text(2), QString());
+
+    page->TextHistory(0)->setText(QString::number(coming));
+    const char *typed[] = {"2", "4", "6", "8", "10"};
+    for (int k = 1; k <= 5; ++k)
+        page->TextHistory(k)->setText(QString::fromUtf8(typed[k - 1]));
+    page->cmmUpdateHistory_Click(0);
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 31);
+    EXPECT_EQ(bar->text(2), QString()) << "no progress text stays behind";
+    EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  %1 期 于 ").arg(IssueQueries().getUpcomingQiHao())));
+
+    prompter.answerInput(QString::number(coming));
+    page->cmm_scls_Click();
+    EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  %1 期 于 ").arg(coming)));
+
+    prompter.answerMessage(PromptAnswer::Yes);
+    page->newBtnHistory_Click(3);
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
+    EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  0 期 于 "))) << bar->text(3).toStdString();
+    EXPECT_EQ(bar->text(1), StatusBarTexts::incompleteText());
+}
+
+// Where a control of the page stands, in the page's coordinates.
+QRect inPage(QWidget *c, QWidget *page) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); }
+
+// The tool strip at three window sizes, with the entry boxes out of sight and
+// slid in: every control stands whole inside the strip, and the search
+// buttons and the view options never lie under the tool frame.
+TEST_F(HistoryInWindow, EveryControlOfTheStripStaysReachableAtThreeSizes)
+{
+    for (int i = 0; i < 12; ++i)
+        TestEnv::insertDraw(17080601 + i, 1 + i % 3, 4, 6 + i % 2, 9, 11);
+    w->show();
+    w->selectTopTab(1);
+    trigger(QStringLiteral("mnu_HistoryData"));
+    const struct {
+        const char *name;
+        QSize size;
+    } sizes[] = {{"smallest", w->minimumSize()}, {"designed", w->size()}, {"wide", QSize(1600, 900)}};
+    auto check = [&](const std::string &where) {
+        QApplication::processEvents();
+        const QRect strip = inPage(page->Pic_addHistory(), page);
+        EXPECT_TRUE(page->rect().contains(strip)) << where;
+        EXPECT_EQ(inPage(page->TDBGridHistory(), page).bottom() + 1, strip.top()) << where;
+        const QRect tools = inPage(page->FrameHkaijian(), page).intersected(strip);
+        QList<QWidget *> frame = {page->cmmUpdateHistory(0), page->cmmUpdateHistory(1), page->cmmUpdateHistory(2),
+                                  page->cmm_scls(),          page->newBtnHistory(3),    page->newBtnHistory(99),
+                                  page->newBtnHistory(7),    page->cmm_Daocu()};
+        if (page->FrameHkaijian()->x() >= 0)
+            for (int k = 0; k <= 5; ++k)
+                frame << page->TextHistory(k);
+        for (QWidget *c : frame)
+            EXPECT_TRUE(strip.contains(inPage(c, page))) << where << " " << c->objectName().toStdString();
+        const QList<QWidget *> group = {page->Frame_TorD(), page->FrameHistoryMode(), page->CmmSousuo()->parentWidget()};
+        const QList<QWidget *> groupControls = {page->CmmSousuo(),      page->cmdClearFilter(),      page->newBtnHistory(2),
+                                                page->Option_TorD(0),   page->Option_TorD(1),        page->OptionHistoryMode(0),
+                                                page->OptionHistoryMode(1)};
+        for (QWidget *c : group + groupControls) {
+            const QRect r = inPage(c, page);
+            EXPECT_TRUE(c->isVisibleTo(page)) << where << " " << c->objectName().toStdString();
+            EXPECT_TRUE(strip.contains(r)) << where << " " << c->objectName().toStdString();
+            EXPECT_FALSE(r.intersects(tools)) << where << " " << c->objectName().toStdString() << " under the tool frame";
+        }
+        for (int i = 0; i < group.size(); ++i)
+            for (int j = i + 1; j < group.size(); ++j)
+                EXPECT_FALSE(inPage(group[i], page).intersects(inPage(group[j], page)))
+                    << where << " " << group[i]->objectName().toStdString() << " / " << group[j]->objectName().toStdString();
+        // The search button still answers: it is not covered.
+        const QPoint centre = inPage(page->CmmSousuo(), page).center();
+        EXPECT_EQ(page->childAt(centre), page->CmmSousuo()) << where;
+    };
+    for (const auto &size : sizes) {
+        w->resize(size.size);
+        QApplication::processEvents();
+        ASSERT_LT(page->FrameHkaijian()->x(), 0) << size.name << ": a new size slides the boxes out";
+        check(std::string(size.name) + " out");
+
+        // A rejected typed draw slides the entry boxes in.
+        for (int k = 0; k <= 5; ++k)
+            page->TextHistory(k)->clear();
+        page->cmmUpdateHistory_Click(0);
+        for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
+            page->TimerHuadong_Timer();
+        ASSERT_EQ(page->FrameHkaijian()->x(), 0) << size.name;
+        check(std::string(size.name) + " in");
+        EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("history-entry-in-%1.png").arg(QString::fromLatin1(size.name)))));
+    }
+    // Wide enough, the strip keeps one row with the boxes slid in.
+    EXPECT_EQ(page->Pic_addHistory()->height(), Controls::twipsToPxY(page, 885));
 }
 
 }  // namespace

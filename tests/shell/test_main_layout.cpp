@@ -80,11 +80,12 @@ const SizeCase kSizes[] = {
          {"Pic_subGuoLuTiaoJian", -1, 't', 6540}, {"TabStrip_TiaoJian", -1, 'w', 12570},
          {"pic_subTiaojian", 4, 'h', 6540}, {"pic_subTiaojian", 10, 'h', 6540}, {"pic_subTiaojian", 9, 'h', 2355},
          {"pic_subTiaojian", 7, 'w', 12620},
-         {"Frame1_pcMain", -1, 't', 0}, {"Frame1_pcMain", -1, 'l', 3370},
+         // The odd/even panel (6480 high) is centred in the page with whole offsets.
+         {"Frame1_pcMain", -1, 't', 30}, {"Frame1_pcMain", -1, 'l', 3370},
          {"Frame_Suoshui", -1, 't', 2227.5}, {"Frame_Suoshui", -1, 'l', 3340},
          {"Frame_historyGuolu", -1, 'l', 2372.5}, {"Frame_historyGuolu", -1, 't', 585},
          {"Text_tiaojianTip", -1, 'w', 9180}, {"Text_elseTiaojianTip", -1, 'w', 9180},
-         {"Text_ZDYhelp", -1, 'w', 5315}, {"List_ZDY", -1, 'w', 12410}, {"List_ZDY", -1, 'h', 4110},
+         {"Text_ZDYhelp", -1, 'w', 3965}, {"List_ZDY", -1, 'w', 12410}, {"List_ZDY", -1, 'h', 3630},
          {"Text_TiaoJianList", -1, 'w', 12570}, {"Text_TiaoJianList", -1, 'h', 6540},
          {"cmm_C7", 2, 'l', 975}, {"cmm_C7", 6, 'l', 4395}, {"cmm_C7", 8, 'l', 975}, {"cmm_C7", 11, 'l', 3540},
          {"Text_ChoseNumberTip", -1, 'w', 6900},
@@ -116,7 +117,7 @@ const SizeCase kSizes[] = {
          // The banner's right edge stands 150 inside the outer width.
          {"ImageVudaZAW", -1, 'l', 16620},
          {"Pic_Main", -1, 'w', 19340}, {"Pic_Main", -1, 'h', 9765}, {"StatusBar", -1, 't', 10425},
-         {"TDBGridHistory", -1, 'h', 8880}, {"Frame1_pcMain", -1, 't', 368}, {"Frame1_pcMain", -1, 'l', 6730},
+         {"TDBGridHistory", -1, 'h', 8880}, {"Frame1_pcMain", -1, 't', 1298}, {"Frame1_pcMain", -1, 'l', 6730},
          {"frame_BallColor", -1, 'l', 5282.5}, {"frame_BallColor", -1, 't', 2235},
          {"cmmTouZhu", 0, 'l', 1308},
      }},
@@ -148,7 +149,8 @@ const SizeCase kSizes[] = {
          {"Pic_Main", -1, 'w', 0}, {"Pic_Main", -1, 'h', 0}, {"StatusBar", -1, 't', -375},
          {"TabStrip_Top", -1, 'w', 8385}, {"Frame_MainCmm", -1, 'l', 8385},
          // Sizes that would be negative are refused: the controls keep theirs.
-         {"TDBGridHistory", -1, 'w', 0}, {"TDBGridHistory", -1, 'h', 6345}, {"Pic_addHistory", -1, 't', -885},
+         // No room beside the tool frame: the strip has two rows.
+         {"TDBGridHistory", -1, 'w', 0}, {"TDBGridHistory", -1, 'h', 6345}, {"Pic_addHistory", -1, 't', -1770},
          {"TDBGrid_RZ", -1, 'w', 8475}, {"FrameHkaijian", -1, 'l', -5400},
          {"List_DingweiNumber", 2, 'l', 1860},
      }},
@@ -196,6 +198,37 @@ TEST(MainLayout, APassSlidesTheEntryBoxesOutAgain)
     g[QStringLiteral("FrameHkaijian")].left = 0;  // the manual entry slid them in
     MainLayout(g, [] { return 1; }).Pic_Main_Resize();
     EXPECT_FLOAT_EQ(g.rect(QStringLiteral("FrameHkaijian")).left, -5400);
+}
+
+TEST(MainLayout, TheHistoryStripTakesASecondRowWhenTheRightGroupHasNoRoom)
+{
+    // The slid-out tool frame ends at 10680 - 5400 = 5280; the search buttons
+    // and the two view options need 50 + 6190 beside it: 11520 in all.
+    const struct {
+        float mainWidth;
+        int rows;
+    } cases[] = {{19340, 1}, {12620, 1}, {11520, 1}, {11519, 2}, {10700, 2}, {5700, 2}};
+    for (const auto &c : cases) {
+        const MainGeometry g = laidOut({c.mainWidth + 100, c.mainWidth + 100, 8265});
+        ASSERT_FLOAT_EQ(g.rect(QStringLiteral("Pic_Main")).width, c.mainWidth);
+        const float H = g.rect(QStringLiteral("Pic_Main")).height;
+        const float strip = float(c.rows) * 885;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("Pic_addHistory")).height, strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("Pic_addHistory")).top, H - strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("TDBGridHistory")).height, H - strip) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("TDBGrid_FenBu")).height, H - strip) << c.mainWidth;
+        // The tool frame stands in the lowest row, the chooser opens upward
+        // from "下载设置" there.
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("FrameHkaijian")).top, strip - 885 - 30) << c.mainWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("fraCaizongTip")).top, H - 885 - 5145 + 90) << c.mainWidth;
+        // A second pass over the result changes nothing.
+        MainGeometry again = g;
+        MainLayout layout(again, [] { return 1; });
+        layout.windowResized({c.mainWidth + 100, c.mainWidth + 100, 8265});
+        layout.Pic_mainTop_Resize();
+        layout.Pic_Main_Resize();
+        EXPECT_EQ(again.rects, g.rects) << c.mainWidth;
+    }
 }
 
 TEST(MainLayout, EveryPassGivesTheSameResult)

@@ -1,7 +1,12 @@
 // Pictures of the main window on each main tab and of the start-up windows,
 // written into the build folder to be looked at. Each also checks that no
 // caption is wider than the button or label that shows it.
+#include "conditions/ui/ConditionPanel.h"
 #include "conditions/ui/ConditionsPage.h"
+#include "conditions/ui/CustomGroupPanel.h"
+#include "conditions/ui/QuickSetupWindow.h"
+#include "conditions/ui/ZoneDivisionPanel.h"
+#include "shell/OtherPage.h"
 #include "BusyConditionSet.h"
 #include "shell/AppFonts.h"
 #include "shell/FirstRunDialog.h"
@@ -15,48 +20,17 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QGroupBox>
-#include <QLabel>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QListWidget>
+#include <QRadioButton>
 
 namespace {
 
-// Captions that do not fit the visible buttons, check boxes, options and labels under root.
-QStringList cutCaptions(QWidget *root)
-{
-    QStringList cut;
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(root) || b->text().isEmpty())
-            continue;
-        const int needed = b->fontMetrics().horizontalAdvance(b->text()) +
-                           (qobject_cast<QPushButton *>(b) ? 6 : b->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6);
-        if (needed > b->width())
-            cut << b->objectName() + QStringLiteral(": ") + b->text();
-    }
-    for (QLabel *l : root->findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(root) || l->text().isEmpty() || l->wordWrap())
-            continue;
-        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-            cut << l->objectName() + QStringLiteral(": ") + l->text();
-    }
-    for (QGroupBox *g : root->findChildren<QGroupBox *>()) {
-        if (g->isVisibleTo(root) && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
-            cut << g->objectName() + QStringLiteral(": ") + g->title();
-    }
-    return cut;
-}
-
-void save(QWidget *w, const QString &file)
-{
-    EXPECT_TRUE(w->grab().save(testOutputPath(file)));
-}
+void save(QWidget *w, const QString &file) { saveScreenshot(w, file); }
 
 class Screenshots : public ::testing::Test {
 protected:
@@ -112,6 +86,57 @@ TEST_F(Screenshots, ConditionPages)
             save(&w, QStringLiteral("%1-%2.png").arg(QLatin1String(set)).arg(tab, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << set << " " << tab;
         }
+    }
+    w.Form_Unload(false);
+}
+
+TEST_F(Screenshots, GroupsZonesOddEvenPanelAndQuickWindowWithData)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    TestEnv::insertDraw(26031201, 3, 4, 6, 7, 9);
+    TestEnv::insertDraw(26031202, 1, 2, 5, 8, 11);
+    w.showStatusBar();
+    auto check = [&](const QString &file) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        save(&w, file);
+        EXPECT_EQ(cutCaptions(&w).join(QLatin1Char('\n')).toStdString(), std::string()) << file.toStdString();
+    };
+
+    // Groups 1 and 12 from common groups, group 12 with two allowed counts and in use.
+    w.selectTopTab(2);
+    w.selectConditionTab(22);
+    CustomGroupPanel *groups = w.conditionsPage()->customGroups();
+    groups->ComboZDYcyfz_Click(QStringLiteral("26031203期斜码"));
+    groups->TabStrip_ZDYchose()->selectTab(12);
+    groups->ComboZDYcyfz_Click(QStringLiteral("除3余1(1路)"));
+    ConditionWidgets::setTicked(groups->List_ZDYset(), 1, true);
+    ConditionWidgets::setTicked(groups->List_ZDYset(), 2, true);
+    check(QStringLiteral("custom-groups.png"));
+
+    w.conditionsPage()->paicu_Click();
+    check(QStringLiteral("odd-even-panel.png"));
+
+    w.mnu_newQuJian_Click();
+    w.otherPage()->zones()->Option_QujianDingyi(3)->setChecked(true);
+    w.otherPage()->zones()->cmm_QujianHuafen_Click(3);
+    w.otherPage()->zones()->cmm_QujianHuafen_Click(9);
+    check(QStringLiteral("zone-division.png"));
+
+    w.conditionsPage()->cmm_kuaisusezi_Click();
+    QuickSetupWindow *quick = w.conditionsPage()->quickSetupWindow();
+    ASSERT_NE(quick, nullptr);
+    quick->show();
+    for (int page = 0; page < 2; ++page) {
+        QCoreApplication::processEvents();
+        save(quick, page == 0 ? QStringLiteral("quick-setup-rows.png") : QStringLiteral("quick-setup-buttons.png"));
+        EXPECT_EQ(cutCaptions(quick).join(QLatin1Char('\n')).toStdString(), std::string()) << page;
+        quick->Label_page_togglePage();
     }
     w.Form_Unload(false);
 }

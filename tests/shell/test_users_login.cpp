@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "shell/LoginWindow.h"
 #include "shell/PasswordHash.h"
+#include "shell/UserAccounts.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
@@ -230,6 +231,21 @@ TEST_F(UsersLogin, UserSetSavedAtExitComesBackAtTheNextLogin)
 
     EXPECT_EQ(login(QStringLiteral("dora"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
     EXPECT_EQ(conditionRows(Sql::mainDb()), saved);
+}
+
+TEST_F(UsersLogin, ALoginWithOtherZonesMarksTheZoneCountsStale)
+{
+    createUser(QStringLiteral("fred"), QStringLiteral("pw"));
+    createUser(QStringLiteral("emil"), QStringLiteral("pw"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间4=1 WHERE 号码 IN (1, 11)"));
+    ASSERT_TRUE(UserAccounts(state).files().saveUserTiaoJian(QStringLiteral("emil")));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间4=0"));
+
+    state.HistoryReloadPending = false;
+    ASSERT_EQ(login(QStringLiteral("fred"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_FALSE(state.HistoryReloadPending);
+    ASSERT_EQ(login(QStringLiteral("emil"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+    EXPECT_TRUE(state.HistoryReloadPending);
 }
 
 TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)

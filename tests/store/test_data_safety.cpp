@@ -413,7 +413,7 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
         }
         seen.sort();
         QStringList expected{QStringLiteral("Bak"),         AppPaths::templateName(),     HistoryTextFiles::exportFileName(),
-                             AppPaths::archiveName(),       AppPaths::archiveName(),      AppPaths::archiveName(),
+                             AppPaths::archiveName(),       AppPaths::archiveName(),      AppPaths::workingDatabaseName(),
                              AppPaths::secondMemberName(), AppPaths::databaseCopyName()};
         expected.sort();
         EXPECT_EQ(seen, expected) << "no scratch file stays behind";

@@ -404,6 +404,22 @@ TEST_F(DeliveredData, IndexesAndAutoNumber)
                     .toString().contains(QStringLiteral("AUTOINCREMENT")));
 }
 
+// A row written with only its numbers (a bet imported from text) starts with
+// every mark and score at 0: a Null would never equal the scoring's keep mark
+// and would escape its deletion.
+TEST_F(DeliveredData, CombinationMarksDefaultToZero)
+{
+    QSqlQuery q = run(db(), QStringLiteral("SELECT name, dflt_value FROM pragma_table_info('日志表') WHERE name IN "
+                                           "('买中个数','过滤标记','缩水标记','精选标记','临时数据')"));
+    int columns = 0;
+    while (q.next()) {
+        SCOPED_TRACE(str(q.value(0).toString()));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("0"));
+        ++columns;
+    }
+    EXPECT_EQ(columns, 5);
+}
+
 TEST_F(DeliveredData, RowCounts)
 {
     for (const TableShape &t : workingTables()) {
@@ -577,8 +593,8 @@ TEST_F(DeliveredData, QuickSetupRows)
         {5, 10, "AC值", 9, 3600, 3610, "[1-6]", true},
         {6, 5, "跨度", 4, 3300, 3314, "[5-14]", true},
         {7, 6, "最大间距", 5, 3400, 3411, "[2-10]", true},
-        {8, 20, "温度值5", 46, 4160, 4180, "[3-16]", true},
-        {9, 21, "温度值10", 47, 4180, 4210, "[9-25]", true},
+        {8, 20, "温度值5", 46, 4160, 4179, "[3-16]", true},
+        {9, 21, "温度值10", 47, 4180, 4209, "[9-25]", true},
         {10, 8, "重叠号个数", 7, 3470, 3475, "[0-4]", true},
         {11, 9, "斜位码个数", 8, 3490, 3495, "[1-5]", true},
         {12, 12, "大数个数", 12, 3660, 3665, "[0-5]", false},
@@ -702,7 +718,8 @@ TEST_F(DeliveredData, SpotValues)
         {"number 5 high tail", QStringLiteral("SELECT 高尾码 FROM 号码特性 WHERE 号码 = ?"), 5, "1"},
         {"history-match second window", QStringLiteral("SELECT 最大值 FROM 历史数据过滤 WHERE 1 = ?"), 1, "2008266"},
         {"alias of group 12", QStringLiteral("SELECT 别名 FROM 自定义别名 WHERE 序号 = ?"), 12, "自定义组12"},
-        {"温度值10 quick row end", QStringLiteral("SELECT 范围max FROM 快速设置 WHERE 编号 = ?"), 9, "4210"},
+        {"温度值10 quick row ends with its block", QStringLiteral("SELECT 范围max FROM 快速设置 WHERE 编号 = ?"), 9, "4209"},
+        {"温度值5 quick row ends before 温度值10", QStringLiteral("SELECT 范围max FROM 快速设置 WHERE 编号 = ?"), 8, "4179"},
         {"last lottery type", QStringLiteral("SELECT 名称 FROM 彩票类型 WHERE 序号 = ?"), 28, "北京11选5"},
         {"ball 2 purple", QStringLiteral("SELECT 基本号 FROM BallColor WHERE 号码 = ?"), 2, "4"},
         {"ball 11 green", QStringLiteral("SELECT 基本号 FROM BallColor WHERE 号码 = ?"), 11, "2"},

@@ -1,3 +1,4 @@
+#include "store/AppPaths.h"
 #include "store/DataArchive.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
@@ -25,6 +26,31 @@ TEST(WorkingDatabase, RestoreUnpacksTheShippedArchive)
     const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(readFileBytes(env.paths().workingDatabase()), members->first);
+}
+
+// The working database is a plain SQLite file with a name of its own; only
+// the packed archive carries the archive's name.
+TEST(WorkingDatabase, TheWorkingDatabaseHasItsOwnName)
+{
+    TestEnv env(false);
+    const QString working = QFileInfo(env.paths().workingDatabase()).fileName();
+    EXPECT_EQ(working, QStringLiteral("pravik_work.db"));
+    for (const QString &other : {AppPaths::archiveName(), AppPaths::databaseCopyName(), AppPaths::secondMemberName()})
+        EXPECT_NE(working, other);
+    EXPECT_EQ(QFileInfo(env.paths().dataArchiveFile()).fileName(), AppPaths::archiveName());
+
+    // A working database an earlier build left under the archive's name, with
+    // its journal, goes at the next unpack; nothing else in the folder does.
+    const QString stale = env.paths().tempDir() + QLatin1Char('/') + AppPaths::archiveName();
+    writeFileBytes(stale, QByteArray(4096, 'x'));
+    writeFileBytes(stale + QStringLiteral("-journal"), QByteArray(512, 'j'));
+    writeFileBytes(env.paths().tempDir() + QStringLiteral("/other.txt"), "keep");
+    WorkingDatabase wd(env.paths());
+    wd.restoreDataArchive();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(stale + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFile::exists(env.paths().tempDir() + QStringLiteral("/other.txt")));
+    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
 }
 
 TEST(WorkingDatabase, RestoreFromAMissingOrBadArchiveLeavesNoWorkingDatabase)

@@ -84,6 +84,7 @@ struct RecordingServices : MainServices, RecordedServiceCalls {
     void selectTopTab(int index) override { calls << QStringLiteral("selectTopTab(%1)").arg(index); }
     void selectConditionTab(int index) override { calls << QStringLiteral("selectConditionTab(%1)").arg(index); }
     void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
+    void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
     void setHistoryGridVisible(bool visible) override
     {
         calls << QStringLiteral("setHistoryGridVisible(%1)").arg(visible);

@@ -33,6 +33,14 @@ PromptAnswer ScriptedPrompter::message(const QString &text, PromptIcon icon, Pro
     return a;
 }
 
+void ScriptedPrompter::notice(const QString &text, PromptIcon icon)
+{
+    PromptRecord r{PromptRecord::Message, text, QString(), icon, PromptButtons::Ok, {}, {}, false};
+    m_records << r;
+    if (onMessage)
+        onMessage(r);
+}
+
 QString ScriptedPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
                                 bool *cancelled)
 {

@@ -20,6 +20,7 @@ struct PromptRecord {
     PromptButtons buttons = PromptButtons::Ok;
     FileDialogRequest dialog;
     QStringList arguments;
+    bool waits = true;  // false for a message box that does not wait (notice)
 };
 
 class ScriptedPrompter : public Prompter {
@@ -38,12 +39,13 @@ public:
     bool startProgramResult = true;
 
     const QList<PromptRecord> &records() const { return m_records; }
-    QStringList messages() const;  // texts of the message boxes, in order
+    QStringList messages() const;  // texts of the message boxes (notices too), in order
     QString lastMessage() const;
     void clear() { m_records.clear(); }
 
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons,
                          const QString &title) override;
+    void notice(const QString &text, PromptIcon icon) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText,
                   bool *cancelled) override;
     QString fileDialog(const FileDialogRequest &request) override;

@@ -1,6 +1,7 @@
 // Runs logic tests inside a core application, with settings, standard
 // paths and the data folder kept away from the user's own. Tests that drive windows use
 // test_main_ui.cpp instead.
+#include "RuntimeDir.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    usePrivateRuntimeDir();
     QStandardPaths::setTestModeEnabled(true);
     keepTestsOutOfTheUsersDataFolder();
     QCoreApplication::setOrganizationName(QStringLiteral("pravik-tests"));

@@ -1,5 +1,6 @@
 // Runs the tests inside an application object (offscreen when no display is
 // set), with settings, standard paths and the data folder kept away from the user's own.
+#include "RuntimeDir.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    usePrivateRuntimeDir();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

@@ -13,6 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WatchedPump.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,6 @@
 #include <functional>
 
 namespace {
-
-class HookedPump : public EventPump {
-public:
-    std::function<void()> onPump;
-    HookedPump() { Seams::setEvents(this); }
-    ~HookedPump() override { Seams::setEvents(nullptr); }
-    void pump() override
-    {
-        if (onPump)
-            onPump();
-        QCoreApplication::processEvents();
-    }
-};
 
 class BetsPageRun : public ::testing::Test {
 protected:
@@ -64,7 +52,7 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> w;
     BetsPage *page = nullptr;
-    HookedPump pump;
+    WatchedPump pump;
 };
 
 TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)

@@ -57,4 +57,19 @@ TEST(DrawEntry, OnlyDigitsEnterAndBackspace)
     EXPECT_FALSE(DrawEntry::acceptsKey(QChar(22)));  // Ctrl+V
 }
 
+TEST(DrawEntry, BoxesHoldDigitsOnly)
+{
+    const struct {
+        const char *text;
+        bool held;
+    } cases[] = {
+        {"", true},       {"0", true},        {"11031510", true}, {"07", true},
+        {"1a", false},    {" 5", false},      {"5 ", false},      {"2.5", false},
+        {"-3", false},    {"１２", false},    {"一", false},      {"1\t2", false},
+        {"\r", false},   {"\b", false},     {"\x7f", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DrawEntry::acceptsText(QString::fromUtf8(c.text)), c.held) << c.text;
+}
+
 }  // namespace

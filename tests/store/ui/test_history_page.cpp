@@ -15,10 +15,15 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -27,6 +32,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +279,210 @@ TEST_F(HistoryPageTest, EntryBoxesTakeOnlyDigits)
     EXPECT_EQ(box->text(), QStringLiteral("1"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->text(), QStringLiteral("1"));
+}
+
+// The boxes take their keys as any form does: Tab and Shift+Tab move between
+// them, Delete, Home, the arrows and the editing shortcuts edit; only the text
+// that comes in must be digits, however it comes.
+TEST_F(HistoryPageTest, EntryBoxesTakeNavigationAndEditingKeys)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->TextHistory(0)->setFocus(Qt::OtherFocusReason);
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    auto type = [](const char *text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); };
+
+    // "11031510 Tab 01 Tab 05 Tab 07 Tab 09 Tab 11" fills the six boxes in turn.
+    type("11031510");
+    for (const char *n : {"01", "05", "07", "09", "11"}) {
+        key(Qt::Key_Tab);
+        type(n);
+    }
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("11031510"));
+    EXPECT_EQ(boxes(), QStringList({"01", "05", "07", "09", "11"}));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->cmmUpdateHistory(0)) << "then on to \"<-添加记录\"";
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(5));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(4));
+
+    // Editing inside a box.
+    QLineEdit *box = page->TextHistory(4);
+    box->setCursorPosition(0);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QStringLiteral("9"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("10");
+    EXPECT_EQ(box->text(), QStringLiteral("10")) << "Ctrl+A selects, typing replaces";
+    key(Qt::Key_Home);
+    key(Qt::Key_Right);
+    type("1");
+    EXPECT_EQ(box->text(), QStringLiteral("110"));
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("11"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("110")) << "Ctrl+Z undoes";
+
+    // Copy and paste: digits come in, anything else is refused whole.
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("110"));
+    QApplication::clipboard()->setText(QStringLiteral("08"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("08"));
+    for (const char *refused : {"8a", " 8", "８", "-8", "1.5"}) {
+        QApplication::clipboard()->setText(QString::fromUtf8(refused));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("08")) << refused;
+    }
+    // Letters and other characters are still not typed.
+    type("x,");
+    EXPECT_EQ(box->text(), QStringLiteral("08"));
+    // And an input method cannot commit them either.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("一"));
+    QApplication::sendEvent(box, &commit);
+    EXPECT_EQ(box->text(), QStringLiteral("08"));
+
+    // The typed draw is stored as it was typed in.
+    box->setText(QStringLiteral("09"));
+    page->cmmUpdateHistory_Click(0);
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 1);
+    EXPECT_TRUE(ask.records().isEmpty()) << ask.lastMessage().toStdString();
+}
+
+TEST_F(HistoryPageTest, FocusIntoABoxOutOfSightSlidesTheBoxesIn)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_LT(page->FrameHkaijian()->x(), 0);
+    // The window's own activation does not move anything.
+    QFocusEvent activated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(page->TextHistory(0), &activated);
+    EXPECT_FALSE(page->TimerHuadong().isActive());
+
+    // The menu's "手工录入开奖数据" puts the focus into the first number box.
+    page->TextHistory(1)->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(page->TimerHuadong().isActive());
+    for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
+        page->TimerHuadong_Timer();
+    EXPECT_EQ(page->FrameHkaijian()->x(), 0);
+    const QRect box = page->TextHistory(1)->geometry().translated(page->TextHistory(1)->mapTo(page.get(), QPoint()) -
+                                                                  page->TextHistory(1)->pos());
+    EXPECT_TRUE(page->rect().contains(box)) << "the box stands in sight";
+
+    // Once in sight, focus changes leave the frame alone.
+    page->TextHistory(0)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(page->TimerHuadong().isActive());
+}
+
+TEST_F(HistoryPageTest, NotesOnTheHistory)
+{
+    fill(3);
+    page->newBtnHistory_Click(2);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.records()[0].kind, PromptRecord::Message);
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Information);
+    const QString notes = ask.records()[0].text;
+    EXPECT_EQ(notes, HistoryPage::Text_historyTip());
+    // Five points: a complete history, the download, the typed draw, the
+    // search by the top row, the deletion.
+    const QStringList points = notes.split(QLatin1Char('\n'));
+    ASSERT_EQ(points.size(), 5) << notes.toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(points[i].startsWith(QStringLiteral("%1、").arg(i + 1))) << points[i].toStdString();
+    for (const char *named : {"下载记录", "添加记录", "30", "和值", "Delete"})
+        EXPECT_TRUE(notes.contains(QString::fromUtf8(named))) << named;
+    // The captions the notes name are the page's own.
+    for (QPushButton *b : {page->cmmUpdateHistory(0), page->cmmUpdateHistory(1), page->cmmUpdateHistory(2),
+                           page->filterBegin(), page->cmm_scls(), page->newBtnHistory(7)})
+        EXPECT_TRUE(notes.contains(QStringLiteral("“") + b->text() + QStringLiteral("”"))) << b->text().toStdString();
+    EXPECT_EQ(model().rowCount(), 3) << "the view is refreshed as before";
+}
+
+TEST_F(HistoryPageTest, ClearingAndImportingRefreshTheStatusBar)
+{
+    fill(2, 11031509);
+    ask.answerMessage(PromptAnswer::Yes);
+    page->newBtnHistory_Click(3);
+    EXPECT_EQ(services.statusBarRefreshes, 1);
+
+    const QString path = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(path, Gbk::encode(QStringLiteral("11031520，1，2，3，4，5\r\n11031521 01 02 03 04 06\r\n")));
+    ask.answerFile(path);
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 2);
+    EXPECT_EQ(services.statusBarRefreshes, 2);
+
+    // A file dialog cancelled: nothing changed, the bar is shown again all the same.
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(services.statusBarRefreshes, 3);
+    // The chooser changes no draw.
+    page->newBtnHistory_Click(7);
+    EXPECT_EQ(services.statusBarRefreshes, 3);
+}
+
+// The search tip comes at the first keystroke in the filter row; it is a box
+// that does not wait, so the keys typed next still go into the cell.
+TEST_F(HistoryPageTest, TheSearchTipDoesNotTakeTheNextKeys)
+{
+    WidgetPrompter real;
+    Seams::setPrompter(&real);
+    fill(3);
+    page->setupHistoryGrid();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QLineEdit *cell = page->TDBGridHistory()->rightHeader()->editor(column("和值"));
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus(Qt::MouseFocusReason);
+    // Were the tip a box that waits, it would be closed here and counted.
+    int modalBoxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&modalBoxes] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ++modalBoxes;
+            modal->close();
+        }
+    });
+    closer.start(20);
+    for (QChar c : QStringLiteral("25")) {
+        ASSERT_EQ(QApplication::focusWidget(), cell) << "the keyboard stays in the cell";
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+    }
+    closer.stop();
+    EXPECT_EQ(modalBoxes, 0);
+    EXPECT_EQ(cell->text(), QStringLiteral("25"));
+    EXPECT_EQ(QApplication::focusWidget(), cell);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QMessageBox *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            tip = b;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!"));
+    // Under the cell, not over the search button in the middle of the grid.
+    EXPECT_GE(tip->frameGeometry().top(), cell->mapToGlobal(QPoint(0, cell->height())).y());
+    EXPECT_TRUE(page->filterBegin()->isEnabled());
+    QPointer<QMessageBox> closing(tip);
+    tip->buttons().first()->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull()) << "closed, the box is gone";
+
+    // Once per run.
+    cell->setText(QString());
+    QTest::keyClicks(cell, QStringLiteral("3"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox *>(w) && w->isVisible());
+    Seams::setPrompter(&ask);
 }
 
 TEST_F(HistoryPageTest, DeleteByIssue)

@@ -1,0 +1,45 @@
+#pragma once
+// Keep the best: every bet row of an issue gets a score from the ten draws
+// before the issue (lower is better), written into 临时数据; the N rows with
+// the lowest scores are kept with the mark 999 and the other rows of the
+// issue are deleted.
+
+#include "store/IssueQueries.h"
+
+#include <array>
+
+class Progress;
+
+class BetScoring {
+public:
+    // The mark of a kept row; every score lies between 215 and 480.
+    static constexpr int kKept = 999;
+
+    // The draws before an issue: D(d, p) is number p of the d-th draw before
+    // it (d = 1 the latest), S(d) its sum; fewer than ten draws fill the high
+    // indexes and leave the low ones 0.
+    struct Window {
+        IssueQueries::HistoryArray draws{};
+        std::array<int, 11> sums{};
+    };
+    static Window drawWindow(qint32 issue);
+
+    // How the latest draw relates to the four before it (positions 0..109).
+    using Vector = std::array<int, 463>;
+    static Vector referenceVector(const Window &w);
+    // The score of one bet.
+    static int score(const Window &w, const Vector &reference, const std::array<int, 5> &numbers);
+
+    enum class Outcome { NoRows, Done, Stopped };
+    struct Result {
+        Outcome outcome = Outcome::NoRows;
+        int rows = 0;    // rows of the issue when it began
+        int scored = 0;  // rows scored
+        int kept = 0;    // rows left
+    };
+    // Scores the issue's rows in 序号 order, testing the stop request after
+    // each row. Unless stopped, marks the best topN (ties on both score and
+    // 序号 with the topN-th row come along) and deletes the others of the
+    // issue. A stopped run keeps every row with the scores written so far.
+    static Result haoMaFenXi(qint32 issue, qint64 topN, Progress &progress);
+};

@@ -1,0 +1,150 @@
+#include "bets/BetText.h"
+
+#include "store/DrawLineRule.h"
+
+#include <limits>
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+qsizetype firstDigit(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isDigit(text[i]))
+            return i;
+    return -1;
+}
+
+const QString &separators()
+{
+    static const QString s = QStringLiteral(" -+，　,");
+    return s;
+}
+
+}  // namespace
+
+namespace BetText {
+
+QString issueBoxMessage() { return QStringLiteral("请在文本框中输入期号。(如：11031510)"); }
+
+qint64 boxNumber(const QString &text) { return DrawLineRule::leadingNumber(text); }
+
+QString checkExport(const QString &issueText)
+{
+    return issueText.size() < kIssueMinLength ? issueBoxMessage() : QString();
+}
+
+QString checkImport(BetLayout layout, const QString &issueText)
+{
+    // Layouts 1 and 2 take a short or empty box as it is.
+    return layout == BetLayout::NumbersOnly ? checkExport(issueText) : QString();
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString exportLine(const BetExportOptions &options, const BetTextRow &row)
+{
+    // The blanks of the leading fields are held as "#" while the blanks
+    // between the numbers become the separator; so the field blanks stay
+    // blanks whatever the separator is.
+    QString line;
+    if (options.fields[BetExportOptions::RunningNumber]) {
+        const QString seq = QString::number(row.seq);
+        // A running number of four digits or more still gets its blank, so the
+        // next field does not run into it.
+        line += seq.leftJustified(std::max<qsizetype>(4, seq.size() + 1), QLatin1Char(' '));
+    }
+    if (options.fields[BetExportOptions::Issue])
+        line += QString::number(row.issue) + QLatin1Char(' ');
+    line.replace(QLatin1Char(' '), QLatin1Char('#'));
+    if (options.fields[BetExportOptions::Numbers])
+        for (int n : row.numbers)
+            line += QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0'));
+    line = trimBlanks(line);
+    line.replace(QLatin1Char(' '), options.separator);
+    line.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return trimBlanks(line);
+}
+
+void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row)
+{
+    text += exportLine(options, row);
+    text += QStringLiteral("\r\n");
+    if (options.fields[BetExportOptions::GapEveryFive] && rowIndex % 5 == 0)
+        text += QStringLiteral("\r\n");
+}
+
+int minLineLength(BetLayout layout) { return layout == BetLayout::IssueFirst ? 13 : 11; }
+
+std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
+{
+    QString line = trimBlanks(text);
+    if (line.size() < minLineLength(layout))
+        return std::nullopt;
+
+    BetLine bet;
+    if (layout == BetLayout::IssueFirst) {
+        // The issue is the run of digits the line starts with, whatever its
+        // width, so the lines this program exports read back.
+        qsizetype n = 0;
+        while (n < line.size() && isDigit(line[n]))
+            ++n;
+        const qint64 issue = DrawLineRule::leadingNumber(line.left(n));
+        if (issue < 1 || issue > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        bet.issue = qint32(issue);
+        while (n < line.size() && separators().contains(line[n]))
+            ++n;
+        line = line.mid(n);
+    }
+
+    for (QChar &c : line)
+        if (separators().contains(c))
+            c = QLatin1Char(',');
+
+    if (layout == BetLayout::RunningNumberFirst) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma >= 0)
+            line = line.mid(comma);
+        const qsizetype d = firstDigit(line);
+        line = d < 0 ? QString() : line.mid(d);
+    }
+
+    std::array<qint64, 5> numbers{};
+    QString rest = line;
+    for (size_t k = 0; k < 5; ++k) {
+        numbers[k] = DrawLineRule::leadingNumber(rest);
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            break;
+        rest = rest.mid(comma);
+        const qsizetype d = firstDigit(rest);
+        if (d < 0)
+            break;
+        rest = rest.mid(d);
+    }
+
+    // A number outside 1..11 or a number twice is no bet: the check would
+    // count a repeated number twice.
+    std::array<bool, 12> seen{};
+    for (size_t k = 0; k < 5; ++k) {
+        const qint64 n = numbers[k];
+        if (n < 1 || n > 11 || seen[size_t(n)])
+            return std::nullopt;
+        seen[size_t(n)] = true;
+        bet.numbers[k] = int(n);
+    }
+    return bet;
+}
+
+}  // namespace BetText

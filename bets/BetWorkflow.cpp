@@ -1,0 +1,258 @@
+#include "bets/BetWorkflow.h"
+
+#include "bets/BetCheck.h"
+#include "bets/BetScoring.h"
+#include "bets/BetTextFiles.h"
+#include "filter/CombinationTable.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "store/AppState.h"
+#include "store/DrawLineRule.h"
+#include "store/Errors.h"
+#include "store/HistoryTextFiles.h"
+#include "store/IssueQueries.h"
+#include "store/MainServices.h"
+#include "store/OperationLock.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+#include "store/TextHelpers.h"
+
+namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+QString fullWidth(qint64 n) { return TextHelpers::toFullWidthDigits(QString::number(n)); }
+
+// Puts something back when the action ends, also through an error.
+template <typename F>
+class OnExit {
+public:
+    explicit OnExit(F f) : m_f(std::move(f)) {}
+    ~OnExit() { m_f(); }
+    OnExit(const OnExit &) = delete;
+    OnExit &operator=(const OnExit &) = delete;
+
+private:
+    F m_f;
+};
+
+}  // namespace
+
+BetWorkflow::BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run)
+    : m_state(state), m_services(services), m_view(view), m_log(log), m_run(run)
+{
+}
+
+qint32 BetWorkflow::readAnswer(const QString &answer)
+{
+    // Nine digits at most: always a 32-bit number.
+    return qint32(DrawLineRule::leadingNumber(QStringLiteral("0") + BetText::trimBlanks(answer).left(9)));
+}
+
+QString BetWorkflow::LabelRongcuoTip()
+{
+    return QStringLiteral("我们经常设置很多条件来过滤号码，如果有时候仅仅因为其中极个别的条件错了就错失中奖机会，是不是很可惜呢！") +
+           kCrLf2 + QStringLiteral("现在好了，你可以通过容错设置来解决这个问题！") + kCrLf2 +
+           QStringLiteral("所谓容错值就是，你设置了那么多过滤条件，如果只错了n个及n个以下的条件时仍然可以中奖。") + kCrLf2 +
+           QStringLiteral("这里的n就是容错值。") + kCrLf2 +
+           QStringLiteral("[注，历史数据过滤、定位过滤这两个条件不参加容错过滤]") + kCrLf2 + QStringLiteral("请输入容错值：");
+}
+
+void BetWorkflow::appendLog(const QString &entry)
+{
+    m_log.append(entry);
+    m_log.moveCaretToEnd();
+}
+
+QString BetWorkflow::exportPath() const { return m_state.paths.inProgramDir(HistoryTextFiles::exportFileName()); }
+
+qint32 BetWorkflow::gridIssueDefault()
+{
+    const qint32 issue = readAnswer(m_view.currentGridIssueText());
+    return issue >= 1 ? issue : IssueQueries().getUpcomingQiHao();
+}
+
+qint32 BetWorkflow::askIssue(const QString &prompt)
+{
+    return readAnswer(Seams::prompter().input(prompt, QString(), QString::number(gridIssueDefault())));
+}
+
+void BetWorkflow::cmmTouZhu_Click(int index)
+{
+    // The menu reaches the same actions, and the lock keeps them from running
+    // beside each other or beside another long operation.
+    OperationGuard guard(m_services.operations(), QStringLiteral("cmmTouZhu_Click"));
+    if (!guard)
+        return;
+    m_view.setButtonsEnabled(false);
+    OnExit restore([this] {
+        m_view.busy().finish();
+        m_view.busyWithStop().finish();
+        m_run.busy().reset();
+        m_view.setButtonsEnabled(true);
+        m_state.UserStop = false;
+    });
+    try {
+        runAction(index);
+    } catch (const AppError &e) {
+        Seams::prompter().message(e.text(), PromptIcon::Critical);
+    } catch (const std::exception &e) {
+        Seams::prompter().message(QString::fromLocal8Bit(e.what()), PromptIcon::Critical);
+    }
+}
+
+void BetWorkflow::runAction(int index)
+{
+    Prompter &ask = Seams::prompter();
+    switch (index) {
+    case 0: {
+        const qint32 issue = readAnswer(ask.input(
+            QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"), QString(),
+            QString::number(IssueQueries().getUpcomingQiHao())));
+        // Without an issue there is nothing to expand, and the list stays.
+        if (issue < 1)
+            return;
+        m_services.setUserSwitchEnabled(false);
+        OnExit userSwitch([this] { m_services.setUserSwitchEnabled(true); });
+        deleteRiZhi(0);
+        m_run.initChoseNumber(issue);
+        break;
+    }
+    case 1: {
+        const qint32 issue = askIssue(QStringLiteral("要过滤哪期的号码 ？"));
+        const int n = m_run.getUsedTiaoJianCount();
+        m_state.GuoLuRongCuo = readAnswer(ask.input(LabelRongcuoTip() + kCrLf2 + QStringLiteral("（范围在 0-") +
+                                                        QString::number(n - 1) +
+                                                        QStringLiteral("之间，建议在２以内，推荐设为０）"),
+                                                    QStringLiteral("过滤条件容错设置"), QStringLiteral("0")));
+        m_run.runGuoLuShuoSui(issue);
+        break;
+    }
+    case 2: {
+        const qint32 issue = askIssue(QStringLiteral("要精选哪期的号码 ？"));
+        const qint64 topN = readAnswer(ask.input(QStringLiteral("要精选出多少注 ？"), QString(), QStringLiteral("5")));
+        if (topN > 0)
+            haoMaFenXi(issue, topN);
+        break;
+    }
+    case 3:
+        if (exportRiZhiNotepad() == 0)
+            ask.message(QStringLiteral("表格中没有该期的号码！"));
+        break;
+    case 4: {
+        const QString path = showFileDialog(QStringLiteral("open"), QStringLiteral("导入投注号码"), QStringLiteral("txt"),
+                                            QStringLiteral("文本文件"), QString());
+        if (path.isEmpty())
+            return;
+        const int n = importRiZhiFile(path);
+        const QString text = QStringLiteral("数据导入完成，共导入：") + fullWidth(n) + QStringLiteral(" 注！");
+        ask.message(text, PromptIcon::Information);
+        appendLog(text);
+        m_services.refreshGrid_RZ();
+        break;
+    }
+    case 5:
+        if (ask.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information, PromptButtons::OkCancel) ==
+            PromptAnswer::Ok) {
+            deleteRiZhi(0);
+            ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
+        }
+        break;
+    case 6: {
+        const QString answer = BetText::trimBlanks(
+            ask.input(QStringLiteral("您要核对哪期的数据?"), QString(), QString::number(gridIssueDefault())));
+        if (answer.isEmpty())
+            return;
+        if (checkRiZhiKaiJiang(qint32(DrawLineRule::leadingNumber(answer.left(9)))) != 0)
+            ask.message(QStringLiteral("开奖核对完成,结果请查看右边的操作提示！"), PromptIcon::Information);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void BetWorkflow::deleteRiZhi(qint32 issue)
+{
+    if (issue != 0)
+        CombinationTable::deleteIssue(Sql::mainDb(), issue);
+    else
+        CombinationTable::deleteAll(Sql::mainDb());
+    m_services.refreshGrid_RZ();
+    appendLog(QStringLiteral("表格中号码全部删除已完成．"));
+}
+
+void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
+{
+    Prompter &ask = Seams::prompter();
+    const QString before = m_log.text();
+    if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
+        ask.message(QStringLiteral("表中无第") + fullWidth(issue) + QStringLiteral(" 期的数据！"));
+        return;
+    }
+    m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
+    m_log.moveCaretToEnd();
+    Progress &busy = m_view.busyWithStop();
+    const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
+    busy.finish();
+    if (r.outcome == BetScoring::Outcome::Done) {
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
+        ask.message(QStringLiteral("精选号码完成！"));
+    } else {
+        // A stop deletes nothing; the rows keep the scores written so far.
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + fullWidth(r.kept) +
+                      QStringLiteral(" 注"));
+        ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
+    }
+    m_log.moveCaretToEnd();
+    m_services.refreshGrid_RZ();
+    m_state.UserStop = false;
+}
+
+int BetWorkflow::exportRiZhiNotepad()
+{
+    const std::optional<BetExportOptions> options = m_view.askExportOptions();
+    if (!options)
+        return -1;
+    const QString path = exportPath();
+    const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
+    appendLog(QStringLiteral("号码导出完成．"));
+    if (count > 0)
+        m_view.showExportedText(TextHelpers::readFileText(path));
+    return count;
+}
+
+int BetWorkflow::importRiZhiFile(const QString &path)
+{
+    const std::optional<BetImportOptions> options = m_view.askImportOptions();
+    if (!options)
+        return 0;
+    // The file is read before anything is asked or changed: a file that
+    // cannot be read leaves the list as it was.
+    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy());
+    bool keepOld = true;
+    if (CombinationTable::countAll(Sql::mainDb()) > 0)
+        keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
+                                            PromptButtons::YesNo) == PromptAnswer::Yes;
+    const int n = BetTextFiles::storeBets(bets, *options, keepOld);
+    if (!keepOld) {
+        m_services.refreshGrid_RZ();
+        appendLog(QStringLiteral("表格中号码全部删除已完成．"));
+    }
+    return n;
+}
+
+int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
+{
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue);
+    if (!r.ran) {
+        Seams::prompter().message(r.message, PromptIcon::Information, PromptButtons::Ok, BetCheck::errorTitle());
+        return 0;
+    }
+    appendLog(BetCheck::logEntry(r));
+    m_services.refreshGrid_RZ();
+    m_view.showDrawnBalls(issue, r.drawn);
+    return r.best;
+}
+

@@ -1,0 +1,85 @@
+#pragma once
+// The seven workflow buttons of the bets page and the bets menu: expand the
+// picks for an issue, filter with a tolerance, keep the best N, export,
+// import, delete all and check against the draw. Each action asks its
+// questions, calls the operation and reports in messages and the operation
+// log. The page supplies what only a window has through BetsView.
+
+#include "bets/BetText.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class FilterRun;
+class MainServices;
+class OperationLog;
+class Progress;
+struct AppState;
+
+// What the workflow needs of the bets page.
+class BetsView {
+public:
+    virtual ~BetsView() = default;
+    // The text of the 期号 cell of the grid's current row, "" when none.
+    virtual QString currentGridIssueText() = 0;
+    // After a check: the issue's rows in the grid show these numbers (1..11) as balls.
+    virtual void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) = 0;
+    // The option windows; nothing when cancelled or closed.
+    virtual std::optional<BetExportOptions> askExportOptions() = 0;
+    virtual std::optional<BetImportOptions> askImportOptions() = 0;
+    // The exported text in a window of its own.
+    virtual void showExportedText(const QString &text) = 0;
+    // The strip of the seven buttons.
+    virtual void setButtonsEnabled(bool enabled) = 0;
+    // The progress bar of the page; with a stop, the stop button shows beside
+    // it while it runs. stopRequested() reads the stop request.
+    virtual Progress &busy() = 0;
+    virtual Progress &busyWithStop() = 0;
+};
+
+class BetWorkflow {
+public:
+    // run is the filter run of the same page (expansion and run), log its
+    // operation log.
+    BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run);
+
+    // Button or menu item index 0..6. One bet action at a time (also against
+    // the other long operations); errors end the action with a message, and
+    // the buttons, the busy display, the menus and the stop request are put back.
+    void cmmTouZhu_Click(int index);
+
+    // Deletes the rows of the issue, or every row for 0; refreshes and logs.
+    void deleteRiZhi(qint32 issue);
+    // Scores the rows of the issue and keeps the topN best.
+    void haoMaFenXi(qint32 issue, qint64 topN);
+    // Export to the scratch file: -1 when the window was cancelled, else the
+    // number of rows of the chosen issue.
+    int exportRiZhiNotepad();
+    // Import from path: the number of rows written (0 when cancelled).
+    int importRiZhiFile(const QString &path);
+    // The check against the draw: the best hit count, 0 when it did not run.
+    int checkRiZhiKaiJiang(qint32 issue);
+
+    // An answer of an input box as a number: blanks trimmed, the first nine
+    // characters, the number they start with; 0 for anything else.
+    static qint32 readAnswer(const QString &answer);
+    // The explanation in the tolerance question.
+    static QString LabelRongcuoTip();
+    // The scratch file of the export.
+    QString exportPath() const;
+
+private:
+    void runAction(int index);
+    qint32 askIssue(const QString &prompt);
+    qint32 gridIssueDefault();
+    // Entries go after the log with an empty line between, the caret to the end.
+    void appendLog(const QString &entry);
+
+    AppState &m_state;
+    MainServices &m_services;
+    BetsView &m_view;
+    OperationLog &m_log;
+    FilterRun &m_run;
+};

@@ -1,0 +1,50 @@
+// The bet import on arbitrary bytes: the decoding of the file, the line
+// breaks and the three layouts. Whatever it reads must be five distinct
+// numbers 1..11 (and an issue 1 or more for the issue-first layout), and must
+// read back the same from this program's own export line of it.
+#include "bets/BetText.h"
+#include "store/DrawTextFormat.h"
+#include "store/Gbk.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const QString kSeparators[] = {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("+"),
+                               QStringLiteral("，"), QStringLiteral("　"), QStringLiteral("#"), QStringLiteral(", ")};
+
+void check(const BetLine &bet, BetLayout layout, const QString &separator, qint64 seq)
+{
+    std::array<bool, 12> seen{};
+    for (int n : bet.numbers) {
+        if (n < 1 || n > 11 || seen[size_t(n)])
+            std::abort();
+        seen[size_t(n)] = true;
+    }
+    if (layout == BetLayout::IssueFirst ? (bet.issue < 1 || bet.issue > std::numeric_limits<qint32>::max())
+                                        : bet.issue != 0)
+        std::abort();
+
+    BetExportOptions o;
+    o.separator = separator;
+    o.fields = {layout == BetLayout::RunningNumberFirst, layout == BetLayout::IssueFirst, true, false};
+    const auto again = BetText::parseImportLine(BetText::exportLine(o, {seq, bet.issue, bet.numbers}), layout);
+    if (!again || again->numbers != bet.numbers || again->issue != bet.issue)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString &separator = kSeparators[size ? data[0] % std::size(kSeparators) : 0];
+    const qint64 seq = size > 1 ? qint64(data[1]) * 97 + 1 : 1;
+    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes)))
+        for (BetLayout layout : {BetLayout::NumbersOnly, BetLayout::IssueFirst, BetLayout::RunningNumberFirst})
+            if (const auto bet = BetText::parseImportLine(line, layout))
+                check(*bet, layout, separator, seq);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The check of a bet list against its draw: the hit count of every bet, the
+// tallies of the log entry, and the cases where the check cannot run.
+#include "BetsFixture.h"
+#include "bets/BetCheck.h"
+
+namespace {
+
+class BetCheckTest : public BetsFixture {};
+
+TEST_F(BetCheckTest, HitsOfEveryBetAndTheTallies)
+{
+    TestEnv::insertDraw(26010105, 2, 4, 6, 8, 10);
+    const struct {
+        std::array<int, 5> bet;
+        int hits;
+    } cases[] = {
+        {{2, 4, 6, 8, 10}, 5}, {{10, 8, 6, 4, 2}, 5}, {{2, 4, 6, 8, 11}, 4}, {{1, 4, 6, 8, 10}, 4},
+        {{1, 3, 6, 8, 10}, 3}, {{1, 3, 5, 8, 10}, 2}, {{1, 3, 5, 7, 10}, 1}, {{1, 3, 5, 7, 9}, 0},
+    };
+    int seq = 0;
+    for (const auto &c : cases)
+        addBet(26010105, ++seq, c.bet);
+    addBet(26010106, 1, {2, 4, 6, 8, 10});  // another issue stays unchecked
+
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105);
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.bets, 8);
+    EXPECT_EQ(r.best, 5);
+    EXPECT_EQ(r.fiveHits, 2);
+    EXPECT_EQ(r.fourHits, 2);
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(r.drawn[size_t(n)], n % 2 == 0 && n <= 10) << n;
+
+    const std::vector<StoredBet> rows = bets();
+    ASSERT_EQ(rows.size(), 9u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(rows[i].hits.toInt(), cases[i].hits) << i;
+    EXPECT_EQ(rows[8].hits.toInt(), 0);
+
+    EXPECT_EQ(BetCheck::logEntry(r), QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ２ 注\r\n\r\n中四个号： ２ 注\r\n\r\n"));
+
+    // A second check of the same issue gives the same values.
+    const BetCheckResult again = BetCheck::checkRiZhiKaiJiang(26010105);
+    EXPECT_EQ(again.best, 5);
+    EXPECT_EQ(again.fiveHits, 2);
+    EXPECT_EQ(again.fourHits, 2);
+}
+
+TEST_F(BetCheckTest, ThreeOrFewerHitsShowInNoLine)
+{
+    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 5);
+    addBet(26010105, 1, {1, 2, 3, 9, 10});
+    addBet(26010105, 2, {3, 4, 5, 6, 7});
+    BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105);
+    EXPECT_EQ(r.best, 3);
+    EXPECT_EQ(BetCheck::logEntry(r), QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ０ 注\r\n\r\n中四个号： ０ 注\r\n\r\n"));
+
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    addBet(26010105, 1, {6, 7, 8, 9, 10});
+    r = BetCheck::checkRiZhiKaiJiang(26010105);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.best, 0);
+    EXPECT_EQ(bets()[0].hits.toInt(), 0);
+}
+
+TEST_F(BetCheckTest, MissingDrawOrBets)
+{
+    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 5);
+    addBet(26010106, 1, {1, 2, 3, 4, 5});
+    const struct {
+        qint32 issue;
+        const char *message;
+    } cases[] = {
+        {0, "没有要核对的号码！请先选号！"},
+        {-3, "没有要核对的号码！请先选号！"},
+        {26010106, "第26010106期的日志记录或历史记录不完整！\r\n\r\n          无法核对哦^_^！！"},
+        {26010105, "第26010105期没有号码要核对！"},
+        {26010107, "第26010107期的日志记录或历史记录不完整！\r\n\r\n          无法核对哦^_^！！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.issue);
+        const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(c.issue);
+        EXPECT_FALSE(r.ran);
+        EXPECT_EQ(r.best, 0);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(bets()[0].hits.toInt(), 0);
+}
+
+}  // namespace

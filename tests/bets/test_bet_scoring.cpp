@@ -1,0 +1,203 @@
+// Keep the best: the score of a bet from the draws before its issue, the
+// order with ties, the cut at N, and a stopped run that keeps every row.
+#include "BetsFixture.h"
+#include "bets/BetScoring.h"
+#include "store/Progress.h"
+
+namespace {
+
+constexpr qint32 kIssue = 26010111;
+
+// Stops the run once `stopAt` rows are scored (0: never).
+class StopAfter : public Progress {
+public:
+    explicit StopAfter(int stopAt) : m_stopAt(stopAt) {}
+    void setValue(int value) override { m_value = value; }
+    bool stopRequested() const override { return m_stopAt > 0 && m_value >= m_stopAt; }
+
+private:
+    int m_stopAt;
+    int m_value = 0;
+};
+
+int scoreOf(const std::array<int, 5> &bet)
+{
+    const BetScoring::Window w = BetScoring::drawWindow(kIssue);
+    return BetScoring::score(w, BetScoring::referenceVector(w), bet);
+}
+
+class BetScoringTest : public BetsFixture {};
+
+TEST_F(BetScoringTest, NoDrawBeforeTheIssue)
+{
+    // Only the 228 places that are 0 in both vectors match; the sum decides the rest.
+    const struct {
+        std::array<int, 5> bet;
+        int score;
+    } cases[] = {
+        {{1, 2, 3, 4, 5}, 235},    // sum 15: +7
+        {{1, 2, 3, 4, 10}, 235},   // 20: +7
+        {{1, 2, 3, 4, 11}, 233},   // 21: +5
+        {{1, 2, 3, 5, 11}, 233},   // 22: +5
+        {{1, 2, 3, 6, 11}, 215},   // 23: -13
+        {{3, 5, 7, 9, 11}, 215},   // 35: -13
+        {{4, 5, 7, 9, 11}, 220},   // 36: -8
+        {{5, 6, 7, 9, 11}, 220},   // 38: -8
+        {{5, 7, 8, 9, 10}, 234},   // 39: +6
+        {{7, 8, 9, 10, 11}, 234},  // 45: +6
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scoreOf(c.bet), c.score) << c.bet[0] << c.bet[1] << c.bet[2] << c.bet[3] << c.bet[4];
+    // A draw at or after the issue takes no part.
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    TestEnv::insertDraw(kIssue + 1, 1, 2, 3, 4, 5);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 5}), 235);
+}
+
+TEST_F(BetScoringTest, FewDrawsFillTheOldestPlaces)
+{
+    // One draw before the issue lands at d = 10: the vectors stay as without
+    // draws, and its sum is S(10), worth +10 to a bet of the same sum.
+    TestEnv::insertDraw(kIssue - 1, 1, 2, 3, 4, 5);
+    const BetScoring::Window one = BetScoring::drawWindow(kIssue);
+    EXPECT_EQ(one.draws[10][1], 1);
+    EXPECT_EQ(one.draws[1][1], 0);
+    EXPECT_EQ(one.sums[10], 15);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 5}), 228 + 7 + 10);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 6}), 228 + 7);
+
+    // Three draws: the oldest at 10, the latest at 8. A sum equal to S(8) and
+    // S(10) gets +6 only; equal to S(9) alone +8. The bet's vector reaches
+    // the draws at 8 and 9 (i = 1..9): each number such a draw shares with the
+    // bet is a 0 there, one more match against the reference's 0.
+    TestEnv::insertDraw(kIssue - 3, 1, 2, 3, 4, 5);    // S(10) = 15
+    TestEnv::insertDraw(kIssue - 2, 1, 2, 3, 4, 6);    // S(9) = 16
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=1,号码2=2,号码3=3,号码4=4,号码5=5 WHERE 期号=?"),
+              {kIssue - 1});                            // S(8) = 15
+    const BetScoring::Window three = BetScoring::drawWindow(kIssue);
+    EXPECT_EQ(three.sums[10], 15);
+    EXPECT_EQ(three.sums[9], 16);
+    EXPECT_EQ(three.sums[8], 15);
+    EXPECT_EQ(three.sums[7], 0);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 5}), 228 + (5 + 4) + 7 + 6);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 6}), 228 + (4 + 5) + 7 + 8);
+}
+
+TEST_F(BetScoringTest, TenEqualDrawsWorkedByHand)
+{
+    // Ten draws 01 02 03 04 05 and the bet 01 02 03 04 05: places 0..99 of both
+    // vectors hold j - k alike (100 matches); of 100..109 only 107 and 108 agree
+    // (2); 110..224 of the bet's vector hold j - k with 23 zeros against the
+    // reference's zeros (23); its own pairs at 225..234 are not 0 (0); the 228
+    // zero places after them match. 353 matches, sum 15 (+7), S(8) = 15 (+6).
+    for (int d = 1; d <= 12; ++d)
+        TestEnv::insertDraw(kIssue - d, 1, 2, 3, 4, 5);
+    EXPECT_EQ(scoreOf({1, 2, 3, 4, 5}), 353 + 7 + 6);
+    // Place 100 onwards compares across different meanings, position by position.
+    const BetScoring::Window w = BetScoring::drawWindow(kIssue);
+    const BetScoring::Vector r = BetScoring::referenceVector(w);
+    EXPECT_EQ(r[100], -1);
+    EXPECT_EQ(r[109], -1);
+    EXPECT_EQ(r[110], 0);
+}
+
+TEST_F(BetScoringTest, KeepsTheBestWithTiesOnBothKeys)
+{
+    // No draws: the scores follow the sums (235, 233, 215, 220, 234).
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});    // 235
+    addBet(kIssue, 2, {3, 5, 7, 9, 11});   // 215
+    addBet(kIssue, 3, {4, 5, 7, 9, 11});   // 220
+    addBet(kIssue, 4, {1, 2, 3, 6, 11});   // 215
+    addBet(kIssue, 4, {2, 3, 4, 6, 10});   // 215, same 序号 as the row before
+    addBet(kIssue, 6, {1, 2, 3, 4, 11});   // 233
+    addBet(kIssue + 1, 1, {1, 2, 3, 4, 5});  // another issue is left alone
+
+    const struct {
+        qint64 topN;
+        std::vector<qint64> keptSeqs;
+    } cases[] = {
+        {1, {2}},
+        {2, {2, 4, 4}},  // the second and third tie on score and 序号
+        {3, {2, 4, 4}},
+        {4, {2, 3, 4, 4}},
+        {6, {1, 2, 3, 4, 4, 6}},
+        {100, {1, 2, 3, 4, 4, 6}},
+    };
+    const std::vector<StoredBet> all = bets();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topN);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        for (const StoredBet &b : all)
+            addBet(b.issue, b.seq, b.numbers);
+        StopAfter never(0);
+        const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, c.topN, never);
+        EXPECT_EQ(r.outcome, BetScoring::Outcome::Done);
+        EXPECT_EQ(r.rows, 6);
+        EXPECT_EQ(r.kept, int(c.keptSeqs.size()));
+        std::vector<qint64> seqs;
+        for (const StoredBet &b : bets()) {
+            if (b.issue != kIssue) {
+                EXPECT_EQ(b.score.toInt(), 0);
+                continue;
+            }
+            seqs.push_back(b.seq);
+            EXPECT_EQ(b.score.toInt(), BetScoring::kKept);
+        }
+        EXPECT_EQ(seqs, c.keptSeqs);
+    }
+}
+
+TEST_F(BetScoringTest, AnEarlierKeepMarkIsScoredAgain)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5}, BetScoring::kKept);  // 235 now
+    addBet(kIssue, 2, {3, 5, 7, 9, 11}, 0);                   // 215
+    StopAfter never(0);
+    BetScoring::haoMaFenXi(kIssue, 1, never);
+    const std::vector<StoredBet> rows = bets();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].seq, 2);
+}
+
+TEST_F(BetScoringTest, ImportedRowsWithoutMarksAreCutToo)
+{
+    // Rows written with their numbers only, as the text import writes them.
+    for (int i = 1; i <= 3; ++i)
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,1,2,3,4,?)"),
+                  {i, i, kIssue, 4 + i});
+    StopAfter never(0);
+    EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, never).kept, 1);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(BetScoringTest, AStopKeepsEveryRowWithTheScoresSoFar)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5}, 17);
+    addBet(kIssue, 2, {3, 5, 7, 9, 11}, 17);
+    addBet(kIssue, 3, {4, 5, 7, 9, 11}, 17);
+    StopAfter afterTwo(2);
+    const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, afterTwo);
+    EXPECT_EQ(r.outcome, BetScoring::Outcome::Stopped);
+    EXPECT_EQ(r.scored, 2);
+    const std::vector<StoredBet> rows = bets();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].score.toInt(), 235);
+    EXPECT_EQ(rows[1].score.toInt(), 215);
+    EXPECT_EQ(rows[2].score.toInt(), 17);  // not reached
+
+    // The first row is always scored, even with the stop already set.
+    StopAfter atOnce(1);
+    EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, atOnce).scored, 1);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(BetScoringTest, AnIssueWithoutRowsChangesNothing)
+{
+    addBet(kIssue + 1, 1, {1, 2, 3, 4, 5}, 5);
+    StopAfter never(0);
+    const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, never);
+    EXPECT_EQ(r.outcome, BetScoring::Outcome::NoRows);
+    EXPECT_EQ(bets()[0].score.toInt(), 5);
+}
+
+}  // namespace

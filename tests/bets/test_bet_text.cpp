@@ -1,0 +1,201 @@
+// Bet lines: the export line for every choice of fields and separator, the
+// import rule for the three layouts, and the decoding of the files people have.
+#include "bets/BetText.h"
+#include "store/Gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+BetExportOptions options(bool seq, bool issue, bool numbers, const QString &separator = QStringLiteral(","))
+{
+    BetExportOptions o;
+    o.fields = {seq, issue, numbers, false};
+    o.separator = separator;
+    return o;
+}
+
+const BetTextRow kRow{1, 11031510, {1, 3, 5, 7, 9}};
+
+struct ExportCase {
+    const char *name;
+    BetExportOptions options;
+    BetTextRow row;
+    const char *line;
+};
+
+TEST(BetExportLine, FieldsAndSeparators)
+{
+    const ExportCase cases[] = {
+        {"all three fields", options(true, true, true), kRow, "1   11031510 01,03,05,07,09"},
+        {"numbers only", options(false, false, true), kRow, "01,03,05,07,09"},
+        {"issue and numbers", options(false, true, true), kRow, "11031510 01,03,05,07,09"},
+        {"running number and numbers", options(true, false, true), {12, 0, {2, 4, 6, 8, 10}}, "12  02,04,06,08,10"},
+        {"separator # gives blanks", options(false, false, true, QStringLiteral("#")), kRow, "01 03 05 07 09"},
+        {"separator # keeps the field blanks", options(true, true, true, QStringLiteral("#")), kRow, "1   11031510 01 03 05 07 09"},
+        {"empty separator", options(false, false, true, QString()), kRow, "0103050709"},
+        {"two-character separator", options(false, true, true, QStringLiteral("--")), kRow, "11031510 01--03--05--07--09"},
+        {"blank separator", options(false, false, true, QStringLiteral(" ")), kRow, "01 03 05 07 09"},
+        {"full-width comma", options(false, false, true, QStringLiteral("，")), kRow, "01，03，05，07，09"},
+        {"no field", options(false, false, false), kRow, ""},
+        {"running number only", options(true, false, false), kRow, "1"},
+        {"issue only", options(false, true, false), kRow, "11031510"},
+        {"running number and issue", options(true, true, false), kRow, "1   11031510"},
+        {"four-digit running number keeps a blank", options(true, false, true), {1234, 0, {1, 2, 3, 4, 5}}, "1234 01,02,03,04,05"},
+        {"five-digit running number keeps a blank", options(true, true, true), {12345, 11031510, {1, 2, 3, 4, 5}},
+         "12345 11031510 01,02,03,04,05"},
+        {"three-digit running number", options(true, false, true), {462, 0, {7, 8, 9, 10, 11}}, "462 07,08,09,10,11"},
+    };
+    for (const ExportCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BetText::exportLine(c.options, c.row), QString::fromUtf8(c.line));
+    }
+}
+
+TEST(BetExportLine, EmptyLineAfterEveryFifthRow)
+{
+    BetExportOptions o = options(false, false, true);
+    o.fields[BetExportOptions::GapEveryFive] = true;
+    for (int rows : {4, 5, 10, 12}) {
+        SCOPED_TRACE(rows);
+        QString text;
+        for (int i = 1; i <= rows; ++i)
+            BetText::appendExportRow(text, o, i, kRow);
+        const QString line = QStringLiteral("01,03,05,07,09\r\n");
+        QString expected;
+        for (int i = 1; i <= rows; ++i)
+            expected += line + (i % 5 == 0 ? QStringLiteral("\r\n") : QString());
+        EXPECT_EQ(text, expected);
+    }
+    // Without the option there is no empty line at all.
+    QString plain;
+    for (int i = 1; i <= 10; ++i)
+        BetText::appendExportRow(plain, options(false, false, true), i, kRow);
+    EXPECT_FALSE(plain.contains(QStringLiteral("\r\n\r\n")));
+}
+
+struct ImportCase {
+    const char *line;
+    BetLayout layout;
+    std::optional<std::array<int, 5>> numbers;
+    qint64 issue = 0;
+};
+
+TEST(BetImportLine, Layouts)
+{
+    using L = BetLayout;
+    using N = std::array<int, 5>;
+    const std::optional<N> none;
+    const ImportCase cases[] = {
+        {"01 02 03 04 05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"1,2,3,4,5", L::NumbersOnly, none},  // nine characters: too short
+        {"1 2 3 4 5 ", L::NumbersOnly, none},
+        {"  01,02,03,04,05   ", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"01 02-03+04，05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"01　02　03　04　05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"1  2  3  4  5", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"1,2,3,4,10,11", L::NumbersOnly, N{1, 2, 3, 4, 10}},
+        {"01 02 03 04", L::NumbersOnly, none},  // four numbers: the fifth is 0
+        {"01 02 03 04 ,", L::NumbersOnly, none},
+        {"01 02 03 04 12", L::NumbersOnly, none},
+        {"00 01 02 03 04", L::NumbersOnly, none},
+        {"01 02 03 04 05 06", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"01\t02\t03\t04\t05", L::NumbersOnly, none},  // a tab is no separator
+        {"05 04 03 02 01", L::NumbersOnly, N{5, 4, 3, 2, 1}},  // kept in the order of the line
+        {"01 01 02 03 04", L::NumbersOnly, none},             // a number twice
+        {"01 02 03 04 01", L::NumbersOnly, none},
+        {"01,02,03,04,05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"01,a2,03,04,05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
+        {"0103050709", L::NumbersOnly, none},
+        {"12 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"1   01,02,03,04,05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"1234 01,02,03,04,05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"123401,02,03,04,05", L::RunningNumberFirst, none},  // number and running number run together
+        {"01 02 03 04 05", L::RunningNumberFirst, none},      // the first number is taken as the running number
+        {"11031510 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
+        {"11031510 01,03,05,07,09", L::IssueFirst, N{1, 3, 5, 7, 9}, 11031510},
+        {"11031510,01,02,03,04,05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
+        {"2003001 11 10 09 08 07", L::IssueFirst, N{11, 10, 9, 8, 7}, 2003001},
+        {"12 1 2 3 4 10", L::IssueFirst, N{1, 2, 3, 4, 10}, 12},
+        {"12 1 2 3 4 5", L::IssueFirst, none},  // twelve characters: too short for this layout
+        {"0 01 02 03 04 05", L::IssueFirst, none},
+        {"期号 01 02 03 04 05", L::IssueFirst, none},
+        {"99999999999 01 02 03 04 05", L::IssueFirst, none},
+        {"11031510 01 02 03 04", L::IssueFirst, none},
+    };
+    for (const ImportCase &c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " layout " + std::to_string(int(c.layout)));
+        const auto bet = BetText::parseImportLine(QString::fromUtf8(c.line), c.layout);
+        ASSERT_EQ(bet.has_value(), c.numbers.has_value());
+        if (!bet)
+            continue;
+        EXPECT_EQ(bet->numbers, *c.numbers);
+        EXPECT_EQ(bet->issue, c.issue);
+    }
+}
+
+TEST(BetImportLine, EveryExportReadsBackInItsLayout)
+{
+    const QString separators[] = {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("+"),
+                                  QStringLiteral("，"), QStringLiteral("　"), QStringLiteral("#"), QStringLiteral(", ")};
+    const BetTextRow rows[] = {{1, 11031510, {1, 3, 5, 7, 9}}, {999, 11031510, {11, 2, 7, 4, 6}},
+                           {1000, 26010101, {1, 2, 3, 4, 5}}, {52345, 1, {7, 8, 9, 10, 11}}};
+    const struct {
+        BetLayout layout;
+        bool seq, issue;
+    } layouts[] = {{BetLayout::NumbersOnly, false, false},
+                   {BetLayout::IssueFirst, false, true},
+                   {BetLayout::RunningNumberFirst, true, false}};
+    for (const auto &l : layouts)
+        for (const QString &sep : separators)
+            for (const BetTextRow &row : rows) {
+                const QString line = BetText::exportLine(options(l.seq, l.issue, true, sep), row);
+                SCOPED_TRACE(line.toStdString());
+                const auto bet = BetText::parseImportLine(line, l.layout);
+                ASSERT_TRUE(bet.has_value());
+                EXPECT_EQ(bet->numbers, row.numbers);
+                EXPECT_EQ(bet->issue, l.issue ? row.issue : 0);
+            }
+}
+
+TEST(BetOptions, IssueBoxes)
+{
+    const QString message = QStringLiteral("请在文本框中输入期号。(如：11031510)");
+    EXPECT_EQ(BetText::checkExport(QStringLiteral("1103151")), message);
+    EXPECT_EQ(BetText::checkExport(QString()), message);
+    EXPECT_EQ(BetText::checkExport(QStringLiteral("11031510")), QString());
+    EXPECT_EQ(BetText::checkImport(BetLayout::NumbersOnly, QStringLiteral("110315")), message);
+    EXPECT_EQ(BetText::checkImport(BetLayout::NumbersOnly, QStringLiteral("110315100")), QString());
+    // The other layouts take a short or empty box as it is.
+    EXPECT_EQ(BetText::checkImport(BetLayout::IssueFirst, QString()), QString());
+    EXPECT_EQ(BetText::checkImport(BetLayout::RunningNumberFirst, QStringLiteral("12")), QString());
+    EXPECT_EQ(BetText::boxNumber(QStringLiteral("11031510")), 11031510);
+    EXPECT_EQ(BetText::boxNumber(QString()), 0);
+}
+
+TEST(TextFileDecoding, Utf8OrGbk)
+{
+    const QString chinese = QStringLiteral("号码 01，02");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"GBK", Gbk::encode(chinese), chinese},
+        {"UTF-8", chinese.toUtf8(), chinese},
+        {"UTF-8 with a byte-order mark", QByteArray("\xEF\xBB\xBF") + chinese.toUtf8(), chinese},
+        {"ASCII with a byte-order mark", QByteArray("\xEF\xBB\xBF" "01 02 03 04 05"), QStringLiteral("01 02 03 04 05")},
+        {"ASCII", QByteArray("01 02 03 04 05\r\n"), QStringLiteral("01 02 03 04 05\r\n")},
+        {"empty", QByteArray(), QString()},
+        // Broken UTF-8 after a mark: the rest is read as GBK.
+        {"mark then GBK", QByteArray("\xEF\xBB\xBF") + Gbk::encode(chinese), chinese},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Gbk::decodeTextFile(c.bytes), c.text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The seven bet actions as the buttons and the menu run them: their
+// questions, what each leaves in the table, the log and the messages, the one
+// busy guard, and what is put back after an error.
+#include "BetsFixture.h"
+#include "ScriptedPrompter.h"
+#include "bets/BetWorkflow.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "store/AppState.h"
+#include "store/MainServices.h"
+#include "store/Progress.h"
+
+namespace {
+
+constexpr qint32 kIssue = 26010111;
+
+// The page as the workflow sees it; the plain busy bar and the one with the
+// stop button are told apart.
+class FakeView : public BetsView {
+public:
+    struct Bar : Progress {
+        explicit Bar(AppState &state) : state(state) {}
+        void start(int) override { shown = true; }
+        void finish() override { shown = false; }
+        bool stopRequested() const override { return state.UserStop; }
+        AppState &state;
+        bool shown = false;
+    };
+
+    explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
+    QString currentGridIssueText() override { return gridIssue; }
+    void showDrawnBalls(qint32 issue, const std::array<bool, 12> &d) override
+    {
+        ballsIssue = issue;
+        drawn = d;
+    }
+    std::optional<BetExportOptions> askExportOptions() override
+    {
+        ++exportWindows;
+        return exportOptions;
+    }
+    std::optional<BetImportOptions> askImportOptions() override
+    {
+        ++importWindows;
+        return importOptions;
+    }
+    void showExportedText(const QString &text) override { shownTexts << text; }
+    void setButtonsEnabled(bool enabled) override
+    {
+        buttonsEnabled = enabled;
+        if (!enabled)
+            ++buttonsOff;
+    }
+    Progress &busy() override { return bar; }
+    Progress &busyWithStop() override { return stopBar; }
+
+    QString gridIssue;
+    qint32 ballsIssue = 0;
+    std::array<bool, 12> drawn{};
+    std::optional<BetExportOptions> exportOptions;
+    std::optional<BetImportOptions> importOptions;
+    int exportWindows = 0, importWindows = 0;
+    QStringList shownTexts;
+    bool buttonsEnabled = true;
+    int buttonsOff = 0;
+    Bar bar, stopBar;
+};
+
+class SpyServices : public MainServices {
+public:
+    OperationLock &operations() override { return lock; }
+    void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
+    void refreshGrid_RZ() override { ++refreshes; }
+    OperationLock lock;
+    QList<bool> userSwitch;
+    int refreshes = 0;
+};
+
+class BetWorkflowTest : public BetsFixture {
+protected:
+    void SetUp() override
+    {
+        BetsFixture::SetUp();
+        m_state.paths = m_env.paths();
+        m_log.setText(QStringLiteral("日志"));
+        // No condition in use and no picks.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=0"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID BETWEEN 1 AND 11"));
+    }
+    void click(int index) { m_flow.cmmTouZhu_Click(index); }
+    QString logAfterStart() const { return m_log.text().mid(2); }  // the log minus "日志"
+
+    ScriptedPrompter m_ask;
+    AppState m_state;
+    SpyServices m_services;
+    FakeView m_view{m_state};
+    OperationLog m_log;
+    FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
+    BetWorkflow m_flow{m_state, m_services, m_view, m_log, m_run};
+};
+
+TEST_F(BetWorkflowTest, ReadingAnAnswer)
+{
+    const struct {
+        const char *answer;
+        qint64 value;
+    } cases[] = {{"11031510", 11031510}, {"  12  ", 12}, {"12abc", 12}, {"abc", 0}, {"", 0},
+                 {"-2", 0}, {"25", 25}, {"1234567890", 123456789}, {"０５", 0}, {"007", 7}};
+    for (const auto &c : cases)
+        EXPECT_EQ(BetWorkflow::readAnswer(QString::fromUtf8(c.answer)), c.value) << c.answer;
+}
+
+TEST_F(BetWorkflowTest, ExpandWithoutAnIssueDeletesNothing)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    for (const char *answer : std::initializer_list<const char *>{"", "abc", "-3", "0", nullptr}) {
+        SCOPED_TRACE(answer ? answer : "cancel");
+        if (answer)
+            m_ask.answerInput(QString::fromUtf8(answer));
+        else
+            m_ask.cancelInput();
+        click(0);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+        EXPECT_TRUE(m_services.userSwitch.isEmpty());
+    }
+    ASSERT_FALSE(m_ask.records().isEmpty());
+    EXPECT_EQ(m_ask.records()[0].text,
+              QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"));
+}
+
+TEST_F(BetWorkflowTest, ExpandDeletesEveryIssueFirst)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue + 1, 1, {1, 2, 3, 4, 5});
+    // Without picks the expansion says so; the old list is gone all the same.
+    m_ask.answerInput(QString::number(kIssue));
+    click(0);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n表格中号码全部删除已完成．"));
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！")});
+    EXPECT_EQ(m_services.userSwitch.first(), false);
+    EXPECT_EQ(m_services.userSwitch.last(), true);
+    EXPECT_TRUE(m_view.buttonsEnabled);
+    EXPECT_EQ(m_view.buttonsOff, 1);
+
+    // Six drag numbers: the six combinations of the issue.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 6"));
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue + 1));
+    click(0);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(bets().front().issue, kIssue + 1);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("初始化选号完成!共 ６ 注！")});
+    EXPECT_EQ(m_log.text(), QStringLiteral("\r\n初始化选号完成!共 ６ 注！\r\n\r\n"));
+    EXPECT_FALSE(m_services.lock.busy());
+}
+
+TEST_F(BetWorkflowTest, ToleranceQuestionAndValue)
+{
+    const struct {
+        const char *answer;  // nullptr: cancel
+        qint64 tolerance;
+    } cases[] = {{"-2", 0}, {"abc", 0}, {nullptr, 0}, {"25", 25}, {" 1 ", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "cancel");
+        m_state.GuoLuRongCuo = 7;
+        m_ask.clear();
+        m_ask.answerInput(QString::number(kIssue));
+        if (c.answer)
+            m_ask.answerInput(QString::fromUtf8(c.answer));
+        else
+            m_ask.cancelInput();
+        click(1);
+        EXPECT_EQ(m_state.GuoLuRongCuo, c.tolerance);
+        ASSERT_EQ(m_ask.records().size(), 2);
+        EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("要过滤哪期的号码 ？"));
+        const PromptRecord &q = m_ask.records()[1];
+        EXPECT_EQ(q.title, QStringLiteral("过滤条件容错设置"));
+        // No counted condition in use: the range reads 0 to -1.
+        EXPECT_TRUE(q.text.endsWith(QStringLiteral("请输入容错值：\r\n\r\n（范围在 0--1之间，建议在２以内，推荐设为０）")));
+        EXPECT_TRUE(q.text.startsWith(QStringLiteral("我们经常设置很多条件来过滤号码，")));
+    }
+}
+
+TEST_F(BetWorkflowTest, KeepTheBest)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});   // 235
+    addBet(kIssue, 2, {3, 5, 7, 9, 11});  // 215
+    addBet(kIssue, 3, {4, 5, 7, 9, 11});  // 220
+
+    // A count of 0 or a cancel does nothing after the two questions.
+    m_ask.answerInput(QString::number(kIssue));
+    m_ask.answerInput(QStringLiteral("0"));
+    click(2);
+    m_ask.answerInput(QString::number(kIssue));
+    m_ask.cancelInput();
+    click(2);
+    EXPECT_EQ(count(), 3);
+    EXPECT_TRUE(m_ask.messages().isEmpty());
+
+    m_view.gridIssue = QString::number(kIssue);
+    m_ask.clear();
+    m_ask.cancelInput();  // the issue offered from the grid is not taken on cancel
+    m_ask.answerInput(QStringLiteral("2"));
+    click(2);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表中无第０ 期的数据！")});
+    EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("要精选哪期的号码 ？"));
+    // The defaults: the issue of the grid's current row; for the count, 5.
+    EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QString::number(kIssue)});
+    EXPECT_EQ(m_ask.records()[1].text, QStringLiteral("要精选出多少注 ？"));
+    EXPECT_EQ(m_ask.records()[1].arguments, QStringList{QStringLiteral("5")});
+
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue));
+    m_ask.answerInput(QStringLiteral("2"));
+    click(2);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("精选号码完成！")});
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n[ 号码分析 ] 完 成 "));
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_view.bar.shown);
+}
+
+TEST_F(BetWorkflowTest, AStoppedScoringSaysSoAndKeepsTheRows)
+{
+    for (int i = 1; i <= 4; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
+    m_state.UserStop = true;  // pressed while the first row is scored
+    m_ask.answerInput(QString::number(kIssue));
+    m_ask.answerInput(QStringLiteral("1"));
+    click(2);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("精选号码已中止，没有删除任何号码！")});
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n[ 号码分析 ] 用户中止,当前记录余：４ 注"));
+    EXPECT_FALSE(m_state.UserStop);
+}
+
+TEST_F(BetWorkflowTest, ExportToTheScratchFile)
+{
+    // Cancelled window: nothing.
+    click(3);
+    EXPECT_EQ(m_view.exportWindows, 1);
+    EXPECT_TRUE(m_ask.records().isEmpty());
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+
+    // An issue without rows: the log entry and the message, no text window.
+    m_view.exportOptions = BetExportOptions{};
+    m_view.exportOptions->issue = kIssue;
+    click(3);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表格中没有该期的号码！")});
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n号码导出完成．"));
+    EXPECT_TRUE(m_view.shownTexts.isEmpty());
+
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    m_ask.clear();
+    click(3);
+    EXPECT_TRUE(m_ask.messages().isEmpty());
+    EXPECT_EQ(m_view.shownTexts, QStringList{QStringLiteral("01,02,03,04,05\r\n07,08,09,10,11\r\n")});
+    EXPECT_EQ(readFileBytes(m_flow.exportPath()), QByteArray("01,02,03,04,05\r\n07,08,09,10,11\r\n"));
+}
+
+TEST_F(BetWorkflowTest, ImportAsksAndReports)
+{
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    writeFileBytes(file, "01 02 03 04 05\r\n1,2,3,4,5\r\n06 07 08 09 10\r\n");
+
+    // The file dialog cancelled: nothing.
+    click(4);
+    EXPECT_EQ(m_view.importWindows, 0);
+    ASSERT_EQ(m_ask.records().size(), 1);
+    EXPECT_EQ(m_ask.records()[0].kind, PromptRecord::FileDialog);
+    EXPECT_EQ(m_ask.records()[0].dialog.mode, FileDialogMode::Open);
+
+    // The option window cancelled: 0 imported, said and logged.
+    m_ask.clear();
+    m_ask.answerFile(file);
+    click(4);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("数据导入完成，共导入：０ 注！")});
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n数据导入完成，共导入：０ 注！"));
+    EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Information);
+
+    // Into an empty table: no question.
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
+    m_ask.clear();
+    m_ask.answerFile(file);
+    click(4);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("数据导入完成，共导入：２ 注！")});
+    EXPECT_EQ(count(), 2);
+
+    // Keep the old rows: numbering goes on.
+    m_ask.clear();
+    m_ask.answerFile(file);
+    m_ask.answerMessage(PromptAnswer::Yes);
+    click(4);
+    EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("表格中原有的数据要保留吗？"),
+                                             QStringLiteral("数据导入完成，共导入：２ 注！")}));
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(bets().back().seq, 4);
+
+    // Do not keep them: every old row goes first, with its log entry.
+    m_log.setText(QStringLiteral("日志"));
+    m_ask.clear();
+    m_ask.answerFile(file);
+    m_ask.answerMessage(PromptAnswer::No);
+    click(4);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(bets().front().seq, 1);
+    EXPECT_EQ(logAfterStart(),
+              QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
+}
+
+TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
+    m_ask.answerFile(m_env.paths().inProgramDir(QStringLiteral("gone.txt")));
+    click(4);
+    EXPECT_EQ(count(), 1);
+    ASSERT_EQ(m_ask.messages().size(), 1);
+    EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("无法打开文件，没有导入任何数据！")));
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+}
+
+TEST_F(BetWorkflowTest, DeleteAll)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    m_ask.answerMessage(PromptAnswer::Cancel);
+    click(5);
+    EXPECT_EQ(count(), 1);
+    m_ask.answerMessage(PromptAnswer::Ok);
+    click(5);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("确认要删除全部记录吗？"),
+                                             QStringLiteral("删除记录完成！")}));
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n表格中号码全部删除已完成．"));
+}
+
+TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
+{
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {1, 2, 3, 4, 11});
+
+    // With an empty grid the coming issue is offered; a blank answer ends it.
+    m_ask.answerInput(QStringLiteral("   "));
+    click(6);
+    ASSERT_EQ(m_ask.records().size(), 1);
+    EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("您要核对哪期的数据?"));
+    EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QString::number(kIssue + 1)});
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue) + QStringLiteral("x"));
+    click(6);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("开奖核对完成,结果请查看右边的操作提示！")});
+    EXPECT_EQ(logAfterStart(),
+              QStringLiteral("\r\n\r\n开奖核对结果如下——\r\n\r\n中五个号： １ 注\r\n\r\n中四个号： １ 注\r\n\r\n"));
+    EXPECT_TRUE(m_view.drawn[1] && m_view.drawn[5] && !m_view.drawn[11]);
+    EXPECT_EQ(m_view.ballsIssue, kIssue);
+
+    // No bet hit anything: the log has the summary, no closing message.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    addBet(kIssue, 1, {6, 7, 8, 9, 10});
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue));
+    click(6);
+    EXPECT_TRUE(m_ask.messages().isEmpty());
+
+    // Issue 0: the error title.
+    m_ask.clear();
+    m_ask.answerInput(QStringLiteral("abc"));
+    click(6);
+    ASSERT_EQ(m_ask.messages(), QStringList{QStringLiteral("没有要核对的号码！请先选号！")});
+    EXPECT_EQ(m_ask.records().last().title, QStringLiteral("出错啦!"));
+}
+
+TEST_F(BetWorkflowTest, OneActionAtATime)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    OperationGuard other(m_services.lock, QStringLiteral("download"));
+    for (int i = 0; i <= 6; ++i)
+        click(i);
+    EXPECT_TRUE(m_ask.records().isEmpty());
+    EXPECT_EQ(m_view.buttonsOff, 0);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(BetWorkflowTest, AnErrorIsShownAndEverythingPutBack)
+{
+    // The table gone from under the action: the delete fails.
+    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表 RENAME TO 日志表_away"));
+    m_state.UserStop = true;
+    m_ask.answerMessage(PromptAnswer::Ok);
+    click(5);
+    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表_away RENAME TO 日志表"));
+    ASSERT_EQ(m_ask.messages().size(), 2);
+    EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Critical);
+    EXPECT_TRUE(m_view.buttonsEnabled);
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_view.bar.shown);
+    EXPECT_FALSE(m_state.UserStop);
+    EXPECT_FALSE(m_services.lock.busy());
+
+    // The next action runs.
+    m_ask.clear();
+    m_ask.answerMessage(PromptAnswer::Ok);
+    click(5);
+    EXPECT_EQ(m_ask.lastMessage(), QStringLiteral("删除记录完成！"));
+}
+
+}  // namespace

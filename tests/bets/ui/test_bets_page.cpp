@@ -1,0 +1,299 @@
+// The bets page in the main window: the option windows (their boxes, their
+// refusals and what they hand back), the buttons and the menu through the
+// one busy guard, the check's balls in the grid, and pictures of all three.
+#include "bets/ui/BetOptionDialogs.h"
+#include "bets/ui/BetsPage.h"
+#include "bets/ui/DrawnBallDelegate.h"
+#include "filter/BetGridModel.h"
+#include "shell/AppFonts.h"
+#include "shell/MainWindow.h"
+#include "store/Sql.h"
+#include "store/ui/TextWindow.h"
+#include "widgets/DialogRunner.h"
+#include "tests/shell/ScriptedDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "WidgetChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr qint32 kIssue = 26010111;
+
+void addBet(qint32 issue, int seq, std::array<int, 5> n)
+{
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES "
+                             "((SELECT coalesce(max(ID),0)+1 FROM 日志表),?,?,?,?,?,?,?)"),
+              {seq, issue, n[0], n[1], n[2], n[3], n[4]});
+}
+
+int rows() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(); }
+
+QList<QPointer<TextWindow>> textWindows()
+{
+    QList<QPointer<TextWindow>> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<TextWindow *>(w))
+            out << t;
+    return out;
+}
+
+class BetsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppFonts::apply();
+        ASSERT_TRUE(window.Form_Load());
+        TestEnv::clearHistory();
+        window.show();
+        window.selectTopTab(3);
+        ask.clear();  // the start-up's note on the empty history
+        DialogRunner::setHook([this](QDialog &d) {
+            opened << d.objectName();
+            if (onDialog)
+                onDialog(d);
+        });
+    }
+    void TearDown() override
+    {
+        DialogRunner::setHook({});
+        for (const QPointer<TextWindow> &t : textWindows())
+            delete t.data();
+        window.Form_Unload(false);
+    }
+    BetsPage &page() { return *window.betsPage(); }
+
+    TestEnv env{false};
+    ScriptedPrompter ask;
+    ScriptedDialogs shellDialogs;
+    MainWindow window{env.paths()};
+    QStringList opened;
+    std::function<void(QDialog &)> onDialog;
+};
+
+TEST_F(BetsPageTest, ExportWindow)
+{
+    TestEnv::insertDraw(kIssue - 1, 1, 2, 3, 4, 5);
+    BetExportDialog d;
+    d.show();
+    EXPECT_EQ(d.Txt_ToFileQS()->text(), QString::number(kIssue));
+    EXPECT_EQ(d.TextFG()->text(), QStringLiteral(","));
+    EXPECT_EQ(d.TextFG()->toolTip(), QStringLiteral("输入各号码之间的分隔符号"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.Check_ToFile(i)->isChecked(), i == 2) << i;
+    saveScreenshot(&d, QStringLiteral("bets-export-window.png"));
+    EXPECT_EQ(cutCaptions(&d).join(QLatin1Char('\n')).toStdString(), std::string());
+
+    // The issue box takes digits only, nine at most; Enter moves on.
+    d.Txt_ToFileQS()->clear();
+    d.Txt_ToFileQS()->setFocus();
+    QTest::keyClicks(d.Txt_ToFileQS(), QStringLiteral("12a-34"));
+    EXPECT_EQ(d.Txt_ToFileQS()->text(), QStringLiteral("1234"));
+    QTest::keyClicks(d.Txt_ToFileQS(), QStringLiteral("5678901"));
+    EXPECT_EQ(d.Txt_ToFileQS()->text(), QStringLiteral("123456789"));
+
+    // The separator box keeps the last key typed; Backspace empties it.
+    QTest::keyClicks(d.TextFG(), QStringLiteral("ab-"));
+    EXPECT_EQ(d.TextFG()->text(), QStringLiteral("-"));
+    QTest::keyClick(d.TextFG(), Qt::Key_Backspace);
+    EXPECT_EQ(d.TextFG()->text(), QString());
+
+    // A short issue is refused before anything is handed back; closing then is Cancel.
+    d.Txt_ToFileQS()->setText(QStringLiteral("2601011"));
+    d.cmm_ToFileOK_Click();
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("请在文本框中输入期号。(如：11031510)")});
+    EXPECT_EQ(ask.records().last().title, QString());
+    EXPECT_EQ(ask.records().last().icon, PromptIcon::None);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.options().has_value());
+    d.close();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.options().has_value());
+}
+
+TEST_F(BetsPageTest, ExportWindowHandsBackItsValues)
+{
+    BetExportDialog d;
+    d.Txt_ToFileQS()->setText(QStringLiteral("26010111"));
+    d.Check_ToFile(0)->setChecked(true);
+    d.Check_ToFile(3)->setChecked(true);
+    d.TextFG()->setText(QStringLiteral("，+"));
+    d.cmm_ToFileOK_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_TRUE(d.options().has_value());
+    EXPECT_EQ(d.options()->issue, kIssue);
+    EXPECT_EQ(d.options()->separator, QStringLiteral("，+"));
+    EXPECT_EQ(d.options()->fields, (std::array<bool, 4>{true, false, true, true}));
+
+    BetExportDialog c;
+    c.cmm_Cancel_Click();
+    EXPECT_EQ(c.result(), QDialog::Rejected);
+    EXPECT_FALSE(c.options().has_value());
+}
+
+TEST_F(BetsPageTest, ImportWindow)
+{
+    BetImportDialog d;
+    d.show();
+    EXPECT_TRUE(d.Option_GeShi(0)->isChecked());
+    EXPECT_EQ(d.Txt_FromFileQS()->text(), QStringLiteral("0"));  // an empty history
+    saveScreenshot(&d, QStringLiteral("bets-import-window.png"));
+    EXPECT_EQ(cutCaptions(&d).join(QLatin1Char('\n')).toStdString(), std::string());
+
+    // Layout 0 needs a whole issue.
+    d.cmm_ToFileOK_Click();
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("请在文本框中输入期号。(如：11031510)")});
+    EXPECT_FALSE(d.options().has_value());
+
+    // Issue first: the box is off and nothing is asked of it.
+    d.Option_GeShi_Click(1);
+    EXPECT_FALSE(d.Txt_FromFileQS()->isEnabled());
+    EXPECT_FALSE(d.issueLabel()->isEnabled());
+    d.cmm_ToFileOK_Click();
+    ASSERT_TRUE(d.options().has_value());
+    EXPECT_EQ(d.options()->layout, BetLayout::IssueFirst);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    BetImportDialog e;
+    e.Option_GeShi_Click(1);
+    e.Option_GeShi_Click(2);
+    EXPECT_TRUE(e.Txt_FromFileQS()->isEnabled());
+    e.Txt_FromFileQS()->clear();
+    e.cmm_ToFileOK_Click();  // layout 2 takes an empty box as 0
+    ASSERT_TRUE(e.options().has_value());
+    EXPECT_EQ(e.options()->layout, BetLayout::RunningNumberFirst);
+    EXPECT_EQ(e.options()->issue, 0);
+
+    BetImportDialog f;
+    f.show();
+    f.close();
+    EXPECT_FALSE(f.options().has_value());
+}
+
+TEST_F(BetsPageTest, ExportThroughTheButton)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    onDialog = [](QDialog &d) {
+        auto &e = dynamic_cast<BetExportDialog &>(d);
+        e.Txt_ToFileQS()->setText(QString::number(kIssue));
+        e.Check_ToFile(1)->setChecked(true);
+        e.cmm_ToFileOK_Click();
+    };
+    QTest::mouseClick(page().cmmTouZhu(3), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("frmToFile")});
+    const auto shown = textWindows();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->text(), QStringLiteral("26010111 01,02,03,04,05\n26010111 07,08,09,10,11\n"));
+    EXPECT_TRUE(page().TextChaoZuoTip()->toPlainText().endsWith(QStringLiteral("号码导出完成．")));
+    EXPECT_TRUE(page().Pic_subTouZhu()->isEnabled());
+    EXPECT_FALSE(page().ProgressBar_TouZu_Busy()->isVisible());
+}
+
+TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
+{
+    // The draw of the list's issue is in: the coming issue has moved on.
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    addBet(kIssue - 1, 1, {1, 2, 3, 4, 6});
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    const auto offered = [&](int button) {
+        ask.clear();
+        ask.cancelInput();
+        QTest::mouseClick(page().cmmTouZhu(button), Qt::LeftButton);
+        return ask.records().isEmpty() ? QString() : ask.records().first().arguments.value(0);
+    };
+    // Shown anew, the grid stands on its first row, as a bound grid does.
+    window.selectTopTab(1);
+    window.selectTopTab(3);
+    for (int button : {2, 6})
+        EXPECT_EQ(offered(button), QString::number(kIssue - 1)) << button;
+    // The row the user clicks.
+    QTableView *grid = page().TDBGrid_RZ();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(page().gridModel().index(2, 2)).center());
+    EXPECT_EQ(offered(6), QString::number(kIssue));
+    // An empty grid offers the coming issue.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    page().refreshGrid_RZ();
+    EXPECT_EQ(offered(6), QString::number(kIssue + 1));
+}
+
+TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    {
+        OperationGuard other(window.operations(), QStringLiteral("download"));
+        window.mnu_ShengCeng_Click(5);
+        EXPECT_TRUE(ask.records().isEmpty());
+        EXPECT_EQ(rows(), 1);
+    }
+    // During an action the buttons are off and so is the menu bar.
+    bool stripOff = false, menuOff = false;
+    ask.onMessage = [&](const PromptRecord &) {
+        stripOff = !page().Pic_subTouZhu()->isEnabled();
+        menuOff = !window.menuBar()->isEnabled();
+    };
+    ask.answerMessage(PromptAnswer::Ok);
+    window.mnu_ShengCeng_Click(5);
+    EXPECT_TRUE(stripOff);
+    EXPECT_TRUE(menuOff);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(page().Pic_subTouZhu()->isEnabled());
+    EXPECT_TRUE(window.menuBar()->isEnabled());
+}
+
+TEST_F(BetsPageTest, CheckShowsTheDrawnNumbersAsBalls)
+{
+    TestEnv::insertDraw(kIssue, 2, 4, 6, 8, 10);
+    const std::array<int, 5> list[] = {{2, 4, 6, 8, 10}, {1, 4, 6, 8, 10}, {1, 3, 5, 7, 9}, {2, 3, 6, 9, 11},
+                                       {4, 5, 6, 7, 8},  {1, 2, 3, 4, 5},  {6, 7, 8, 9, 10}, {2, 5, 8, 10, 11}};
+    int seq = 0;
+    for (const auto &n : list)
+        addBet(kIssue, ++seq, n);
+    addBet(kIssue - 1, 1, {2, 4, 6, 8, 10});  // an older list kept beside it
+    page().refreshGrid_RZ();
+    page().operationLog().setText(QStringLiteral("\r\n初始化选号完成!共 ８ 注！\r\n\r\n"));
+
+    ask.answerInput(QString::number(kIssue));
+    QTest::mouseClick(page().cmmTouZhu(6), Qt::LeftButton);
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("开奖核对完成,结果请查看右边的操作提示！")});
+    EXPECT_TRUE(page().TextChaoZuoTip()->toPlainText().contains(
+        QStringLiteral("开奖核对结果如下——\n\n中五个号： １ 注\n\n中四个号： １ 注")));
+
+    // Balls in the checked issue's rows only, for the drawn numbers only.
+    const BetGridModel &m = page().gridModel();
+    int balls = 0;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = BetGridModel::HaoMa1; c < BetGridModel::HaoMa1 + 5; ++c) {
+            const QModelIndex i = m.index(r, c);
+            const bool drawn = i.data().toInt() % 2 == 0 && i.data().toInt() <= 10;
+            EXPECT_EQ(page().ballDelegate().showsBall(i), drawn && m.issueAt(r) == kIssue) << r << " " << c;
+            balls += page().ballDelegate().showsBall(i);
+        }
+    EXPECT_EQ(balls, 5 + 4 + 0 + 2 + 3 + 2 + 3 + 3);
+    EXPECT_EQ(m.value(0, BetGridModel::QiHao).toInt(), kIssue - 1);
+    EXPECT_EQ(m.value(1, BetGridModel::MaiZhong).toInt(), 5);
+
+    QCoreApplication::processEvents();
+    saveScreenshot(&window, QStringLiteral("bets-page.png"));
+    EXPECT_EQ(cutCaptions(&page()).join(QLatin1Char('\n')).toStdString(), std::string());
+}
+
+}  // namespace

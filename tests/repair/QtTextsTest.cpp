@@ -1,0 +1,68 @@
+// The tool's message boxes speak Chinese: Qt's own button texts come from its
+// Simplified Chinese translations, loaded whatever the machine's locale, and
+// no box is so narrow that its title is cut.
+#include "ModalWindows.h"
+#include "QtTexts.h"
+#include "RepairTestSupport.h"
+#include "WidgetPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <functional>
+
+using namespace tollisk;
+using namespace tollisk::test;
+
+namespace {
+
+// Shows a message through the tool's prompter; look sees the box, and the
+// button captioned click answers it.
+PromptAnswer answerBox(PromptButtons buttons, const QString &click, const std::function<void(QMessageBox &)> &look)
+{
+    bool seen = false;
+    answerNextBox(click, [&](QMessageBox &box) {
+        seen = true;
+        look(box);
+    });
+    WidgetPrompter prompter;
+    const PromptAnswer answer = prompter.message(QStringLiteral("修复完成，将尝试重新运行软件！"), PromptIcon::Information, buttons);
+    EXPECT_TRUE(seen);
+    return answer;
+}
+
+QStringList captions(const QMessageBox &box)
+{
+    QStringList out;
+    for (QAbstractButton *b : box.buttons())
+        out << b->text();
+    out.sort();
+    return out;
+}
+
+TEST(QtTexts, QuestionsAndMessagesReadChinese)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(installChineseQtTexts()) << "qtbase_zh_CN is installed with Qt's translations";
+
+    QStringList yesNo;
+    const PromptAnswer no = answerBox(PromptButtons::YesNo, QStringLiteral("否(&N)"), [&](QMessageBox &box) {
+        yesNo = captions(box);
+        EXPECT_TRUE(box.grab().save(testOutputPath(QStringLiteral("tollisk-question.png"))));
+        const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+        EXPECT_GE(box.width(), fm.horizontalAdvance(box.windowTitle()) + 150 * box.logicalDpiX() / 96);
+    });
+    EXPECT_EQ(yesNo, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    EXPECT_EQ(no, PromptAnswer::No);
+
+    QStringList ok;
+    answerBox(PromptButtons::Ok, QStringLiteral("确定"), [&](QMessageBox &box) { ok = captions(box); });
+    EXPECT_EQ(ok, QStringList{QStringLiteral("确定")});
+    QLocale::setDefault(QLocale::system());
+}
+
+}  // namespace
