@@ -2,7 +2,9 @@
 // against the bare file work it stands on, alternately in the same run:
 //  - pack (flushed to the disk) against a kernel copy (copy_file_range) of
 //    the same bytes plus one fdatasync;
-//  - unpack (a working file: not flushed) against a kernel copy of the same bytes;
+//  - unpack (a working file: not flushed) against a kernel copy of the same
+//    bytes from where they lie in the archive (and, for reference, from a
+//    page-aligned file of their own);
 //  - the exit (the archive packed into Bak/ and put in place of the archive)
 //    against the same floor as the pack: the archive is written once;
 //  - the start on a 300,000-draw archive (unpack, quick check, refresh of the
@@ -27,15 +29,15 @@ namespace {
 
 constexpr qint64 kSize = 100 * 1024 * 1024;
 
-// The floor: the kernel copies the bytes into a new file; with sync, one
-// fdatasync follows.
-void kernelCopy(const QString &from, const QString &to, bool sync)
+// The floor: the kernel copies the bytes (from offset on to the end) into a
+// new file; with sync, one fdatasync follows.
+void kernelCopy(const QString &from, const QString &to, bool sync, off_t offset = 0)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
     ::unlink(QFile::encodeName(to).constData());
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    off_t left = ::lseek(in, 0, SEEK_END);
-    ::lseek(in, 0, SEEK_SET);
+    off_t left = ::lseek(in, 0, SEEK_END) - offset;
+    ::lseek(in, offset, SEEK_SET);
     while (left > 0) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
         if (n <= 0)
@@ -104,21 +106,36 @@ void BM_PackVsKernelCopyAndSync(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
+// The member's bytes lie 8 bytes past a page start in the archive: the floor
+// copies them from there, and for reference from a file of their own.
 void BM_UnpackVsKernelCopy(benchmark::State &state)
 {
     Files &f = files();
     DataArchive::packTwoFiles(f.db, f.icon, f.archive);
     timeAgainstBare(
-        state, "unpack / kernel copy",
+        state, "unpack / kernel copy of the member from the archive",
         [&] {
             if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
                 state.SkipWithError("unpack failed");
         },
         [&] {
-            kernelCopy(f.db, f.copy, false);
+            kernelCopy(f.archive, f.copy, false, 8);
             return 0;
         });
     state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+void BM_UnpackVsAlignedKernelCopy(benchmark::State &state)
+{
+    Files &f = files();
+    DataArchive::packTwoFiles(f.db, f.icon, f.archive);
+    timeAgainstBare(
+        state, "unpack / kernel copy of a file of its own (reference)",
+        [&] { DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1); },
+        [&] {
+            kernelCopy(f.db, f.copy, false);
+            return 0;
+        });
 }
 
 void BM_PackVsBufferedCopy(benchmark::State &state)
@@ -211,6 +228,7 @@ void BM_StartVsKernelCopyAndVacuum(benchmark::State &state)
 
 BENCHMARK(BM_PackVsKernelCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_UnpackVsKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_UnpackVsAlignedKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PackVsBufferedCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_ExitVsKernelCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_StartVsKernelCopyAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

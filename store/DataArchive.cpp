@@ -78,10 +78,12 @@ bool writeAll(int fd, const char *p, qint64 n)
 
 // Copies n bytes from the offset of in to the offset of out: by the kernel
 // (no trip through this process, a shared extent where the file system can)
-// and through one buffer where it cannot.
+// when both offsets lie alike within a page, else through one buffer, which
+// is faster for the archive's members that lie 8 bytes past a page start.
 bool copyBytes(int in, int out, qint64 n)
 {
-    bool kernel = true;
+    const off_t inAt = ::lseek(in, 0, SEEK_CUR), outAt = ::lseek(out, 0, SEEK_CUR);
+    bool kernel = inAt >= 0 && outAt >= 0 && (inAt - outAt) % 4096 == 0;
     std::unique_ptr<char[]> buffer;
     while (n > 0) {
         if (kernel) {
