@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using Controls::name;
@@ -52,15 +53,20 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
 
     m_logBox = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
     m_logBox->setReadOnly(true);
-    connect(&m_log, &OperationLog::changed, this, [this](const QString &text) {
-        m_logBox->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    });
-    connect(&m_log, &OperationLog::caretToEndRequested, this, [this] {
+    const auto showLatest = [this] {
         QTextCursor c = m_logBox->textCursor();
         c.movePosition(QTextCursor::End);
         m_logBox->setTextCursor(c);
         m_logBox->ensureCursorVisible();
+        m_logBox->verticalScrollBar()->setValue(m_logBox->verticalScrollBar()->maximum());
+    };
+    // Every change of the log leaves its newest entry in view: a run's last
+    // line ("全部过滤缩水完成" and the like) is what the user waits for.
+    connect(&m_log, &OperationLog::changed, this, [this, showLatest](const QString &text) {
+        m_logBox->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        showLatest();
     });
+    connect(&m_log, &OperationLog::caretToEndRequested, this, showLatest);
 
     m_strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
     const struct {

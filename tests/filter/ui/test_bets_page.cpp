@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -62,6 +63,7 @@ TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)
     EXPECT_EQ(page->TDBGrid_RZ()->model()->rowCount(), 462);
     EXPECT_EQ(page->TextChaoZuoTip()->toPlainText(), QStringLiteral("\n初始化选号完成!共 ４６２ 注！\n\n"));
 
+    page->TextChaoZuoTip()->resize(page->TextChaoZuoTip()->width(), 80);  // too short for the whole log
     page->filterRun().runGuoLuShuoSui(issue);
     QCoreApplication::processEvents();
     const int left = page->gridModel().rowCount();
@@ -72,6 +74,11 @@ TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)
                                                      QStringLiteral(" 注")));
     QString shown = page->operationLog().text();
     EXPECT_EQ(page->TextChaoZuoTip()->toPlainText(), shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The box ends on the run's last entry, not on its first.
+    EXPECT_TRUE(page->TextChaoZuoTip()->textCursor().atEnd());
+    const QScrollBar *bar = page->TextChaoZuoTip()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 
     // Only the running number, the issue, the five numbers and the hit count show.
     QStringList visible;
