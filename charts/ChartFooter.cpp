@@ -35,12 +35,12 @@ QString valueOrPatternText(TrendFamily family, bool elsePage, const QString &tip
     return s.trimmed();
 }
 
-QString textFor(const TrendChartSpec &spec, MainServices &services)
+QString textFor(const TrendChartKind &kind, MainServices &services)
 {
-    if (spec.family == TrendFamily::FixedField)
+    if (kind.family == TrendFamily::FixedField)
         return fixedFieldText(services.conditionTipText(false));
-    return valueOrPatternText(spec.family, spec.elsePage, services.conditionTipText(spec.elsePage),
-                              services.conditionTickedItems(spec.elsePage));
+    return valueOrPatternText(kind.family, kind.elsePage, services.conditionTipText(kind.elsePage),
+                              services.conditionTickedItems(kind.elsePage));
 }
 
 }  // namespace ChartFooter

@@ -3,7 +3,7 @@
 // setting: "当前条件设置->" and the condition text built here from the tip of
 // the condition page and, failing that, its ticked list items.
 
-#include "charts/TrendChartSpec.h"
+#include "charts/TrendChartKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +27,6 @@ QString fixedFieldText(const QString &mainTip);
 QString valueOrPatternText(TrendFamily family, bool elsePage, const QString &tip, const QStringList &tickedItems);
 
 // The footer text of a chart, read from the condition pages through services.
-QString textFor(const TrendChartSpec &spec, MainServices &services);
+QString textFor(const TrendChartKind &kind, MainServices &services);
 
 }  // namespace ChartFooter

@@ -35,16 +35,16 @@ TrendChart::Measures TrendChart::measure(ChartCanvas &canvas)
 
 double TrendChart::columnLeft(const Measures &m, double innerWidth, int k) const
 {
-    const double e = m_spec.split * m.w;
-    const double c = m_spec.columnCount > 0 ? (innerWidth - e) / m_spec.columnCount : 0;
+    const double e = m_kind.split * m.w;
+    const double c = m_kind.columnCount > 0 ? (innerWidth - e) / m_kind.columnCount : 0;
     return e + k * c;
 }
 
 void TrendChart::drawHeaderRows(ChartCanvas &c, const Measures &m, double width, double nameX) const
 {
-    c.text((width - 2 * m.w) / 2, m.h / 2, m_spec.title, ChartColours::blue);
+    c.text((width - 2 * m.w) / 2, m.h / 2, m_kind.title, ChartColours::blue);
     c.text(3 * m.w, m.h / 2, QStringLiteral("期号"), ChartColours::black);
-    c.text(nameX * m.w, m.h / 2, m_spec.nameText, ChartColours::black);
+    c.text(nameX * m.w, m.h / 2, m_kind.nameText, ChartColours::black);
 }
 
 void TrendChart::drawHead(ChartCanvas &head, double frameWidth, int extraRows) const
@@ -52,8 +52,8 @@ void TrendChart::drawHead(ChartCanvas &head, double frameWidth, int extraRows) c
     head.clear();
     const Measures m = measure(head);
     head.setSize(frameWidth, m.h * (extraRows + 2));
-    drawHeaderRows(head, m, frameWidth, m_spec.headNameX);
-    const double e = m_spec.split * m.w;
+    drawHeaderRows(head, m, frameWidth, m_kind.headNameX);
+    const double e = m_kind.split * m.w;
     head.line(10 * m.w, 0, 10 * m.w, head.innerHeight(), ChartColours::darkGrey);
     head.line(e, 0, e, head.innerHeight(), ChartColours::darkGrey);
     head.line(0, 2 * m.h, head.innerWidth(), 2 * m.h, ChartColours::black);
@@ -71,11 +71,11 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     body.setSize(width, m.h * (n + 5));
     const double innerW = body.innerWidth();
     const double innerH = body.innerHeight();
-    const double e = m_spec.split * m.w;
+    const double e = m_kind.split * m.w;
 
     // Header rows, where the head strip will cover them.
-    drawHeaderRows(body, m, width, m_spec.bodyNameX);
-    body.line(m_spec.headerRuleFromX * m.w, m.h, innerW, m.h, ChartColours::black);
+    drawHeaderRows(body, m, width, m_kind.bodyNameX);
+    body.line(m_kind.headerRuleFromX * m.w, m.h, innerW, m.h, ChartColours::black);
     // Rules over the whole body.
     body.line(10 * m.w, 0, 10 * m.w, innerH - 3 * m.h, ChartColours::darkGrey);
     body.line(e, 0, e, innerH, ChartColours::darkGrey);
@@ -88,8 +88,8 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     QVector<std::optional<int>> column(n);
     QVector<QString> valueText(n);
     for (int i = 0; i < n; ++i) {
-        column[i] = m_spec.columnOf(rows[i].value);
-        valueText[i] = m_spec.valueText(rows[i].value);
+        column[i] = m_kind.columnOf(rows[i].value);
+        valueText[i] = m_kind.valueText(rows[i].value);
     }
 
     // Pass 1: issue and value of every row.
@@ -104,7 +104,7 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     body.text(3 * m.w, f, ChartFooter::kLead, ChartColours::red);
     if (!footerText.isEmpty()) {
         const double textW = footerText.size() * m.w;
-        double x = m_spec.footerCentredAfterSplit ? (innerW - textW + e) / 2 : (innerW - textW) / 2;
+        double x = m_kind.footerCentredAfterSplit ? (innerW - textW + e) / 2 : (innerW - textW) / 2;
         // Counted in digit widths a text of wide characters runs past the
         // right edge; it is moved left as far as the lead allows.
         const double drawnW = body.textWidth(footerText);
@@ -129,7 +129,7 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
         if (!column[i - 1])
             continue;
         const double x = columnLeft(m, innerW, *column[i - 1]);
-        body.text(x + m_spec.markDigitOffset * m.r, rowTop(m, i), valueText[i - 1], ChartColours::black);
+        body.text(x + m_kind.markDigitOffset * m.r, rowTop(m, i), valueText[i - 1], ChartColours::black);
     }
     progress.setValue(3);
 

@@ -7,7 +7,7 @@
 // measured on the picture being drawn.
 
 #include "charts/ChartCanvas.h"
-#include "charts/TrendChartSpec.h"
+#include "charts/TrendChartKind.h"
 
 #include <QSqlDatabase>
 #include <QVariant>
@@ -36,8 +36,8 @@ public:
     // Fonts above this are brought back to it before anything is measured.
     static constexpr double kMaxFontSize = 20;
 
-    explicit TrendChart(TrendChartSpec spec) : m_spec(std::move(spec)) {}
-    const TrendChartSpec &spec() const { return m_spec; }
+    explicit TrendChart(TrendChartKind kind) : m_kind(std::move(kind)) {}
+    const TrendChartKind &kind() const { return m_kind; }
 
     // The latest draws of the chart's column, oldest first: one query on the
     // key, whatever the size of the history. Throws DbError.
@@ -66,5 +66,5 @@ public:
 private:
     void drawHeaderRows(ChartCanvas &c, const Measures &m, double width, double nameX) const;
 
-    TrendChartSpec m_spec;
+    TrendChartKind m_kind;
 };

@@ -55,7 +55,7 @@ bool TrendChartDispatcher::drawTiaoJianChart(const QString &caption)
                 m_surface.setChartFrameVisible(false);
                 break;
             case ChartAction::Chart:
-                drawChart(*action.spec);
+                drawChart(*action.chart);
                 break;
             case ChartAction::RatioGrid:
                 m_surface.setRatioGridVisible(true);
@@ -82,16 +82,16 @@ bool TrendChartDispatcher::drawTiaoJianChart(const QString &caption)
     return false;
 }
 
-void TrendChartDispatcher::drawChart(const TrendChartSpec &spec)
+void TrendChartDispatcher::drawChart(const TrendChartKind &kind)
 {
-    const TrendChart chart(spec);
+    const TrendChart chart(kind);
     m_lastBody = {};
     chart.drawHead(m_surface.head(), m_surface.frameWidth());
     {
         BodyDrawing drawing(m_surface);
-        const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), spec.column);
+        const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), kind.column);
         m_lastBody = chart.drawBody(m_surface.body(), m_surface.frameWidth() - m_surface.vScrollWidth(), rows,
-                                    ChartFooter::textFor(spec, m_services), m_surface.progress());
+                                    ChartFooter::textFor(kind, m_services), m_surface.progress());
         drawing.finished();
     }
     m_surface.layoutPanel();

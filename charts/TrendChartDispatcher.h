@@ -22,7 +22,7 @@ public:
     const TrendBodyResult &lastBody() const { return m_lastBody; }
 
 private:
-    void drawChart(const TrendChartSpec &spec);
+    void drawChart(const TrendChartKind &kind);
 
     ChartSurface &m_surface;
     MainServices &m_services;

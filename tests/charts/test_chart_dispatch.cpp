@@ -1,6 +1,6 @@
 // Which tab draws which chart, shows the ratio grid, hides the chart frame or
 // the whole panel; and where a value has its column.
-#include "charts/TrendChartSpec.h"
+#include "charts/TrendChartKind.h"
 
 #include <gtest/gtest.h>
 
@@ -54,21 +54,21 @@ TEST(ChartDispatch, EveryTabCaption)
         SCOPED_TRACE(c.caption.toStdString());
         const ChartAction a = ChartDispatch::actionFor(c.caption);
         EXPECT_EQ(a.kind, c.kind);
-        EXPECT_EQ(a.spec.has_value(), c.kind == A::Chart);
-        if (!a.spec)
+        EXPECT_EQ(a.chart.has_value(), c.kind == A::Chart);
+        if (!a.chart)
             continue;
-        EXPECT_EQ(a.spec->family, c.family);
-        EXPECT_EQ(a.spec->column, c.column);
-        EXPECT_EQ(a.spec->lastValue, c.lastValue);
-        EXPECT_EQ(a.spec->elsePage, c.elsePage);
+        EXPECT_EQ(a.chart->family, c.family);
+        EXPECT_EQ(a.chart->column, c.column);
+        EXPECT_EQ(a.chart->lastValue, c.lastValue);
+        EXPECT_EQ(a.chart->elsePage, c.elsePage);
     }
 }
 
 TEST(ChartDispatch, FamiliesKeepTheirOwnDifferences)
 {
-    const TrendChartSpec fixed = TrendCharts::fixedField(QStringLiteral("最大间距"));
-    const TrendChartSpec value = TrendCharts::valueChart(0, 5, QStringLiteral("重叠号"), false);
-    const TrendChartSpec pattern = TrendCharts::patternChart(0, 6, QStringLiteral("尾数形式"), 2, true);
+    const TrendChartKind fixed = TrendCharts::fixedField(QStringLiteral("最大间距"));
+    const TrendChartKind value = TrendCharts::valueChart(0, 5, QStringLiteral("重叠号"), false);
+    const TrendChartKind pattern = TrendCharts::patternChart(0, 6, QStringLiteral("尾数形式"), 2, true);
     EXPECT_EQ(fixed.markDigitOffset, 1);
     EXPECT_EQ(value.markDigitOffset, 2);
     EXPECT_FALSE(fixed.footerCentredAfterSplit);
@@ -82,12 +82,12 @@ TEST(ChartDispatch, FamiliesKeepTheirOwnDifferences)
 
 TEST(ChartDispatch, ColumnOfAValue)
 {
-    const TrendChartSpec sum = TrendCharts::fixedField(QStringLiteral("和值过滤"));
-    const TrendChartSpec temp10 = TrendCharts::valueChart(0, 35, QStringLiteral("温度值10"), true);
-    const TrendChartSpec head = TrendCharts::patternChart(0, 3, QStringLiteral("头数形式"), 1, true);
-    const TrendChartSpec runs = TrendCharts::patternChart(0, 7, QStringLiteral("连号"), 0, false);
+    const TrendChartKind sum = TrendCharts::fixedField(QStringLiteral("和值过滤"));
+    const TrendChartKind temp10 = TrendCharts::valueChart(0, 35, QStringLiteral("温度值10"), true);
+    const TrendChartKind head = TrendCharts::patternChart(0, 3, QStringLiteral("头数形式"), 1, true);
+    const TrendChartKind runs = TrendCharts::patternChart(0, 7, QStringLiteral("连号"), 0, false);
     struct Case {
-        const TrendChartSpec *spec;
+        const TrendChartKind *kind;
         QVariant value;
         int column;  // -1: none
     };
@@ -100,16 +100,16 @@ TEST(ChartDispatch, ColumnOfAValue)
         {&runs, QStringLiteral("2+2"), 2}, {&runs, QStringLiteral("5"), 6}, {&runs, QStringLiteral(""), -1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.value.toString().toStdString() + " in " + c.spec->column.toStdString());
-        const auto col = c.spec->columnOf(c.value);
+        SCOPED_TRACE(c.value.toString().toStdString() + " in " + c.kind->column.toStdString());
+        const auto col = c.kind->columnOf(c.value);
         EXPECT_EQ(col.value_or(-1), c.column);
     }
 }
 
 TEST(ChartDispatch, ValueTexts)
 {
-    const TrendChartSpec value = TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false);
-    const TrendChartSpec pattern = TrendCharts::patternChart(0, 7, QStringLiteral("连号"), 0, false);
+    const TrendChartKind value = TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false);
+    const TrendChartKind pattern = TrendCharts::patternChart(0, 7, QStringLiteral("连号"), 0, false);
     EXPECT_EQ(value.valueText(7), QStringLiteral(" 7"));
     EXPECT_EQ(value.valueText(qlonglong(12)), QStringLiteral(" 12"));
     EXPECT_EQ(value.valueText(-3), QStringLiteral("-3"));

@@ -29,17 +29,17 @@ struct Drawing {
 
 class TrendChartTest : public ChartsFixture {
 protected:
-    Drawing draw(const TrendChartSpec &spec, double fontSize = 12)
+    Drawing draw(const TrendChartKind &kind, double fontSize = 12)
     {
         Drawing d;
         d.head.setFontSize(fontSize);
         d.body.setFontSize(fontSize);
         d.head.fontSizesSet.clear();
         d.body.fontSizesSet.clear();
-        const TrendChart chart(spec);
+        const TrendChart chart(kind);
         chart.drawHead(d.head, kFrame);
-        const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), spec.column);
-        d.result = chart.drawBody(d.body, kBody, rows, ChartFooter::textFor(spec, services), d.progress);
+        const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), kind.column);
+        d.result = chart.drawBody(d.body, kBody, rows, ChartFooter::textFor(kind, services), d.progress);
         return d;
     }
 };
@@ -245,7 +245,7 @@ TEST_F(TrendChartTest, PatternChartsPutEachFormInItsColumn)
         putDraws(26050101, k.column, k.values);
         const ChartAction a = ChartDispatch::actionFor(k.caption);
         ASSERT_EQ(a.kind, ChartAction::Chart);
-        const Drawing d = draw(*a.spec);
+        const Drawing d = draw(*a.chart);
         const double e = k.split * w;
         const double c = (kBody - e) / (k.max + 1);
 

@@ -14,7 +14,7 @@
 
 enum class TrendFamily { FixedField, Value, Pattern };
 
-struct TrendChartSpec {
+struct TrendChartKind {
     TrendFamily family = TrendFamily::FixedField;
     // The column of 历史记录 drawn.
     QString column;
@@ -63,11 +63,11 @@ struct TrendChartSpec {
 namespace TrendCharts {
 
 // The five fixed-field charts, by tab caption.
-TrendChartSpec fixedField(const QString &caption);
+TrendChartKind fixedField(const QString &caption);
 // A value chart over the columns min..max of the named indicator.
-TrendChartSpec valueChart(int min, int max, const QString &name, bool elsePage);
+TrendChartKind valueChart(int min, int max, const QString &name, bool elsePage);
 // A pattern chart of kind 0 (consecutive numbers), 1 (head form) or 2 (tail form).
-TrendChartSpec patternChart(int min, int max, const QString &name, int kind, bool elsePage);
+TrendChartKind patternChart(int min, int max, const QString &name, int kind, bool elsePage);
 // The category texts of a pattern kind.
 const QStringList &patternCategories(int kind);
 
@@ -77,12 +77,12 @@ const QStringList &patternCategories(int kind);
 struct ChartAction {
     enum Kind {
         HideChartFrame,  // the panel stays, its chart frame is hidden (the pick tab)
-        Chart,           // draws spec
+        Chart,           // draws chart
         RatioGrid,       // shows the grid of the count indicators
         HidePanel,       // the tab has no chart panel
     };
     Kind kind = HidePanel;
-    std::optional<TrendChartSpec> spec;
+    std::optional<TrendChartKind> chart;
 };
 
 namespace ChartDispatch {

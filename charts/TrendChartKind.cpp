@@ -1,4 +1,4 @@
-#include "charts/TrendChartSpec.h"
+#include "charts/TrendChartKind.h"
 
 #include <QHash>
 
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-std::optional<int> TrendChartSpec::columnOf(const QVariant &value) const
+std::optional<int> TrendChartKind::columnOf(const QVariant &value) const
 {
     if (value.isNull())
         return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<int> TrendChartSpec::columnOf(const QVariant &value) const
     return int(c);
 }
 
-QString TrendChartSpec::valueText(const QVariant &value) const
+QString TrendChartKind::valueText(const QVariant &value) const
 {
     if (value.isNull())
         return QString();
@@ -51,7 +51,7 @@ QString TrendChartSpec::valueText(const QVariant &value) const
 
 namespace TrendCharts {
 
-TrendChartSpec fixedField(const QString &caption)
+TrendChartKind fixedField(const QString &caption)
 {
     struct Row {
         const char *column, *title, *head;
@@ -66,7 +66,7 @@ TrendChartSpec fixedField(const QString &caption)
         {QStringLiteral("跨度过滤"), {"跨度", "■ 跨度值走势", "跨度值", 11.8, 11.8, 12, 0}},
     };
     const Row r = rows.value(caption);
-    TrendChartSpec s;
+    TrendChartKind s;
     if (!r.column)
         return s;
     s.family = TrendFamily::FixedField;
@@ -87,9 +87,9 @@ TrendChartSpec fixedField(const QString &caption)
 }
 
 namespace {
-TrendChartSpec valueOrPattern(TrendFamily family, int min, int max, const QString &name, bool elsePage)
+TrendChartKind valueOrPattern(TrendFamily family, int min, int max, const QString &name, bool elsePage)
 {
-    TrendChartSpec s;
+    TrendChartKind s;
     s.family = family;
     s.column = name;
     s.title = QStringLiteral("■ ") + name + QStringLiteral("走势");
@@ -108,14 +108,14 @@ TrendChartSpec valueOrPattern(TrendFamily family, int min, int max, const QStrin
 }
 }  // namespace
 
-TrendChartSpec valueChart(int min, int max, const QString &name, bool elsePage)
+TrendChartKind valueChart(int min, int max, const QString &name, bool elsePage)
 {
     return valueOrPattern(TrendFamily::Value, min, max, name, elsePage);
 }
 
-TrendChartSpec patternChart(int min, int max, const QString &name, int kind, bool elsePage)
+TrendChartKind patternChart(int min, int max, const QString &name, int kind, bool elsePage)
 {
-    TrendChartSpec s = valueOrPattern(TrendFamily::Pattern, min, max, name, elsePage);
+    TrendChartKind s = valueOrPattern(TrendFamily::Pattern, min, max, name, elsePage);
     static const double splits[] = {20, 24, 27};
     s.split = splits[std::clamp(kind, 0, 2)];
     s.categories = patternCategories(kind);
@@ -139,7 +139,7 @@ const QStringList &patternCategories(int kind)
 ChartAction ChartDispatch::actionFor(const QString &caption)
 {
     using namespace TrendCharts;
-    auto chart = [](TrendChartSpec spec) { return ChartAction{ChartAction::Chart, std::move(spec)}; };
+    auto chart = [](TrendChartKind kind) { return ChartAction{ChartAction::Chart, std::move(kind)}; };
     static const QHash<QString, ChartAction> table = {
         {QStringLiteral("选取号码"), {ChartAction::HideChartFrame, std::nullopt}},
         {QStringLiteral("和值过滤"), chart(fixedField(QStringLiteral("和值过滤")))},
