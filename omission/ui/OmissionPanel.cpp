@@ -325,6 +325,46 @@ void OmissionPanel::loadCombo_QSofYLFX()
 
 void OmissionPanel::showYLFX() { rebuild(false); }
 
+bool OmissionPanel::outOfView() const
+{
+    return window()->isVisible() && !isVisible() && !m_services.Frame_TongjiVisible();
+}
+
+void OmissionPanel::loadCombo_QSofYLFXWhenInView()
+{
+    // Under another page of a window in view, the lists are read when the page
+    // comes into view: a draw stored on the history page does not wait for
+    // every issue of the history to be listed.
+    if (outOfView()) {
+        m_loadWhenShown = true;
+        return;
+    }
+    loadCombo_QSofYLFX();
+}
+
+void OmissionPanel::showYLFXWhenInView()
+{
+    // The same for the analysis of the whole history.
+    if (outOfView()) {
+        m_buildWhenShown = true;
+        return;
+    }
+    rebuild(false);
+}
+
+void OmissionPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loadWhenShown) {
+        m_loadWhenShown = false;
+        loadCombo_QSofYLFX();
+    }
+    if (m_buildWhenShown) {
+        m_buildWhenShown = false;
+        rebuild(false);
+    }
+}
+
 void OmissionPanel::rebuild(bool force)
 {
     if (m_building) {

@@ -45,6 +45,10 @@ public:
     // Rebuilds the page when the issue, the item or the history changed since
     // the last build.
     void showYLFX();
+    // The same two, but under another page of a window in view only once the
+    // page comes into view (after a change of the history elsewhere).
+    void loadCombo_QSofYLFXWhenInView();
+    void showYLFXWhenInView();
     // Lays out group i and its bars from the figures of the last build.
     void drawYLFXGroup(int i, const QString &caption);
 
@@ -74,6 +78,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Builds the page asked for while it was out of view.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Group {
@@ -104,6 +110,8 @@ private:
     void rebuild(bool force);
     // The number of the group a control belongs to, 0 for none.
     int groupOf(QObject *o) const;
+    // Hidden under another page of a window in view, the statistics frame too.
+    bool outOfView() const;
 
     AppState &m_state;
     MainServices &m_services;
@@ -125,5 +133,7 @@ private:
     bool m_building = false;
     bool m_pending = false;
     bool m_pendingForce = false;
+    bool m_loadWhenShown = false;
+    bool m_buildWhenShown = false;
     int m_analyses = 0;
 };

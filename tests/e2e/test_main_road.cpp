@@ -542,8 +542,13 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT 号码1 FROM 历史记录 WHERE 期号=?"), {kBetIssue}), drawn[0]);
     EXPECT_EQ(distribution->model()->issueAt(distribution->model()->rowCount() - 1), kBetIssue + 1);
 
-    // The omission page follows the new draw: its drawn numbers stand at 0.
+    // The omission page follows the new draw once it is in view (out of view
+    // it waits, so a typed draw does not read the whole history): its drawn
+    // numbers stand at 0.
+    clickTopTab(2);
+    clickConditionTab(1);
     OmissionPanel *omission = w->omissionPanel();
+    ASSERT_TRUE(omission->isVisible());
     EXPECT_EQ(omission->Combo_QSofYLFX()->currentText(), QString::number(kBetIssue));
     for (int n = 1; n <= 11; ++n) {
         const bool hit = std::find(drawn.begin(), drawn.end(), n) != drawn.end();
@@ -553,8 +558,6 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     StatisticsFrame *stats = w->statisticsFrame();
     EXPECT_EQ(stats->Combo_pic_TiaoJian(1)->currentText(), QString::number(kBetIssue));
     EXPECT_EQ(stats->Combo_pic_TiaoJian(0)->currentText(), QString::number(kBetIssue - 9));
-    clickTopTab(2);
-    clickConditionTab(1);
     stats->cmm_Qiehuan(1)->click();
     EXPECT_TRUE(stats->isVisible());
     ASSERT_EQ(stats->ChartBarCount(), 11);

@@ -6,6 +6,8 @@
 #include "omission/ui/OmissionPanel.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/IssueQueries.h"
+#include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 #include "widgets/UserControlChart.h"
 #include "ScriptedDialogs.h"
@@ -13,6 +15,7 @@
 #include "TestEnv.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -84,6 +87,34 @@ TEST_F(OmissionInWindow, BuiltAtStartAndSeenOnThePickTab)
     w.selectConditionTab(1);
     w.drawTiaoJianChart();
     EXPECT_FALSE(chart->isVisible());
+    w.Form_Unload(false);
+}
+
+// A draw typed on the history page leaves the page out of view alone (its
+// analysis reads the whole history); the page is brought up to date once it
+// comes into view, with the new draw.
+TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
+{
+    start(120);
+    OmissionPanel *page = w.omissionPanel();
+    ASSERT_EQ(page->analyses(), 1);
+    ASSERT_FALSE(page->isVisible());
+    HistoryPage *history = w.historyPage();
+    history->TextHistory(0)->setText(QStringLiteral("26010221"));
+    const char *numbers[] = {"9", "1", "4", "6", "10"};
+    for (int k = 1; k <= 5; ++k)
+        history->TextHistory(k)->setText(QString::fromLatin1(numbers[k - 1]));
+    history->cmmUpdateHistory_Click(0);
+    EXPECT_EQ(IssueQueries().getMaxQiHao(), 26010221);
+    EXPECT_EQ(page->analyses(), 1);
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
+
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_EQ(page->analyses(), 2);
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010221"));
+    EXPECT_EQ(page->figures().windowSize, 121);
     w.Form_Unload(false);
 }
 
