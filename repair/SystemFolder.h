@@ -24,7 +24,7 @@ QString getDataDir(QString *error);
 struct ToolPaths {
     QString toolDir;    // the folder holding tollisk and Vornocx/
     QString systemDir;  // where the components must lie, no trailing separator
-    QString dataDir;    // the folder of the ini file; the tool's folder when empty
+    QString dataDir = {};  // the folder of the ini file; the tool's folder when empty
 
     QString iniPath() const;
     QString mainProgram() const;

@@ -64,7 +64,13 @@ int mDeviceCharacteristics(sqlite3_file *) { return SQLITE_IOCAP_IMMUTABLE; }
 const sqlite3_io_methods g_memberIo = {1,        mClose,     mRead,      mWrite,
                                        mTruncate, mSync,     mFileSize,  mLock,
                                        mUnlock,  mCheckReservedLock, mFileControl, mSectorSize,
-                                       mDeviceCharacteristics};
+                                       mDeviceCharacteristics,
+                                       nullptr,  // no shared memory, no memory mapping: version 1
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
 
 int vOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)
 {

@@ -270,9 +270,10 @@ TEST_F(TrendChartTest, PatternChartsPutEachFormInItsColumn)
         }
         EXPECT_EQ(d.body.circles.size(), marks);
         // Line ends: from the first row's column to the second's when both have a mark.
-        if (k.columns[0] >= 0 && k.columns[1] >= 0)
+        if (k.columns[0] >= 0 && k.columns[1] >= 0) {
             EXPECT_TRUE(d.body.hasLine(e + k.columns[0] * c, rowTop(1) + 0.6 * w, e + k.columns[1] * c,
                                        rowTop(2) + 0.6 * w, blue));
+        }
         EXPECT_FALSE(d.progress.visible);
     }
 }

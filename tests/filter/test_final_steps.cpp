@@ -193,10 +193,11 @@ TEST_F(HistoryMatchStep, TheEdgesOfTheSettings)
         run.GuoLu_LiShiShuJu(issue);
         EXPECT_EQ(combos(issue), expected) << c.what;
         EXPECT_EQ(log.text().isEmpty(), !c.logged) << c.what;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[历史数据过滤]过滤后余：") + fw(qint64(expected.size())) +
                                       QStringLiteral(" 注"))
                 << c.what;
+        }
         draws.resize(150);
     }
 }
@@ -293,9 +294,10 @@ TEST_F(FinalSteps, TheWheelKeepsWhatTheGreedyOrderPicks)
             EXPECT_EQ(column(QStringLiteral("缩水标记")), QList<int>(int(expected.size()), k));
             // Every removed row shares K or more numbers with a kept one; kept ones share fewer.
             for (const Combo &c : ordered)
-                if (std::find(expected.begin(), expected.end(), c) == expected.end())
+                if (std::find(expected.begin(), expected.end(), c) == expected.end()) {
                     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
                                             [&](const Combo &kp) { return common(c, kp) >= k; }));
+                }
             for (size_t i = 0; i < expected.size(); ++i)
                 for (size_t j = i + 1; j < expected.size(); ++j)
                     EXPECT_LT(common(expected[i], expected[j]), k);
@@ -332,8 +334,9 @@ TEST_F(FinalSteps, TheWheelOnTheSmallCases)
         run.runShuoSui(c.type, kIssue);
         EXPECT_EQ(combos(), c.kept) << c.type;
         EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n") + c.entry) << c.type;
-        if (c.type > 4 || c.type < 3 || c.rows.empty())
+        if (c.type > 4 || c.type < 3 || c.rows.empty()) {
             EXPECT_EQ(progress.starts, 0) << "no busy display";
+        }
     }
 }
 

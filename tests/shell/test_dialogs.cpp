@@ -221,10 +221,12 @@ TEST(StartUpWindows, StandInTheMiddleOfTheMainWindow)
     // Placed before it showed; the menu bar may settle a few pixels after.
     const QRect screen = w.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(w.frameGeometry().topLeft()));
-    if (w.frameGeometry().width() <= screen.width())
+    if (w.frameGeometry().width() <= screen.width()) {
         EXPECT_LE(std::abs(w.frameGeometry().center().x() - screen.center().x()), 4);
-    if (w.frameGeometry().height() <= screen.height())
+    }
+    if (w.frameGeometry().height() <= screen.height()) {
         EXPECT_LE(std::abs(w.frameGeometry().center().y() - screen.center().y()), 4);
+    }
 
     ASSERT_EQ(centres.size(), 3);
     EXPECT_EQ(centres[0].first, QStringLiteral("frmFirstrun"));

@@ -128,8 +128,9 @@ TEST_F(OmissionInWindow, TheStatisticsFrameOverThePage)
     // The switch beside the omission page's strip, clear of its legend.
     EXPECT_TRUE(outer->isVisible());
     for (QWidget *c : w.omissionPanel()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (c->isVisible() && c->objectName() != QLatin1String("frm_YLFXmain"))
+        if (c->isVisible() && c->objectName() != QLatin1String("frm_YLFXmain")) {
             EXPECT_FALSE(c->geometry().intersects(outer->geometry())) << c->objectName().toStdString();
+        }
     }
     outer->click();
     EXPECT_TRUE(w.Frame_TongjiVisible());

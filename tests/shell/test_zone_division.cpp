@@ -113,8 +113,9 @@ TEST_F(ZoneDivisionInWindow, ClearingSwitchesTheZoneConditionsOffEvenIfTheirPage
                   .toInt(),
               0);
     for (int k = 16; k <= 19; ++k)
-        if (auto *box = w->findChild<QCheckBox *>(QStringLiteral("Check_useTiaojiao(%1)").arg(k)))
+        if (auto *box = w->findChild<QCheckBox *>(QStringLiteral("Check_useTiaojiao(%1)").arg(k))) {
             EXPECT_FALSE(box->isChecked()) << k;
+        }
     EXPECT_EQ(zones->Text_QujianHuafen()->toPlainText(),
               QStringLiteral(" 区间1：　无号码\n\n 区间2：　无号码\n\n 区间3：　无号码\n\n 区间4：　无号码"));
     for (int n = 1; n <= 11; ++n)

@@ -123,12 +123,15 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
         EXPECT_EQ(readFileBytes(paths.dataArchiveFile()),
                   c.seedsArchive ? QByteArray("factory archive") : c.archive ? QByteArray("user archive") : QByteArray());
         EXPECT_EQ(readFileBytes(paths.templateFile()), c.seedsTemplate ? QByteArray("factory template") : QByteArray("user template"));
-        if (c.seedsArchive)
+        if (c.seedsArchive) {
             EXPECT_EQ(fileMode(paths.dataArchiveFile()), 0600);
-        if (c.seedsTemplate)
+        }
+        if (c.seedsTemplate) {
             EXPECT_EQ(fileMode(paths.templateFile()), 0600);
-        if (c.copy)
+        }
+        if (c.copy) {
             EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), QByteArray("user copy"));
+        }
         // The installed files are only read.
         EXPECT_EQ(QDir(shipped).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
         EXPECT_EQ(readFileBytes(shipped + QStringLiteral("/pravik.dat")), QByteArray("factory archive"));

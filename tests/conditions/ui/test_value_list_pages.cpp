@@ -63,8 +63,9 @@ TEST_F(ValueListPageTest, MarksAreStoredInTheirBlock)
         ASSERT_NO_FATAL_FAILURE(clickMark(list, c.row));
         EXPECT_EQ(store.readValue(c.id), before ? 0 : 1);
         EXPECT_EQ(services.count(QStringLiteral("chartSettingChanged")), c.redraw ? 1 : 0);
-        if (c.condition && !before)
+        if (c.condition && !before) {
             EXPECT_EQ(store.readUse(c.condition), c.useAfter);
+        }
 
         ASSERT_NO_FATAL_FAILURE(clickMark(list, c.row));
         EXPECT_EQ(store.readValue(c.id), before ? 1 : 0) << "unmarked again";

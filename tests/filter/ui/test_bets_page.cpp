@@ -102,8 +102,9 @@ TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
         EXPECT_TRUE(page->cmm_stop()->isVisible());
         EXPECT_FALSE(page->Pic_subTouZhu()->isEnabled());
         EXPECT_FALSE(w->menuBar()->isEnabled());
-        if (checks == 1)
+        if (checks == 1) {
             EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("bets-during-run.png"))));
+        }
         if (checks == 300 && !pressed) {
             pressed = true;
             QTest::mousePress(page->cmm_stop(), Qt::LeftButton);
