@@ -3,6 +3,7 @@
 #include "conditions/ConditionTexts.h"
 #include "filter/HistoryMatch.h"
 #include "filter/Wheel.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "indicators/SqliteStatement.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
@@ -487,11 +488,8 @@ StepInputs FilterRun::prepareInputs(const Session &s, const StepPlan &plan) cons
     }
     case StepPreparation::Window5:
     case StepPreparation::Window10:
-        for (const DrawNumbers &d : drawsBefore(s.issue, plan.preparation == StepPreparation::Window5 ? 5 : 10)) {
-            const NumberMask m = DrawIndicators::numberMask(d);
-            for (int n = 1; n <= 11; ++n)
-                in.hits[size_t(n)] += int((m >> n) & 1u);
-        }
+        in.hits = HistoryIndicatorPass(m_services, db())
+                      .hitCountsBefore(s.issue, plan.preparation == StepPreparation::Window5 ? 5 : 10);
         break;
     case StepPreparation::TailClasses:
     case StepPreparation::HeadClasses:
