@@ -162,23 +162,6 @@ NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int win
     return result;
 }
 
-std::vector<DistributionRow> NumberDistribution::readTable() const
-{
-    std::vector<DistributionRow> rows;
-    QString sql = QStringLiteral("SELECT 期号");
-    for (int n = 1; n <= kNumbers; ++n)
-        sql += QLatin1Char(',') + Sql::ident(column(n));
-    QSqlQuery q = Sql::exec(m_db, sql + QStringLiteral(" FROM 号码分布 ORDER BY 期号 ASC"));
-    while (q.next()) {
-        DistributionRow row;
-        row.issue = q.value(0).toInt();
-        for (int n = 1; n <= kNumbers; ++n)
-            row.cells[size_t(n)] = q.value(n).isNull() ? QString() : q.value(n).toString();
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMouse(int column, qint32 rowIssue,
                                                                                      bool leftButton,
                                                                                      MainServices &services)

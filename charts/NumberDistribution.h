@@ -63,9 +63,6 @@ public:
     // progress shows one step per draw and is hidden on every way out.
     Result rebuild(qint32 lastIssue, int windowSize, Progress &progress = noProgress());
 
-    // The table as stored, by ascending issue.
-    std::vector<DistributionRow> readTable() const;
-
     // A click on the cell of `column` in the row of `rowIssue`: on the pick
     // row (the coming issue) and a number column 1..15, an empty cell becomes
     // "*" and 拖码 with the left button, "+" and 胆码 with any other; a marked

@@ -27,8 +27,6 @@ public:
     // Reads the history anew from its newest draw (one page); later pages
     // come from the same connection. Throws DbError; the model is then empty.
     void reload(const QSqlDatabase &db);
-    // Rows read so far.
-    int fetchedRows() const { return int(m_rows.size()); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

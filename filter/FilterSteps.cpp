@@ -58,8 +58,6 @@ constexpr NumberMask kEvenNumbers = kAllNumbers & ~kOddNumbers;
 
 namespace FilterSteps {
 
-std::span<const ValueStep> valueSteps() { return kSteps; }
-
 const ValueStep &valueStep(const char *method)
 {
     for (const ValueStep &s : kSteps)

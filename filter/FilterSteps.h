@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <array>
-#include <span>
 
 // What a step reads once per call before it walks the rows.
 struct StepInputs {
@@ -49,8 +48,7 @@ struct ValueStep {
 
 namespace FilterSteps {
 
-// Every value step with a fixed label (zones and groups are built per call).
-std::span<const ValueStep> valueSteps();
+// The value step of a method (zones and groups are built per call).
 const ValueStep &valueStep(const char *method);
 
 // The mask of the numbers 1..11 whose 号码特性 column holds Yes.

@@ -50,11 +50,3 @@ OmissionFigures OmissionCounter::figures() const
     }
     return f;
 }
-
-OmissionFigures computeOmission(const std::vector<WindowDraw> &window)
-{
-    OmissionCounter counter;
-    for (const WindowDraw &d : window)
-        counter.add(d);
-    return counter.figures();
-}

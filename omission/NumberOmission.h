@@ -60,5 +60,3 @@ private:
     std::array<int, 12> m_prev, m_hits{}, m_longest{}, m_lastGap{};
     std::array<std::int64_t, 12> m_sum{};
 };
-
-OmissionFigures computeOmission(const std::vector<WindowDraw> &window);

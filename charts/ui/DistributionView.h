@@ -79,7 +79,6 @@ public:
     DistributionGrid *grid() const { return m_grid; }
     DistributionModel *model() const { return m_model; }
     DistributionOutputPanel *Frame_outPut() const { return m_panel; }
-    int tipsShown() const { return m_tipsShown; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
