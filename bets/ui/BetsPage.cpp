@@ -96,7 +96,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     m_stop->setVisible(false);
     // The stop button only raises the one stop flag, AppState::UserStop, that
     // the running operation reads.
-    connect(m_stop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
+    connect(m_stop, &QPushButton::pressed, this, [this] { m_run.cmm_stop_setUserStop(); });
 }
 
 BetsPage::~BetsPage() = default;
