@@ -18,16 +18,6 @@ struct WindowDraw {
     std::array<int, 5> numbers;
 };
 
-// Hides the progress display on every way out of a rebuild.
-class ProgressShown {
-public:
-    ProgressShown(Progress &progress, int maximum) : m_progress(progress) { m_progress.start(maximum); }
-    ~ProgressShown() { m_progress.finish(); }
-
-private:
-    Progress &m_progress;
-};
-
 }  // namespace
 
 QString NumberDistribution::column(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }

@@ -16,21 +16,6 @@ const QString kQuestion = QStringLiteral("由于计算的数据量比较大，�
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// Hides the progress display on every way out.
-class ProgressShown {
-public:
-    ProgressShown(Progress &progress, const QString &tip, int maximum) : m_progress(progress)
-    {
-        m_progress.setText(tip);
-        m_progress.start(maximum);
-        m_progress.setStopEnabled(false);
-    }
-    ~ProgressShown() { m_progress.finish(); }
-
-private:
-    Progress &m_progress;
-};
-
 // The main window takes no input while the combinations are counted, and
 // takes it again on every way out.
 class MainWindowOff {
@@ -157,7 +142,10 @@ Statistics::Statistics(AppState &state, QSqlDatabase db) : m_state(state), m_db(
 
 Window Statistics::buildTBLhmYLTJfenbu(Progress &progress)
 {
-    ProgressShown shown(progress, QStringLiteral("正在打开，请稍候．．．"), 2);
+    // The counting cannot be stopped.
+    progress.setText(QStringLiteral("正在打开，请稍候．．．"));
+    ProgressShown shown(progress, 2);
+    progress.setStopEnabled(false);
     progress.setValue(1);
 
     const Window window = readWindow(kShortComboLookBack, true);
@@ -211,7 +199,9 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     const std::vector<Mask> combos = combinations(k);
     std::vector<Figures> rows;
     rows.reserve(combos.size());
-    ProgressShown shown(progress, QStringLiteral("正在统计，请稍候．．．"), TextHelpers::countCombosWithFixed(kNumbers, k, 0));
+    progress.setText(QStringLiteral("正在统计，请稍候．．．"));
+    ProgressShown shown(progress, TextHelpers::countCombosWithFixed(kNumbers, k, 0));
+    progress.setStopEnabled(false);
 
     Transaction tx(m_db);
     SqliteStatement insert(m_db, QStringLiteral("INSERT INTO TBLyilouZhuhe "

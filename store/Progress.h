@@ -23,6 +23,18 @@ public:
     virtual bool stopRequested() const { return false; }
 };
 
+// Shows a display for a scope: started with the maximum, finished on every way out.
+class ProgressShown {
+public:
+    ProgressShown(Progress &progress, int maximum) : m_progress(progress) { m_progress.start(maximum); }
+    ~ProgressShown() { m_progress.finish(); }
+    ProgressShown(const ProgressShown &) = delete;
+    ProgressShown &operator=(const ProgressShown &) = delete;
+
+private:
+    Progress &m_progress;
+};
+
 // Reports nowhere.
 inline Progress &noProgress()
 {
