@@ -59,7 +59,7 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
 QString BetCheck::logEntry(const BetCheckResult &result)
 {
     using TextHelpers::toFullWidthDigits;
-    return QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ") + toFullWidthDigits(QString::number(result.fiveHits)) +
-           QStringLiteral(" 注\r\n\r\n中四个号： ") + toFullWidthDigits(QString::number(result.fourHits)) +
+    return QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ") + toFullWidthDigits(result.fiveHits) +
+           QStringLiteral(" 注\r\n\r\n中四个号： ") + toFullWidthDigits(result.fourHits) +
            QStringLiteral(" 注\r\n\r\n");
 }

@@ -18,11 +18,11 @@
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
 
+using TextHelpers::toFullWidthDigits;
+
 namespace {
 
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-
-QString fullWidth(qint64 n) { return TextHelpers::toFullWidthDigits(QString::number(n)); }
 
 // Puts something back when the action ends, also through an error.
 template <typename F>
@@ -146,7 +146,7 @@ void BetWorkflow::runAction(int index)
         if (path.isEmpty())
             return;
         const int n = importRiZhiFile(path);
-        const QString text = QStringLiteral("数据导入完成，共导入：") + fullWidth(n) + QStringLiteral(" 注！");
+        const QString text = QStringLiteral("数据导入完成，共导入：") + toFullWidthDigits(n) + QStringLiteral(" 注！");
         ask.message(text, PromptIcon::Information);
         appendLog(text);
         m_services.refreshGrid_RZ();
@@ -188,7 +188,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     Prompter &ask = Seams::prompter();
     const QString before = m_log.text();
     if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
-        ask.message(QStringLiteral("表中无第") + fullWidth(issue) + QStringLiteral(" 期的数据！"));
+        ask.message(QStringLiteral("表中无第") + toFullWidthDigits(issue) + QStringLiteral(" 期的数据！"));
         return;
     }
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
@@ -201,7 +201,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
         ask.message(QStringLiteral("精选号码完成！"));
     } else {
         // A stop deletes nothing; the rows keep the scores written so far.
-        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + fullWidth(r.kept) +
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +
                       QStringLiteral(" 注"));
         ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }

@@ -22,8 +22,6 @@ namespace {
 
 const QString &kGap = OperationLog::kGap;
 
-QString fullWidth(qint64 n) { return toFullWidthDigits(QString::number(n)); }
-
 // Conditions that count for the tolerance: every one with a step that adds a
 // pass, so not the positions, the forms without a step, nor the optimisation switch.
 bool isCountedCondition(int condition)
@@ -265,14 +263,14 @@ bool FilterRun::prepareRiZhi(qint32 issue)
     return withSession(issue, true, [&](Session &s) {
         if (s.rows.empty()) {
             if (issue > 0)
-                m_log.append(QStringLiteral("表格中无[") + fullWidth(issue) + QStringLiteral("]期数据．"));
+                m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
             m_log.moveCaretToEnd();
             return 0;
         }
         {
             BusyScope busy(m_busy, int(s.rows.size()));
             // A long log is dropped so that the box shows this run.
-            const QString entry = QStringLiteral("正读取数据[") + fullWidth(issue) + QStringLiteral("期]．．．");
+            const QString entry = QStringLiteral("正读取数据[") + toFullWidthDigits(issue) + QStringLiteral("期]．．．");
             m_log.setText((m_log.text().size() > 30 ? QString() : m_log.text()) + kGap + entry);
             for (BetRow &r : s.rows) {
                 r.mark = 0;
@@ -287,7 +285,7 @@ bool FilterRun::prepareRiZhi(qint32 issue)
             m_busy.setValue(m_busy.maximum());
         }
         if (!m_state.UserStop)
-            m_log.append(QStringLiteral("过滤缩水之前共：") + fullWidth(qint64(s.rows.size())) + QStringLiteral("注．"));
+            m_log.append(QStringLiteral("过滤缩水之前共：") + toFullWidthDigits(qint64(s.rows.size())) + QStringLiteral("注．"));
         m_log.moveCaretToEnd();
         return m_state.UserStop ? 0 : 1;
     }) != 0;
@@ -394,7 +392,7 @@ void FilterRun::finishRun(qint32 issue)
     const int left = CombinationTable::countIssue(db(), issue);
     m_services.refreshGrid_RZ();
     m_log.append((m_state.UserStop ? QStringLiteral("用户中止,当前记录余：") : QStringLiteral("全部过滤缩水完成,余：")) +
-                 fullWidth(left) + QStringLiteral(" 注"));
+                 toFullWidthDigits(left) + QStringLiteral(" 注"));
     Seams::events().pump();
 }
 
@@ -438,8 +436,8 @@ void FilterRun::GuoLu_RongCuo(qint32 issue, int tolerance)
             }
         }
         if (!m_state.UserStop)
-            m_log.append(QStringLiteral("以上条件容错") + fullWidth(tolerance) + QStringLiteral("后余：") + fullWidth(kept) +
-                         QStringLiteral(" 注") + kGap);
+            m_log.append(QStringLiteral("以上条件容错") + toFullWidthDigits(tolerance) + QStringLiteral("后余：") +
+                         toFullWidthDigits(kept) + QStringLiteral(" 注") + kGap);
         return kept;
     });
 }
@@ -470,7 +468,7 @@ int FilterRun::conditionStep(Session &s, const StepPlan &plan)
 
     if (!m_state.UserStop)
         m_log.setText(t0 + kGap + (plan.finalLabel ? plan.finalLabel() : plan.label) + QStringLiteral("过滤后余：") +
-                      fullWidth(passed) + QStringLiteral(" 注"));
+                      toFullWidthDigits(passed) + QStringLiteral(" 注"));
     return passed;
 }
 
@@ -768,7 +766,8 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
             return wrong <= tolerance;
         });
         if (!m_state.UserStop)
-            m_log.setText(t0 + kGap + label + QStringLiteral("过滤后余：") + fullWidth(passed) + QStringLiteral(" 注"));
+            m_log.setText(t0 + kGap + label + QStringLiteral("过滤后余：") + toFullWidthDigits(passed) +
+                          QStringLiteral(" 注"));
         return passed;
     });
 }
@@ -793,7 +792,7 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
         const QString finalPrefix = QStringLiteral("[历史数据过滤]过滤后余：");
         if (window.empty()) {
             // No draw to compare with: the rows stay as they are.
-            m_log.setText(t0 + kGap + finalPrefix + fullWidth(qint64(rows.size())) + QStringLiteral(" 注"));
+            m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(qint64(rows.size())) + QStringLiteral(" 注"));
             m_log.moveCaretToEnd();
             return int(rows.size());
         }
@@ -804,7 +803,7 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
             return !window.matches(r.numbers, settings.threshold);
         });
         if (!m_state.UserStop)
-            m_log.setText(t0 + kGap + finalPrefix + fullWidth(passed) + QStringLiteral(" 注"));
+            m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(passed) + QStringLiteral(" 注"));
         m_log.moveCaretToEnd();
         return passed;
     });
@@ -828,7 +827,8 @@ int FilterRun::runShuoSui(int type, qint32 issue)
             return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
         });
         if (k == 5 || rows.empty()) {
-            m_log.setText(t0 + kGap + finalPrefix + fullWidth(k == 5 ? qint64(rows.size()) : 0) + QStringLiteral(" 注"));
+            m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(k == 5 ? qint64(rows.size()) : 0) +
+                          QStringLiteral(" 注"));
             return 0;
         }
 
@@ -859,7 +859,7 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         m_busy.setValue(m_busy.maximum());
         // After a stop the undecided rows stay; the run's last entry counts them.
         if (!m_state.UserStop)
-            m_log.setText(t0 + kGap + finalPrefix + fullWidth(keptSoFar) + QStringLiteral(" 注"));
+            m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(keptSoFar) + QStringLiteral(" 注"));
         return keptSoFar;
     });
 }

@@ -32,6 +32,8 @@ int countCombosWithFixed(int n, int k, int m);
 
 // "0".."9" become "０".."９"; messages show counts this way.
 QString toFullWidthDigits(const QString &text);
+// A count or an issue in decimal, in full-width digits.
+inline QString toFullWidthDigits(qint64 number) { return toFullWidthDigits(QString::number(number)); }
 
 // Lines of a CR LF text: one more than the number of CR LF pairs.
 int CountStringLine(const QString &text);
