@@ -18,24 +18,13 @@
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
 
+#include <QScopeGuard>
+
 using TextHelpers::toFullWidthDigits;
 
 namespace {
 
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-
-// Puts something back when the action ends, also through an error.
-template <typename F>
-class OnExit {
-public:
-    explicit OnExit(F f) : m_f(std::move(f)) {}
-    ~OnExit() { m_f(); }
-    OnExit(const OnExit &) = delete;
-    OnExit &operator=(const OnExit &) = delete;
-
-private:
-    F m_f;
-};
 
 }  // namespace
 
@@ -86,7 +75,8 @@ void BetWorkflow::cmmTouZhu_Click(int index)
     if (!guard)
         return;
     m_view.setButtonsEnabled(false);
-    OnExit restore([this] {
+    // Put back when the action ends, also through an error.
+    const auto restore = qScopeGuard([this] {
         m_view.busy().finish();
         m_view.busyWithStop().finish();
         m_run.busy().reset();
@@ -114,7 +104,7 @@ void BetWorkflow::runAction(int index)
         if (issue < 1)
             return;
         m_services.setUserSwitchEnabled(false);
-        OnExit userSwitch([this] { m_services.setUserSwitchEnabled(true); });
+        const auto userSwitch = qScopeGuard([this] { m_services.setUserSwitchEnabled(true); });
         deleteRiZhi(0);
         m_run.initChoseNumber(issue);
         break;
