@@ -226,10 +226,9 @@ int BetWorkflow::importRiZhiFile(const QString &path)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     const int n = BetTextFiles::storeBets(bets, *options, keepOld);
-    if (!keepOld) {
-        m_services.refreshGrid_RZ();
+    // The old rows went in the same batch; the caller refreshes the grid once.
+    if (!keepOld)
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));
-    }
     return n;
 }
 

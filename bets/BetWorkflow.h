@@ -57,7 +57,8 @@ public:
     // Export to the scratch file: -1 when the window was cancelled, else the
     // number of rows of the chosen issue.
     int exportRiZhiNotepad();
-    // Import from path: the number of rows written (0 when cancelled).
+    // Import from path: the number of rows written (0 when cancelled). The
+    // grid is left for the caller to refresh.
     int importRiZhiFile(const QString &path);
     // The check against the draw: the best hit count, 0 when it did not run.
     int checkRiZhiKaiJiang(qint32 issue);

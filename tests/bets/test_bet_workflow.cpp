@@ -304,9 +304,12 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
     m_ask.clear();
     m_ask.answerFile(file);
     m_ask.answerMessage(PromptAnswer::No);
+    m_services.refreshes = 0;
     click(4);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(bets().front().seq, 1);
+    // The grid reads the new list once.
+    EXPECT_EQ(m_services.refreshes, 1);
     EXPECT_EQ(logAfterStart(),
               QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
 }
