@@ -2,7 +2,7 @@
 
 #include "charts/HaoMaCounts.h"
 #include "omission/IssueLists.h"
-#include "store/DrawEntry.h"
+#include "omission/OmissionAnalysis.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
@@ -25,11 +25,11 @@ namespace {
 
 constexpr double kStripHeight = 420;
 
-// The whole number a list's text names (0 when empty or not a number).
+// The whole number a list's text names (0 when empty or not a number; a
+// number past every issue counts as the largest one).
 qint32 issueOf(const QComboBox *combo)
 {
-    const double v = std::nearbyint(DrawEntry::boxValue(combo->currentText()));
-    return v > double(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max() : qint32(v);
+    return OmissionAnalysis::issueFromText(combo->currentText(), std::numeric_limits<qint32>::max());
 }
 
 }  // namespace
