@@ -45,7 +45,7 @@ PickPanel::PickPanel(QWidget *page, AppState &state, MainServices &services)
     place(clear, 4380, 1905, 1050, 420);
     connect(clear, &QPushButton::clicked, this, &PickPanel::cmm_clsQ_Click);
 
-    m_tip = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(page, QStringLiteral("Text_ChoseNumberTip")));
+    m_tip = ConditionWidgets::textBox(page, QStringLiteral("Text_ChoseNumberTip"));
     // The tip's twelve lines fill the box without a scroll bar.
     m_tip->document()->setDocumentMargin(1);
 }
