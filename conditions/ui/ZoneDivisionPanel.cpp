@@ -98,8 +98,7 @@ void ZoneDivisionPanel::cmm_QujianHuafen_Click(int number)
 
 void ZoneDivisionPanel::cmm_CLSQujianHuafen_Click()
 {
-    for (int n = 1; n <= IdMap::kGameNumbers; ++n)
-        paint(m_numbers[n], ZoneDivision::kButtonFace);
+    // The buttons are repainted from the store below, whichever way it ends.
     try {
         ConditionStore store(m_state, m_services);
         ZoneDivision(store).clearDivision();
