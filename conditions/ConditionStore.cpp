@@ -174,7 +174,7 @@ QString ConditionStore::getZDYalias(int n) const
 
 int ConditionStore::setZDYalias(int n, const QString &name)
 {
-    if (name.size() > 50)
+    if (name.size() > kMaxAliasLength)
         throw AppError(QStringLiteral("名称太长了，最多只能有５０个字，请重新输入！"));
     QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 自定义别名 SET 别名=? WHERE 序号=?"), {name, n});
     return q.numRowsAffected() > 0 ? n : -1;
