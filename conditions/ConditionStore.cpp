@@ -368,11 +368,7 @@ QString ConditionStore::getValueRangeText(int kind) const
 
 QString ConditionStore::getDanShuangText(int fromID, int toID) const
 {
-    const ValueBlock block = valueBlock(fromID, toID);
-    std::vector<int> values;
-    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
-        values.push_back(block.slot(s));
-    return ConditionTexts::danShuangText(values);
+    return ConditionTexts::danShuangText(valueBlock(fromID, toID).rowValues());
 }
 
 QList<int> ConditionStore::zdyMembers(int group) const

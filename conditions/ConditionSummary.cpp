@@ -91,14 +91,6 @@ QString item(ItemKind kind, int code)
     return QString();
 }
 
-std::vector<int> rowValues(const ValueBlock &block)
-{
-    std::vector<int> values;
-    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
-        values.push_back(block.slot(s));
-    return values;
-}
-
 }  // namespace
 
 QString wheelCaption(int type)
@@ -181,7 +173,7 @@ QString text(const ConditionSnapshot &s, const QStringList &aliases)
     t += separator() + kLineEnd;
     for (int r = 1; r < IdMap::kPatternRows; ++r)
         if (used(IdMap::patternCondition(r)))
-            t += QStringLiteral(" √ 排除掉单双组合： ") + ConditionTexts::danShuangText(rowValues(s.block(IdMap::patternRow(r)))) +
+            t += QStringLiteral(" √ 排除掉单双组合： ") + ConditionTexts::danShuangText(s.block(IdMap::patternRow(r)).rowValues()) +
                  kLineEnd;
     if (used(IdMap::patternCondition(0)))
         t += QStringLiteral(" √ 【排除掉上一期的单双组合形式】");
