@@ -1,5 +1,6 @@
 #include "conditions/ConditionSummary.h"
 
+#include "conditions/ConditionLists.h"
 #include "conditions/ConditionSnapshot.h"
 #include "conditions/ConditionStore.h"
 #include "conditions/ConditionTexts.h"
@@ -69,14 +70,9 @@ constexpr std::array<ValueLine, 16> kValueLines = {{
 // The form texts by code; a code past the list has an empty text.
 QString formText(ItemKind kind, int code)
 {
-    static const QStringList lianHao = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("2+2"),
-                                        QStringLiteral("3"), QStringLiteral("3+2"), QStringLiteral("4"),
-                                        QStringLiteral("5")};
-    static const QStringList tail = {QStringLiteral("1,1,1,1,1"), QStringLiteral("2,1,1,1"), QStringLiteral("2,2,1"),
-                                     QStringLiteral("3,1,1"), QStringLiteral("3,2"), QStringLiteral("4,1"),
-                                     QStringLiteral("5")};
-    static const QStringList head = {QStringLiteral("3,2"), QStringLiteral("4,1"), QStringLiteral("5")};
-    const QStringList &texts = kind == ItemKind::LianHao ? lianHao : kind == ItemKind::TailForm ? tail : head;
+    const QStringList &texts = kind == ItemKind::LianHao    ? ConditionLists::lianHaoForms()
+                               : kind == ItemKind::TailForm ? ConditionLists::tailForms()
+                                                            : ConditionLists::headForms();
     return toFullWidthDigits(texts.value(code));
 }
 
