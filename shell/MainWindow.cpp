@@ -1009,11 +1009,7 @@ void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian
 bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }
 void MainWindow::selectFirstMSChartItem() { m_statistics->selectFirstMSChartItem(); }
 
-void MainWindow::setPickPageEnabled(bool enabled)
-{
-    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
-        page->setEnabled(enabled);
-}
+void MainWindow::setPickPageEnabled(bool enabled) { m_conditions->pic_subTiaojian(0)->setEnabled(enabled); }
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
