@@ -37,19 +37,37 @@ inline long long bareSum(const char *sql, std::initializer_list<qint64> values)
     return sum;
 }
 
-// Total seconds of the work and of the bare work, by benchmark.
-inline std::map<std::string, std::pair<double, double>> &benchRatios()
+// Seconds per iteration of the work and of the bare work, by benchmark.
+struct BenchTimes {
+    double work = 0, bare = 0;
+    double ratio() const { return work / bare; }
+};
+inline std::map<std::string, BenchTimes> &benchRatios()
 {
-    static std::map<std::string, std::pair<double, double>> ratios;
+    static std::map<std::string, BenchTimes> ratios;
     return ratios;
 }
 
 inline void printBenchRatios()
 {
-    for (const auto &[name, r] : benchRatios())
-        std::printf("%s: %.2f\n", name.c_str(), r.first / r.second);
+    for (const auto &[name, t] : benchRatios())
+        std::printf("%s: %.2f\n", name.c_str(), t.ratio());
 }
 
+// The counters work_ms, bare_ms and ratio of a benchmark that timed its work
+// and the bare work for workTotal and bareTotal seconds, kept under name for
+// the table at the end.
+inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal)
+{
+    const double n = double(state.iterations());
+    state.counters["work_ms"] = 1000 * workTotal / n;
+    state.counters["bare_ms"] = 1000 * bareTotal / n;
+    state.counters["ratio"] = workTotal / bareTotal;
+    benchRatios()[name] = {workTotal / n, bareTotal / n};
+}
+
+// Runs bare (whose result is kept from the optimiser), then work, at every
+// iteration; the iteration's time is the work's.
 template <typename Work, typename Bare>
 void timeAgainstBare(benchmark::State &state, const std::string &name, Work work, Bare bare)
 {
@@ -64,9 +82,5 @@ void timeAgainstBare(benchmark::State &state, const std::string &name, Work work
         workTotal += w;
         state.SetIterationTime(w);
     }
-    const double n = double(state.iterations());
-    state.counters["work_ms"] = 1000 * workTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = workTotal / bareTotal;
-    benchRatios()[name] = {workTotal, bareTotal};
+    reportRatio(state, name, workTotal, bareTotal);
 }

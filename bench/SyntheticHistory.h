@@ -41,3 +41,16 @@ inline std::vector<SyntheticDraw> makeSyntheticHistory(std::size_t count, std::u
     }
     return out;
 }
+
+// The 462 combinations of five of the numbers 1..11, ascending, in lexical order.
+inline std::vector<std::array<int, 5>> allFiveNumberCombinations()
+{
+    std::vector<std::array<int, 5>> out;
+    for (int a = 1; a <= 7; ++a)
+        for (int b = a + 1; b <= 8; ++b)
+            for (int c = b + 1; c <= 9; ++c)
+                for (int d = c + 1; d <= 10; ++d)
+                    for (int e = d + 1; e <= 11; ++e)
+                        out.push_back({a, b, c, d, e});
+    return out;
+}

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -42,10 +41,10 @@ struct BenchWorkingCopy {
 };
 
 // The SQLite connection under MainConnection.
-inline sqlite3 *sqliteHandle()
-{
-    return *static_cast<sqlite3 *const *>(Sql::mainDb().driver()->handle().constData());
-}
+inline sqlite3 *sqliteHandle() { return Sql::sqliteHandle(Sql::mainDb()); }
+
+// Runs sql straight on that connection, for the bare work.
+inline void bareExec(const char *sql) { sqlite3_exec(sqliteHandle(), sql, nullptr, nullptr, nullptr); }
 
 inline void storeSyntheticDraws(const QSqlDatabase &db, const std::vector<SyntheticDraw> &draws)
 {

@@ -30,8 +30,6 @@ namespace {
 
 constexpr qint32 kIssue = 26010111;
 
-void exec(const char *sql) { sqlite3_exec(sqliteHandle(), sql, nullptr, nullptr, nullptr); }
-
 std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
 {
     std::vector<std::array<int, 5>> out;
@@ -44,8 +42,8 @@ std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
 void bareInsert(const std::vector<std::array<int, 5>> &bets)
 {
     sqlite3 *db = sqliteHandle();
-    exec("BEGIN");
-    exec("DELETE FROM 日志表");
+    bareExec("BEGIN");
+    bareExec("DELETE FROM 日志表");
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?,?)", -1,
                        &st, nullptr);
@@ -61,7 +59,7 @@ void bareInsert(const std::vector<std::array<int, 5>> &bets)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    exec("COMMIT");
+    bareExec("COMMIT");
 }
 
 void BM_ImportBetFileVsBareInsert(benchmark::State &state)
@@ -84,11 +82,11 @@ void BM_ImportBetFileVsBareInsert(benchmark::State &state)
     double oursTotal = 0, bareTotal = 0;
     int stored = 0;
     for (auto _ : state) {
-        exec("DELETE FROM 日志表");
+        bareExec("DELETE FROM 日志表");
         auto t0 = std::chrono::steady_clock::now();
         bareInsert(bets);
         const double bare = secondsSince(t0);
-        exec("DELETE FROM 日志表");
+        bareExec("DELETE FROM 日志表");
         t0 = std::chrono::steady_clock::now();
         const std::vector<BetLine> lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
         stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false);
@@ -99,10 +97,7 @@ void BM_ImportBetFileVsBareInsert(benchmark::State &state)
     }
     if (stored != int(count))
         state.SkipWithError("not every line was stored");
-    const double n = double(state.iterations());
-    state.counters["import_ms"] = 1000 * oursTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = oursTotal / bareTotal;
+    reportRatio(state, "import of a 50,000-line GBK bet file / bare INSERT transaction", oursTotal, bareTotal);
 }
 
 // 20 draws before the issue, and the bets as rows of the issue.
@@ -114,7 +109,7 @@ void prepareScoring(const std::vector<std::array<int, 5>> &bets)
 void bareScore(const std::vector<std::pair<qint64, int>> &scores, qint64 topN)
 {
     sqlite3 *db = sqliteHandle();
-    exec("BEGIN");
+    bareExec("BEGIN");
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "UPDATE 日志表 SET 临时数据=? WHERE ID=?", -1, &st, nullptr);
     for (const auto &[id, score] : scores) {
@@ -130,11 +125,11 @@ void bareScore(const std::vector<std::pair<qint64, int>> &scores, qint64 topN)
                             std::to_string(topN - 1) + ")";
     const std::string cutSeq = "(SELECT 序号 FROM 日志表 WHERE 期号=" + issue + " ORDER BY 临时数据,序号 LIMIT 1 OFFSET " +
                                std::to_string(topN - 1) + ")";
-    exec(("UPDATE 日志表 SET 临时数据=999 WHERE 期号=" + issue + " AND (临时数据<" + cut + " OR (临时数据=" + cut +
+    bareExec(("UPDATE 日志表 SET 临时数据=999 WHERE 期号=" + issue + " AND (临时数据<" + cut + " OR (临时数据=" + cut +
           " AND 序号<=" + cutSeq + "))")
              .c_str());
-    exec(("DELETE FROM 日志表 WHERE 期号=" + issue + " AND 临时数据 IS NOT 999").c_str());
-    exec("COMMIT");
+    bareExec(("DELETE FROM 日志表 WHERE 期号=" + issue + " AND 临时数据 IS NOT 999").c_str());
+    bareExec("COMMIT");
 }
 
 void BM_KeepBestVsBareUpdate(benchmark::State &state)
@@ -173,22 +168,13 @@ void BM_KeepBestVsBareUpdate(benchmark::State &state)
     }
     if (kept != bareKept || kept < kTopN)
         state.SkipWithError("the two ways kept different rows");
-    const double n = double(state.iterations());
-    state.counters["keep_best_ms"] = 1000 * oursTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = oursTotal / bareTotal;
+    reportRatio(state, "keep the best 5 of 50,000 bets / bare scores, marks and deletion", oursTotal, bareTotal);
 }
 
 void BM_Check462VsBareUpdate(benchmark::State &state)
 {
     BenchWorkingCopy work;
-    std::vector<std::array<int, 5>> all;
-    for (int a = 1; a <= 11; ++a)
-        for (int b = a + 1; b <= 11; ++b)
-            for (int c = b + 1; c <= 11; ++c)
-                for (int d = c + 1; d <= 11; ++d)
-                    for (int e = d + 1; e <= 11; ++e)
-                        all.push_back({a, b, c, d, e});
+    const std::vector<std::array<int, 5>> all = allFiveNumberCombinations();
     bareInsert(all);
     Sql::exec(Sql::mainDb(),
               QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,'2026-01-01',2,4,6,8,10)"),
@@ -203,9 +189,9 @@ void BM_Check462VsBareUpdate(benchmark::State &state)
     double oursTotal = 0, bareTotal = 0;
     int best = 0;
     for (auto _ : state) {
-        exec("UPDATE 日志表 SET 买中个数=0");
+        bareExec("UPDATE 日志表 SET 买中个数=0");
         auto t0 = std::chrono::steady_clock::now();
-        exec("BEGIN");
+        bareExec("BEGIN");
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(sqliteHandle(), "UPDATE 日志表 SET 买中个数=? WHERE ID=?", -1, &st, nullptr);
         for (std::size_t i = 0; i < hits.size(); ++i) {
@@ -215,9 +201,9 @@ void BM_Check462VsBareUpdate(benchmark::State &state)
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        exec("COMMIT");
+        bareExec("COMMIT");
         const double bare = secondsSince(t0);
-        exec("UPDATE 日志表 SET 买中个数=0");
+        bareExec("UPDATE 日志表 SET 买中个数=0");
         t0 = std::chrono::steady_clock::now();
         best = BetCheck::checkRiZhiKaiJiang(kIssue).best;
         const double ours = secondsSince(t0);
@@ -227,10 +213,7 @@ void BM_Check462VsBareUpdate(benchmark::State &state)
     }
     if (best != 5)
         state.SkipWithError("the check went wrong");
-    const double n = double(state.iterations());
-    state.counters["check_ms"] = 1000 * oursTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = oursTotal / bareTotal;
+    reportRatio(state, "check of 462 bets against the draw / bare UPDATE transaction", oursTotal, bareTotal);
 }
 
 }  // namespace
@@ -239,4 +222,4 @@ BENCHMARK(BM_ImportBetFileVsBareInsert)->Arg(50000)->Iterations(5)->UseManualTim
 BENCHMARK(BM_KeepBestVsBareUpdate)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check462VsBareUpdate)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return runBenchmarks(argc, argv, [] {}); }
+int main(int argc, char **argv) { return runBenchmarks(argc, argv, printBenchRatios); }

@@ -5,7 +5,8 @@
 // history because it reads the latest rows on the key. Two charts: one drawn
 // on pictures that only measure (the chart's own work), one drawn by the
 // window's panel into its pictures (text, lines and circles painted).
-#include "SyntheticHistoryDb.h"
+#include "BenchMain.h"
+#include "BenchRatio.h"
 
 #include "charts/ChartSurface.h"
 #include "charts/TrendChartDispatcher.h"
@@ -18,11 +19,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -72,69 +69,18 @@ public:
     QString conditionTipText(bool) const override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
 };
 
-
-
-struct History {
-    QTemporaryDir dir;
-    explicit History(std::size_t count)
+// A history whose 和值 column the chart reads.
+struct History : BenchHistory {
+    explicit History(std::size_t count) : BenchHistory(count)
     {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 和值=号码1+号码2+号码3+号码4+号码5"));
     }
-    ~History() { WorkingDatabase::closeDatabase(); }
 };
 
 std::unique_ptr<History> g_history;
-History &historyOf(std::size_t count)
-{
-    static std::size_t held = 0;
-    if (!g_history || held != count) {
-        g_history.reset();
-        g_history = std::make_unique<History>(count);
-        held = count;
-    }
-    return *g_history;
-}
+History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
-long bareQuery()
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(), "SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200", -1, &st, nullptr);
-    long sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        sum += sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1);
-    sqlite3_finalize(st);
-    return sum;
-}
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-std::map<std::string, double> g_ratios;
-
-// Draws the chart through the given drawing, timing it against the bare query.
-template <typename Draw>
-void timeAgainstBare(benchmark::State &state, const char *name, Draw draw)
-{
-    double chartTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(bareQuery());
-        bareTotal += seconds(t0);
-        t0 = std::chrono::steady_clock::now();
-        draw();
-        const double chart = seconds(t0);
-        state.SetIterationTime(chart);
-        chartTotal += chart;
-    }
-    state.counters["chart_us"] = 1e6 * chartTotal / double(state.iterations());
-    state.counters["bare_us"] = 1e6 * bareTotal / double(state.iterations());
-    state.counters["ratio"] = chartTotal / bareTotal;
-    g_ratios[name] = chartTotal / bareTotal;
-}
+long long bareQuery() { return bareSum("SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200", {}); }
 
 void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
 {
@@ -142,7 +88,8 @@ void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
     BenchSurface surface;
     TipServices services;
     TrendChartDispatcher dispatcher(surface, services);
-    timeAgainstBare(state, "measured chart", [&] { dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤")); });
+    timeAgainstBare(state, "tab switch, measured chart at 300000 draws / bare query",
+                    [&] { dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤")); }, bareQuery);
 }
 
 void BM_TabSwitchPaintedChartVsBareQuery(benchmark::State &state)
@@ -152,7 +99,8 @@ void BM_TabSwitchPaintedChartVsBareQuery(benchmark::State &state)
     TipServices services;
     ChartPanel panel(appState, services);
     panel.resize(840, 293);
-    timeAgainstBare(state, "painted chart", [&] { panel.drawTiaoJianChart(QStringLiteral("和值过滤")); });
+    timeAgainstBare(state, "tab switch, painted chart at 300000 draws / bare query",
+                    [&] { panel.drawTiaoJianChart(QStringLiteral("和值过滤")); }, bareQuery);
 }
 
 }  // namespace
@@ -168,14 +116,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_history.reset();
-    for (const auto &[name, ratio] : g_ratios)
-        std::printf("tab switch, %s at 300000 draws / bare query: %.2f\n", name.c_str(), ratio);
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        g_history.reset();
+        printBenchRatios();
+    });
 }

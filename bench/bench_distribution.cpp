@@ -4,7 +4,7 @@
 // transaction that writes the same rows with one prepared statement, timed
 // alternately in the same run. The ratio counter is work time / bare time.
 #include "BenchMain.h"
-#include "SyntheticHistoryDb.h"
+#include "BenchRatio.h"
 
 #include "charts/NumberDistribution.h"
 #include "omission/ComboStatistics.h"
@@ -16,11 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,17 +25,9 @@ namespace {
 
 constexpr std::size_t kDraws = 300000;
 
-struct History {
-    QTemporaryDir dir;
-    std::vector<SyntheticDraw> draws;
+struct History : BenchHistory {
     AppState state;
-
-    History() : draws(makeSyntheticHistory(kDraws))
-    {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), draws);
-    }
-    ~History() { WorkingDatabase::closeDatabase(); }
+    History() : BenchHistory(kDraws) {}
 };
 
 std::unique_ptr<History> g_history;
@@ -49,13 +38,6 @@ History &history()
         g_history = std::make_unique<History>();
     return *g_history;
 }
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-void exec(sqlite3 *db, const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Rows of text cells as a table of the bare writes holds them.
 struct TextRow {
@@ -68,8 +50,8 @@ struct TextRow {
 void bareRewrite(const char *deleteSql, const char *insertSql, const std::vector<TextRow> &rows)
 {
     sqlite3 *db = sqliteHandle();
-    exec(db, "BEGIN");
-    exec(db, deleteSql);
+    bareExec("BEGIN");
+    bareExec(deleteSql);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, insertSql, -1, &st, nullptr);
     for (const TextRow &r : rows) {
@@ -84,21 +66,7 @@ void bareRewrite(const char *deleteSql, const char *insertSql, const std::vector
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    exec(db, "COMMIT");
-}
-
-struct Ratio {
-    double work = 0, bare = 0;
-};
-std::map<std::string, Ratio> g_ratios;
-
-void report(benchmark::State &state, const std::string &name, double work, double bare)
-{
-    const double n = double(state.iterations());
-    state.counters["work_ms"] = 1000 * work / n;
-    state.counters["bare_ms"] = 1000 * bare / n;
-    state.counters["ratio"] = work / bare;
-    g_ratios[name] = {work / n, bare / n};
+    bareExec("COMMIT");
 }
 
 // ---------------------------------------------------------------------------
@@ -126,14 +94,14 @@ void BM_DistributionRebuildVsBareWrite(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareRewrite("DELETE FROM 号码分布", insert, rows);
-        bare += seconds(t0);
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(table.rebuild(latest, window));
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
     }
-    report(state, "distribution rebuild, " + std::to_string(window + 1) + "-draw window", work, bare);
+    reportRatio(state, "distribution rebuild, " + std::to_string(window + 1) + "-draw window", work, bare);
 }
 
 void BM_PickRowClickVsBareWrite(benchmark::State &state)
@@ -149,7 +117,7 @@ void BM_PickRowClickVsBareWrite(benchmark::State &state)
     for (auto _ : state) {
         // The same two rows a click writes: the cell and the pick.
         auto t0 = std::chrono::steady_clock::now();
-        exec(db, "BEGIN");
+        bareExec("BEGIN");
         sqlite3_stmt *cell = nullptr, *pick = nullptr;
         sqlite3_prepare_v2(db, "UPDATE 号码分布 SET \"03\"=? WHERE 期号=?", -1, &cell, nullptr);
         sqlite3_bind_text(cell, 1, "*", 1, SQLITE_STATIC);
@@ -161,17 +129,17 @@ void BM_PickRowClickVsBareWrite(benchmark::State &state)
         sqlite3_bind_int64(pick, 2, 3);
         sqlite3_step(pick);
         sqlite3_finalize(pick);
-        exec(db, "COMMIT");
-        bare += seconds(t0);
+        bareExec("COMMIT");
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         // Marks and clears the cell in turn.
         benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
         left = !left;
     }
-    report(state, "pick-row click", work, bare);
+    reportRatio(state, "pick-row click", work, bare);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,8 +182,8 @@ void BM_ComboStatisticsVsBareWrite(benchmark::State &state)
                         "INSERT INTO TBLhmYLTJfenbu (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\",\"09\","
                         "\"10\",\"11\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                         windowRows);
-        exec(db, "DELETE FROM TBLyilouZhuhe");
-        exec(db, "BEGIN");
+        bareExec("DELETE FROM TBLyilouZhuhe");
+        bareExec("BEGIN");
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO TBLyilouZhuhe (Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
@@ -244,15 +212,15 @@ void BM_ComboStatisticsVsBareWrite(benchmark::State &state)
             }
             sqlite3_finalize(st);
         }
-        exec(db, "COMMIT");
-        bare += seconds(t0);
+        bareExec("COMMIT");
+        bare += secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(runOnce());
-        const double t = seconds(t0);
+        const double t = secondsSince(t0);
         state.SetIterationTime(t);
         work += t;
     }
-    report(state, "combination statistics k=" + std::to_string(k), work, bare);
+    reportRatio(state, "combination statistics k=" + std::to_string(k), work, bare);
 }
 
 }  // namespace
@@ -270,8 +238,8 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
-        for (const auto &[name, r] : g_ratios)
-            std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * r.work,
-                        1000 * r.bare, r.work / r.bare);
+        for (const auto &[name, t] : benchRatios())
+            std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * t.work,
+                        1000 * t.bare, t.ratio());
     });
 }

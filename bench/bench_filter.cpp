@@ -28,7 +28,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,20 +38,6 @@ namespace {
 constexpr qint32 kIssue = 99010101;
 
 using Combo = std::array<int, 5>;
-
-std::vector<Combo> allCombos()
-{
-    std::vector<Combo> out;
-    for (int a = 1; a <= 7; ++a)
-        for (int b = a + 1; b <= 8; ++b)
-            for (int c = b + 1; c <= 9; ++c)
-                for (int d = c + 1; d <= 10; ++d)
-                    for (int e = d + 1; e <= 11; ++e)
-                        out.push_back({a, b, c, d, e});
-    return out;
-}
-
-void exec(const char *sql) { sqlite3_exec(sqliteHandle(), sql, nullptr, nullptr, nullptr); }
 
 // Inserts the rows of the issue with IDs and numbers 1, 2, 3 ...; with marks,
 // as the expansion leaves them before a run, else as the expansion writes them.
@@ -82,10 +67,10 @@ void insertRows(const std::vector<Combo> &rows, bool marks)
 // The table holding exactly these rows of the issue.
 void storeRows(const std::vector<Combo> &rows)
 {
-    exec("BEGIN");
-    exec("DELETE FROM 日志表");
+    bareExec("BEGIN");
+    bareExec("DELETE FROM 日志表");
     insertRows(rows, true);
-    exec("COMMIT");
+    bareExec("COMMIT");
 }
 
 // What a step left: per remaining ID its 序号 and marks; the IDs it deleted.
@@ -126,7 +111,7 @@ void bareWrite(const Outcome &o)
         sum += sqlite3_column_int(read, 2);
     benchmark::DoNotOptimize(sum);
     sqlite3_finalize(read);
-    exec("BEGIN");
+    bareExec("BEGIN");
     sqlite3_prepare_v2(db, "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=? WHERE ID=?", -1, &update, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM 日志表 WHERE ID=?", -1, &remove, nullptr);
     for (const auto &k : o.kept) {
@@ -144,14 +129,14 @@ void bareWrite(const Outcome &o)
     }
     sqlite3_finalize(update);
     sqlite3_finalize(remove);
-    exec("COMMIT");
+    bareExec("COMMIT");
 }
 
 void bareInsert(const std::vector<Combo> &rows)
 {
-    exec("BEGIN");
+    bareExec("BEGIN");
     insertRows(rows, false);
-    exec("COMMIT");
+    bareExec("COMMIT");
 }
 
 // A working database, its condition set and a filter run on it.
@@ -167,8 +152,8 @@ struct Bench {
     {
         openBenchWorkingCopy(dir);
         run = std::make_unique<FilterRun>(state, noServices(), log, noProgress());
-        exec("UPDATE 过滤条件使用情况 SET 使用情况=0");
-        exec("UPDATE 历史数据过滤 SET 使用状态=0");
+        bareExec("UPDATE 过滤条件使用情况 SET 使用情况=0");
+        bareExec("UPDATE 历史数据过滤 SET 使用状态=0");
     }
     ~Bench()
     {
@@ -178,9 +163,9 @@ struct Bench {
     // Every condition that reads no draw on, every value of it allowed.
     void everyHistoryFreeCondition()
     {
-        exec("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (1,2,3,4,5,6,9,10,11,12,13,14,15,16,17,18,19,"
+        bareExec("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (1,2,3,4,5,6,9,10,11,12,13,14,15,16,17,18,19,"
              "20,21,22,23,24,25,26,27,28,29,37,42,43,44,51,52,53,54,55,56,57,58,59,60)");
-        exec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1000 AND 3899 OR ID BETWEEN 4000 AND 4159 "
+        bareExec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1000 AND 3899 OR ID BETWEEN 4000 AND 4159 "
              "OR ID BETWEEN 4500 AND 4599");
     }
     // count draws; without eleven, draws holding 11 are left out, so the
@@ -189,7 +174,7 @@ struct Bench {
     {
         if (draws == count && withoutEleven == noEleven)
             return;
-        exec("DELETE FROM 历史记录");
+        bareExec("DELETE FROM 历史记录");
         std::vector<SyntheticDraw> h;
         for (const SyntheticDraw &d : makeSyntheticHistory(noEleven ? count * 2 + 1000 : count)) {
             if (noEleven && d.numbers[4] == 11)
@@ -212,15 +197,6 @@ Bench &bench()
     return *g_bench;
 }
 
-void report(benchmark::State &state, const std::string &what, double stepTotal, double bareTotal)
-{
-    const double n = double(state.iterations());
-    state.counters["step_ms"] = 1000 * stepTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = stepTotal / bareTotal;
-    benchRatios()[what] = {stepTotal, bareTotal};
-}
-
 // Times op against the bare write of what op leaves, on rows reset before each.
 template <typename Op>
 void stepVsBare(benchmark::State &state, const std::string &what, const std::vector<Combo> &rows, Op op)
@@ -239,38 +215,38 @@ void stepVsBare(benchmark::State &state, const std::string &what, const std::vec
         stepTotal += stepTime;
         state.SetIterationTime(stepTime);
     }
-    report(state, what, stepTotal, bareTotal);
+    reportRatio(state, what, stepTotal, bareTotal);
 }
 
 void BM_ExpansionVsBareInsert(benchmark::State &state)
 {
     Bench &b = bench();
-    exec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 11");
-    const std::vector<Combo> all = allCombos();
+    bareExec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 11");
+    const std::vector<Combo> all = allFiveNumberCombinations();
     double stepTotal = 0, bareTotal = 0;
     for (auto _ : state) {
-        exec("DELETE FROM 日志表");
+        bareExec("DELETE FROM 日志表");
         auto t0 = std::chrono::steady_clock::now();
         if (b.run->initChoseNumber(kIssue) != 462)
             state.SkipWithError("the expansion did not write 462 rows");
         const double stepTime = secondsSince(t0);
-        exec("DELETE FROM 日志表");
+        bareExec("DELETE FROM 日志表");
         t0 = std::chrono::steady_clock::now();
         bareInsert(all);
         bareTotal += secondsSince(t0);
         stepTotal += stepTime;
         state.SetIterationTime(stepTime);
     }
-    report(state, "expansion of 462 rows / bare INSERT transaction", stepTotal, bareTotal);
+    reportRatio(state, "expansion of 462 rows / bare INSERT transaction", stepTotal, bareTotal);
 }
 
 void BM_WholeRunVsBare(benchmark::State &state)
 {
     Bench &b = bench();
     b.everyHistoryFreeCondition();
-    stepVsBare(state, "run of every history-free condition over 462 rows / bare read and write", allCombos(),
-               [&b] { b.run->runGuoLuShuoSui(kIssue); });
-    exec("UPDATE 过滤条件使用情况 SET 使用情况=0");
+    stepVsBare(state, "run of every history-free condition over 462 rows / bare read and write",
+               allFiveNumberCombinations(), [&b] { b.run->runGuoLuShuoSui(kIssue); });
+    bareExec("UPDATE 过滤条件使用情况 SET 使用情况=0");
 }
 
 void BM_HistoryMatchWholeHistoryVsBare(benchmark::State &state)
@@ -278,20 +254,20 @@ void BM_HistoryMatchWholeHistoryVsBare(benchmark::State &state)
     Bench &b = bench();
     const bool noEleven = state.range(0) != 0;
     b.history(300000, noEleven);
-    exec("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=2007001, 匹配值=4");
+    bareExec("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=2007001, 匹配值=4");
     // The rows to match: all 462 for the full history; without 11 in the
     // history, the ones holding 11 pass whenever three of their numbers are new.
     stepVsBare(state,
                noEleven ? "history match over 300,000 draws never holding 11 / bare write"
                         : "history match over 300,000 draws / bare write",
-               allCombos(), [&b] { b.run->GuoLu_LiShiShuJu(kIssue); });
-    exec("UPDATE 历史数据过滤 SET 使用状态=0");
+               allFiveNumberCombinations(), [&b] { b.run->GuoLu_LiShiShuJu(kIssue); });
+    bareExec("UPDATE 历史数据过滤 SET 使用状态=0");
 }
 
 void BM_Wheel50kType4VsBare(benchmark::State &state)
 {
     Bench &b = bench();
-    const std::vector<Combo> all = allCombos();
+    const std::vector<Combo> all = allFiveNumberCombinations();
     std::mt19937 rng(7);
     std::vector<Combo> rows;
     for (int i = 0; i < 50000; ++i)

@@ -140,11 +140,7 @@ void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
     }
     if (files.lastImportStored() != int(count))
         state.SkipWithError("not every line was stored");
-    const double n = double(state.iterations());
-    state.counters["import_ms"] = 1000 * importTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = importTotal / bareTotal;
-    benchRatios()["import / typed insert of the finished rows"] = {importTotal, bareTotal};
+    reportRatio(state, "import / typed insert of the finished rows", importTotal, bareTotal);
 }
 
 // 300,000 draws with their indicators, for the grid.

@@ -3,7 +3,7 @@
 // rows with one prepared UPDATE, timed alternately in the same run on the same
 // working database. The ratio counter is pass time / bare time.
 #include "BenchMain.h"
-#include "SyntheticHistoryDb.h"
+#include "BenchRatio.h"
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -14,12 +14,10 @@
 #include <sqlite3.h>
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -66,16 +64,6 @@ void bareUpdate(const History &h)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-struct Ratio {
-    double pass = 0, bare = 0;
-};
-std::map<std::int64_t, Ratio> g_ratios;
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
 {
     History &h = historyOf(std::size_t(state.range(0)));
@@ -84,19 +72,16 @@ void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bareUpdate(h);
-        const double bare = seconds(t0);
+        const double bare = secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
         pass.calcWholeHistory(false);
-        const double passTime = seconds(t0);
+        const double passTime = secondsSince(t0);
         state.SetIterationTime(passTime);
         passTotal += passTime;
         bareTotal += bare;
     }
-    const double n = double(state.iterations());
-    state.counters["pass_ms"] = 1000 * passTotal / n;
-    state.counters["bare_ms"] = 1000 * bareTotal / n;
-    state.counters["ratio"] = passTotal / bareTotal;
-    g_ratios[state.range(0)] = {passTotal, bareTotal};
+    reportRatio(state, "whole-history pass / bare UPDATE at " + std::to_string(state.range(0)) + " draws", passTotal,
+                bareTotal);
 }
 
 void BM_ZoneRecount(benchmark::State &state)
@@ -110,13 +95,7 @@ void BM_ZoneRecount(benchmark::State &state)
 // The consecutive pattern of every 5-number combination, as the filter run asks it.
 void BM_LianHaoMaxOfAllCombinations(benchmark::State &state)
 {
-    std::vector<DrawNumbers> combos;
-    for (int a = 1; a <= 7; ++a)
-        for (int b = a + 1; b <= 8; ++b)
-            for (int c = b + 1; c <= 9; ++c)
-                for (int d = c + 1; d <= 10; ++d)
-                    for (int e = d + 1; e <= 11; ++e)
-                        combos.push_back({a, b, c, d, e});
+    const std::vector<DrawNumbers> combos = allFiveNumberCombinations();
     for (auto _ : state)
         for (const DrawNumbers &x : combos)
             benchmark::DoNotOptimize(DrawIndicators::calc_LianHaoMax(x));
@@ -138,8 +117,6 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
-        for (const auto &[draws, r] : g_ratios)
-            std::printf("whole-history pass / bare UPDATE at %lld draws: %.2f\n", static_cast<long long>(draws),
-                        r.pass / r.bare);
+        printBenchRatios();
     });
 }

@@ -4,7 +4,7 @@
 // timed alternately in the same run on a working database that holds a
 // 300,000-draw history. The ratio counters are click time / bare time.
 #include "BenchMain.h"
-#include "SyntheticHistoryDb.h"
+#include "BenchRatio.h"
 
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
@@ -14,33 +14,14 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
-
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct History {
-    QTemporaryDir dir;
-    explicit History(std::size_t count)
-    {
-        openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
-    }
-    ~History() { WorkingDatabase::closeDatabase(); }
-};
+std::unique_ptr<BenchHistory> g_history;
 
-std::unique_ptr<History> g_history;
-
-void ensureHistory()
-{
-    if (!g_history)
-        g_history = std::make_unique<History>(300000);
-}
+void ensureHistory() { benchHistoryOf(g_history, 300000); }
 
 // One prepared single-row UPDATE, in autocommit as a click's write is.
 class BareUpdate {
@@ -62,36 +43,18 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-std::map<std::string, double> g_ratios;
-
+// The click gets the iteration's number; the bare UPDATE before it writes one row.
 template <typename Click>
-void timeAgainstBare(benchmark::State &state, const char *name, Click &&click)
+void timeClickAgainstBare(benchmark::State &state, const std::string &name, Click &&click)
 {
     BareUpdate bare;
-    double clickTotal = 0, bareTotal = 0;
     int i = 0;
-    for (auto _ : state) {
-        ++i;
-        auto t0 = std::chrono::steady_clock::now();
-        bare.run(9999, i % 2);
-        const double b = seconds(t0);
-        t0 = std::chrono::steady_clock::now();
-        click(i);
-        const double c = seconds(t0);
-        state.SetIterationTime(c);
-        clickTotal += c;
-        bareTotal += b;
-    }
-    const double n = double(state.iterations());
-    state.counters["click_us"] = 1e6 * clickTotal / n;
-    state.counters["bare_us"] = 1e6 * bareTotal / n;
-    state.counters["ratio"] = clickTotal / bareTotal;
-    g_ratios[name] = clickTotal / bareTotal;
+    timeAgainstBare(
+        state, name + " / bare single-row UPDATE on a 300,000-draw history", [&] { click(i); },
+        [&] {
+            bare.run(9999, ++i % 2);
+            return i;
+        });
 }
 
 // Number 5 in drag mode: none -> drag -> none, no question asked.
@@ -100,7 +63,7 @@ void BM_PickClickVsBareUpdate(benchmark::State &state)
     ensureHistory();
     AppState app;
     ConditionStore store(app);
-    timeAgainstBare(state, "pick click", [&](int) { store.cmm_C7_Click(5, PickMode::Drag); });
+    timeClickAgainstBare(state, "pick click", [&](int) { store.cmm_C7_Click(5, PickMode::Drag); });
 }
 
 // The 和值 item 19 ticked and unticked, with the page's range tip.
@@ -109,7 +72,7 @@ void BM_ListTickVsBareUpdate(benchmark::State &state)
     ensureHistory();
     AppState app;
     ConditionStore store(app);
-    timeAgainstBare(state, "list tick", [&](int i) {
+    timeClickAgainstBare(state, "list tick", [&](int i) {
         store.writeValue(1019, i % 2);
         benchmark::DoNotOptimize(store.getValueRangeText(1));
     });
@@ -124,7 +87,6 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
-        for (const auto &[name, ratio] : g_ratios)
-            std::printf("%s / bare single-row UPDATE on a 300,000-draw history: %.2f\n", name.c_str(), ratio);
+        printBenchRatios();
     });
 }

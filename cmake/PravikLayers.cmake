@@ -22,10 +22,7 @@ set(PRAVIK_LOGIC_QT Qt6::Core Qt6::Sql Qt6::Network)
 set(PRAVIK_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
 set(PRAVIK_GUI_HEADER_LIST ${CMAKE_BINARY_DIR}/pravik-gui-headers.txt)
 
-# pravik_logic_library(<name> [sources...])
-# A subsystem's logic. More sources may follow with target_sources(); a
-# library still without sources at the end of the configuration gets an empty
-# one, so a subsystem whose logic is not written yet keeps its target.
+# pravik_logic_library(<name> [sources...]): a subsystem's logic.
 function(pravik_logic_library name)
     add_library(${name} STATIC ${ARGN})
     target_link_libraries(${name} PUBLIC ${PRAVIK_LOGIC_QT})
@@ -147,14 +144,6 @@ function(_pravik_check_layers)
         get_target_property(layer ${target} PRAVIK_LAYER)
         get_target_property(dir ${target} SOURCE_DIR)
         get_target_property(sources ${target} SOURCES)
-        get_target_property(type ${target} TYPE)
-        if(NOT sources AND type STREQUAL "STATIC_LIBRARY")
-            # A subsystem whose logic is not written yet.
-            set(empty ${CMAKE_BINARY_DIR}/layers/${target}-empty.cpp)
-            file(WRITE ${empty} "// ${target} has no sources yet.\n")
-            target_sources(${target} PRIVATE ${empty})
-            set(sources "")
-        endif()
 
         if(layer STREQUAL "logic")
             _pravik_forbidden_reach(${target} chain)

@@ -17,7 +17,6 @@ QString nameOf(int i)
     return QString::fromLatin1(kComponents[i].fileName);
 }
 
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace

@@ -5,10 +5,6 @@
 
 namespace tollisk {
 
-namespace {
-
-}
-
 ModuleRegsvr32::ModuleRegsvr32(ToolPaths paths, IniFile &ini, ComponentCheck &check, Prompter &prompter)
     : m_paths(std::move(paths)), m_ini(ini), m_check(check), m_prompter(prompter)
 {

@@ -47,13 +47,6 @@ struct AppState {
     // start-up from the design text of the tip box of the else-condition page.
     std::array<QString, 7> ElseTiaoJianTips{};
 
-    // A window procedure saved by the trend chart; there is no such thing on
-    // this platform, so it stays 0 and the exit has nothing to put back.
-    qint32 SavedWndProc = 0;
-
-    // Current omission of the numbers 1..11 (index 0: the largest).
-    std::array<qint32, 12> YiLouValue{};
-
     // The first issue of the last combination statistic, shown in its window's caption.
     qint32 TongJiStartQiHao = 0;
 

@@ -207,16 +207,7 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
     return false;
 }
 
-void WorkingDatabase::compactMainDatabase(const QString &path, bool makeBackup)
-{
-    if (!QFile::exists(path))
-        return;
-    if (makeBackup && isHealthyDatabase(path))
-        DataArchive::replaceWorkingFile(path, m_paths.databaseBackupFile());
-    compactThrough(path, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
-}
-
-bool WorkingDatabase::compactDataFile(const QString &path, bool)
+bool WorkingDatabase::compactDataFile(const QString &path)
 {
     return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
 }

@@ -43,12 +43,8 @@ public:
     enum class ExitFiles { Saved, Damaged, Failed };
     ExitFiles saveAtExit();
 
-    // Compacts the database at path through Temp_fu.mdb; with makeBackup it
-    // first refreshes the database copy of the program folder, but only from a
-    // database that opens and passes a quick check.
-    void compactMainDatabase(const QString &path, bool makeBackup);
     // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
-    bool compactDataFile(const QString &path, bool makeBackup = false);
+    bool compactDataFile(const QString &path);
 
     // The engine lock limit has no meaning for SQLite; the value is kept in the
     // program's settings.

@@ -30,7 +30,6 @@ public:
     // is kept apart from the widget's own enabled state.
     bool enabledProperty() const { return m_s.Enabled; }
     void setEnabledProperty(bool v);
-    void Refresh() {}
     qint32 minJindu() const { return m_s.minJindu; }
     void setMinJindu(qint32 v);
     qint32 maxJindu() const { return m_s.maxJindu; }
@@ -63,12 +62,6 @@ signals:
     void PropertyChanged(const QString &name);
     // Raised when the control becomes visible.
     void Show();
-    // Declared as the control's events; nothing raises them.
-    void Click();
-    void DblClick();
-    void MouseDown();
-    void MouseMove();
-    void MouseUp();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -25,7 +25,6 @@ public:
     void setEnabledProperty(bool v);
     QFont Font() const { return m_font; }
     void setFont_(const QFont &f);
-    void Refresh() {}
     qint32 Max() const { return m_max; }
     void setMax(qint32 v);
     qint32 Value() const { return m_value; }

@@ -86,7 +86,7 @@ TEST(WorkingDatabase, OpeningAMissingOrForeignFileFailsAndCreatesNothing)
     EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
 }
 
-TEST(WorkingDatabase, CompactionRefreshesTheCopyAndKeepsTheRows)
+TEST(WorkingDatabase, StartRefreshesTheCopyAndCompactsKeepingTheRows)
 {
     TestEnv env;
     TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
@@ -99,7 +99,7 @@ TEST(WorkingDatabase, CompactionRefreshesTheCopyAndKeepsTheRows)
     const qint64 before = QFileInfo(path).size();
     const QByteArray uncompacted = readFileBytes(path);
     WorkingDatabase wd(env.paths());
-    wd.compactMainDatabase(path, true);
+    EXPECT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::Ready);
     EXPECT_LT(QFileInfo(path).size(), before - 1000000);
     // The copy holds the database as it was before the compaction.
     EXPECT_EQ(readFileBytes(env.paths().databaseBackupFile()), uncompacted);
@@ -108,7 +108,7 @@ TEST(WorkingDatabase, CompactionRefreshesTheCopyAndKeepsTheRows)
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
 }
 
-TEST(WorkingDatabase, FailedCompactionLeavesTheFileAndTheCopyAlone)
+TEST(WorkingDatabase, AStartWithoutASoundDatabaseLeavesTheFileAndTheCopyAlone)
 {
     TestEnv env(false);
     const QString path = env.paths().workingDatabase();
@@ -121,12 +121,12 @@ TEST(WorkingDatabase, FailedCompactionLeavesTheFileAndTheCopyAlone)
     copy.write("good copy");
     copy.close();
     WorkingDatabase wd(env.paths());
-    wd.compactMainDatabase(path, true);
+    EXPECT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::Damaged);
     EXPECT_EQ(readFileBytes(path), QByteArray(8192, 'q'));
     EXPECT_EQ(readFileBytes(env.paths().databaseBackupFile()), QByteArray("good copy"));
-    // Nothing at the path: nothing happens.
+    // Nothing at the path: nothing is put there.
     QFile::remove(path);
-    wd.compactMainDatabase(path, true);
+    EXPECT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::Damaged);
     EXPECT_FALSE(QFile::exists(path));
 }
 
