@@ -19,12 +19,6 @@ QStringList labelled(const QString &label, int from, int to)
 
 QStringList numbers(int from, int to) { return labelled(QString(), from, to); }
 
-QStringList tailForms()
-{
-    return {QStringLiteral("1,1,1,1,1"), QStringLiteral("2,1,1,1"), QStringLiteral("2,2,1"), QStringLiteral("3,1,1"),
-            QStringLiteral("3,2"),       QStringLiteral("4,1"),     QStringLiteral("5")};
-}
-
 // The smallest and the largest sum of five distinct numbers from 1 to 11.
 constexpr int kMinSum = 1 + 2 + 3 + 4 + 5;
 constexpr int kMaxSum = 11 + 10 + 9 + 8 + 7;
@@ -58,6 +52,28 @@ constexpr int kElseConditions[] = {37, 42, 43, 44, 46, 47};
 
 }  // namespace
 
+const QStringList &lianHaoForms()
+{
+    static const QStringList forms = {QStringLiteral("0"), QStringLiteral("2"),   QStringLiteral("2+2"),
+                                      QStringLiteral("3"), QStringLiteral("3+2"), QStringLiteral("4"),
+                                      QStringLiteral("5")};
+    return forms;
+}
+
+const QStringList &tailForms()
+{
+    static const QStringList forms = {QStringLiteral("1,1,1,1,1"), QStringLiteral("2,1,1,1"), QStringLiteral("2,2,1"),
+                                      QStringLiteral("3,1,1"),     QStringLiteral("3,2"),     QStringLiteral("4,1"),
+                                      QStringLiteral("5")};
+    return forms;
+}
+
+const QStringList &headForms()
+{
+    static const QStringList forms = {QStringLiteral("3,2"), QStringLiteral("4,1"), QStringLiteral("5")};
+    return forms;
+}
+
 ValueList tiaoJianList(int tab)
 {
     const TiaoJianTab *t = tiaoJianTab(tab);
@@ -70,8 +86,8 @@ ValueList tiaoJianList(int tab)
         list.items = labelled(QString::fromUtf8(t->label), t->from, t->to);
     } else {
         // The 连号 patterns in code order, so an item's index is its code.
-        for (const char *p : {"0", "2", "2+2", "3", "3+2", "4", "5"})
-            list.items << QStringLiteral("连号=") + QString::fromUtf8(p);
+        for (const QString &form : lianHaoForms())
+            list.items << QStringLiteral("连号=") + form;
         list.byIndex = true;
     }
     return list;
@@ -105,7 +121,7 @@ ValueList elseList(int condition)
     ValueList list;
     list.byIndex = true;
     switch (condition) {
-    case 42: list.items = {QStringLiteral("3,2"), QStringLiteral("4,1"), QStringLiteral("5")}; break;
+    case 42: list.items = headForms(); break;
     case 43: list.items = numbers(0, 10); break;
     case 44: list.items = numbers(0, 41); break;
     case 46: list.items = numbers(0, 19); break;

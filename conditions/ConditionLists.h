@@ -19,6 +19,13 @@ class ConditionStore;
 
 namespace ConditionLists {
 
+// The forms by code (an item's index is its code): the 连号 patterns "0" to
+// "5", the seven tail forms "1,1,1,1,1" to "5", the three head forms "3,2",
+// "4,1", "5".
+const QStringList &lianHaoForms();
+const QStringList &tailForms();
+const QStringList &headForms();
+
 // One value list as a page shows it.
 struct ValueList {
     QStringList items;

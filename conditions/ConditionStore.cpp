@@ -174,7 +174,7 @@ QString ConditionStore::getZDYalias(int n) const
 
 int ConditionStore::setZDYalias(int n, const QString &name)
 {
-    if (name.size() > 50)
+    if (name.size() > kMaxAliasLength)
         throw AppError(QStringLiteral("名称太长了，最多只能有５０个字，请重新输入！"));
     QSqlQuery q = Sql::exec(m_db, QStringLiteral("UPDATE 自定义别名 SET 别名=? WHERE 序号=?"), {name, n});
     return q.numRowsAffected() > 0 ? n : -1;
@@ -368,11 +368,7 @@ QString ConditionStore::getValueRangeText(int kind) const
 
 QString ConditionStore::getDanShuangText(int fromID, int toID) const
 {
-    const ValueBlock block = valueBlock(fromID, toID);
-    std::vector<int> values;
-    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
-        values.push_back(block.slot(s));
-    return ConditionTexts::danShuangText(values);
+    return ConditionTexts::danShuangText(valueBlock(fromID, toID).rowValues());
 }
 
 QList<int> ConditionStore::zdyMembers(int group) const

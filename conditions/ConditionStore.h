@@ -75,10 +75,12 @@ public:
     // display name; a group left in use would fail every combination, so its
     // use switch goes off too.
     void clearZDYgroup(int group);
+    // 自定义别名.别名 holds at most this many characters.
+    static constexpr int kMaxAliasLength = 50;
     // The display name of group n, "" when there is no row n.
     QString getZDYalias(int n) const;
     // Stores the display name of group n; returns n, or -1 when there is no row
-    // n. A name longer than the column (50 characters) is refused with AppError.
+    // n. A name longer than the column (kMaxAliasLength) is refused with AppError.
     int setZDYalias(int n, const QString &name);
 
     // --- Number properties (号码特性) -------------------------------------
@@ -151,7 +153,6 @@ public:
     // The connection the store works on.
     const QSqlDatabase &db() const { return m_db; }
     AppState &state() const { return m_state; }
-    MainServices &services() const { return m_services; }
 
 private:
     static HistoryMatchSettings readHistoryMatchOf(const QSqlDatabase &db);

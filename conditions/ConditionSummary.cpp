@@ -1,5 +1,6 @@
 #include "conditions/ConditionSummary.h"
 
+#include "conditions/ConditionLists.h"
 #include "conditions/ConditionSnapshot.h"
 #include "conditions/ConditionStore.h"
 #include "conditions/ConditionTexts.h"
@@ -69,14 +70,9 @@ constexpr std::array<ValueLine, 16> kValueLines = {{
 // The form texts by code; a code past the list has an empty text.
 QString formText(ItemKind kind, int code)
 {
-    static const QStringList lianHao = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("2+2"),
-                                        QStringLiteral("3"), QStringLiteral("3+2"), QStringLiteral("4"),
-                                        QStringLiteral("5")};
-    static const QStringList tail = {QStringLiteral("1,1,1,1,1"), QStringLiteral("2,1,1,1"), QStringLiteral("2,2,1"),
-                                     QStringLiteral("3,1,1"), QStringLiteral("3,2"), QStringLiteral("4,1"),
-                                     QStringLiteral("5")};
-    static const QStringList head = {QStringLiteral("3,2"), QStringLiteral("4,1"), QStringLiteral("5")};
-    const QStringList &texts = kind == ItemKind::LianHao ? lianHao : kind == ItemKind::TailForm ? tail : head;
+    const QStringList &texts = kind == ItemKind::LianHao    ? ConditionLists::lianHaoForms()
+                               : kind == ItemKind::TailForm ? ConditionLists::tailForms()
+                                                            : ConditionLists::headForms();
     return toFullWidthDigits(texts.value(code));
 }
 
@@ -89,14 +85,6 @@ QString item(ItemKind kind, int code)
     case ItemKind::HeadForm: return QStringLiteral("（") + formText(kind, code) + QStringLiteral("）   ");
     }
     return QString();
-}
-
-std::vector<int> rowValues(const ValueBlock &block)
-{
-    std::vector<int> values;
-    for (int s = block.firstSlot(); s < block.endSlot(); ++s)
-        values.push_back(block.slot(s));
-    return values;
 }
 
 }  // namespace
@@ -181,7 +169,7 @@ QString text(const ConditionSnapshot &s, const QStringList &aliases)
     t += separator() + kLineEnd;
     for (int r = 1; r < IdMap::kPatternRows; ++r)
         if (used(IdMap::patternCondition(r)))
-            t += QStringLiteral(" √ 排除掉单双组合： ") + ConditionTexts::danShuangText(rowValues(s.block(IdMap::patternRow(r)))) +
+            t += QStringLiteral(" √ 排除掉单双组合： ") + ConditionTexts::danShuangText(s.block(IdMap::patternRow(r)).rowValues()) +
                  kLineEnd;
     if (used(IdMap::patternCondition(0)))
         t += QStringLiteral(" √ 【排除掉上一期的单双组合形式】");

@@ -75,17 +75,21 @@ QString valueRangeText(const std::map<int, int> &values, int kind)
     return toFullWidthDigits(text);
 }
 
+QString danShuangCell(int value)
+{
+    switch (value) {
+    case 0: return QStringLiteral("双");
+    case 1: return QStringLiteral("单");
+    case 2: return QStringLiteral("*");
+    default: return QString();
+    }
+}
+
 QString danShuangText(const std::vector<int> &values)
 {
     QString text;
-    for (size_t j = 0; j < 5; ++j) {
-        switch (j < values.size() ? values[j] : 0) {
-        case 0: text += QStringLiteral("双"); break;
-        case 1: text += QStringLiteral("单"); break;
-        case 2: text += QStringLiteral("*"); break;
-        default: break;
-        }
-    }
+    for (size_t j = 0; j < 5; ++j)
+        text += danShuangCell(j < values.size() ? values[j] : 0);
     return text;
 }
 

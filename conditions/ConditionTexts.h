@@ -27,8 +27,11 @@ std::optional<IdRange> rangeKindBlock(int kind);
 // kind has no block. values: ID -> VALUE, at least the rows of the block.
 QString valueRangeText(const std::map<int, int> &values, int kind);
 
-// An odd/even pattern: "单" for 1, "双" for 0, "*" for 2, nothing for any
-// other value, for the first five values; missing positions read as 0.
+// One position of an odd/even pattern: "单" for 1, "双" for 0, "*" for 2,
+// "" for any other value.
+QString danShuangCell(int value);
+// An odd/even pattern: the cells of the first five values; missing positions
+// read as 0.
 QString danShuangText(const std::vector<int> &values);
 
 // The members of a custom group, "　号码：（０１,１１）", or "（ 无 号 码 ）".

@@ -18,8 +18,6 @@ class CustomGroups {
 public:
     // The count list offers the counts 0 to 5 (a draw holds five numbers).
     static constexpr int kCountItems = 6;
-    // 自定义别名.别名 holds at most this many characters.
-    static constexpr int kMaxAliasLength = 50;
 
     // What the group's page shows.
     struct PageState {

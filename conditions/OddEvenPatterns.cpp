@@ -42,15 +42,7 @@ OddEvenPatterns::Panel OddEvenPatterns::loadPaiCuPanel()
     return p;
 }
 
-QString OddEvenPatterns::cellText(int value)
-{
-    switch (value) {
-    case 0: return QStringLiteral("双");
-    case 1: return QStringLiteral("单");
-    case 2: return QStringLiteral("*");
-    default: return QString();
-    }
-}
+QString OddEvenPatterns::cellText(int value) { return ConditionTexts::danShuangCell(value); }
 
 std::optional<int> OddEvenPatterns::cellValue(const QString &text)
 {

@@ -21,6 +21,8 @@ public:
     int rowCount() const { return int(m_values.size()); }
     // The slot one past the last row read.
     int endSlot() const { return firstSlot() + rowCount(); }
+    // VALUE of the rows read, in ID order (slots firstSlot() to endSlot() - 1).
+    const std::vector<int> &rowValues() const { return m_values; }
 
     // The VALUE in slot s, 0 for a slot that no row of the block reaches.
     int slot(int s) const;

@@ -178,10 +178,6 @@ void MainWindow::buildMainArea(QWidget *client)
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
     m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
     m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
-    if (QWidget *front = control(QStringLiteral("Frame_QianQu"))) {
-        front->setMouseTracking(true);
-        front->installEventFilter(this);
-    }
 
     m_jinDu = named(new MyJinDuCTL(m_mainArea), QStringLiteral("myJinDuCTL1"));
     m_jinDu->setStopFlag(m_state.UserStop);
@@ -357,8 +353,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         ImageVudaZAW_Click();
     else if (watched == m_topStrip && event->type() == QEvent::MouseMove)
         m_chartPanel->Pic_mainTop_MouseMove();
-    else if (event->type() == QEvent::MouseMove && watched->objectName() == QLatin1String("Frame_QianQu"))
-        Frame_QianQu_selectQianQuItem();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -1015,19 +1009,7 @@ void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian
 bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }
 void MainWindow::selectFirstMSChartItem() { m_statistics->selectFirstMSChartItem(); }
 
-void MainWindow::setPickPageEnabled(bool enabled)
-{
-    if (QWidget *page = control(name(QStringLiteral("pic_subTiaojian"), 0)))
-        page->setEnabled(enabled);
-}
-
-void MainWindow::Frame_QianQu_selectQianQuItem()
-{
-    if (Frame_TongjiVisible())
-        selectFirstMSChartItem();
-    else
-        selectFirstItemOfYLFX();
-}
+void MainWindow::setPickPageEnabled(bool enabled) { m_conditions->pic_subTiaojian(0)->setEnabled(enabled); }
 void MainWindow::refreshPickButtons() { m_conditions->refreshPickButtons(); }
 void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }

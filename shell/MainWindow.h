@@ -132,9 +132,6 @@ public:
     bool Frame_TongjiVisible() const override;
     void selectFirstMSChartItem() override;
     void setPickPageEnabled(bool enabled) override;
-    // The mouse over the front-zone frame of the number-pick page: the item of
-    // the panel in view is chosen (nothing happens when it is chosen already).
-    void Frame_QianQu_selectQianQuItem();
     void refreshPickButtons() override;
     void showChoseNumberTip() override;
     void loadComboZDYcyfz() override;

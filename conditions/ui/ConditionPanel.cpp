@@ -147,7 +147,7 @@ QVector<QPushButton *> numberButtons(QWidget *parent, const QString &array, doub
     return buttons;
 }
 
-QWidget *textBox(QWidget *parent, const QString &name)
+QPlainTextEdit *textBox(QWidget *parent, const QString &name)
 {
     auto *t = Controls::named(new QPlainTextEdit(parent), name);
     t->setReadOnly(true);

@@ -15,6 +15,7 @@ class ConditionStore;
 class MainServices;
 class QAbstractButton;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -70,6 +71,6 @@ QVector<QPushButton *> numberButtons(QWidget *parent, const QString &array, doub
                                      double top2, double width, double height);
 
 // A read-only multi-line text box.
-QWidget *textBox(QWidget *parent, const QString &name);
+QPlainTextEdit *textBox(QWidget *parent, const QString &name);
 
 }  // namespace ConditionWidgets

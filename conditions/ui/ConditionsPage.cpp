@@ -59,7 +59,7 @@ ConditionsPage::ConditionsPage(AppState &state, MainServices &services, QWidget 
 
 void ConditionsPage::buildFullPages()
 {
-    m_summary = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(m_pages[6], QStringLiteral("Text_TiaoJianList")));
+    m_summary = ConditionWidgets::textBox(m_pages[6], QStringLiteral("Text_TiaoJianList"));
 }
 
 QComboBox *ConditionsPage::Combo_HistoryGuoLu(int index) const { return m_historyMatch->Combo_HistoryGuoLu(index); }

@@ -81,7 +81,7 @@ CustomGroupPanel::CustomGroupPanel(QWidget *page, AppState &state, MainServices 
     connect(m_clear[0], &QPushButton::clicked, this, [this] { cmm_EmptyZDY_Click(0); });
     connect(m_clear[1], &QPushButton::clicked, this, [this] { cmm_EmptyZDY_Click(1); });
 
-    auto *help = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(page, QStringLiteral("Text_ZDYhelp")));
+    auto *help = ConditionWidgets::textBox(page, QStringLiteral("Text_ZDYhelp"));
     help->setPlainText(QString::fromUtf16(kHelp));
 
     m_list = named(new QListWidget(page), QStringLiteral("List_ZDY"));

@@ -7,6 +7,7 @@
 #include "store/Seams.h"
 #include "widgets/TabStrip.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
@@ -20,6 +21,9 @@ PickPanel::PickPanel(QWidget *page, AppState &state, MainServices &services)
 {
     auto *front = named(new QWidget(page), QStringLiteral("Frame_QianQu"));
     place(front, 0, 0, 5520, 2925);
+    m_front = front;
+    front->setMouseTracking(true);
+    front->installEventFilter(this);
     for (int n = 1; n <= IdMap::kFrontPicks.last; ++n) {
         auto *b = named(new QPushButton(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), front),
                         name(QStringLiteral("cmm_C7"), n));
@@ -41,7 +45,7 @@ PickPanel::PickPanel(QWidget *page, AppState &state, MainServices &services)
     place(clear, 4380, 1905, 1050, 420);
     connect(clear, &QPushButton::clicked, this, &PickPanel::cmm_clsQ_Click);
 
-    m_tip = static_cast<QPlainTextEdit *>(ConditionWidgets::textBox(page, QStringLiteral("Text_ChoseNumberTip")));
+    m_tip = ConditionWidgets::textBox(page, QStringLiteral("Text_ChoseNumberTip"));
     // The tip's twelve lines fill the box without a scroll bar.
     m_tip->document()->setDocumentMargin(1);
 }
@@ -70,10 +74,17 @@ void PickPanel::cmm_C7_Click(int number)
     }
     paint(number, after);
     showChoseNumberTip();
-    refreshNeighbourView();
+    Frame_QianQu_selectQianQuItem();
 }
 
-void PickPanel::refreshNeighbourView()
+bool PickPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_front && event->type() == QEvent::MouseMove)
+        Frame_QianQu_selectQianQuItem();
+    return ConditionPanel::eventFilter(watched, event);
+}
+
+void PickPanel::Frame_QianQu_selectQianQuItem()
 {
     if (m_services.Frame_TongjiVisible())
         m_services.selectFirstMSChartItem();

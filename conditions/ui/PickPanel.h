@@ -32,12 +32,18 @@ public:
     void refreshPickButtons();
     void showChoseNumberTip();
     void setChoseNumberTipText(const QString &text);
+    // The statistics chart or the omission page follows the picks: the first
+    // item of the panel in view is chosen. After a click, and whenever the
+    // mouse moves over the number buttons' frame.
+    void Frame_QianQu_selectQianQuItem();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void paint(int number, int pickState);
-    // The statistics chart or the omission page follows the picks.
-    void refreshNeighbourView();
 
+    QWidget *m_front = nullptr;        // Frame_QianQu
     QVector<QPushButton *> m_buttons;  // index = number, 1..40
     TabStrip *m_mode = nullptr;
     QPlainTextEdit *m_tip = nullptr;

@@ -70,7 +70,7 @@ PositionalPanel::PositionalPanel(QWidget *page, AppState &state, MainServices &s
         connect(o, &QRadioButton::clicked, this, [this, i] { Option_DingweiRongcuo_Click(i); });
         m_options[i] = o;
     }
-    auto *tip = static_cast<QPlainTextEdit *>(textBox(page, QStringLiteral("Text_dingweiTip")));
+    auto *tip = textBox(page, QStringLiteral("Text_dingweiTip"));
     tip->setPlainText(dingweiTipText());
 }
 

@@ -208,7 +208,7 @@ void QuickSetupWindow::loadQuickSettingPage()
             range->setText(m_loaded[r.number]);
         }
     } catch (const AppError &e) {
-        say(e.text(), int(PromptIcon::Critical));
+        say(e.text(), PromptIcon::Critical);
     }
     m_filling = false;
 }
@@ -234,7 +234,7 @@ void QuickSetupWindow::Check_sfsy_Click(int row)
         ConditionStore store(m_state, m_services);
         QuickSetup(store).setTiaoJianShiYong(condition, m_checks[row]->isChecked() ? 1 : 0);
     } catch (const AppError &e) {
-        say(e.text(), int(PromptIcon::Critical));
+        say(e.text(), PromptIcon::Critical);
         return;
     }
     if (m_checkTouched)
@@ -317,12 +317,12 @@ void QuickSetupWindow::cmmDaocutj_Click(int index) { leaveAction(index + 1); }
 
 void QuickSetupWindow::cmmQitatj_Click(int index) { leaveAction(pageButtonCodes().value(index)); }
 
-void QuickSetupWindow::cmmHow_Click() { say(helpText(), int(PromptIcon::None)); }
+void QuickSetupWindow::cmmHow_Click() { say(helpText(), PromptIcon::None); }
 
-void QuickSetupWindow::say(const QString &text, int icon)
+void QuickSetupWindow::say(const QString &text, PromptIcon icon)
 {
     OwnPrompt own(m_ownPrompts);
-    Seams::prompter().message(text, PromptIcon(icon));
+    Seams::prompter().message(text, icon);
 }
 
 void QuickSetupWindow::closeIfLeft()

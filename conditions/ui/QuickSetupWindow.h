@@ -13,6 +13,7 @@
 #include <QVector>
 
 class MainServices;
+enum class PromptIcon;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -68,7 +69,7 @@ private:
     // Closes when another window than this one or its own boxes is active.
     void closeIfLeft();
     // A message of this window's own: its box must not close the window.
-    void say(const QString &text, int icon);
+    void say(const QString &text, PromptIcon icon);
 
     AppState &m_state;
     MainServices &m_services;

@@ -55,7 +55,7 @@ ValueListPanels::ValueListPanels(QWidget *page1, QWidget *page2, QWidget *page3,
     box(page1, 1, QString(), 120, 3000);
     m_tiaoJian = valueList(page1, QStringLiteral("List_TiaoJian"), 120, 1605);
     onItem(m_tiaoJian, [this](int item) { List_TiaoJian_storeChoice(item); });
-    m_tiaojianTipBox = static_cast<QPlainTextEdit *>(textBox(page1, QStringLiteral("Text_tiaojianTip")));
+    m_tiaojianTipBox = textBox(page1, QStringLiteral("Text_tiaojianTip"));
 
     for (int side = 0; side <= 1; ++side) {
         const double left = 120 + side * 3240;
@@ -82,7 +82,7 @@ ValueListPanels::ValueListPanels(QWidget *page1, QWidget *page2, QWidget *page3,
     connect(m_elseBox, &QCheckBox::clicked, this, &ValueListPanels::Check_useTiaojiao_else_Click);
     m_else = valueList(page9, QStringLiteral("List_TiaojianElse"), 120, 1815);
     onItem(m_else, [this](int item) { List_TiaojianElse_storeChoice(item); });
-    m_elseTipBox = static_cast<QPlainTextEdit *>(textBox(page9, QStringLiteral("Text_elseTiaojianTip")));
+    m_elseTipBox = textBox(page9, QStringLiteral("Text_elseTiaojianTip"));
 }
 
 QCheckBox *ValueListPanels::Check_useTiaojiao(int index) const { return m_boxes.value(index); }

@@ -59,10 +59,8 @@ ZoneDivisionPanel::ZoneDivisionPanel(QWidget *page, AppState &state, MainService
     place(m_clear, 180, 2130, 1920, 540);
     connect(m_clear, &QPushButton::clicked, this, &ZoneDivisionPanel::cmm_CLSQujianHuafen_Click);
 
-    m_text = named(new QPlainTextEdit(page), QStringLiteral("Text_QujianHuafen"));
-    m_text->setReadOnly(true);
-    m_tip = named(new QPlainTextEdit(page), QStringLiteral("Text_FenQuTip"));
-    m_tip->setReadOnly(true);
+    m_text = ConditionWidgets::textBox(page, QStringLiteral("Text_QujianHuafen"));
+    m_tip = ConditionWidgets::textBox(page, QStringLiteral("Text_FenQuTip"));
     m_tip->setPlainText(QString::fromUtf16(kHelp));
 }
 
@@ -100,8 +98,7 @@ void ZoneDivisionPanel::cmm_QujianHuafen_Click(int number)
 
 void ZoneDivisionPanel::cmm_CLSQujianHuafen_Click()
 {
-    for (int n = 1; n <= IdMap::kGameNumbers; ++n)
-        paint(m_numbers[n], ZoneDivision::kButtonFace);
+    // The buttons are repainted from the store below, whichever way it ends.
     try {
         ConditionStore store(m_state, m_services);
         ZoneDivision(store).clearDivision();

@@ -641,9 +641,14 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
         m_services.showStatusBar();
         return;
     }
+    m_progress->hide();
+    followHistoryChange();
+}
+
+void HistoryPage::followHistoryChange()
+{
     m_services.loadCombo_QSofYLFX();
     m_services.showYLFX();
-    m_progress->hide();
     m_services.showStatusBar();
 }
 
@@ -674,9 +679,7 @@ void HistoryPage::cmm_scls_Click()
         } else {
             m_services.buildHaoMaFenBu(q.getMaxQiHao(), false);
         }
-        m_services.loadCombo_QSofYLFX();
-        m_services.showYLFX();
-        m_services.showStatusBar();
+        followHistoryChange();
     } catch (const AppError &e) {
         ask.message(e.text(), PromptIcon::Critical);
     }
@@ -726,13 +729,9 @@ void HistoryPage::newBtnHistory_Click(int index)
     } catch (const AppError &) {
         // A failed clear or import ends the handler quietly; the buttons come back on.
     }
-    if (index == 3 || index == 99) {
-        // The history may have changed (also when an import stopped half-way):
-        // the omission page and the status bar follow it.
-        m_services.loadCombo_QSofYLFX();
-        m_services.showYLFX();
-        m_services.showStatusBar();
-    }
+    // The history may have changed (also when an import stopped half-way).
+    if (index == 3 || index == 99)
+        followHistoryChange();
 }
 
 QString HistoryPage::Text_historyTip()

@@ -143,6 +143,8 @@ private:
     // above give or take the room.
     void fitStripToTools(int toolsLeft);
     void centreOverlays();
+    // The history changed: the omission page and the status bar follow it.
+    void followHistoryChange();
     // Starts TimerHuadong, which slides the entry boxes into sight.
     void startSlidingIn();
     // The draw of the grid's row left the history through the grid.
