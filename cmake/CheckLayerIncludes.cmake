@@ -1,8 +1,13 @@
 # Scans the sources of one target for includes its layer may not use (see
 # PravikLayers.cmake). Run as:
 #   cmake -DTARGET=<name> -DLAYER=logic|widgets|ui -DSOURCES_FILE=<list>
-#         -DGUI_HEADERS=<list> [-DSTAMP=<file>] -P CheckLayerIncludes.cmake
+#         -DGUI_HEADERS=<list> [-DSOURCE_ROOT=<dir>] [-DSTAMP=<file>]
+#         [-DDEPFILE=<file>] -P CheckLayerIncludes.cmake
 # Fails with one line per refused include; touches STAMP when all is well.
+# With SOURCE_ROOT, a project header a scanned file includes ("store/Sql.h",
+# or a name beside the including file) is scanned too, under the same rule,
+# whether or not the target lists it. DEPFILE then names every file scanned,
+# so the build runs the scan again when any of them changes.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -25,15 +30,30 @@ else()
     message(FATAL_ERROR "CheckLayerIncludes: unknown layer ${LAYER}")
 endif()
 
-set(refused "")
+set(queue "")
 foreach(source IN LISTS sources)
-    if(NOT source)
+    if(source)
+        get_filename_component(source "${source}" REALPATH)
+        list(APPEND queue "${source}")
+    endif()
+endforeach()
+set(scanned "")
+set(refused "")
+while(queue)
+    list(POP_FRONT queue source)
+    if(source IN_LIST scanned)
         continue()
     endif()
+    list(APPEND scanned "${source}")
+    get_filename_component(source_dir "${source}" DIRECTORY)
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
         if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
             continue()
+        endif()
+        set(quoted FALSE)
+        if(CMAKE_MATCH_1 STREQUAL "\"")
+            set(quoted TRUE)
         endif()
         set(header "${CMAKE_MATCH_2}")
         set(bad FALSE)
@@ -55,9 +75,28 @@ foreach(source IN LISTS sources)
         if(bad)
             string(STRIP "${line}" shown)
             list(APPEND refused "${source}: ${shown}")
+        elseif(quoted AND DEFINED SOURCE_ROOT)
+            # A project header it may include is scanned in its turn; a system
+            # or Qt header is judged by its name alone.
+            foreach(candidate "${source_dir}/${header}" "${SOURCE_ROOT}/${header}")
+                if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+                    get_filename_component(candidate "${candidate}" REALPATH)
+                    list(APPEND queue "${candidate}")
+                    break()
+                endif()
+            endforeach()
         endif()
     endforeach()
-endforeach()
+endwhile()
+
+if(DEFINED DEPFILE AND DEFINED STAMP)
+    set(deps "")
+    foreach(file IN LISTS scanned)
+        string(REPLACE " " "\\ " file "${file}")
+        string(APPEND deps " \\\n  ${file}")
+    endforeach()
+    file(WRITE "${DEPFILE}" "${STAMP}:${deps}\n")
+endif()
 
 if(refused)
     list(JOIN refused "\n    " text)

@@ -14,9 +14,15 @@
 #    a logic source that includes a Qt Gui or Widgets header (<QWidget>,
 #    <QtGui/QColor>, ...) or a header of a later layer ("store/ui/...",
 #    "widgets/...", "shell/...") fails the build; so does a widgets or ui
-#    source that includes a later layer. A logic target also compiles without
-#    the Gui and Widgets include folders, so such a header cannot come in
-#    through a project header either.
+#    source that includes a later layer. The project headers a source
+#    includes are scanned with it. A logic target also compiles without the
+#    Gui and Widgets include folders, so such a header cannot come in through
+#    a project header either.
+#
+# A scan runs again only when a file it read (a source, a header it followed,
+# the target's source list or the list of Gui headers) changed: its stamp
+# depends on them, the followed headers through a depfile, and a new
+# configuration rewrites the lists only when their content changes.
 
 set(PRAVIK_LOGIC_QT Qt6::Core Qt6::Sql Qt6::Network)
 set(PRAVIK_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
@@ -77,7 +83,19 @@ function(_pravik_write_gui_headers)
     endif()
     list(REMOVE_DUPLICATES names)
     list(JOIN names "\n" text)
-    file(WRITE ${PRAVIK_GUI_HEADER_LIST} "${text}\n")
+    _pravik_write_if_changed(${PRAVIK_GUI_HEADER_LIST} "${text}\n")
+endfunction()
+
+# Writes text into file unless the file already holds it, so that the steps
+# that depend on the file do not run again for a new configuration alone.
+function(_pravik_write_if_changed file text)
+    if(EXISTS "${file}")
+        file(READ "${file}" old)
+        if(old STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE "${file}" "${text}")
 endfunction()
 
 # Sets <out> to the chain of links by which <target> reaches Qt Gui, Qt
@@ -171,12 +189,15 @@ function(_pravik_check_layers)
         endif()
         list(JOIN files "\n" text)
         set(list_file ${CMAKE_BINARY_DIR}/layers/${target}-sources.txt)
-        file(WRITE ${list_file} "${text}\n")
+        _pravik_write_if_changed(${list_file} "${text}\n")
         set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.checked)
+        set(depfile ${CMAKE_BINARY_DIR}/layers/${target}.d)
         add_custom_command(OUTPUT ${stamp}
             COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DLAYER=${layer} -DSOURCES_FILE=${list_file}
-                    -DGUI_HEADERS=${PRAVIK_GUI_HEADER_LIST} -DSTAMP=${stamp} -P ${PRAVIK_LAYER_SCRIPT}
-            DEPENDS ${files} ${list_file} ${PRAVIK_LAYER_SCRIPT}
+                    -DGUI_HEADERS=${PRAVIK_GUI_HEADER_LIST} -DSOURCE_ROOT=${CMAKE_SOURCE_DIR}
+                    -DSTAMP=${stamp} -DDEPFILE=${depfile} -P ${PRAVIK_LAYER_SCRIPT}
+            DEPENDS ${files} ${list_file} ${PRAVIK_GUI_HEADER_LIST} ${PRAVIK_LAYER_SCRIPT}
+            DEPFILE ${depfile}
             COMMENT "Checking the includes of ${target} (${layer})"
             VERBATIM)
         add_custom_target(${target}_layer_check DEPENDS ${stamp})

@@ -13,6 +13,10 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kUserFileSuffix = QStringLiteral(".uOrvane");
@@ -156,8 +160,25 @@ void ConditionSetFiles::noteZoneChange(const QStringList &before)
         m_state.HistoryReloadPending = true;
 }
 
+bool ConditionSetFiles::isReadableFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
 bool ConditionSetFiles::loadFile(const QString &path, QString *error)
 {
+    // SQLite would wait on a FIFO for a writer; what is no file is no set.
+    if (!isReadableFile(path)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件：") + path;
+        return false;
+    }
     try {
         const QStringList zones = zoneDivision();
         {
@@ -205,7 +226,9 @@ bool ConditionSetFiles::importTiaoJian()
 {
     const QString source = showFileDialog(QStringLiteral("open"), QStringLiteral("选择文件"), QStringLiteral("Orvane"),
                                           QStringLiteral("过滤条件"), QString());
-    if (source.isEmpty() || !QFileInfo(source).isFile())
+    // A name that is not there ends quietly; anything there that is no
+    // readable file is refused below like a file of another format.
+    if (source.isEmpty() || !QFileInfo::exists(source))
         return false;
     if (!loadFile(source)) {
         say(QStringLiteral("文件格式错误无法导入数据！"));

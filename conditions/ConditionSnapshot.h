@@ -44,7 +44,9 @@ public:
     const std::map<int, int> &use() const { return m_use; }
     // 使用情况 of a condition, 0 when it has no row.
     int useValue(int condition) const;
-    // A filter step works only when 使用情况 is exactly 1.
+    // A filter step works only when 使用情况 is exactly 1, so a box or a
+    // line shows a condition in use exactly then (a file from elsewhere may
+    // hold other values).
     bool isInUse(int condition) const { return useValue(condition) == 1; }
 
     // 号码特性: number -> its yes/no flags.

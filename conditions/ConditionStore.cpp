@@ -406,7 +406,7 @@ QStringList ConditionStore::zdyListLines() const
     const QStringList names = zdyAliases();
     QStringList lines;
     for (int g = 1; g <= IdMap::kCustomGroups; ++g) {
-        const bool inUse = readUse(IdMap::customGroupCondition(g)) > 0;
+        const bool inUse = isInUse(IdMap::customGroupCondition(g));
         const IdRange block = IdMap::customGroupBlock(g);
         lines << ConditionTexts::zdyListLine(g, names[g - 1], inUse, inUse ? zdyMembers(g) : QList<int>(),
                                              inUse ? valueBlock(block.first, block.last) : ValueBlock());

@@ -64,7 +64,9 @@ public:
     bool writeValue(int id, int value);
     // 使用情况 of a condition, 0 when it has no row.
     int readUse(int condition) const;
-    // A filter step works only when 使用情况 is exactly 1.
+    // A filter step works only when 使用情况 is exactly 1, so a box or a
+    // line shows a condition in use exactly then (a file from elsewhere may
+    // hold other values).
     bool isInUse(int condition) const { return readUse(condition) == 1; }
     // Writes 使用情况 (the pages store 1 or 0); false when the condition has no row.
     bool writeUse(int condition, int value);

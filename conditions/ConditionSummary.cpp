@@ -98,7 +98,7 @@ QString wheelCaption(int type)
 
 QString text(const ConditionSnapshot &s, const QStringList &aliases)
 {
-    auto used = [&s](int condition) { return s.useValue(condition) > 0; };
+    auto used = [&s](int condition) { return s.isInUse(condition); };
     QString t = QStringLiteral("\r\n");
 
     // Drag and bank numbers.
@@ -111,12 +111,12 @@ QString text(const ConditionSnapshot &s, const QStringList &aliases)
         t += kLineEnd;
     }
 
-    // Positional lists: a position counts as in use only when its switch is exactly 1.
+    // Positional lists.
     t += separator() + kLineEnd;
     bool anyPosition = false;
     for (int k = 1; k <= 5; ++k) {
         t += QStringLiteral(" 第 ") + fw(k) + QStringLiteral(" 位允许开出的号码： ");
-        if (s.useValue(29 + k) == 1) {
+        if (used(29 + k)) {
             anyPosition = true;
             for (int n : s.numbersWith(QStringLiteral("第%1位").arg(k)))
                 if (n >= 1 && n <= IdMap::kGameNumbers)

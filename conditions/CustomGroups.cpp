@@ -63,7 +63,7 @@ CustomGroups::PageState CustomGroups::pageState(int group) const
     const ValueBlock values = m_store.valueBlock(block.first, block.last);
     for (int k = 0; k < kCountItems; ++k)
         s.counts[size_t(k)] = values.slot(k) > 0;
-    s.inUse = m_store.readUse(IdMap::customGroupCondition(group)) > 0;
+    s.inUse = m_store.isInUse(IdMap::customGroupCondition(group));
     return s;
 }
 

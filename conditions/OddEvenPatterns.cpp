@@ -33,7 +33,7 @@ OddEvenPatterns::Panel OddEvenPatterns::loadPaiCuPanel()
         p.lastDraw = setDanShuangLastDraw(latest);
     for (int r = 0; r < kRows; ++r) {
         Row &row = p.rows[size_t(r)];
-        row.inUse = m_store.readUse(IdMap::patternCondition(r)) > 0;
+        row.inUse = m_store.isInUse(IdMap::patternCondition(r));
         const IdRange ids = IdMap::patternRow(r);
         const ValueBlock block = m_store.valueBlock(ids.first, ids.last);
         for (int j = 0; j < kPositions; ++j)

@@ -4,6 +4,7 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -132,6 +133,12 @@ bool UserAccounts::loadUserTiaoJian(const QString &user)
     const QString file = m_files.userFilePath(user);
     if (file.isEmpty() || !QFile::exists(file))
         return true;
+    // An intact file the program may not read is no damaged file: say which.
+    if (!ConditionSetFiles::isReadableFile(file)) {
+        Seams::prompter().message(QStringLiteral("用户文件无法读取(不是普通文件或没有读取权限),无法打开：") +
+                                  QDir::toNativeSeparators(file));
+        return false;
+    }
     if (!m_files.loadFile(file)) {
         Seams::prompter().message(QStringLiteral("用户文件丢失或损坏,无法打开！"));
         return false;

@@ -6,9 +6,16 @@ PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev qt6-translations-l10n
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 fonts-wqy-microhei xvfb xauth"
+# One question to dpkg for all of them: a start of an unchanged build waits
+# for this check.
+installed=" $(dpkg-query -W -f='${Status} ${Package}\n' $PACKAGES 2>/dev/null |
+    awk '$1 == "install" && $2 == "ok" && $3 == "installed" { printf "%s ", $4 }')"
 missing=""
 for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    case "$installed" in
+        *" $p "*) ;;
+        *) missing="$missing $p" ;;
+    esac
 done
 [ -z "$missing" ] && exit 0
 SUDO=""

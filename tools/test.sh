@@ -6,8 +6,10 @@ set -eu
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 sh tools/install-deps.sh
-sh tools/build.sh
+sh tools/build.sh --quiet
 ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 600
-CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+if [ ! -f build-fuzz/build.ninja ]; then
+    CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+sh tools/build-quietly.sh build-fuzz
 ctest --test-dir build-fuzz -j"$(nproc)" --output-on-failure

@@ -3,12 +3,18 @@
 // and "清 空" for the picks, the ten combination omission statistics and
 // "关闭此面板". A click on the panel outside its buttons shows how to pick in
 // the grid's last row. There is no printing and no HTML export.
+//
+// The panel may be given less than its designed height (it must leave the
+// grid's pick row free): its rows then stand closer, down to kMinScale of
+// their height, and below that they scroll.
 
 #include <QFrame>
+#include <QRectF>
 #include <QVector>
 
 class MainServices;
 class QPushButton;
+class QScrollArea;
 struct AppState;
 
 class DistributionOutputPanel : public QFrame {
@@ -17,6 +23,8 @@ public:
     // Designed size, in twips.
     static constexpr double kWidth = 2120;
     static constexpr double kHeight = 6465;
+    // The rows keep at least this share of their designed height.
+    static constexpr double kMinScale = 0.75;
     static const QString kPickHelp;
 
     DistributionOutputPanel(AppState &state, MainServices &services, QWidget *parent);
@@ -32,14 +40,33 @@ public:
     QPushButton *cmmHaomayltj(int index) const { return m_statistics.value(index); }
     QPushButton *Command_closeOutput() const { return m_close; }
 
+    // Lays the panel out for at most `height` pixels and resizes it: its
+    // designed size when that fits, else `height` tall with its rows closer
+    // together or, below kMinScale, scrolled (the panel then widens by the
+    // scroll bar).
+    void fitHeight(int height);
+    // True when the rows scroll (the panel is shorter than they need).
+    bool isScrolled() const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Placed {
+        QWidget *widget;
+        QRectF twips;  // designed place
+    };
+    void put(QWidget *w, double left, double top, double width, double height);
+
     AppState &m_state;
     MainServices &m_services;
     QPushButton *m_quanxuan = nullptr;
     QPushButton *m_qingkong = nullptr;
     QVector<QPushButton *> m_statistics;
     QPushButton *m_close = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVector<Placed> m_placed;
 };

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -205,6 +206,12 @@ DistributionView::DistributionView(AppState &state, MainServices &services, QWid
     m_panel = new DistributionOutputPanel(state, services, this);
     m_panel->hide();
     installEventFilter(this);
+    // The pick row moves with the grid's viewport and its scroll range.
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_panel->isVisible())
+            fitOutputPanel();
+    });
 }
 
 int DistributionView::twips(double value) const { return Controls::twipsToPxX(this, value); }
@@ -212,8 +219,8 @@ int DistributionView::twips(double value) const { return Controls::twipsToPxX(th
 bool DistributionView::eventFilter(QObject *watched, QEvent *event)
 {
     // A panel on show keeps its place over the grid's corner as the grid resizes.
-    if (watched == this && event->type() == QEvent::Resize && m_panel->isVisible())
-        placeOutputPanel();
+    if ((watched == this || watched == m_grid->viewport()) && event->type() == QEvent::Resize && m_panel->isVisible())
+        fitOutputPanel();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -266,17 +273,50 @@ void DistributionView::formatGrid()
 
 void DistributionView::placeOutputPanel()
 {
-    const int width = twips(DistributionOutputPanel::kWidth);
-    const int height = Controls::twipsToPxY(this, DistributionOutputPanel::kHeight);
-    const int column1 = m_grid->isColumnHidden(1) ? twips(kNumberWidth) : m_grid->columnWidth(1);
-    const int left = m_grid->x() + m_grid->width() - width - int(std::nearbyint(0.75 * column1));
-    // Below the grid's top by the designed offset, but moved up as far as
-    // needed to keep its buttons inside the grid's area.
-    int top = m_grid->y() + Controls::twipsToPxY(this, kPanelTopOffset);
-    top = std::max(0, std::min(top, this->height() - height));
-    m_panel->setGeometry(std::max(0, left), top, width, height);
+    fitOutputPanel();
     m_panel->show();
     m_panel->raise();
+}
+
+QRect DistributionView::pickRowBand() const
+{
+    const int last = m_model->rowCount() - 1;
+    if (last < 0)
+        return QRect();
+    // At the end of its scroll range the grid shows its last row flush with
+    // the viewport's bottom (when the rows overflow it at all).
+    const QHeaderView *rows = m_grid->verticalHeader();
+    const int overflow = std::max(0, rows->length() - m_grid->viewport()->height());
+    const int top = m_grid->viewport()->mapTo(this, QPoint(0, 0)).y() + rows->sectionPosition(last) - overflow;
+    return QRect(0, top, width(), rows->sectionSize(last));
+}
+
+void DistributionView::fitOutputPanel()
+{
+    const int designed = Controls::twipsToPxY(this, DistributionOutputPanel::kHeight);
+    const int gridTop = m_grid->y();
+    const int gridBottom = m_grid->geometry().bottom() + 1;
+    const QRect pick = pickRowBand();
+    // The designed place is below the grid's top by an offset. The panel
+    // never covers the pick row: it moves up, stands below the row when there
+    // is more room there (a short history), or is made shorter.
+    int top = gridTop + Controls::twipsToPxY(this, kPanelTopOffset);
+    int room = gridBottom - top;
+    if (!pick.isEmpty()) {
+        const int above = pick.top() - gridTop;
+        const int below = gridBottom - (pick.bottom() + 1);
+        if (above >= std::min(designed, below) || above >= designed) {
+            top = std::max(gridTop, std::min(top, pick.top() - designed));
+            room = pick.top() - top;
+        } else {
+            top = pick.bottom() + 1;
+            room = below;
+        }
+    }
+    m_panel->fitHeight(std::max(1, room));
+    const int column1 = m_grid->isColumnHidden(1) ? twips(kNumberWidth) : m_grid->columnWidth(1);
+    const int left = m_grid->x() + m_grid->width() - m_panel->width() - int(std::nearbyint(0.75 * column1));
+    m_panel->move(std::max(0, left), top);
 }
 
 void DistributionView::TDBGrid_FenBu_pickNumberByMouse(int row, int column, Qt::MouseButton button)

@@ -4,7 +4,7 @@
 // balls in the chosen colours, the counts as grey digits, the pick row's "*"
 // and "+" as the drag and bank marks), the pick row taking clicks (left: drag
 // number, right: bank number, again: none), and the output panel Frame_outPut
-// floating over the grid's top right corner.
+// floating over the grid's top right corner, never over the pick row.
 //
 // The view sits in the history page's placeholder for the grid; it only
 // reads the window of draws it shows.
@@ -75,6 +75,9 @@ public:
     void TDBGrid_FenBu_pickNumberByMouse(int row, int column, Qt::MouseButton button);
     // Puts the output panel at its place over the grid and shows it.
     void placeOutputPanel();
+    // Where the pick row stands, in this view, when the grid is scrolled to
+    // its end (as high as it ever stands); empty without rows.
+    QRect pickRowBand() const;
 
     DistributionGrid *grid() const { return m_grid; }
     DistributionModel *model() const { return m_model; }
@@ -86,6 +89,8 @@ protected:
 private:
     void build(const RebuildFold::Request &request);
     void formatGrid();
+    // Sizes and moves the output panel, shown or not, for the grid as it is.
+    void fitOutputPanel();
     int twips(double value) const;
 
     AppState &m_state;

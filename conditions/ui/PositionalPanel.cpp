@@ -80,7 +80,7 @@ void PositionalPanel::showTab()
     load([&] {
         ConditionStore s = store();
         for (int k = 1; k <= 7; ++k)
-            m_boxes[k]->setChecked(s.readUse(29 + k) > 0);
+            m_boxes[k]->setChecked(s.isInUse(29 + k));
     });
     // A position without allowed numbers is switched off whenever the page is shown.
     for (int k = 1; k <= 7; ++k)

@@ -65,7 +65,7 @@ void HistoryMatchPanel::loadHistoryGuoLu()
         m_window->clear();
         m_second->clear();
         m_threshold->clear();
-        m_use->setChecked(h.inUse > 0);
+        m_use->setChecked(h.inUse == 1);
         for (int i = 1; i <= 5; ++i)
             m_threshold->addItem(QString::number(i));
         for (int i = 1; i <= 100; ++i)
@@ -143,7 +143,7 @@ void WheelPanel::loadShuoSuiLeiXing()
         ConditionStore s = store();
         // A stored type without an option shows none chosen and stays stored.
         ConditionWidgets::chooseOnly(m_options, s.readValue(IdMap::kWheelTypeId));
-        m_auto->setChecked(s.readUse(45) > 0);
+        m_auto->setChecked(s.isInUse(45));
     });
 }
 

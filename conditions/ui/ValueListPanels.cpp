@@ -101,7 +101,7 @@ void ValueListPanels::setElseTip(const QString &text)
 
 void ValueListPanels::showUse(QCheckBox *box, int condition)
 {
-    load([&] { box->setChecked(store().readUse(condition) > 0); });
+    load([&] { box->setChecked(store().isInUse(condition)); });
 }
 
 void ValueListPanels::fillAndTick(QListWidget *list, const ValueList &values)

@@ -5,9 +5,12 @@
 #include "conditions/ConditionSetCopy.h"
 #include "conditions/ConditionSetFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +104,33 @@ INSTANTIATE_TEST_SUITE_P(Damages, RefusedConditionFile, ::testing::ValuesIn(kDam
                          [](const ::testing::TestParamInfo<Damage> &info) { return "case" + std::to_string(info.index); });
 
 using ConditionSetCopyTest = ConditionFilesTest;
+
+// What is chosen may be no file at all: it is refused like a file of another
+// format, at once (a FIFO is never opened to wait for a writer).
+TEST_F(ConditionSetCopyTest, ANonFileChosenForImportIsRefusedWithoutWaiting)
+{
+    ConditionSetFiles files(state);
+    alterWorkingSet(8);
+    const QStringList before = working();
+    const QString fifo = env.root() + QStringLiteral("/pipe.Orvane");
+    const QString folder = env.root() + QStringLiteral("/folder.Orvane");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &chosen : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        prompter.clear();
+        prompter.answerFile(chosen);
+        EXPECT_FALSE(files.importTiaoJian());
+        EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+        EXPECT_EQ(working(), before);
+    }
+    EXPECT_FALSE(ConditionSetFiles::isReadableFile(fifo));
+    // A name that is not there still ends without a word.
+    prompter.clear();
+    prompter.answerFile(env.root() + QStringLiteral("/gone.Orvane"));
+    EXPECT_FALSE(files.importTiaoJian());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
 
 TEST_F(ConditionSetCopyTest, AFailureWhileWritingRollsTheWholeSetBack)
 {

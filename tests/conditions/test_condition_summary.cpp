@@ -104,7 +104,7 @@ TEST_F(SummaryTest, EveryKindOfConditionInUse)
         QStringLiteral(" 和值取值范围： [１９-４０]"),
         QStringLiteral(" 头数和值范围： [０] , [１９]"),
         QStringLiteral(" 尾数和值范围： [８-３３]"),
-        QStringLiteral(" 奇数和值取值范围： [１-３] , [７] , [４５]"),
+        QStringLiteral(" 奇数和值取值范围：  未 使 用"),  // a switch of 2 is not in use
         QStringLiteral(" 偶数和值取值范围： "),
         QStringLiteral(" 跨度取值范围： [５-１４]"),
         QStringLiteral(" 最大间距取值范围： [２-１０]"),
@@ -124,7 +124,7 @@ TEST_F(SummaryTest, EveryKindOfConditionInUse)
         QStringLiteral(" 区间2开出号码个数取值范围： ０  １  ２  ３  ４  "),
         QStringLiteral(" 区间3开出号码个数取值范围： ０  １  ２  ３  ４  "),
         QStringLiteral(" 区间4开出号码个数取值范围： ５  "),
-        QStringLiteral(" 尾数形式： （１,１,１,１,１）   （５）   （）   （）   "),
+        QStringLiteral(" 尾数形式：  未 使 用"),  // a switch of 2 is not in use
         QStringLiteral(" 头数形式： （４,１）   （）   （）   "),
         QStringLiteral(" 自定义组1 ——　号码：（０１,１１） 允许开出个数（０个,２个,５个）"),
         QStringLiteral(" 自定义组2 ——（ 无 号 码 ） 允许开出个数（３个）"),

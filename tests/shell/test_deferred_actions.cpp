@@ -236,6 +236,22 @@ TEST_F(DeferredActions, QuickWindowShowsTheShippedRows)
     EXPECT_TRUE(w->calls.isEmpty());
 }
 
+TEST_F(DeferredActions, QuickWindowTicksOnlyWhatTheRunWillUse)
+{
+    // A set from elsewhere with switches of 2: the filter run skips them, so
+    // no box shows them ticked; a tick then stores the 1 the run takes.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=2"));
+    QuickSetupWindow *q = openQuick();
+    ASSERT_NE(q, nullptr);
+    q->show();
+    for (int i = 0; i < 22; ++i)
+        EXPECT_FALSE(q->Check_sfsy(i)->isChecked()) << i;
+    q->Check_sfsy(1)->setFocus();
+    QTest::keyClick(q->Check_sfsy(1), Qt::Key_Space);
+    EXPECT_TRUE(q->Check_sfsy(1)->isChecked());
+    EXPECT_EQ(use(2), 1);
+}
+
 TEST_F(DeferredActions, QuickWindowRemembersItsPageAndIsReplacedWhenOpenedAgain)
 {
     QPointer<QuickSetupWindow> first = openQuick();

@@ -7,15 +7,18 @@
 #include "charts/ui/DistributionOutputPanel.h"
 #include "charts/ui/DistributionView.h"
 #include "omission/ui/FormZhuheYLTJ.h"
+#include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
 #include "shell/OtherPage.h"
 #include "store/Sql.h"
 #include "widgets/MyJinDuCTL.h"
 
+#include "PickRowChecks.h"
 #include "RandomHistory.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,46 @@ TEST_F(DistributionInWindow, APanelButtonRunsItsStatisticAndOpensTheResults)
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(w->findChild<MyJinDuCTL *>(QStringLiteral("myJinDuCTL1"))->isVisible());
     EXPECT_TRUE(enabledWhileCounting) << "the question comes before the window is switched off";
+}
+
+// At the window's designed size (its start), its smallest and a wide one,
+// the output panel leaves every cell of the pick row free: number 11 is
+// picked with a click where its cell shows, the panel still on show.
+TEST_F(DistributionInWindow, ThePanelLeavesThePickRowFreeAtEverySize)
+{
+    AppFonts::apply();
+    DistributionView *view = w->distributionView();
+    const QSize designed = w->size();
+    const struct {
+        QSize size;
+        const char *file;
+    } sizes[] = {{designed, "distribution-panel-designed.png"},
+                 {w->minimumSize(), "distribution-panel-smallest.png"},
+                 {QSize(1600, 1000), "distribution-panel-wide.png"}};
+    for (const auto &s : sizes) {
+        SCOPED_TRACE(s.file);
+        w->resize(s.size);
+        QApplication::processEvents();
+        ASSERT_EQ(w->size(), s.size);
+        ASSERT_TRUE(view->Frame_outPut()->isVisible());
+        EXPECT_EQ(pickRowFaults(view).join(QLatin1Char('\n')).toStdString(), std::string());
+        saveScreenshot(w.get(), QString::fromLatin1(s.file));
+
+        // A click on the pick cell of 11 where it shows reaches the grid.
+        DistributionGrid *g = view->grid();
+        const QModelIndex cell = view->model()->index(view->model()->rowCount() - 1, 11);
+        g->scrollToBottom();
+        g->scrollTo(cell);
+        QApplication::processEvents();
+        const QPoint at = g->viewport()->mapTo(view, g->visualRect(cell).center());
+        QWidget *under = view->childAt(at);
+        ASSERT_NE(under, nullptr);
+        auto pick11 = [] { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=11")).toInt(); };
+        const int before = pick11();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(view, at));
+        EXPECT_EQ(pick11(), before == 1 ? 0 : 1) << "a left click makes 11 a drag number or takes it back";
+        EXPECT_TRUE(view->Frame_outPut()->isVisible());
+    }
 }
 
 TEST_F(DistributionInWindow, AColourChosenOnTheOtherPageShowsInTheGrid)

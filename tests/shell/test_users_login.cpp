@@ -18,6 +18,12 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <functional>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kGuest = QStringLiteral("临时用户");
@@ -264,6 +270,43 @@ TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户文件丢失或损坏,无法打开！")});
     EXPECT_EQ(state.CurrentUserName, QStringLiteral("erik"));
     EXPECT_EQ(conditionRows(Sql::mainDb()), before);
+}
+
+TEST_F(UsersLogin, AnUnreadableUserFileIsSaidToBeUnreadableNotDamaged)
+{
+    struct Fault {
+        const char *what;
+        std::function<bool(const QString &)> apply;  // false: the fault cannot be made here
+    };
+    const Fault faults[] = {
+        {"a folder in the file's place", [](const QString &f) { return QFile::remove(f) && QDir().mkdir(f); }},
+        // Opening it as a database would wait for a writer for ever.
+        {"a FIFO in the file's place",
+         [](const QString &f) { return QFile::remove(f) && ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; }},
+        // Root reads a file whatever its mode, so there the file is simply loaded.
+        {"a file without read permission",
+         [](const QString &f) { return ::geteuid() != 0 && QFile::setPermissions(f, QFileDevice::Permissions()); }},
+    };
+    int made = 0;
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        SCOPED_TRACE(faults[i].what);
+        const QString name = QStringLiteral("kai%1").arg(i);
+        createUser(name, QStringLiteral("pw"));
+        if (!faults[i].apply(userFile(name)))
+            continue;
+        ++made;
+        login(kGuest, QString());
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=3 WHERE ID=5"));
+        const QStringList before = conditionRows(Sql::mainDb());
+        prompter.clear();
+        EXPECT_EQ(login(name, QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("用户文件无法读取(不是普通文件或没有读取权限),无法打开：") +
+                              QDir::toNativeSeparators(userFile(name))});
+        EXPECT_EQ(state.CurrentUserName, name);
+        EXPECT_EQ(conditionRows(Sql::mainDb()), before);
+    }
+    EXPECT_GE(made, 2);
 }
 
 TEST_F(UsersLogin, WindowListsUsersMasksThePasswordAndEndsOrCloses)

@@ -42,7 +42,8 @@ inline void storeBusyConditionSet(ConditionStore &store)
     use(30, 1), use(31, 2), use(32, 1), use(33, 0), use(34, 1);
     store.writeValue(IdMap::kPositionalToleranceId, 2);
 
-    // Every numbered condition in use, some with a 使用情况 of 2.
+    // Every numbered condition switched on, two with a 使用情况 of 2 (which
+    // the filter run and the pages take for off).
     for (int c : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 37, 42, 43, 44, 46, 47})
         use(c, 1);
     use(2, 2), use(37, 2);

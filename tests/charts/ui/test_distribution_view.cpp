@@ -13,6 +13,7 @@
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 
+#include "PickRowChecks.h"
 #include "RandomHistory.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -310,11 +312,59 @@ TEST_F(DistributionViewTest, TheOutputPanelStandsOverTheGridsCorner)
     build(false);
     EXPECT_TRUE(panel->isVisible());
 
-    // A short grid area: moved up to keep its buttons in it.
-    placeholder->resize(1000, 440);
+}
+
+// The panel leaves the pick row free at every size of the grid's area and
+// for every length of history: it stands above the row (moved up, its rows
+// closer together, or scrolled) or, when the row stands high, below it.
+TEST_F(DistributionViewTest, TheOutputPanelNeverCoversThePickRow)
+{
+    struct Case {
+        int draws;
+        QSize area;
+        const char *what;
+    };
+    const Case cases[] = {
+        {150, {1000, 700}, "room for the whole panel"},
+        {150, {1000, 440}, "a little short: rows closer together"},
+        {150, {1000, 300}, "short: the rows scroll"},
+        {150, {560, 260}, "narrow and short: the grid scrolls sideways too"},
+        {3, {1000, 520}, "three draws: the pick row stands high"},
+        {1, {1000, 200}, "one draw in a short area"},
+    };
+    int drawn = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.draws > drawn) {
+            insertRandomDraws(c.draws - drawn, 40 + c.draws);
+            drawn = c.draws;
+        }
+        if (c.draws < drawn) {
+            Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号 NOT IN "
+                                                    "(SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?)"),
+                      {c.draws});
+            drawn = c.draws;
+        }
+        window.resize(c.area + QSize(0, 40));
+        placeholder->resize(c.area);
+        build(false);
+        ASSERT_GE(view->model()->rowCount(), std::min(c.draws, 100) + 1);
+        EXPECT_EQ(pickRowFaults(view).join(QLatin1Char('\n')).toStdString(), std::string());
+        // The same after the area changes under a panel on show.
+        placeholder->resize(c.area - QSize(0, 30));
+        QApplication::processEvents();
+        EXPECT_EQ(pickRowFaults(view).join(QLatin1Char('\n')).toStdString(), std::string()) << "after a resize";
+    }
+    // With room the panel keeps its designed height; short, it scrolls.
+    placeholder->resize(1000, 700);
+    insertRandomDraws(149, 3, 27010101);
+    build(false);
+    EXPECT_EQ(view->Frame_outPut()->height(), Controls::twipsToPxY(view, DistributionOutputPanel::kHeight));
+    EXPECT_FALSE(view->Frame_outPut()->isScrolled());
+    placeholder->resize(1000, 260);
     QApplication::processEvents();
-    EXPECT_GE(panel->y(), 0);
-    EXPECT_LE(panel->geometry().bottom(), view->height());
+    EXPECT_TRUE(view->Frame_outPut()->isScrolled());
+    EXPECT_EQ(pickRowFaults(view).join(QLatin1Char('\n')).toStdString(), std::string());
 }
 
 TEST_F(DistributionViewTest, SelectAllAndClearGoThroughThePickShortcuts)

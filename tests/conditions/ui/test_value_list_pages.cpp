@@ -177,7 +177,8 @@ TEST_F(ValueListPageTest, InUseBoxesWriteTheirCondition)
 
 TEST_F(ValueListPageTest, SwitchingTabsRelabelsTheSharedBoxWithoutWriting)
 {
-    store.writeUse(2, 2);  // 2 or more shows ticked
+    store.writeUse(2, 2);  // not in use: the filter run takes exactly 1
+    store.writeUse(3, 1);
     openTab(2);
     QCheckBox *box = lists()->Check_useTiaojiao(1);
     EXPECT_EQ(box->text(), QStringLiteral("使用“和值”过滤"));
@@ -186,9 +187,9 @@ TEST_F(ValueListPageTest, SwitchingTabsRelabelsTheSharedBoxWithoutWriting)
     openTab(3);
     EXPECT_EQ(box->text(), QStringLiteral("使用“奇数和值”过滤"));
     EXPECT_EQ(box->property("Tag").toString(), QStringLiteral("2"));
-    EXPECT_TRUE(box->isChecked());
-    openTab(4);
     EXPECT_FALSE(box->isChecked());
+    openTab(4);
+    EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(store.snapshot(), before);
 }
 
