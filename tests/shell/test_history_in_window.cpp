@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +160,50 @@ TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
 
 // Where a control of the page stands, in the page's coordinates.
 QRect inPage(QWidget *c, QWidget *page) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); }
+
+// "1.历史数据 → 手工录入开奖数据" as a window manager delivers it: the message
+// box takes the activation while it is open; when it closes, the window is
+// activated again and the focus comes back with that activation
+// (ActiveWindowFocusReason), not with the menu's own focus call.
+TEST_F(HistoryInWindow, TheEntryMenuSlidesTheBoxesInWhateverBringsTheFocusBack)
+{
+    TestEnv::insertDraw(17080601, 1, 4, 6, 9, 11);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    trigger(QStringLiteral("mnu_HistoryData"));
+    prompter.clear();
+    ASSERT_LT(page->FrameHkaijian()->x(), 0);
+    page->TextHistory(0)->setText(QStringLiteral("17080602"));
+
+    QWidget messageBox;
+    messageBox.resize(300, 120);
+    prompter.onMessage = [&](const PromptRecord &) {
+        messageBox.show();
+        messageBox.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&messageBox));
+    };
+    trigger(QStringLiteral("mnu_InputKaiJian"));
+    prompter.onMessage = nullptr;
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入开奖号码,然后点击“添加记录”")});
+    EXPECT_FALSE(w->isActiveWindow()) << "the message box still holds the activation";
+
+    // The box closes; the window manager activates the main window.
+    messageBox.hide();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
+        page->TimerHuadong_Timer();
+    EXPECT_EQ(page->FrameHkaijian()->x(), 0) << "the entry boxes are in sight";
+    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(0)) << "the caret is in the issue box";
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_TRUE(page->rect().contains(inPage(page->TextHistory(k), page))) << k;
+    // The issue box's text is selected, so typing replaces it.
+    QApplication::processEvents();
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("17080602"));
+    EXPECT_EQ(page->TextHistory(0)->selectedText(), QStringLiteral("17080602"));
+    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("history-entry-menu.png"))));
+}
 
 // The tool strip at three window sizes, with the entry boxes out of sight and
 // slid in: every control stands whole inside the strip, and the search
