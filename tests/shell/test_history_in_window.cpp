@@ -13,6 +13,7 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/Controls.h"
+#include "FixtureServer.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +159,49 @@ TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
     EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
     EXPECT_TRUE(bar->text(3).contains(QStringLiteral("※※※  0 期 于 "))) << bar->text(3).toStdString();
     EXPECT_EQ(bar->text(1), StatusBarTexts::incompleteText());
+}
+
+// The results page of the type in use, set in the data folder's settings file
+// as a user writes it and served from this machine, downloaded through the
+// page's button; before it is set, the button says where to set it at once.
+TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
+{
+    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(proxy);
+    FixtureServer server;
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
+                                 "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
+                                 "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
+                                 "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
+                                 "</table></body></html>")
+                      .toUtf8()});
+    page->newBtnHistory_Click(7);
+    page->OptionSSC(1)->click();  // 广东11选5
+    page->cmmCaizongOK()->click();
+    prompter.clear();
+
+    page->cmmUpdateHistory(1)->click();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("没有设置“广东11选5”的开奖结果网页地址，无法下载。")));
+    EXPECT_TRUE(prompter.lastMessage().contains(env.paths().settingsFile()));
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("guangdong=")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
+    writeFileBytes(env.paths().settingsFile(),
+                   "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    prompter.clear();
+    page->cmmUpdateHistory(1)->click();
+    EXPECT_EQ(server.requests(), QList<QByteArray>{"/kaijiang/gd11x5.html?num=100"});
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_EQ(prompter.messages().first(), QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)"));
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 2);
+    EXPECT_EQ(cell(170807002, "号码1").toInt(), 2);
+    EXPECT_EQ(cell(170807002, "号码5").toInt(), 11);
+    EXPECT_EQ(cell(170807002, "和值").toInt(), 33) << "the indicators are computed";
+    EXPECT_EQ(page->TextHistory(0)->text(), QString::number(IssueQueries().getUpcomingQiHao()));
 }
 
 // Where a control of the page stands, in the page's coordinates.
