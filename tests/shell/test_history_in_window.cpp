@@ -166,8 +166,6 @@ TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
 // page's button; before it is set, the button says where to set it at once.
 TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
 {
-    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(proxy);
     FixtureServer server;
     server.serve({200, "text/html; charset=utf-8",
                   QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"

@@ -171,8 +171,6 @@ QByteArray fixture(const char *name)
 
 TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
 {
-    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(proxy);
     FixtureServer server;
     NetworkPageFetcher fetcher;
     HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};

@@ -14,7 +14,6 @@
 #include "store/UrlPageText.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 #include <QSqlQuery>
 
@@ -63,8 +62,6 @@ protected:
 
     void SetUp() override
     {
-        for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            qunsetenv(proxy);
         Seams::setClock(&clock);
         TestEnv::clearHistory();
         // The type in use is the first shipped one, 山东11选5; its page is
@@ -265,8 +262,6 @@ TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
 
 TEST(PageFetcherLimit, APageOfTheLimitIsReadAndOneByteMoreIsNot)
 {
-    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(proxy);
     FixtureServer server;
     NetworkPageFetcher fetcher;
     for (const bool announced : {true, false}) {
