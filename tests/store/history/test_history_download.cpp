@@ -319,6 +319,11 @@ TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
     EXPECT_LT(reader.lastWaitTicks(), 51);
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
+
+    // A page refused for its size: nothing more will come, the wait ends.
+    server.serve({200, "text/html", QByteArray(kMaxPageBytes + 1, 'x')});
+    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
+    EXPECT_LT(reader.lastWaitTicks(), 51);
 }
 
 }  // namespace
