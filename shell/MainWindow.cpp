@@ -520,8 +520,14 @@ void MainWindow::initMainFormFailed(const QString &error)
             QStringLiteral("[关闭“UAC”： 控制面板-> 用户帐户-> 打开或关闭帐户控制-> 界面中的钩去掉-> 确定  重启计算机]"));
         return;
     }
+    // Only a site that is set is named and opened.
+    const QString site = sites().siteAddress();
+    if (site.isEmpty()) {
+        Seams::prompter().message(error);
+        return;
+    }
     Seams::prompter().message(error + kCrLf2 + QStringLiteral("可以尝试到Brenlow彩票网重新下载来安装试试。"));
-    SiteLinks::openSite();
+    Seams::prompter().openUrl(site);
 }
 
 void MainWindow::startupFailed(const QString &error)
@@ -537,7 +543,12 @@ void MainWindow::startupFailed(const QString &error)
             kCrLf2 + HelpTexts::Text_closeUAC());
         return;
     }
-    const QString site = SiteLinks::siteAddress();
+    const QString site = sites().siteAddress();
+    if (site.isEmpty()) {
+        Seams::prompter().message(QStringLiteral("程序初始化失败：") + error, PromptIcon::None, PromptButtons::Ok,
+                                  descrambleText(kFailedTitle, 0, kTextKey));
+        return;
+    }
     Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + site, PromptIcon::None,
                               PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
     Seams::prompter().openUrl(site);
@@ -802,7 +813,7 @@ void MainWindow::mnu_InputKaiJian_Click()
 {
     selectTopTab(1);
     Seams::prompter().message(QStringLiteral("请输入开奖号码,然后点击“添加记录”"));
-    m_history->TextHistory(1)->setFocus();
+    m_history->showEntryBoxes();
 }
 
 void MainWindow::mnu_HistoryTubiao_Click()
@@ -904,12 +915,19 @@ void MainWindow::mnu_UserQiehuan_Click()
 
 void MainWindow::cmm_sybz_Click() { Seams::prompter().message(HelpTexts::Text_sybz()); }
 
-void MainWindow::ImageVudaZAW_Click() { SiteLinks::openSite(); }
+ResultsSites MainWindow::sites() const { return ResultsSites(m_state.paths.settingsFile()); }
 
-void MainWindow::cmm_Autochosenumber_Click() { SiteLinks::openSite(); }
+void MainWindow::ImageVudaZAW_Click() { SiteLinks::openSite(sites()); }
+
+void MainWindow::cmm_Autochosenumber_Click() { SiteLinks::openSite(sites()); }
 
 void MainWindow::cmm_kjqk_Click()
 {
+    const ResultsSites links = sites();
+    if (links.drawPageBase().isEmpty()) {
+        Seams::prompter().message(SiteLinks::notSetText(links, ResultsSites::drawPagesKey()), PromptIcon::Information);
+        return;
+    }
     // A cancelled question answers "": nothing is looked up.
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
@@ -917,7 +935,7 @@ void MainWindow::cmm_kjqk_Click()
     const QString lastFive = answer.right(5);
     if (lastFive.isEmpty())
         return;
-    const QString address = SiteLinks::drawPageAddress(lastFive);
+    const QString address = SiteLinks::drawPageAddress(links, lastFive);
     if (!SiteLinks::getWebHTML(address).contains(QStringLiteral("奖"))) {
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));
         return;

@@ -13,6 +13,7 @@
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
+#include "store/ResultsSites.h"
 #include "store/WorkingDatabase.h"
 
 #include <QHash>
@@ -99,6 +100,8 @@ public:
     void ImageVudaZAW_Click();
     void cmm_Autochosenumber_Click();
     void cmm_kjqk_Click();
+    // The outside addresses of the settings file in the data folder.
+    ResultsSites sites() const;
 
     // What the pages ask of the main window.
     void showStatusBar() override;

@@ -2,12 +2,9 @@
 
 #include "store/NetworkPageFetcher.h"
 #include "store/Seams.h"
-#include "store/TextHelpers.h"
 #include "store/UrlPageText.h"
 
 #include <QUrl>
-
-using TextHelpers::descrambleText;
 
 namespace {
 
@@ -19,7 +16,6 @@ PageFetcher &network()
 
 PageFetcher *g_fetcher = nullptr;  // nullptr: the network
 int g_waitTickMs = 0;
-QString g_cache;
 
 }  // namespace
 
@@ -33,31 +29,31 @@ QString getWebHTML(const QString &url)
     return reader.openURL_getText(url, false);
 }
 
-QString getSiteBaseURL()
+QString notSetText(const ResultsSites &sites, const QString &key)
 {
-    if (!g_cache.isEmpty())
-        return g_cache;
-    const QString prefix = descrambleText(kTestPrefix, 0, kTestPrefixKey);
-    const QString marker = descrambleText(kMarker, 0, kMarkerKey);
-    for (const QString &candidate : kSiteCandidates) {
-        const QString html = getWebHTML(prefix + descrambleText(candidate, 0, kSiteKey));
-        if (!marker.isEmpty() && html.contains(marker, Qt::CaseSensitive)) {
-            g_cache = candidate;
-            return g_cache;
-        }
-    }
-    return QString();
+    if (key == ResultsSites::drawPagesKey())
+        return QStringLiteral("没有设置开奖详情网页的地址。\r\n\r\n") +
+               sites.howToSet(key, QStringLiteral("网页地址的开头(其后接期号和.html)"));
+    return QStringLiteral("没有设置网站的地址。\r\n\r\n") + sites.howToSet(key, QStringLiteral("网站地址"));
 }
 
-QString siteAddress() { return descrambleText(getSiteBaseURL(), 0, kSiteKey); }
-
-void openSite() { Seams::prompter().openUrl(siteAddress()); }
-
-QString drawPageAddress(const QString &lastFive)
+void openSite(const ResultsSites &sites)
 {
+    const QString address = sites.siteAddress();
+    if (address.isEmpty()) {
+        Seams::prompter().message(notSetText(sites, ResultsSites::siteKey()), PromptIcon::Information);
+        return;
+    }
+    Seams::prompter().openUrl(address);
+}
+
+QString drawPageAddress(const ResultsSites &sites, const QString &lastFive)
+{
+    const QString base = sites.drawPageBase();
+    if (base.isEmpty())
+        return QString();
     // What was typed goes into the address as text, never as address syntax.
-    return descrambleText(kDrawPageBase, 0, kDrawPageKey) +
-           QString::fromLatin1(QUrl::toPercentEncoding(lastFive)) + QStringLiteral(".html");
+    return base + QString::fromLatin1(QUrl::toPercentEncoding(lastFive)) + QStringLiteral(".html");
 }
 
 void setFetcher(PageFetcher *fetcher, int waitTickMs)
@@ -65,6 +61,5 @@ void setFetcher(PageFetcher *fetcher, int waitTickMs)
     g_fetcher = fetcher;
     g_waitTickMs = waitTickMs;
 }
-void resetCache() { g_cache.clear(); }
 
 }  // namespace SiteLinks

@@ -55,6 +55,7 @@ QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyN
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
 QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLiteral("Temp_fuOrvane.mdb")); }
 QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
+QString AppPaths::settingsFile() const { return inProgramDir(QStringLiteral("pravik/pravik.conf")); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
 QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
 QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }

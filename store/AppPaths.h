@@ -54,6 +54,7 @@ public:
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
     QString dataCompactScratch() const;    // data folder + Temp_fuOrvane.mdb, beside the condition files
     QString templateFile() const;          // data folder + TJmode.tjmod
+    QString settingsFile() const;          // data folder + pravik/pravik.conf (the outside addresses)
     QString instanceLockFile() const;
     QString inProgramDir(const QString &fileName) const;
     QString shippedArchiveFile() const;

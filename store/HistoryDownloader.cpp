@@ -19,18 +19,26 @@
 
 namespace {
 
+const QString kSep = QStringLiteral("\r\n\r\n");
+
 QString networkMessage()
 {
-    const QString sep = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("服务器忙或网络链接断开,无法完成更新!") + sep + QStringLiteral("要正常更新需要电脑与互联网联接正常.") +
-           sep + QStringLiteral("若无法更新可能是由于你的防火墙设为禁止程序访问网络,") + sep +
+    return QStringLiteral("服务器忙或网络链接断开,无法完成更新!") + kSep + QStringLiteral("要正常更新需要电脑与互联网联接正常.") +
+           kSep + QStringLiteral("若无法更新可能是由于你的防火墙设为禁止程序访问网络,") + kSep +
            QStringLiteral("你可以重新更改设置或关闭防火墙后再试.)");
+}
+
+QString tooLargeMessage(const QString &settingsFile)
+{
+    return QStringLiteral("网页超过%1MB,不是开奖结果网页,无法完成更新!").arg(kMaxPageBytes / (1024 * 1024)) + kSep +
+           QStringLiteral("请检查设置文件 %1 中开奖结果网页的地址.").arg(settingsFile);
 }
 
 }  // namespace
 
-HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, MainServices &services, HistoryView &view, QObject *parent)
-    : QObject(parent), m_fetcher(fetcher), m_services(services), m_view(view)
+HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, MainServices &services,
+                                     HistoryView &view, QObject *parent)
+    : QObject(parent), m_fetcher(fetcher), m_sites(std::move(sites)), m_services(services), m_view(view)
 {
     m_timerXZ.setInterval(260);
     connect(&m_timerXZ, &QTimer::timeout, this, &HistoryDownloader::TimerXZ_Timer);
@@ -40,19 +48,17 @@ HistoryDownloader::~HistoryDownloader() = default;
 
 QString HistoryDownloader::getDownloadURL() const
 {
-    return withOverride(ResultsSites::pageForName(LotteryTypes::getCaiPiaoLeiXingName()));
+    return m_sites.pageForName(LotteryTypes::getCaiPiaoLeiXingName());
 }
 
-QString HistoryDownloader::withOverride(const QString &address) const
+QString HistoryDownloader::noPageText(const QString &lotteryName) const
 {
-    if (address.isEmpty() || m_addressOverride.isEmpty())
-        return address;
-    QUrl url(address);
-    const QUrl base(m_addressOverride);
-    url.setScheme(base.scheme());
-    url.setHost(base.host());
-    url.setPort(base.port());
-    return url.toString();
+    const QString key = ResultsSites::keyForName(lotteryName);
+    if (key.isEmpty())
+        return QStringLiteral("“%1”没有对应的开奖结果网页，无法下载。").arg(lotteryName);
+    return QStringLiteral("没有设置“%1”的开奖结果网页地址，无法下载。").arg(lotteryName) + kSep +
+           m_sites.howToSet(key, QStringLiteral("开奖结果网页的地址")) + kSep +
+           QStringLiteral("然后再下载。本程序不带任何开奖网站的地址。");
 }
 
 void HistoryDownloader::TimerXZ_Timer()
@@ -73,6 +79,7 @@ bool HistoryDownloader::capturePage(const QString &address)
     Seams::events().pumpNow();
     m_pageHtml.clear();
     m_pageText.clear();
+    m_pageTooLarge = page.tooLarge;
     if (!page.ok())
         return false;
     m_pageHtml = PageDecoder::decode(page.body, page.contentType);
@@ -87,13 +94,14 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         m_fetcher.stop();
     m_timerXZ.start();
 
-    const QString address = getDownloadURL();
+    const QString lotteryName = LotteryTypes::getCaiPiaoLeiXingName();
+    const QString address = m_sites.pageForName(lotteryName);
     if (address.isEmpty()) {
+        // Nothing to wait for: no page is set for the type.
         m_timerXZ.stop();
-        m_services.setStatusText(TextHelpers::shortDateText(date) + QStringLiteral("  数据：   服务器数据还没有更新，请稍后下载。  "));
+        m_services.setStatusText(TextHelpers::shortDateText(date) + QStringLiteral("  数据：   没有设置开奖结果网页的地址。  "));
         if (showMessages)
-            ask.message(QStringLiteral("抱歉，") + TextHelpers::shortDateText(date) + QStringLiteral("的开奖数据在服务器中还没有更新，请稍后下载。"),
-                        PromptIcon::Critical);
+            ask.message(noPageText(lotteryName), PromptIcon::Critical);
         return false;
     }
 
@@ -101,7 +109,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     const bool loaded = capturePage(address);
     if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
         if (showMessages)
-            ask.message(networkMessage(), PromptIcon::Critical);
+            ask.message(m_pageTooLarge ? tooLargeMessage(m_sites.settingsFile()) : networkMessage(), PromptIcon::Critical);
     } else {
         qint32 lowIssue = 0;
         qint32 highIssue = fromIssue;
@@ -189,8 +197,10 @@ int HistoryDownloader::loadSiteList(const QString &text)
     if (source.isEmpty()) {
         if (m_siteListLoaded)
             return 0;
-        capturePage(withOverride(ResultsSites::chartPageURL()));
-        source = m_pageHtml;
+        // Without a chart site set there is nothing to read.
+        const QString chartPage = m_sites.chartPageURL();
+        if (!chartPage.isEmpty() && capturePage(chartPage))
+            source = m_pageHtml;
     }
     m_siteList.clear();
     const QString part = source.mid(2000 - 1, 3000);
@@ -217,7 +227,7 @@ int HistoryDownloader::loadSiteList(const QString &text)
 
 QString HistoryDownloader::getDayPageURL(const QDate &date, const QString &pageUrl)
 {
-    if (!capturePage(withOverride(pageUrl)))
+    if (!capturePage(pageUrl))
         return QString();
     const QString html = m_pageHtml.toLower();
     const qsizetype choose = html.indexOf(QStringLiteral("选择期号"));
@@ -237,5 +247,5 @@ QString HistoryDownloader::getDayPageURL(const QDate &date, const QString &pageU
     const qsizetype dot = stretch.indexOf(QLatin1Char('.'), slash + 1);
     if (dot < 0)
         return QString();
-    return ResultsSites::dayPageURL(stretch.mid(slash + 1, dot - slash - 1));
+    return m_sites.dayPageURL(stretch.mid(slash + 1, dot - slash - 1));
 }

@@ -3,9 +3,11 @@
 // use is loaded, its text read line by line, every draw line stored, the
 // indicators of the stored range computed, the history grid reopened. Also
 // the status-bar banner of a download and the page readers of the results
-// sites that nothing calls.
+// sites that nothing calls. The addresses come from the settings file
+// (ResultsSites); a page that is not set is said at once, without a wait.
 
 #include "store/DrawLineRule.h"
+#include "store/ResultsSites.h"
 
 #include <QDate>
 #include <QList>
@@ -22,22 +24,23 @@ class UrlPageText;
 class HistoryDownloader : public QObject {
     Q_OBJECT
 public:
-    HistoryDownloader(PageFetcher &fetcher, MainServices &services, HistoryView &view, QObject *parent = nullptr);
+    HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, MainServices &services, HistoryView &view,
+                      QObject *parent = nullptr);
     ~HistoryDownloader() override;
 
     // True when the page was read (also when it held no draw line); False when
-    // the type in use has no page, the page was not read, or no draw of it
-    // could be stored. date is stored with every draw; fromIssue is the lower
+    // the type in use has no page set, the page was not read or was too large,
+    // or no draw of it could be stored. date is stored with every draw; fromIssue is the lower
     // bound of the end of the indicator range.
     bool downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
-    // The results page of the type in use, "" when it has none.
+    // The results page of the type in use, "" when none is set.
     QString getDownloadURL() const;
+    // The message for a lottery type whose results page is not set: which key
+    // of which file to set.
+    QString noPageText(const QString &lotteryName) const;
 
     // How long the page may take (120 seconds).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
-    // Tests point the page addresses at their own server: scheme, host and
-    // port of every address are replaced by those of base.
-    void setAddressOverride(const QString &base) { m_addressOverride = base; }
 
     // One step of the status-bar banner (every 260 ms while a download waits).
     void TimerXZ_Timer();
@@ -50,18 +53,19 @@ public:
     const QList<QPair<int, QString>> &siteList() const { return m_siteList; }
 
 private:
-    QString withOverride(const QString &address) const;
-    // Loads address into m_pageHtml and its text into m_pageText; false when it did not come.
+    // Loads address into m_pageHtml and its text into m_pageText; false when
+    // it did not come (m_pageTooLarge: it was refused for its size).
     bool capturePage(const QString &address);
 
     PageFetcher &m_fetcher;
+    ResultsSites m_sites;
     MainServices &m_services;
     HistoryView &m_view;
     UrlPageText *m_urlText = nullptr;
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
-    QString m_addressOverride;
+    bool m_pageTooLarge = false;
     QString m_pageText;
     QString m_pageHtml;
     QList<QPair<int, QString>> m_siteList;

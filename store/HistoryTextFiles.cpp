@@ -48,7 +48,7 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
     return done;
 }
 
-void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
+void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages, bool clearFirst)
 {
     m_importLines = 0;
     m_importStored = 0;
@@ -81,9 +81,17 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     int outOfRange = 0;
     QString firstError;
     bool reading = true;
+    // Every way out that keeps nothing says so, and that the history is as it was.
+    const auto failed = [&](const QString &why) {
+        ask.message(QStringLiteral("导入失败，没有导入任何数据！") +
+                        (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()) + QStringLiteral("\r\n") + why,
+                    PromptIcon::Critical);
+    };
     try {
-        // The draws and their indicators are kept together or not at all.
+        // The clear, the draws and their indicators are kept together or not at all.
         Transaction batch(Sql::mainDb());
+        if (clearFirst)
+            store.deleteAllHistory();
         std::vector<Draw> pending;
         auto flush = [&] {
             stored += store.saveHistoryRecords(pending, today, &firstError);
@@ -108,11 +116,14 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
         flush();
         reading = false;
         m_progress.finish();
-        if (stored == 0 && (usable > 0 || outOfRange > 0)) {
+        if (stored == 0) {
             // Not one draw could be stored: that is no finished import.
-            ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") +
-                            (firstError.isEmpty() ? outOfRangeText(outOfRange) : firstError),
-                        PromptIcon::Critical);
+            if (!firstError.isEmpty())
+                failed(firstError);
+            else if (outOfRange > 0)
+                failed(outOfRangeText(outOfRange));
+            else
+                failed(noDrawLineText());
             return;
         }
         batch.ensureCommittable();
@@ -121,16 +132,23 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages)
     } catch (const AppError &e) {
         if (reading)
             m_progress.finish();
-        ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") + e.text(), PromptIcon::Critical);
+        failed(e.text());
         return;
     }
     m_importStored = stored;
 
     m_view.reopenHistoryGrid();
     if (showMessages)
-        ask.message(QStringLiteral("导入完成!") +
-                        (outOfRange > 0 ? QStringLiteral("\r\n") + outOfRangeText(outOfRange) : QString()),
+        ask.message(doneText(stored) + (outOfRange > 0 ? QStringLiteral("\r\n") + outOfRangeText(outOfRange) : QString()),
                     PromptIcon::Information);
+}
+
+QString HistoryTextFiles::doneText(int stored) { return QStringLiteral("导入完成!共导入 %1 期开奖数据。").arg(stored); }
+
+QString HistoryTextFiles::noDrawLineText()
+{
+    return QStringLiteral("文件中没有一行是可用的开奖数据。每行应为一期：期号和5个不同的号码(1至11)，例如：\r\n"
+                          "11031510 02 05 06 09 11");
 }
 
 QString HistoryTextFiles::outOfRangeText(int lines)

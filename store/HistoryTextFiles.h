@@ -28,12 +28,19 @@ public:
     // Imports the draws of the file at path: each usable line is stored (a new
     // issue added, a stored one replaced, with today's date) and the indicator
     // pass runs over the whole history, all in one batch; then the grid
-    // reopens. A failure anywhere (a full disk too) keeps nothing and says so.
-    void importHistoryText(const QString &path, bool showMessages);
+    // reopens. With clearFirst the stored draws are deleted first, in the same
+    // batch. A failure anywhere (a full disk too), or a file without one
+    // usable line, keeps nothing, leaves the history as it was and says so.
+    // A finished import says how many draws it stored.
+    void importHistoryText(const QString &path, bool showMessages, bool clearFirst = false);
 
     // The note on lines whose issue is too large to be stored (their coming
     // issue would not be a 32-bit number).
     static QString outOfRangeText(int lines);
+    // The message of a finished import, with the count of the draws stored.
+    static QString doneText(int stored);
+    // Why a file without one usable line imports nothing.
+    static QString noDrawLineText();
 
     // What the last import did (lines of the file, draws stored).
     int lastImportLines() const { return m_importLines; }

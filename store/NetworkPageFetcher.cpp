@@ -21,8 +21,30 @@ FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool(
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0 (compatible; pravik)"));
     QNetworkReply *reply = m_nam.get(request);
     m_reply = reply;
+    // The body is taken as it comes, so that no more than the limit is ever
+    // held; the reply's own buffer stays small.
+    reply->setReadBufferSize(256 * 1024);
 
     QEventLoop loop;
+    QByteArray body;
+    bool tooLarge = false;
+    const auto refuse = [&] {
+        tooLarge = true;
+        loop.quit();
+    };
+    const auto take = [&] {
+        if (tooLarge)
+            return;
+        body += reply->read(kMaxPageBytes + 1 - body.size());
+        if (body.size() > kMaxPageBytes)
+            refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxPageBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
     poll.setInterval(20);
@@ -31,15 +53,21 @@ FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool(
             loop.quit();
     });
     poll.start();
-    if (!reply->isFinished())
+    if (!reply->isFinished() && !tooLarge)
         loop.exec();
     poll.stop();
+    if (reply->isFinished())
+        take();
 
     FetchedPage page;
-    if (reply->isFinished()) {
+    if (tooLarge) {
+        page.tooLarge = true;
+        page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        page.errorText = QStringLiteral("page larger than %1 bytes").arg(kMaxPageBytes);
+    } else if (reply->isFinished()) {
         page.complete = true;
         page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        page.body = reply->readAll();
+        page.body = std::move(body);
         page.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         if (reply->error() != QNetworkReply::NoError && page.status == 0)
             page.errorText = reply->errorString();
@@ -47,6 +75,8 @@ FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool(
             page.errorText = QStringLiteral("HTTP %1").arg(page.status);
     } else {
         page.errorText = QStringLiteral("timeout");
+    }
+    if (!reply->isFinished()) {
         QObject::disconnect(reply, nullptr, &loop, nullptr);
         reply->abort();
     }

@@ -8,12 +8,17 @@
 
 #include <functional>
 
+// A results page is a few hundred kB: a page above this is no results page,
+// and reading it would hold its whole size in memory.
+constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
+
 struct FetchedPage {
     bool complete = false;  // an answer arrived in full
     int status = 0;         // HTTP status, 0 without an answer
     QByteArray body;
     QByteArray contentType;
     QString errorText;      // why there is no usable page
+    bool tooLarge = false;  // refused at kMaxPageBytes; reading stopped there
     bool ok() const { return complete && errorText.isEmpty() && status >= 200 && status < 300; }
 };
 
@@ -21,7 +26,8 @@ class PageFetcher {
 public:
     virtual ~PageFetcher() = default;
     // Loads url and waits until it is complete or giveUp() answers true; a
-    // page given up on is not complete.
+    // page given up on is not complete. A page larger than kMaxPageBytes is
+    // refused as soon as it is known to be (tooLarge), and not read further.
     virtual FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp) = 0;
     virtual bool isBusy() const = 0;
     // Abandons the load in progress.

@@ -1,44 +1,84 @@
 #include "store/ResultsSites.h"
 
-#include <utility>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+ResultsSites::ResultsSites(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
+
+const QList<ResultsSites::Province> &ResultsSites::provinceKeys()
+{
+    static const QList<Province> keys = [] {
+        const std::pair<const char16_t *, const char *> pairs[] = {
+            {u"广东", "guangdong"}, {u"浙江", "zhejiang"},  {u"山东", "shandong"},  {u"山西", "shanxi"},
+            {u"辽宁", "liaoning"},  {u"陕西", "shaanxi"},   {u"内蒙", "neimenggu"}, {u"贵州", "guizhou"},
+            {u"天津", "tianjin"},   {u"河北", "hebei"},     {u"福建", "fujian"},    {u"北京", "beijing"},
+            {u"江西", "jiangxi"},   {u"安徽", "anhui"},     {u"新疆", "xinjiang"},  {u"黑龙", "heilongjiang"},
+            {u"湖北", "hubei"},     {u"云南", "yunnan"},    {u"广西", "guangxi"},   {u"吉林", "jilin"},
+            {u"宁夏", "ningxia"},   {u"江苏", "jiangsu"},   {u"上海", "shanghai"},  {u"甘肃", "gansu"},
+            // The games that had no page of their own can be given one too.
+            {u"重庆", "chongqing"}, {u"四川", "sichuan"},   {u"河南", "henan"},     {u"青海", "qinghai"},
+            {u"西藏", "xizang"},
+        };
+        QList<Province> list;
+        for (const auto &[word, key] : pairs)
+            list.append({QString::fromUtf16(word), QStringLiteral("Results/") + QLatin1String(key)});
+        return list;
+    }();
+    return keys;
+}
+
+QString ResultsSites::keyForName(const QString &lotteryName)
+{
+    QString key;
+    for (const Province &p : provinceKeys())
+        if (lotteryName.contains(p.word))
+            key = p.key;
+    return key;
+}
+
+QString ResultsSites::value(const QString &key) const
+{
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    const QVariant v = settings.value(key);
+    // An address with a comma that is not in quotes reads as a list.
+    if (v.userType() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(',')).trimmed();
+    return v.toString().trimmed();
+}
+
+QString ResultsSites::pageForName(const QString &lotteryName) const
+{
+    const QString key = keyForName(lotteryName);
+    return key.isEmpty() ? QString() : value(key);
+}
 
 namespace {
 
-struct ProvincePage {
-    const char16_t *word;
-    const char *host;
-};
-
-// In the order the words are tested. 湖北 shares the page of 河北.
-constexpr ProvincePage kPages[] = {
-    {u"广东", "gd11x5.kaijiang.example.net"}, {u"浙江", "zj11x5.kaijiang.example.net"},
-    {u"山东", "sd11x5.kaijiang.example.net"}, {u"山西", "sx11x5.kaijiang.example.net"},
-    {u"辽宁", "ln11x5.kaijiang.example.net"}, {u"陕西", "shx11x5.kaijiang.example.net"},
-    {u"内蒙", "nmg11x5.kaijiang.example.net"}, {u"贵州", "gz11x5.kaijiang.example.net"},
-    {u"天津", "tj11x5.kaijiang.example.net"}, {u"河北", "heb11x5.kaijiang.example.net"},
-    {u"福建", "fj11x5.kaijiang.example.net"}, {u"北京", "bj11x5.kaijiang.example.net"},
-    {u"江西", "jx11x5.kaijiang.example.net"}, {u"安徽", "ah11x5.kaijiang.example.net"},
-    {u"新疆", "xj11x5.kaijiang.example.net"}, {u"黑龙", "hlj11x5.kaijiang.example.net"},
-    {u"湖北", "heb11x5.kaijiang.example.net"}, {u"云南", "yn11x5.kaijiang.example.net"},
-    {u"广西", "gx11x5.kaijiang.example.net"}, {u"吉林", "jl11x5.kaijiang.example.net"},
-    {u"宁夏", "nx11x5.kaijiang.example.net"}, {u"江苏", "js11x5.kaijiang.example.net"},
-    {u"上海", "sh11x5.kaijiang.example.net"}, {u"甘肃", "gs11x5.kaijiang.example.net"},
-};
+// A site's address with a path of its own after it; "" when the site is not set.
+QString onSite(QString site, const QString &path)
+{
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site.isEmpty() ? QString() : site + path;
+}
 
 }  // namespace
 
-QString ResultsSites::pageForName(const QString &lotteryName)
+QString ResultsSites::chartPageURL() const { return onSite(value(chartSiteKey()), QStringLiteral("/chart.asp?siteid=2")); }
+
+QString ResultsSites::dayPageURL(const QString &pageName) const
 {
-    QString address;
-    for (const ProvincePage &p : kPages)
-        if (lotteryName.contains(QString::fromUtf16(p.word)))
-            address = QStringLiteral("http://") + QLatin1String(p.host) + QLatin1Char('/') + provinceQuery();
-    return address;
+    return onSite(value(daySiteKey()), QStringLiteral("/syxw/syxwlssj/") + pageName + QStringLiteral(".html"));
 }
 
-QString ResultsSites::chartPageURL() { return QStringLiteral("http://chart.kaijiang.example.net/chart.asp?siteid=2"); }
+QString ResultsSites::siteAddress() const { return value(siteKey()); }
 
-QString ResultsSites::dayPageURL(const QString &pageName)
+QString ResultsSites::drawPageBase() const { return value(drawPagesKey()); }
+
+QString ResultsSites::howToSet(const QString &key, const QString &what) const
 {
-    return QStringLiteral("http://lssj.kaijiang.example.net/syxw/syxwlssj/") + pageName + QStringLiteral(".html");
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    return QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
+        .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);
 }

@@ -1,22 +1,60 @@
 #pragma once
-// Every outside results address the download reads, in one place: one page
-// of the latest 100 draws per province, the chart page of the results site and
-// the day pages.
+// Every outside address the program reads: the results page of each lottery
+// type, the chart and day pages of the results sites, the maker's site and the
+// draw pages of the links. The program ships none of them: each is read from
+// the settings file of the data folder whenever it is needed, so an address
+// set while the program runs counts at once. An address that is not set is
+// "", and the caller says so without a network wait.
+//
+// The file is an ini file:
+//   [Results]  one key per province (guangdong=..., shandong=..., see
+//              provinceKeys()), each the whole address of a page that holds
+//              the latest draws; chartsite= and daysite=, the results sites
+//              of the chart page and of the day pages.
+//   [Links]    site= (the maker's site), drawpages= (the draw pages: the issue
+//              and ".html" are put after it).
 
+#include <QList>
 #include <QString>
 
 class ResultsSites {
 public:
-    // The query of every province page: the latest 100 draws.
-    static QString provinceQuery() { return QStringLiteral("?op=dcjb&num=100"); }
+    explicit ResultsSites(QString settingsFile);
 
-    // The province page for a lottery name: the province words are tested in a
-    // fixed order, each match replacing the page of an earlier one; "" when the
-    // name holds none of them.
-    static QString pageForName(const QString &lotteryName);
+    const QString &settingsFile() const { return m_settingsFile; }
 
-    // The chart page of the results site ("/chart.asp?siteid=2").
-    static QString chartPageURL();
-    // A day page of the other results site ("/syxw/syxwlssj/" + name + ".html").
-    static QString dayPageURL(const QString &pageName);
+    struct Province {
+        QString word;  // as it stands in the lottery type's name
+        QString key;   // under [Results]
+    };
+    // In the order the words are tested: each match replaces an earlier one.
+    static const QList<Province> &provinceKeys();
+    // The key of a lottery name ("Results/guangdong"), "" when the name holds
+    // no province word.
+    static QString keyForName(const QString &lotteryName);
+
+    // The results page of a lottery name as it is set, "" when it is not.
+    QString pageForName(const QString &lotteryName) const;
+    // The chart page of the results site (chartsite + "/chart.asp?siteid=2").
+    QString chartPageURL() const;
+    // A day page of the other results site (daysite + "/syxw/syxwlssj/" + name + ".html").
+    QString dayPageURL(const QString &pageName) const;
+    // The maker's site, opened as it is set.
+    QString siteAddress() const;
+    // The start of every draw page's address.
+    QString drawPageBase() const;
+
+    static QString siteKey() { return QStringLiteral("Links/site"); }
+    static QString drawPagesKey() { return QStringLiteral("Links/drawpages"); }
+    static QString chartSiteKey() { return QStringLiteral("Results/chartsite"); }
+    static QString daySiteKey() { return QStringLiteral("Results/daysite"); }
+
+    // How to set a key, for the messages: the file, its section and the
+    // line "key=" followed by what the value is.
+    QString howToSet(const QString &key, const QString &what) const;
+    // The value of a key, trimmed ("" when it is not set).
+    QString value(const QString &key) const;
+
+private:
+    QString m_settingsFile;
 };

@@ -37,6 +37,9 @@ QString UrlPageText::openURL_getText(const QString &url, bool bodyOnly)
         // A complete page counts only once it shows some text.
         if (!text.trimmed().isEmpty())
             OpenURLDone = true;
+    } else if (page.tooLarge) {
+        // Refused: nothing more will come, so there is nothing to wait for.
+        OpenURLDone = true;
     }
     if (!OpenURLDone) {
         QEventLoop loop;

@@ -106,7 +106,7 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     buildControls();
     m_grid->ballDelegate()->setState(&state);
     m_fetcher = new NetworkPageFetcher(this);
-    m_downloader = new HistoryDownloader(*m_fetcher, services, *this, this);
+    m_downloader = new HistoryDownloader(*m_fetcher, ResultsSites(state.paths.settingsFile()), services, *this, this);
     m_textFiles = std::make_unique<HistoryTextFiles>(state.paths, services, *this, *m_jindu);
     m_editor = std::make_unique<HistoryEditor>(services, *this);
 }
@@ -395,8 +395,8 @@ bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusIn) {
             TextHistory_GotFocus(k);
-            // Tab or the menu's "手工录入开奖数据" into a box out of sight: the
-            // boxes slide in, so nothing is typed blind.
+            // Tab or a shortcut into a box out of sight: the boxes slide in,
+            // so nothing is typed blind.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (m_tools->x() < 0 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                                      reason == Qt::OtherFocusReason || reason == Qt::ShortcutFocusReason))
@@ -707,27 +707,34 @@ void HistoryPage::newBtnHistory_Click(int index)
         if (index == 3) {
             if (ask.message(QStringLiteral("确定要清空所有的历史记录吗？"), PromptIcon::Question, PromptButtons::YesNo) ==
                 PromptAnswer::Yes) {
-                deleteAllHistory();
+                try {
+                    deleteAllHistory();
+                } catch (const AppError &e) {
+                    // One statement: a clear that fails deletes nothing.
+                    ask.message(QStringLiteral("清空失败，原有的历史数据没有改变！\r\n") + e.text(), PromptIcon::Critical);
+                }
                 reopenHistoryGrid();
             }
         } else if (index == 99) {
-            if (getHistoryCount() > 0 &&
-                ask.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question, PromptButtons::YesNo) ==
-                    PromptAnswer::Yes) {
-                deleteAllHistory();
-                reopenHistoryGrid();
-            }
+            // The file first: the question about the stored draws only comes
+            // for an import that will run, and the import clears them in its
+            // own batch, so a failed import keeps them.
             const QString path = showFileDialog(QStringLiteral("open"), kImportTitle, QStringLiteral("txt"),
                                                 QStringLiteral("文本文件"), QString());
-            if (!path.isEmpty())
-                m_textFiles->importHistoryText(path, true);
+            if (!path.isEmpty()) {
+                const bool clearFirst =
+                    getHistoryCount() > 0 &&
+                    ask.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question, PromptButtons::YesNo) ==
+                        PromptAnswer::Yes;
+                m_textFiles->importHistoryText(path, true, clearFirst);
+            }
             reopenHistoryGrid();
         } else if (index == 2) {
             ask.message(Text_historyTip(), PromptIcon::Information);
         }
         refreshHistoryView(true);
-    } catch (const AppError &) {
-        // A failed clear or import ends the handler quietly; the buttons come back on.
+    } catch (const AppError &e) {
+        ask.message(e.text(), PromptIcon::Critical);
     }
     // The history may have changed (also when an import stopped half-way).
     if (index == 3 || index == 99)
@@ -738,11 +745,19 @@ QString HistoryPage::Text_historyTip()
 {
     return QStringLiteral(
         "1、历史开奖数据要完整，请随时更新到最新一期，统计和过滤才准确。\n"
-        "2、下载记录：点击“今日开奖”或“历史数据”，下载最新的开奖数据（可先在“下载设置”中选择彩票种类）。\n"
+        "2、下载记录：点击“今日开奖”或“历史数据”，下载最新的开奖数据（可先在“下载设置”中选择彩票种类；"
+        "开奖结果网页的地址要先写在数据文件夹的设置文件 pravik/pravik.conf 中）。\n"
         "3、手工添加：在“期号:”和“开奖号：”栏中输入开奖号码（按 Tab 键到下一栏），然后点击“<-添加记录”。\n"
         "4、搜索：在表格最顶一行相应项目栏中输入条件值（例如在“和值”栏输入 30），然后点击“搜 索”按钮。\n"
         "5、删除：点击要删除的记录所在行，用最左边的记录选择器选中整行后按 Delete 键，每次删除一条；"
         "也可以点击“删除”按钮，输入要删除的期号。");
+}
+
+void HistoryPage::showEntryBoxes()
+{
+    if (m_tools->x() < 0)
+        startSlidingIn();
+    m_textHistory[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void HistoryPage::startSlidingIn()

@@ -80,6 +80,10 @@ public:
     void cmm_scls_Click();
     void newBtnHistory_Click(int index);
     void TimerHuadong_Timer();
+    // Slides the entry boxes into sight and puts the caret into the issue box,
+    // also while the window is not active: the focus then comes with the
+    // window's activation, which slides nothing by itself.
+    void showEntryBoxes();
     void cmm_Daocu_Click();
     // The notes for the user that "关于历史开奖数据的说明" shows, in five points.
     static QString Text_historyTip();

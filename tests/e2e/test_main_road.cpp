@@ -225,7 +225,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     const QString pickTip = QStringLiteral(
         "message: 提示：在此图表模式下你可以方便的选取号码,只要在最下边一行的号码对应的位置上点一下鼠标。\r\n\r\n"
         "[点击鼠标左键可以把号码设为“拖码”，点击右键可以把号码设为“胆码”，再次点击可取消选取]\r\n\r\n");
-    EXPECT_EQ(lines(asked()), lines({QStringLiteral("file: 导入历史开奖数据"), QStringLiteral("message: 导入完成!"), pickTip}));
+    EXPECT_EQ(lines(asked()), lines({QStringLiteral("file: 导入历史开奖数据"), QStringLiteral("message: 导入完成!共导入 %1 期开奖数据。").arg(kImported), pickTip}));
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM 历史记录")), kImported);
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 和值 IS NULL OR 和值=0")), 0);
 

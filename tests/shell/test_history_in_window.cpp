@@ -13,6 +13,7 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/Controls.h"
+#include "FixtureServer.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -21,12 +22,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -157,8 +161,93 @@ TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
     EXPECT_EQ(bar->text(1), StatusBarTexts::incompleteText());
 }
 
+// The results page of the type in use, set in the data folder's settings file
+// as a user writes it and served from this machine, downloaded through the
+// page's button; before it is set, the button says where to set it at once.
+TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
+{
+    FixtureServer server;
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
+                                 "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
+                                 "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
+                                 "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
+                                 "</table></body></html>")
+                      .toUtf8()});
+    page->newBtnHistory_Click(7);
+    page->OptionSSC(1)->click();  // 广东11选5
+    page->cmmCaizongOK()->click();
+    prompter.clear();
+
+    page->cmmUpdateHistory(1)->click();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("没有设置“广东11选5”的开奖结果网页地址，无法下载。")));
+    EXPECT_TRUE(prompter.lastMessage().contains(env.paths().settingsFile()));
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("guangdong=")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
+    writeFileBytes(env.paths().settingsFile(),
+                   "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    prompter.clear();
+    page->cmmUpdateHistory(1)->click();
+    EXPECT_EQ(server.requests(), QList<QByteArray>{"/kaijiang/gd11x5.html?num=100"});
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_EQ(prompter.messages().first(), QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)"));
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 2);
+    EXPECT_EQ(cell(170807002, "号码1").toInt(), 2);
+    EXPECT_EQ(cell(170807002, "号码5").toInt(), 11);
+    EXPECT_EQ(cell(170807002, "和值").toInt(), 33) << "the indicators are computed";
+    EXPECT_EQ(page->TextHistory(0)->text(), QString::number(IssueQueries().getUpcomingQiHao()));
+}
+
 // Where a control of the page stands, in the page's coordinates.
 QRect inPage(QWidget *c, QWidget *page) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); }
+
+// "1.历史数据 → 手工录入开奖数据" as a window manager delivers it: the message
+// box takes the activation while it is open; when it closes, the window is
+// activated again and the focus comes back with that activation
+// (ActiveWindowFocusReason), not with the menu's own focus call.
+TEST_F(HistoryInWindow, TheEntryMenuSlidesTheBoxesInWhateverBringsTheFocusBack)
+{
+    TestEnv::insertDraw(17080601, 1, 4, 6, 9, 11);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    trigger(QStringLiteral("mnu_HistoryData"));
+    prompter.clear();
+    ASSERT_LT(page->FrameHkaijian()->x(), 0);
+    page->TextHistory(0)->setText(QStringLiteral("17080602"));
+
+    QWidget messageBox;
+    messageBox.resize(300, 120);
+    prompter.onMessage = [&](const PromptRecord &) {
+        messageBox.show();
+        messageBox.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&messageBox));
+    };
+    trigger(QStringLiteral("mnu_InputKaiJian"));
+    prompter.onMessage = nullptr;
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入开奖号码,然后点击“添加记录”")});
+    EXPECT_FALSE(w->isActiveWindow()) << "the message box still holds the activation";
+
+    // The box closes; the window manager activates the main window.
+    messageBox.hide();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
+        page->TimerHuadong_Timer();
+    EXPECT_EQ(page->FrameHkaijian()->x(), 0) << "the entry boxes are in sight";
+    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(0)) << "the caret is in the issue box";
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_TRUE(page->rect().contains(inPage(page->TextHistory(k), page))) << k;
+    // The issue box's text is selected, so typing replaces it.
+    QApplication::processEvents();
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("17080602"));
+    EXPECT_EQ(page->TextHistory(0)->selectedText(), QStringLiteral("17080602"));
+    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("history-entry-menu.png"))));
+}
 
 // The tool strip at three window sizes, with the entry boxes out of sight and
 // slid in: every control stands whole inside the strip, and the search

@@ -41,25 +41,6 @@ void seedArchive(const AppPaths &paths, const QList<qint32> &issues, int userMod
     ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
 }
 
-class OnlySiteCandidate : public PageFetcher {
-public:
-    QStringList fetched;
-    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
-    {
-        fetched << url.toString();
-        FetchedPage page;
-        if (url == QUrl(QStringLiteral("https://www.pravik.example.org/"))) {
-            page.complete = true;
-            page.status = 200;
-            page.body = "<html>PRAVIK</html>";
-            page.contentType = "text/html";
-        }
-        return page;
-    }
-    bool isBusy() const override { return false; }
-    void stop() override {}
-};
-
 TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
 {
     const struct {
@@ -245,31 +226,38 @@ TEST(StartupSequence, InitialisationLeavesTheHistoryPageAndTheElevenNumbers)
 
 TEST(StartupSequence, AFailingStepShowsTheSiteAndEndsTheProgram)
 {
-    TestEnv env(false);
-    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
-    OnlySiteCandidate site;
-    SiteLinks::setFetcher(&site, 1);
-    SiteLinks::resetCache();
-    ScriptedPrompter prompter;
-    ScriptedDialogs dialogs;
-    // The user mode can no longer be stored.
-    dialogs.onFirstRun = [](FirstRunDialog &d) {
-        Sql::exec(Sql::mainDb(), QStringLiteral("DROP TABLE 用户模式"));
-        d.cmdOK_Click();
-    };
-    {
-        SpyWindow w(env.paths());
-        EXPECT_FALSE(w.Form_Load());
+    // With the site set it is named and opened; without it only the failure is told.
+    for (const bool siteSet : {true, false}) {
+        SCOPED_TRACE(siteSet ? "site set" : "no site");
+        TestEnv env(false);
+        if (siteSet)
+            env.setSetting(ResultsSites::siteKey(), QStringLiteral("https://pravik.lan/"));
+        const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+        ScriptedPrompter prompter;
+        ScriptedDialogs dialogs;
+        // The user mode can no longer be stored.
+        dialogs.onFirstRun = [](FirstRunDialog &d) {
+            Sql::exec(Sql::mainDb(), QStringLiteral("DROP TABLE 用户模式"));
+            d.cmdOK_Click();
+        };
+        {
+            SpyWindow w(env.paths());
+            EXPECT_FALSE(w.Form_Load());
+        }
+        const PromptRecord &failure = prompter.records().at(0);
+        EXPECT_EQ(failure.title, QStringLiteral("程序启动失败"));
+        if (siteSet) {
+            EXPECT_TRUE(failure.text.startsWith(QStringLiteral("程序初始化失败，请访问网站获取帮助：")));
+            EXPECT_TRUE(failure.text.endsWith(QStringLiteral("\r\n\r\nhttps://pravik.lan/")));
+            ASSERT_EQ(prompter.records().size(), 2);
+            EXPECT_EQ(prompter.records().last().kind, PromptRecord::OpenUrl);
+            EXPECT_EQ(prompter.records().last().text, QStringLiteral("https://pravik.lan/"));
+        } else {
+            EXPECT_TRUE(failure.text.startsWith(QStringLiteral("程序初始化失败："))) << failure.text.toStdString();
+            EXPECT_EQ(prompter.records().size(), 1) << "nothing is opened";
+        }
+        EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     }
-    SiteLinks::setFetcher(nullptr);
-    SiteLinks::resetCache();
-    const PromptRecord &failure = prompter.records().at(0);
-    EXPECT_TRUE(failure.text.startsWith(QStringLiteral("程序初始化失败，请访问网站获取帮助：")));
-    EXPECT_TRUE(failure.text.endsWith(QStringLiteral("\r\n\r\nhttps://www.pravik.example.org/")));
-    EXPECT_EQ(failure.title, QStringLiteral("程序启动失败"));
-    EXPECT_EQ(prompter.records().last().kind, PromptRecord::OpenUrl);
-    EXPECT_EQ(prompter.records().last().text, QStringLiteral("https://www.pravik.example.org/"));
-    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
 }
 
 }  // namespace

@@ -120,42 +120,38 @@ public:
 
 class Links : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // A page that does not come ends the wait after 51 ticks of 1 ms.
-        SiteLinks::setFetcher(&web, 1);
-        SiteLinks::resetCache();
-    }
-    void TearDown() override
-    {
-        SiteLinks::setFetcher(nullptr);
-        SiteLinks::resetCache();
-    }
+    // A page that does not come ends the wait after 51 ticks of 1 ms.
+    void SetUp() override { SiteLinks::setFetcher(&web, 1); }
+    void TearDown() override { SiteLinks::setFetcher(nullptr); }
     FakeWeb web;
 };
 
-TEST_F(Links, TheFirstCandidateWithTheMarkerIsKeptForTheRun)
+TEST_F(Links, TheSiteIsOpenedAsSetAndWithoutItAShortMessageSaysWhereToSetIt)
 {
-    web.pages[QStringLiteral("https://pravik.example.org/")] = QStringLiteral("<html>pravik</html>");  // marker is case-sensitive
-    web.pages[QStringLiteral("https://www.pravik.example.org/")] = QStringLiteral("<title>PRAVIK</title>");
-    web.pages[QStringLiteral("https://pravik.example.net/")] = QStringLiteral("<title>PRAVIK</title>");
-    EXPECT_EQ(SiteLinks::siteAddress(), QStringLiteral("https://www.pravik.example.org/"));
-    EXPECT_EQ(web.fetched.size(), 2);
+    TestEnv env(false);
     ScriptedPrompter prompter;
-    SiteLinks::openSite();
-    EXPECT_EQ(web.fetched.size(), 2);
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    prompter.clear();
+    // No site is shipped: the banner only says where to set it.
+    w.ImageVudaZAW_Click();
     ASSERT_EQ(prompter.records().size(), 1);
-    EXPECT_EQ(prompter.records().first().kind, PromptRecord::OpenUrl);
-    EXPECT_EQ(prompter.records().first().text, QStringLiteral("https://www.pravik.example.org/"));
-}
+    EXPECT_EQ(prompter.records()[0].kind, PromptRecord::Message);
+    EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Information);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("没有设置网站的地址。")));
+    EXPECT_TRUE(prompter.lastMessage().contains(env.paths().settingsFile()));
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("[Links]")));
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("site=")));
 
-TEST_F(Links, NoCandidateAnswersAndTheNextCallTriesAgain)
-{
-    EXPECT_EQ(SiteLinks::getSiteBaseURL(), QString());
-    EXPECT_EQ(web.fetched.size(), 3);
-    web.pages[QStringLiteral("https://pravik.example.net/")] = QStringLiteral("PRAVIK");
-    EXPECT_EQ(SiteLinks::siteAddress(), QStringLiteral("https://pravik.example.net/"));
-    EXPECT_EQ(web.fetched.size(), 6);
+    prompter.clear();
+    env.setSetting(ResultsSites::siteKey(), QStringLiteral("https://pravik.lan/"));
+    w.cmm_Autochosenumber_Click();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records()[0].kind, PromptRecord::OpenUrl);
+    EXPECT_EQ(prompter.records()[0].text, QStringLiteral("https://pravik.lan/"));
+    EXPECT_TRUE(web.fetched.isEmpty()) << "the site is opened as it is set, nothing is fetched";
+    w.Form_Unload(false);
 }
 
 TEST_F(Links, PagesAreReadInTheCharsetTheyDeclare)
@@ -180,7 +176,15 @@ TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
     SpyWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
     prompter.clear();
-    const QString base = QStringLiteral("https://results.example.net/kaijiang/");
+    // Not set: a short message, no question and no page.
+    w.cmm_kjqk_Click();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_TRUE(prompter.lastMessage().startsWith(QStringLiteral("没有设置开奖详情网页的地址。")));
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("drawpages=")));
+    EXPECT_TRUE(web.fetched.isEmpty());
+
+    const QString base = QStringLiteral("https://results.lan/kaijiang/");
+    env.setSetting(ResultsSites::drawPagesKey(), base);
     web.pages[base + QStringLiteral("08118.html")] = QStringLiteral("<p>开奖号码</p>");
 
     const struct {

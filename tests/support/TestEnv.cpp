@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSqlDatabase>
 
 #include <stdexcept>
@@ -36,6 +37,15 @@ TestEnv::~TestEnv()
 {
     WorkingDatabase::closeDatabase();
     qputenv(AppPaths::dataDirVariable(), m_previousDataDir);
+}
+
+void TestEnv::setSetting(const QString &key, const QString &value) const
+{
+    QSettings settings(m_paths.settingsFile(), QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw std::runtime_error("cannot write " + m_paths.settingsFile().toStdString());
 }
 
 void keepTestsOutOfTheUsersDataFolder()

@@ -19,6 +19,8 @@ public:
     ~TestEnv();
 
     const AppPaths &paths() const { return m_paths; }
+    // Sets a key of the data folder's settings file (an outside address).
+    void setSetting(const QString &key, const QString &value) const;
     QString root() const { return m_root.path(); }
     // Removes every draw and bet row, so a test starts from the shipped state.
     static void clearHistory();

@@ -146,7 +146,7 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     ask.clear();
     services = FillingPassServices();
     HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
-    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!")});
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!共导入 3000 期开奖数据。")});
     EXPECT_EQ(storedIssues().size(), 3001);
     EXPECT_EQ(drawsWithoutIndicators(), 0);
 }
@@ -171,12 +171,10 @@ QByteArray fixture(const char *name)
 
 TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
 {
-    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-        qunsetenv(proxy);
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, services, view};
-    downloader.setAddressOverride(server.base());
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
     downloader.setPageTimeoutMs(1500);
 
     const std::pair<const char *, std::function<void()>> cases[] = {

@@ -14,6 +14,7 @@
 #include "store/UrlPageText.h"
 
 #include <QFile>
+#include <QTest>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -57,15 +58,15 @@ protected:
     RecordingView view;
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, services, view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
 
     void SetUp() override
     {
-        for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            qunsetenv(proxy);
         Seams::setClock(&clock);
         TestEnv::clearHistory();
-        downloader.setAddressOverride(server.base());
+        // The type in use is the first shipped one, 山东11选5; its page is
+        // served from this machine.
+        env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
         downloader.setPageTimeoutMs(1500);
     }
     void TearDown() override { Seams::setClock(nullptr); }
@@ -179,8 +180,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
         TestEnv::insertDraw(170806010 + i, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7);
     HistoryIndicatorPass().calcWholeHistory(false);
 
-    HistoryDownloader passDownloader{fetcher, passServices, view};
-    passDownloader.setAddressOverride(server.base());
+    HistoryDownloader passDownloader{fetcher, ResultsSites(env.paths().settingsFile()), passServices, view};
     passDownloader.setPageTimeoutMs(1500);
     server.serve({200, "text/html", fixture("results-gbk.html")});
     ASSERT_TRUE(passDownloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
@@ -193,16 +193,88 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
     EXPECT_EQ(afterDownload, indicatorRows());
 }
 
-TEST_F(DownloadTest, TypeWithoutPage)
+// A fetcher that only counts: a type without a page must not reach it.
+struct CountingFetcher : PageFetcher {
+    int calls = 0;
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
+    {
+        ++calls;
+        return {};
+    }
+    bool isBusy() const override { return false; }
+    void stop() override {}
+};
+
+TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 {
-    LotteryTypes::setTypeInUse(3);  // 重庆11选5
-    EXPECT_EQ(downloader.getDownloadURL(), QString());
-    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
-    EXPECT_EQ(ask.lastMessage(), QStringLiteral("抱歉，2026/3/1的开奖数据在服务器中还没有更新，请稍后下载。"));
-    EXPECT_EQ(ask.records().last().icon, PromptIcon::Critical);
-    EXPECT_EQ(services.statusTexts.last(), QStringLiteral("2026/3/1  数据：   服务器数据还没有更新，请稍后下载。  "));
-    EXPECT_TRUE(server.requests().isEmpty());
+    CountingFetcher counting;
+    HistoryDownloader unset{counting, ResultsSites(env.paths().settingsFile()), services, view};
+    const struct {
+        int type;
+        const char *key;
+    } cases[] = {{3, "chongqing"}, {1, "guangdong"}};  // 重庆, which had no page, and 广东
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ask.clear();
+        LotteryTypes::setTypeInUse(c.type);
+        EXPECT_EQ(unset.getDownloadURL(), QString());
+        EXPECT_FALSE(unset.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        const QString text = ask.lastMessage();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("没有设置“%1”的开奖结果网页地址，无法下载。")
+                                        .arg(LotteryTypes::getCaiPiaoLeiXingName())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(env.paths().settingsFile())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("[Results]"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.key) + QStringLiteral("="))) << text.toStdString();
+        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("2026/3/1  数据：   没有设置开奖结果网页的地址。  "));
+        EXPECT_FALSE(unset.bannerRunning());
+    }
+    EXPECT_EQ(counting.calls, 0) << "nothing was asked of the network";
     EXPECT_TRUE(services.passes.isEmpty());
+    EXPECT_TRUE(storedDraws().empty());
+}
+
+// A page above the limit is refused, whether its size is announced or only
+// shows while it comes; reading stops at the limit.
+TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
+{
+    const QByteArray page = fixture("results-gbk.html");
+    QByteArray huge = page;
+    huge.append(QByteArray(3 * kMaxPageBytes - huge.size(), ' '));
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "Content-Length" : "streamed");
+        ask.clear();
+        const qint64 sentBefore = server.bytesSent();
+        const int closedBefore = server.closedConnections();
+        server.serve({200, "text/html", huge, false, !announced});
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("网页超过16MB,不是开奖结果网页,无法完成更新!\r\n\r\n"
+                                                             "请检查设置文件 %1 中开奖结果网页的地址.")
+                                                  .arg(env.paths().settingsFile())});
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_TRUE(storedDraws().empty());
+        QTRY_VERIFY(server.closedConnections() > closedBefore);
+        EXPECT_LT(server.bytesSent() - sentBefore, 2 * kMaxPageBytes) << "the page was read to its end";
+    }
+}
+
+TEST(PageFetcherLimit, APageOfTheLimitIsReadAndOneByteMoreIsNot)
+{
+    FixtureServer server;
+    NetworkPageFetcher fetcher;
+    for (const bool announced : {true, false}) {
+        for (const qint64 size : {kMaxPageBytes, kMaxPageBytes + 1}) {
+            SCOPED_TRACE(std::string(announced ? "Content-Length " : "streamed ") + std::to_string(size));
+            server.serve({200, "text/plain", QByteArray(size, 'x'), false, !announced});
+            const FetchedPage page = fetcher.fetch(QUrl(server.base() + QStringLiteral("/p")), [] { return false; });
+            const bool fits = size <= kMaxPageBytes;
+            EXPECT_EQ(page.ok(), fits);
+            EXPECT_EQ(page.tooLarge, !fits);
+            EXPECT_EQ(page.body.size(), fits ? size : 0);
+        }
+    }
 }
 
 TEST_F(DownloadTest, EveryStoreFailingIsReportedAsAFailure)
@@ -247,6 +319,11 @@ TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
     EXPECT_LT(reader.lastWaitTicks(), 51);
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
+
+    // A page refused for its size: nothing more will come, the wait ends.
+    server.serve({200, "text/html", QByteArray(kMaxPageBytes + 1, 'x')});
+    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
+    EXPECT_LT(reader.lastWaitTicks(), 51);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "store/Sql.h"
 #include "TestEnv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -276,26 +278,64 @@ TEST_F(HistoryStoreTest, LotteryTypeInUse)
     EXPECT_EQ(inUse(), QStringLiteral("3")) << "a type without a row changes nothing";
 }
 
-TEST(ResultsSitesTest, ProvincePages)
+TEST(ResultsSitesTest, NoAddressIsShipped)
 {
-    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("重庆11选5")), QString());
-    for (const char *none : {"四川11选5", "河南11选5", "青海11选5", "西藏11选5"})
-        EXPECT_EQ(ResultsSites::pageForName(QString::fromUtf8(none)), QString()) << none;
-    const QString guangxi = ResultsSites::pageForName(QStringLiteral("广西11选5"));
-    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("广东广西11选5")), guangxi);
-    EXPECT_NE(ResultsSites::pageForName(QStringLiteral("广东11选5")), guangxi);
-    EXPECT_EQ(ResultsSites::pageForName(QStringLiteral("湖北11选5")), ResultsSites::pageForName(QStringLiteral("河北11选5")));
-    EXPECT_TRUE(ResultsSites::pageForName(QStringLiteral("多乐彩(江西11选5)")).endsWith(QStringLiteral("/?op=dcjb&num=100")));
+    TestEnv env;
+    const ResultsSites sites(env.paths().settingsFile());
+    const QList<LotteryTypes::Type> types = LotteryTypes::readTypes();
+    ASSERT_EQ(types.size(), 29);
+    for (const LotteryTypes::Type &t : types)
+        EXPECT_EQ(sites.pageForName(t.name), QString()) << t.name.toStdString();
+    EXPECT_EQ(sites.chartPageURL(), QString());
+    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QString());
+    EXPECT_EQ(sites.siteAddress(), QString());
+    EXPECT_EQ(sites.drawPageBase(), QString());
+}
 
-    QStringList pages;
-    for (const char *word : {"广东", "浙江", "山东", "山西", "辽宁", "陕西", "内蒙", "贵州", "天津", "河北", "福建", "北京",
-                             "江西", "安徽", "新疆", "黑龙", "湖北", "云南", "广西", "吉林", "宁夏", "江苏", "上海", "甘肃"}) {
-        const QString page = ResultsSites::pageForName(QString::fromUtf8(word));
-        EXPECT_FALSE(page.isEmpty()) << word;
-        if (!pages.contains(page))
-            pages << page;
+TEST(ResultsSitesTest, EveryTypeHasAKeyOfItsOwn)
+{
+    TestEnv env;
+    QStringList keys;
+    for (const LotteryTypes::Type &t : LotteryTypes::readTypes()) {
+        const QString key = ResultsSites::keyForName(t.name);
+        EXPECT_TRUE(key.startsWith(QStringLiteral("Results/"))) << t.name.toStdString();
+        EXPECT_FALSE(keys.contains(key)) << t.name.toStdString() << " shares " << key.toStdString();
+        keys << key;
     }
-    EXPECT_EQ(pages.size(), 23);
+    EXPECT_EQ(ResultsSites::keyForName(QStringLiteral("湖北11选5")), QStringLiteral("Results/hubei"));
+    EXPECT_EQ(ResultsSites::keyForName(QStringLiteral("多乐彩(江西11选5)")), QStringLiteral("Results/jiangxi"));
+    // The words are tested in a fixed order, a later match replacing an earlier one.
+    EXPECT_EQ(ResultsSites::keyForName(QStringLiteral("广东广西11选5")), QStringLiteral("Results/guangxi"));
+    EXPECT_EQ(ResultsSites::keyForName(QStringLiteral("11选5")), QString());
+}
+
+TEST(ResultsSitesTest, AddressesAreReadFromTheSettingsFileAsTheUserWroteThem)
+{
+    TestEnv env(false);
+    const ResultsSites sites(env.paths().settingsFile());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
+    writeFileBytes(env.paths().settingsFile(),
+                   "[Engine]\r\nMaxLocksPerFile=143165576\r\n\r\n"
+                   "[Results]\r\n"
+                   "guangdong=http://127.0.0.1:8080/gd/?op=dcjb&num=100\r\n"
+                   "hubei = http://results.lan/hb.html?draws=1,2 \r\n"
+                   "chartsite=http://charts.lan/\r\n"
+                   "[Links]\r\n"
+                   "site=\"https://pravik.lan/\"\r\n"
+                   "drawpages=https://draws.lan/kj/\r\n");
+    EXPECT_EQ(sites.pageForName(QStringLiteral("广东11选5")), QStringLiteral("http://127.0.0.1:8080/gd/?op=dcjb&num=100"));
+    EXPECT_EQ(sites.pageForName(QStringLiteral("湖北11选5")), QStringLiteral("http://results.lan/hb.html?draws=1,2"));
+    EXPECT_EQ(sites.pageForName(QStringLiteral("河北11选5")), QString()) << "湖北 has its own page";
+    EXPECT_EQ(sites.chartPageURL(), QStringLiteral("http://charts.lan/chart.asp?siteid=2"));
+    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QString());
+    EXPECT_EQ(sites.siteAddress(), QStringLiteral("https://pravik.lan/"));
+    EXPECT_EQ(sites.drawPageBase(), QStringLiteral("https://draws.lan/kj/"));
+
+    // An address set while the program runs counts at once.
+    env.setSetting(ResultsSites::daySiteKey(), QStringLiteral("http://days.lan"));
+    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QStringLiteral("http://days.lan/syxw/syxwlssj/20260301.html"));
+    EXPECT_EQ(sites.howToSet(QStringLiteral("Results/hebei"), QStringLiteral("地址")),
+              QStringLiteral("请在设置文件\r\n") + env.paths().settingsFile() + QStringLiteral("\r\n的 [Results] 节中加入一行：\r\nhebei=地址"));
 }
 
 }  // namespace

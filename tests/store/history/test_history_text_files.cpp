@@ -111,7 +111,7 @@ TEST_F(TextFilesTest, ImportReadsEveryUsableLine)
     EXPECT_EQ(services.passes[0], std::make_tuple(1, 11031516, true));
     EXPECT_EQ(view.reopened, 1);
     ASSERT_EQ(ask.records().size(), 1);
-    EXPECT_EQ(ask.lastMessage(), QStringLiteral("导入完成!"));
+    EXPECT_EQ(ask.lastMessage(), QStringLiteral("导入完成!共导入 4 期开奖数据。"));
     EXPECT_EQ(ask.records()[0].icon, PromptIcon::Information);
 }
 
@@ -126,7 +126,8 @@ TEST_F(TextFilesTest, IssuesWhoseComingIssueWouldOverflowAreRefusedWithAMessage)
     } cases[] = {
         {"beside good lines", "2147483646 01 02 03 04 05\r\n2147483647 01 02 03 04 05\r\n",
          {QStringLiteral("2147483646 1 2 3 4 5 2026-03-01")},
-         QStringLiteral("导入完成!\r\n有1行的期号超出范围（1至2147483646），没有导入。"), PromptIcon::Information},
+         QStringLiteral("导入完成!共导入 1 期开奖数据。\r\n有1行的期号超出范围（1至2147483646），没有导入。"),
+         PromptIcon::Information},
         {"alone", "2147483647 01 02 03 04 05\r\n4294967296 01 02 03 04 05\r\n", {},
          QStringLiteral("导入失败，没有导入任何数据！\r\n有2行的期号超出范围（1至2147483646），没有导入。"), PromptIcon::Critical},
     };
@@ -158,6 +159,20 @@ TEST_F(TextFilesTest, ExportThenImportRestoresTheHistory)
         EXPECT_EQ(after[i].left(after[i].size() - 10), before[i].left(before[i].size() - 10));
         EXPECT_TRUE(after[i].endsWith(QStringLiteral("2026-03-01"))) << "the import day becomes the draw date";
     }
+}
+
+TEST_F(TextFilesTest, AFileWithoutADrawLineSaysThatNothingWasImportedAndWhy)
+{
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    files.importHistoryText(importFile(Gbk::encode(QStringLiteral("开奖号码 一 二 三 四 五\r\n11031510 01 02 03\r\n"
+                                                                  "11031511 01 01 02 03 04\r\n"))),
+                            true);
+    EXPECT_EQ(ask.messages(),
+              QStringList{QStringLiteral("导入失败，没有导入任何数据！\r\n") + HistoryTextFiles::noDrawLineText()});
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+    EXPECT_TRUE(services.passes.isEmpty());
+    EXPECT_EQ(view.reopened, 0);
+    EXPECT_EQ(storedLines(), QStringList{QStringLiteral("11031501 1 2 3 4 6 2020-01-01")});
 }
 
 TEST_F(TextFilesTest, EmptyAndMissingFiles)

@@ -367,7 +367,7 @@ TEST_F(HistoryPageTest, FocusIntoABoxOutOfSightSlidesTheBoxesIn)
     QApplication::sendEvent(page->TextHistory(0), &activated);
     EXPECT_FALSE(page->TimerHuadong().isActive());
 
-    // The menu's "手工录入开奖数据" puts the focus into the first number box.
+    // A focus given by the program's code into a box out of sight.
     page->TextHistory(1)->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(page->TimerHuadong().isActive());
     for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
@@ -594,7 +594,7 @@ TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
     ask.answerMessage(PromptAnswer::No);  // keep the stored draws
     ask.answerFile(path);
     page->newBtnHistory_Click(99);
-    EXPECT_EQ(ask.messages(), (QStringList{QStringLiteral("原有的历史数据是否要清空？"), QStringLiteral("导入完成!")}));
+    EXPECT_EQ(ask.messages(), (QStringList{QStringLiteral("原有的历史数据是否要清空？"), QStringLiteral("导入完成!共导入 2 期开奖数据。")}));
     EXPECT_EQ(HistoryStore().getHistoryCount(), 4);
     EXPECT_EQ(services.passes.last(), std::make_tuple(1, 11031522, true));
     EXPECT_FALSE(page->FrameJindu()->isVisible());

@@ -16,16 +16,22 @@ public:
         int status = 200;
         QByteArray contentType = "text/html";
         QByteArray body;
-        bool hang = false;  // read the request, never answer
+        bool hang = false;      // read the request, never answer
+        bool noLength = false;  // no Content-Length: the body ends when the connection does
     };
 
     FixtureServer()
     {
+        // Requests to it never go through a proxy of the environment.
+        for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(proxy);
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
                 s->setParent(this);
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::bytesWritten, this, [this](qint64 n) { m_bytesSent += n; });
+                connect(s, &QTcpSocket::disconnected, this, [this] { ++m_closed; });
             }
         });
     }
@@ -34,6 +40,9 @@ public:
     void serve(const Page &page) { m_page = page; }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // Bytes the system took from the server's sockets, and connections that ended.
+    qint64 bytesSent() const { return m_bytesSent; }
+    int closedConnections() const { return m_closed; }
 
 private:
     void answer(QTcpSocket *s)
@@ -49,7 +58,7 @@ private:
             return;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_page.status) + (m_page.status == 200 ? " OK" : " Not Found") +
                            "\r\nContent-Type: " + m_page.contentType +
-                           "\r\nContent-Length: " + QByteArray::number(m_page.body.size()) +
+                           (m_page.noLength ? QByteArray() : "\r\nContent-Length: " + QByteArray::number(m_page.body.size())) +
                            "\r\nConnection: close\r\n\r\n" + m_page.body;
         s->write(reply);
         s->disconnectFromHost();
@@ -59,4 +68,6 @@ private:
     Page m_page;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
+    qint64 m_bytesSent = 0;
+    int m_closed = 0;
 };
