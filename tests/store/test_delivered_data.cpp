@@ -635,8 +635,8 @@ TEST_F(DeliveredData, LotteryTypes)
     for (int i = 0; i < names.size(); ++i)
         expected.push_back(str(QStringLiteral("%1|%2|%3").arg(i).arg(names[i]).arg(i == 0 ? 1 : 0)));
     EXPECT_EQ(rowTexts(db(), QStringLiteral("SELECT 序号, 名称, 使用 FROM 彩票类型 ORDER BY 序号")), expected);
-    EXPECT_EQ(scalar(db(), QStringLiteral("SELECT count(*) FROM 彩票类型 WHERE 下载地址 = '' OR 实时更新地址 = '' "
-                                          "OR 下载地址 IS NULL OR 实时更新地址 IS NULL")).toInt(), 0);
+    // No address is shipped: the results pages come from the settings file.
+    EXPECT_EQ(scalar(db(), QStringLiteral("SELECT count(*) FROM 彩票类型 WHERE 下载地址 <> '' OR 实时更新地址 <> ''")).toInt(), 0);
 }
 
 TEST_F(DeliveredData, BallColours)
