@@ -29,6 +29,7 @@
 #include "store/Errors.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
+#include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -914,9 +915,14 @@ void MainWindow::cmm_kjqk_Click()
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
                                 QString::number(IssueQueries().getMaxQiHao()));
-    const QString lastFive = answer.right(5);
-    if (lastFive.isEmpty())
+    // The issue is read whole like every typed issue; its page is named by its
+    // last five digits.
+    const IssueReading issue = IssueInput::read(answer);
+    if (issue.kind == IssueReading::Kind::Refused)
+        Seams::prompter().message(issue.message, PromptIcon::Exclamation);
+    if (!issue.isIssue())
         return;
+    const QString lastFive = answer.trimmed().right(5);
     const QString address = SiteLinks::drawPageAddress(lastFive);
     if (!SiteLinks::getWebHTML(address).contains(QStringLiteral("奖"))) {
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));

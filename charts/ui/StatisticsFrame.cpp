@@ -2,8 +2,8 @@
 
 #include "charts/HaoMaCounts.h"
 #include "omission/IssueLists.h"
-#include "omission/OmissionAnalysis.h"
 #include "store/Errors.h"
+#include "store/IssueInput.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 #include "widgets/UserControlChart.h"
@@ -16,7 +16,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <limits>
 
 using Controls::name;
 using Controls::named;
@@ -25,12 +24,8 @@ namespace {
 
 constexpr double kStripHeight = 420;
 
-// The whole number a list's text names (0 when empty or not a number; a
-// number past every issue counts as the largest one).
-qint32 issueOf(const QComboBox *combo)
-{
-    return OmissionAnalysis::issueFromText(combo->currentText(), std::numeric_limits<qint32>::max());
-}
+// The issue a list shows (its lists hold stored issues only); 0 when none.
+qint32 issueOf(const QComboBox *combo) { return IssueInput::read(combo->currentText()).issue; }
 
 }  // namespace
 

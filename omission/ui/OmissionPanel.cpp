@@ -5,7 +5,7 @@
 #include "omission/OmissionTexts.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
-#include "store/IssueQueries.h"
+#include "store/IssueInput.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -397,6 +397,14 @@ void OmissionPanel::build()
         if (m_issueCombo->currentText().isEmpty())
             loadCombo_QSofYLFX();
         const BuildKey key{m_issueCombo->currentText(), m_itemCombo->currentText()};
+        // A typed issue is read whole; one the store could not hold is refused
+        // and the figures shown stay. (An empty history shows "0" itself.)
+        const IssueReading typed = IssueInput::read(key.issueText);
+        if (typed.kind == IssueReading::Kind::Refused && m_lists.latest().size() > 0) {
+            m_lastKey = key;
+            Seams::prompter().message(typed.message, PromptIcon::Exclamation);
+            return;
+        }
         for (int n = 1; n <= 11; ++n)
             m_groups[size_t(n)].frame->hide();
         m_built = false;
@@ -413,8 +421,7 @@ void OmissionPanel::build()
             m_progress->raise();
             Seams::events().pump();
             if (front) {
-                const qint32 issue = OmissionAnalysis::issueFromText(key.issueText, IssueQueries().getMaxQiHao());
-                m_figures = OmissionAnalysis().calc_YiLouFenXi(issue);
+                m_figures = OmissionAnalysis().calc_YiLouFenXi(typed.issue);
                 ++m_analyses;
             } else {
                 OmissionAnalysis::emptySub_YLFX(0);
