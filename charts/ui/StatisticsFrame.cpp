@@ -6,6 +6,7 @@
 #include "store/IssueInput.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 #include "widgets/UserControlChart.h"
 
 #include <QCheckBox>
@@ -49,7 +50,7 @@ StatisticsFrame::StatisticsFrame(IssueListModel &issues, QWidget *chartPanel) : 
         m_range[i] = named(new QComboBox(m_strip), name(QStringLiteral("Combo_pic_TiaoJian"), i));
         // Every stored issue: no sizing over all of them, and rows of one height.
         m_range[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_range[i]->setMinimumContentsLength(9);
+        m_range[i]->setMinimumContentsLength(IssueWidth::kDigits);
         m_range[i]->setModel(&issues);
         m_range[i]->setMaxVisibleItems(20);
         if (auto *view = qobject_cast<QListView *>(m_range[i]->view()))

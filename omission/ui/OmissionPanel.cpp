@@ -11,6 +11,7 @@
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -148,7 +149,7 @@ void OmissionPanel::buildHead()
     m_issueCombo->setInsertPolicy(QComboBox::NoInsert);
     m_issueCombo->setModel(&m_lists.latest());
     m_issueCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_issueCombo->setMinimumContentsLength(9);
+    m_issueCombo->setMinimumContentsLength(IssueWidth::kDigits);
     QFont bold = m_issueCombo->font();
     bold.setBold(true);
     m_issueCombo->setFont(bold);
