@@ -150,6 +150,8 @@ void OmissionPanel::buildHead()
     m_issueCombo->setModel(&m_lists.latest());
     m_issueCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_issueCombo->setMinimumContentsLength(IssueWidth::kDigits);
+    // Its issues carry no icon: the room of one would crowd the strip.
+    m_issueCombo->setIconSize(QSize(0, 0));
     QFont bold = m_issueCombo->font();
     bold.setBold(true);
     m_issueCombo->setFont(bold);
