@@ -915,14 +915,16 @@ void MainWindow::cmm_kjqk_Click()
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
                                 QString::number(IssueQueries().getMaxQiHao()));
-    // The issue is read whole like every typed issue; its page is named by its
-    // last five digits.
+    // The issue is read whole like every typed issue: text that is no issue
+    // is refused, not looked up.
     const IssueReading issue = IssueInput::read(answer);
-    if (issue.kind == IssueReading::Kind::Refused)
+    if (issue.kind == IssueReading::Kind::Refused) {
         Seams::prompter().message(issue.message, PromptIcon::Exclamation);
-    if (!issue.isIssue())
         return;
-    const QString lastFive = answer.trimmed().right(5);
+    }
+    const QString lastFive = answer.right(5);
+    if (lastFive.isEmpty())
+        return;
     const QString address = SiteLinks::drawPageAddress(lastFive);
     if (!SiteLinks::getWebHTML(address).contains(QStringLiteral("奖"))) {
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));
