@@ -1,8 +1,9 @@
 #include "bets/BetText.h"
 
 #include "store/DrawLineRule.h"
+#include "store/IssueInput.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 
@@ -28,17 +29,15 @@ namespace BetText {
 
 QString issueBoxMessage() { return QStringLiteral("请在文本框中输入期号。(如：11031510)"); }
 
-qint64 boxNumber(const QString &text) { return DrawLineRule::leadingNumber(text); }
-
-QString checkExport(const QString &issueText)
+QString checkIssueBox(const QString &issueText, qint32 *issue)
 {
-    return issueText.size() < kIssueMinLength ? issueBoxMessage() : QString();
-}
-
-QString checkImport(BetLayout layout, const QString &issueText)
-{
-    // Layouts 1 and 2 take a short or empty box as it is.
-    return layout == BetLayout::NumbersOnly ? checkExport(issueText) : QString();
+    const IssueReading r = IssueInput::read(issueText);
+    if (r.isEmpty())
+        return issueBoxMessage();
+    if (!r.isIssue())
+        return r.message;
+    *issue = r.issue;
+    return QString();
 }
 
 QString trimBlanks(const QString &text)
@@ -86,7 +85,7 @@ void appendExportRow(QString &text, const BetExportOptions &options, int rowInde
 
 int minLineLength(BetLayout layout) { return layout == BetLayout::IssueFirst ? 13 : 11; }
 
-std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
+std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout, bool *issueOutOfRange)
 {
     QString line = trimBlanks(text);
     if (line.size() < minLineLength(layout))
@@ -100,8 +99,12 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
         while (n < line.size() && isDigit(line[n]))
             ++n;
         const qint64 issue = DrawLineRule::leadingNumber(line.left(n));
-        if (issue < 1 || issue > std::numeric_limits<qint32>::max())
+        if (!DrawLineRule::issueInRange(issue)) {
+            // Its bets could not be told apart from another issue's.
+            if (issue > DrawLineRule::kMaxIssue && issueOutOfRange)
+                *issueOutOfRange = true;
             return std::nullopt;
+        }
         bet.issue = qint32(issue);
         while (n < line.size() && separators().contains(line[n]))
             ++n;
@@ -113,9 +116,14 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
             c = QLatin1Char(',');
 
     if (layout == BetLayout::RunningNumberFirst) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','));
-        if (comma >= 0)
-            line = line.mid(comma);
+        // The running number is the first field, up to the separator after
+        // it. Separators in front of it do not end it: "-5 01,02,03,04,06"
+        // would otherwise give an empty field and 5 as the first bet number.
+        qsizetype from = 0;
+        while (from < line.size() && line[from] == QLatin1Char(','))
+            ++from;
+        const qsizetype comma = line.indexOf(QLatin1Char(','), from);
+        line = line.mid(comma >= 0 ? comma : from);
         const qsizetype d = firstDigit(line);
         line = d < 0 ? QString() : line.mid(d);
     }
@@ -144,6 +152,9 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout)
         seen[size_t(n)] = true;
         bet.numbers[k] = int(n);
     }
+    // Stored bets are ascending like the expansion's: the check, the scoring
+    // and the export read them so.
+    std::sort(bet.numbers.begin(), bet.numbers.end());
     return bet;
 }
 

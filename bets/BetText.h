@@ -40,18 +40,12 @@ struct BetLine {
 
 namespace BetText {
 
-// The issue boxes of the two windows hold at most nine digits.
-inline constexpr int kIssueBoxLength = 9;
-// An issue shorter than this is refused where the window needs one.
-inline constexpr int kIssueMinLength = 8;
-// The message for an issue box left short.
+// The message for an issue box left empty.
 QString issueBoxMessage();
 
-// The number the text of an issue box starts with (0 when none).
-qint64 boxNumber(const QString &text);
-// The message that keeps a window open, or "" when its values can be taken.
-QString checkExport(const QString &issueText);
-QString checkImport(BetLayout layout, const QString &issueText);
+// The issue box of an option window: "" with the issue in *issue when the box
+// names an issue the store accepts, else the message that keeps the window open.
+QString checkIssueBox(const QString &issueText, qint32 *issue);
 
 // Leading and trailing blanks (only the blank itself) removed.
 QString trimBlanks(const QString &text);
@@ -66,10 +60,13 @@ void appendExportRow(QString &text, const BetExportOptions &options, int rowInde
 
 // Lines shorter than this (after their blanks are trimmed) are skipped.
 int minLineLength(BetLayout layout);
-// The bet of an import line, or nothing: the line is too short, has no issue
-// of 1 or more in front (layout 1), gives fewer than five numbers, a number
+// The bet of an import line, its numbers ascending, or nothing: the line is
+// too short, has no issue the store accepts in front (layout 1; one above its
+// range sets *issueOutOfRange), gives fewer than five numbers, a number
 // outside 1..11 or one number twice. Blanks, "-", "+", "，" and "　" separate
-// like ","; a line with more than five numbers gives the first five.
-std::optional<BetLine> parseImportLine(const QString &line, BetLayout layout);
+// like ","; a line with more than five numbers gives the first five. Layout 2
+// drops the first number of the line, whatever stands before it, as the
+// running number.
+std::optional<BetLine> parseImportLine(const QString &line, BetLayout layout, bool *issueOutOfRange = nullptr);
 
 }  // namespace BetText

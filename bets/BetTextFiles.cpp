@@ -36,7 +36,8 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     return done;
 }
 
-std::vector<BetLine> BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress)
+std::vector<BetLine> BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress,
+                                            int *issueOutOfRange)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -51,13 +52,18 @@ std::vector<BetLine> BetTextFiles::readBets(const QString &path, BetLayout layou
     bets.reserve(size_t(lines.size()));
     progress.start(int(lines.size()));
     int done = 0;
+    int outOfRange = 0;
     for (const QString &line : lines) {
-        if (const auto bet = BetText::parseImportLine(line, layout))
+        bool tooLarge = false;
+        if (const auto bet = BetText::parseImportLine(line, layout, &tooLarge))
             bets.push_back(*bet);
+        outOfRange += tooLarge;
         progress.setValue(++done);
         Seams::events().pump();
     }
     progress.finish();
+    if (issueOutOfRange)
+        *issueOutOfRange = outOfRange;
     return bets;
 }
 

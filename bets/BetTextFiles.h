@@ -19,9 +19,11 @@ public:
     // written, leaving an older file as it was.
     static int exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
 
-    // The bets of the lines of a text file in the layout. Throws AppError when
-    // the file cannot be read.
-    static std::vector<BetLine> readBets(const QString &path, BetLayout layout, Progress &progress);
+    // The bets of the lines of a text file in the layout; *issueOutOfRange
+    // counts the lines left out for an issue above the store's range. Throws
+    // AppError when the file cannot be read.
+    static std::vector<BetLine> readBets(const QString &path, BetLayout layout, Progress &progress,
+                                         int *issueOutOfRange = nullptr);
 
     // Stores bets as rows of 日志表 in one transaction and returns how many:
     // with keepOld the rows continue after the largest 序号 and ID; without it

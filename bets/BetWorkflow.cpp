@@ -10,6 +10,7 @@
 #include "store/DrawLineRule.h"
 #include "store/Errors.h"
 #include "store/HistoryTextFiles.h"
+#include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
@@ -39,6 +40,12 @@ qint32 BetWorkflow::readAnswer(const QString &answer)
     return qint32(DrawLineRule::leadingNumber(QStringLiteral("0") + BetText::trimBlanks(answer).left(9)));
 }
 
+QString BetWorkflow::expandPrompt()
+{
+    return QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,期号只能是") + IssueInput::acceptedText() +
+           QStringLiteral("！]");
+}
+
 QString BetWorkflow::LabelRongcuoTip()
 {
     return QStringLiteral("我们经常设置很多条件来过滤号码，如果有时候仅仅因为其中极个别的条件错了就错失中奖机会，是不是很可惜呢！") +
@@ -58,13 +65,20 @@ QString BetWorkflow::exportPath() const { return m_state.paths.inProgramDir(Hist
 
 qint32 BetWorkflow::gridIssueDefault()
 {
-    const qint32 issue = readAnswer(m_view.currentGridIssueText());
-    return issue >= 1 ? issue : IssueQueries().getUpcomingQiHao();
+    const IssueReading grid = IssueInput::read(m_view.currentGridIssueText());
+    return grid.isIssue() ? grid.issue : IssueQueries().getUpcomingQiHao();
 }
 
-qint32 BetWorkflow::askIssue(const QString &prompt)
+std::optional<qint32> BetWorkflow::askIssue(const QString &prompt, qint32 offered)
 {
-    return readAnswer(Seams::prompter().input(prompt, QString(), QString::number(gridIssueDefault())));
+    const IssueReading r = IssueInput::read(Seams::prompter().input(prompt, QString(), QString::number(offered)));
+    // An issue that is not the one typed would put the bets under another
+    // issue: it is refused, never cut to fit.
+    if (r.kind == IssueReading::Kind::Refused)
+        Seams::prompter().message(r.message, PromptIcon::Exclamation);
+    if (!r.isIssue())
+        return std::nullopt;
+    return r.issue;
 }
 
 void BetWorkflow::cmmTouZhu_Click(int index)
@@ -97,33 +111,36 @@ void BetWorkflow::runAction(int index)
     Prompter &ask = Seams::prompter();
     switch (index) {
     case 0: {
-        const qint32 issue = readAnswer(ask.input(
-            QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"), QString(),
-            QString::number(IssueQueries().getUpcomingQiHao())));
+        const auto issue = askIssue(expandPrompt(), IssueQueries().getUpcomingQiHao());
         // Without an issue there is nothing to expand, and the list stays.
-        if (issue < 1)
+        if (!issue)
             return;
         m_services.setUserSwitchEnabled(false);
         const auto userSwitch = qScopeGuard([this] { m_services.setUserSwitchEnabled(true); });
         deleteRiZhi(0);
-        m_run.initChoseNumber(issue);
+        m_run.initChoseNumber(*issue);
         break;
     }
     case 1: {
-        const qint32 issue = askIssue(QStringLiteral("要过滤哪期的号码 ？"));
+        // Without an issue nothing is run and the tolerance stays.
+        const auto issue = askIssue(QStringLiteral("要过滤哪期的号码 ？"), gridIssueDefault());
+        if (!issue)
+            return;
         const int n = m_run.getUsedTiaoJianCount();
         m_state.GuoLuRongCuo = readAnswer(ask.input(LabelRongcuoTip() + kCrLf2 + QStringLiteral("（范围在 0-") +
                                                         QString::number(n - 1) +
                                                         QStringLiteral("之间，建议在２以内，推荐设为０）"),
                                                     QStringLiteral("过滤条件容错设置"), QStringLiteral("0")));
-        m_run.runGuoLuShuoSui(issue);
+        m_run.runGuoLuShuoSui(*issue);
         break;
     }
     case 2: {
-        const qint32 issue = askIssue(QStringLiteral("要精选哪期的号码 ？"));
+        const auto issue = askIssue(QStringLiteral("要精选哪期的号码 ？"), gridIssueDefault());
+        if (!issue)
+            return;
         const qint64 topN = readAnswer(ask.input(QStringLiteral("要精选出多少注 ？"), QString(), QStringLiteral("5")));
         if (topN > 0)
-            haoMaFenXi(issue, topN);
+            haoMaFenXi(*issue, topN);
         break;
     }
     case 3:
@@ -136,7 +153,10 @@ void BetWorkflow::runAction(int index)
         if (path.isEmpty())
             return;
         const int n = importRiZhiFile(path);
-        const QString text = QStringLiteral("数据导入完成，共导入：") + toFullWidthDigits(n) + QStringLiteral(" 注！");
+        QString text = QStringLiteral("数据导入完成，共导入：") + toFullWidthDigits(n) + QStringLiteral(" 注！");
+        // Lines refused for their issue are said, like the draw import says them.
+        if (m_importOutOfRange > 0)
+            text += QStringLiteral("\r\n") + HistoryTextFiles::outOfRangeText(m_importOutOfRange);
         ask.message(text, PromptIcon::Information);
         appendLog(text);
         m_services.refreshGrid_RZ();
@@ -150,11 +170,10 @@ void BetWorkflow::runAction(int index)
         }
         break;
     case 6: {
-        const QString answer = BetText::trimBlanks(
-            ask.input(QStringLiteral("您要核对哪期的数据?"), QString(), QString::number(gridIssueDefault())));
-        if (answer.isEmpty())
+        const auto issue = askIssue(QStringLiteral("您要核对哪期的数据?"), gridIssueDefault());
+        if (!issue)
             return;
-        if (checkRiZhiKaiJiang(qint32(DrawLineRule::leadingNumber(answer.left(9)))) != 0)
+        if (checkRiZhiKaiJiang(*issue) != 0)
             ask.message(QStringLiteral("开奖核对完成,结果请查看右边的操作提示！"), PromptIcon::Information);
         break;
     }
@@ -215,12 +234,13 @@ int BetWorkflow::exportRiZhiNotepad()
 
 int BetWorkflow::importRiZhiFile(const QString &path)
 {
+    m_importOutOfRange = 0;
     const std::optional<BetImportOptions> options = m_view.askImportOptions();
     if (!options)
         return 0;
     // The file is read before anything is asked or changed: a file that
     // cannot be read leaves the list as it was.
-    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy());
+    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy(), &m_importOutOfRange);
     bool keepOld = true;
     if (CombinationTable::countAll(Sql::mainDb()) > 0)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,

@@ -58,14 +58,19 @@ public:
     // number of rows of the chosen issue.
     int exportRiZhiNotepad();
     // Import from path: the number of rows written (0 when cancelled). The
-    // grid is left for the caller to refresh.
+    // grid is left for the caller to refresh. Lines left out for an issue
+    // above the store's range are counted in lastImportOutOfRange().
     int importRiZhiFile(const QString &path);
+    int lastImportOutOfRange() const { return m_importOutOfRange; }
     // The check against the draw: the best hit count, 0 when it did not run.
     int checkRiZhiKaiJiang(qint32 issue);
 
-    // An answer of an input box as a number: blanks trimmed, the first nine
-    // characters, the number they start with; 0 for anything else.
+    // A count or tolerance answer as a number: blanks trimmed, the first nine
+    // characters, the number they start with; 0 for anything else. Issues are
+    // read whole (IssueInput).
     static qint32 readAnswer(const QString &answer);
+    // The question of button 0, with what an issue may be.
+    static QString expandPrompt();
     // The explanation in the tolerance question.
     static QString LabelRongcuoTip();
     // The scratch file of the export.
@@ -73,7 +78,9 @@ public:
 
 private:
     void runAction(int index);
-    qint32 askIssue(const QString &prompt);
+    // The issue answered, offered as the default; nothing after a cancel, an
+    // empty answer or a refused one (which says why).
+    std::optional<qint32> askIssue(const QString &prompt, qint32 offered);
     qint32 gridIssueDefault();
     // Entries go after the log with an empty line between, the caret to the end.
     void appendLog(const QString &entry);
@@ -83,4 +90,5 @@ private:
     BetsView &m_view;
     OperationLog &m_log;
     FilterRun &m_run;
+    int m_importOutOfRange = 0;
 };

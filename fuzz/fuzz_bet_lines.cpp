@@ -1,14 +1,15 @@
 // The bet import on arbitrary bytes: the decoding of the file, the line
 // breaks and the three layouts. Whatever it reads must be five distinct
-// numbers 1..11 (and an issue 1 or more for the issue-first layout), and must
-// read back the same from this program's own export line of it.
+// numbers 1..11 in ascending order (and an issue the store accepts for the
+// issue-first layout), and must read back the same from this program's own
+// export line of it.
 #include "bets/BetText.h"
+#include "store/DrawLineRule.h"
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -17,14 +18,13 @@ const QString kSeparators[] = {QStringLiteral(","), QStringLiteral(" "), QString
 
 void check(const BetLine &bet, BetLayout layout, const QString &separator, qint64 seq)
 {
-    std::array<bool, 12> seen{};
+    int last = 0;
     for (int n : bet.numbers) {
-        if (n < 1 || n > 11 || seen[size_t(n)])
+        if (n <= last || n > 11)
             std::abort();
-        seen[size_t(n)] = true;
+        last = n;
     }
-    if (layout == BetLayout::IssueFirst ? (bet.issue < 1 || bet.issue > std::numeric_limits<qint32>::max())
-                                        : bet.issue != 0)
+    if (layout == BetLayout::IssueFirst ? !DrawLineRule::issueInRange(bet.issue) : bet.issue != 0)
         std::abort();
 
     BetExportOptions o;

@@ -1,13 +1,10 @@
 #include "omission/OmissionAnalysis.h"
 
 #include "indicators/SqliteStatement.h"
-#include "store/DrawEntry.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 OmissionAnalysis::OmissionAnalysis() : m_db(Sql::mainDb()) {}
 
@@ -118,12 +115,4 @@ void OmissionAnalysis::renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qin
     write.bindInt(2, fromIssue);
     write.bindInt(3, issue);
     write.step();
-}
-
-qint32 OmissionAnalysis::issueFromText(const QString &text, qint32 latest)
-{
-    const double v = std::nearbyint(DrawEntry::boxValue(text));
-    if (v > double(std::numeric_limits<qint32>::max()))
-        return latest;
-    return qint32(v);
 }

@@ -29,11 +29,6 @@ public:
     // Stands in for the analysis where there is nothing to analyse.
     static void emptySub_YLFX(qint32 issue) { (void)issue; }
 
-    // The issue a text names as the old Val() read it: leading number
-    // (decimals allowed) rounded half to even, 0 when there is none. A
-    // number beyond the range of an issue is the latest issue.
-    static qint32 issueFromText(const QString &text, qint32 latest);
-
     // Rows written by the last scratch write (0 when everything was right).
     int lastScratchWrites() const { return m_scratchWrites; }
 

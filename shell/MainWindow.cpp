@@ -29,6 +29,7 @@
 #include "store/Errors.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
+#include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -932,6 +933,13 @@ void MainWindow::cmm_kjqk_Click()
     const QString answer =
         Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
                                 QString::number(IssueQueries().getMaxQiHao()));
+    // The issue is read whole like every typed issue: text that is no issue
+    // is refused, not looked up.
+    const IssueReading issue = IssueInput::read(answer);
+    if (issue.kind == IssueReading::Kind::Refused) {
+        Seams::prompter().message(issue.message, PromptIcon::Exclamation);
+        return;
+    }
     const QString lastFive = answer.right(5);
     if (lastFive.isEmpty())
         return;

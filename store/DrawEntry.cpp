@@ -1,6 +1,6 @@
 #include "store/DrawEntry.h"
 
-#include "store/DrawLineRule.h"
+#include "store/IssueInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +53,9 @@ bool DrawEntry::checkInputHistory(Boxes &boxes)
     for (int n = 1; n <= 11; ++n)
         if (counter[size_t(n)] > 1)
             result = false;
-    const double issue = boxValue(boxes[0]);
-    // The coming issue, one more, must still be a 32-bit number.
-    if (issue < 1 || std::nearbyint(issue) > DrawLineRule::kMaxIssue)
+    // Any issue the store accepts (the coming issue, one more, must still be a
+    // 32-bit number), read whole as every issue box is.
+    if (!IssueInput::read(boxes[0]).isIssue())
         result = false;
 
     size_t box = 1;

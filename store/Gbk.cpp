@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -79,6 +80,14 @@ QByteArray encode(const QString &text)
 QString decodeTextFile(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);
+    // Notepad's "Unicode" files: UTF-16 behind its byte-order mark. Read as
+    // GBK they give no digit at all.
+    for (const auto &[mark, encoding] : {std::pair{QByteArrayView("\xFF\xFE"), QStringDecoder::Utf16LE},
+                                         std::pair{QByteArrayView("\xFE\xFF"), QStringDecoder::Utf16BE}})
+        if (view.startsWith(mark)) {
+            QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
+            return utf16.decode(view.sliced(2));
+        }
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -9,8 +9,9 @@
 namespace Gbk {
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
-// A text file as people save it: a UTF-8 byte-order mark is dropped; text
-// that is valid UTF-8 and holds characters beyond ASCII is read as UTF-8,
-// anything else as GBK.
+// A text file as people save it: UTF-16 behind its byte-order mark (either
+// byte order) is read as such; a UTF-8 byte-order mark is dropped; text that
+// is valid UTF-8 and holds characters beyond ASCII is read as UTF-8, anything
+// else as GBK.
 QString decodeTextFile(const QByteArray &bytes);
 }  // namespace Gbk

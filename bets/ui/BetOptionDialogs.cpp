@@ -47,7 +47,8 @@ QPushButton *button(const QString &caption, const QString &objectName, QDialog *
 
 IssueBox::IssueBox(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(BetText::kIssueBoxLength);
+    // No length limit: a limit would cut a pasted issue silently, while OK
+    // refuses one beyond the store's range with a message.
     // Digits only, typed or pasted.
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 }
@@ -126,13 +127,12 @@ void BetExportDialog::Form_Load()
 void BetExportDialog::cmm_ToFileOK_Click()
 {
     // Nothing is handed back until the values pass.
-    const QString refused = BetText::checkExport(m_issue->text());
+    BetExportOptions o;
+    const QString refused = BetText::checkIssueBox(m_issue->text(), &o.issue);
     if (!refused.isEmpty()) {
         Seams::prompter().message(refused);
         return;
     }
-    BetExportOptions o;
-    o.issue = qint32(BetText::boxNumber(m_issue->text()));
     o.separator = m_separator->text();
     for (int i = 0; i < 4; ++i)
         o.fields[size_t(i)] = m_fields[size_t(i)]->isChecked();
@@ -199,12 +199,14 @@ void BetImportDialog::cmm_ToFileOK_Click()
     for (int i = 0; i < 3; ++i)
         if (m_layouts[size_t(i)]->isChecked())
             o.layout = BetLayout(i);
-    const QString refused = BetText::checkImport(o.layout, m_issue->text());
-    if (!refused.isEmpty()) {
-        Seams::prompter().message(refused);
-        return;
+    // Issue-first lines carry their own issue; the other layouts store the box's.
+    if (o.layout != BetLayout::IssueFirst) {
+        const QString refused = BetText::checkIssueBox(m_issue->text(), &o.issue);
+        if (!refused.isEmpty()) {
+            Seams::prompter().message(refused);
+            return;
+        }
     }
-    o.issue = qint32(BetText::boxNumber(m_issue->text()));
     m_options = o;
     accept();
 }

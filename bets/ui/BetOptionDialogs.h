@@ -18,7 +18,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// An issue box: digits only, at most nine; Enter goes on to the next control.
+// An issue box: digits only; Enter goes on to the next control.
 class IssueBox : public QLineEdit {
     Q_OBJECT
 public:

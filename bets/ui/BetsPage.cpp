@@ -9,6 +9,7 @@
 #include "store/ui/TextWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"
+#include "widgets/IssueWidth.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -42,8 +43,11 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    // The eight visible columns share the grid's width.
+    // The eight visible columns share the grid's width; the issue column
+    // keeps the room of the widest issue.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(BetGridModel::QiHao, QHeaderView::Fixed);
+    m_grid->setColumnWidth(BetGridModel::QiHao, IssueWidth::cellPx(m_grid));
     for (int c = 0; c < BetGridModel::kColumns; ++c)
         m_grid->setColumnHidden(c, BetGridModel::isHiddenColumn(c));
     m_balls = new DrawnBallDelegate(BetGridModel::QiHao, this);

@@ -9,6 +9,7 @@
 #include "widgets/BallDelegate.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -264,7 +265,7 @@ void DistributionView::formatGrid()
 {
     for (int c = 0; c < DistributionModel::kColumns; ++c)
         m_grid->setColumnHidden(c, c > kNumbers);
-    m_grid->setColumnWidth(0, twips(kIssueWidth));
+    m_grid->setColumnWidth(0, IssueWidth::columnPx(m_grid, twips(kIssueWidth)));
     for (int c = 1; c <= kNumbers; ++c)
         m_grid->setColumnWidth(c, twips(kNumberWidth));
     // 1.1 times the ball's height.

@@ -2,10 +2,11 @@
 
 #include "charts/HaoMaCounts.h"
 #include "omission/IssueLists.h"
-#include "omission/OmissionAnalysis.h"
 #include "store/Errors.h"
+#include "store/IssueInput.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 #include "widgets/UserControlChart.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <limits>
 
 using Controls::name;
 using Controls::named;
@@ -25,12 +25,8 @@ namespace {
 
 constexpr double kStripHeight = 420;
 
-// The whole number a list's text names (0 when empty or not a number; a
-// number past every issue counts as the largest one).
-qint32 issueOf(const QComboBox *combo)
-{
-    return OmissionAnalysis::issueFromText(combo->currentText(), std::numeric_limits<qint32>::max());
-}
+// The issue a list shows (its lists hold stored issues only); 0 when none.
+qint32 issueOf(const QComboBox *combo) { return IssueInput::read(combo->currentText()).issue; }
 
 }  // namespace
 
@@ -54,7 +50,7 @@ StatisticsFrame::StatisticsFrame(IssueListModel &issues, QWidget *chartPanel) : 
         m_range[i] = named(new QComboBox(m_strip), name(QStringLiteral("Combo_pic_TiaoJian"), i));
         // Every stored issue: no sizing over all of them, and rows of one height.
         m_range[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_range[i]->setMinimumContentsLength(9);
+        m_range[i]->setMinimumContentsLength(IssueWidth::kDigits);
         m_range[i]->setModel(&issues);
         m_range[i]->setMaxVisibleItems(20);
         if (auto *view = qobject_cast<QListView *>(m_range[i]->view()))

@@ -5,12 +5,13 @@
 #include "omission/OmissionTexts.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
-#include "store/IssueQueries.h"
+#include "store/IssueInput.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -148,7 +149,9 @@ void OmissionPanel::buildHead()
     m_issueCombo->setInsertPolicy(QComboBox::NoInsert);
     m_issueCombo->setModel(&m_lists.latest());
     m_issueCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_issueCombo->setMinimumContentsLength(9);
+    m_issueCombo->setMinimumContentsLength(IssueWidth::kDigits);
+    // Its issues carry no icon: the room of one would crowd the strip.
+    m_issueCombo->setIconSize(QSize(0, 0));
     QFont bold = m_issueCombo->font();
     bold.setBold(true);
     m_issueCombo->setFont(bold);
@@ -397,6 +400,14 @@ void OmissionPanel::build()
         if (m_issueCombo->currentText().isEmpty())
             loadCombo_QSofYLFX();
         const BuildKey key{m_issueCombo->currentText(), m_itemCombo->currentText()};
+        // A typed issue is read whole; one the store could not hold is refused
+        // and the figures shown stay. (An empty history shows "0" itself.)
+        const IssueReading typed = IssueInput::read(key.issueText);
+        if (typed.kind == IssueReading::Kind::Refused && m_lists.latest().size() > 0) {
+            m_lastKey = key;
+            Seams::prompter().message(typed.message, PromptIcon::Exclamation);
+            return;
+        }
         for (int n = 1; n <= 11; ++n)
             m_groups[size_t(n)].frame->hide();
         m_built = false;
@@ -413,8 +424,7 @@ void OmissionPanel::build()
             m_progress->raise();
             Seams::events().pump();
             if (front) {
-                const qint32 issue = OmissionAnalysis::issueFromText(key.issueText, IssueQueries().getMaxQiHao());
-                m_figures = OmissionAnalysis().calc_YiLouFenXi(issue);
+                m_figures = OmissionAnalysis().calc_YiLouFenXi(typed.issue);
                 ++m_analyses;
             } else {
                 OmissionAnalysis::emptySub_YLFX(0);

@@ -5,6 +5,7 @@
 #include "store/ui/FilterHeader.h"
 #include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,7 +104,7 @@ void HistoryGrid::applyHistoryLayout()
         m_left->setColumnHidden(c, hidden[c] || c > kLastLeft);
         m_right->setColumnHidden(c, hidden[c] || c <= kLastLeft);
     }
-    m_left->setColumnWidth(kIssue, twips(1260));
+    m_left->setColumnWidth(kIssue, IssueWidth::columnPx(m_left, twips(1260)));
     for (int c = kFirstBall; c <= kLastBall; ++c)
         m_left->setColumnWidth(c, twips(700));
     const QFontMetrics fm(m_right->horizontalHeader()->font());

@@ -2,13 +2,13 @@
 
 #include "store/AppState.h"
 #include "store/DrawEntry.h"
-#include "store/DrawLineRule.h"
 #include "store/Errors.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
+#include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
 #include "store/MainServices.h"
@@ -36,7 +36,6 @@
 #include <QValidator>
 
 #include <cmath>
-#include <limits>
 
 // The progress frame of the export and import: lines done of all lines.
 class HistoryPage::JinduProgress : public Progress {
@@ -620,7 +619,7 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
                 std::array<int, 5> numbers{};
                 for (int k = 1; k <= 5; ++k)
                     numbers[size_t(k - 1)] = int(std::nearbyint(DrawEntry::boxValue(m_textHistory[k]->text())));
-                const qint32 issue = qint32(std::nearbyint(DrawEntry::boxValue(m_textHistory[0]->text())));
+                const qint32 issue = IssueInput::read(m_textHistory[0]->text()).issue;
                 // A draw that is not stored keeps its boxes and says why.
                 m_editor->saveHistoryRecord(issue, IssueQueries::getToday(), numbers, true);
                 m_textHistory[0]->setText(QString::number(IssueQueries().getUpcomingQiHao()));
@@ -664,15 +663,18 @@ void HistoryPage::cmm_scls_Click()
         const qint32 latest = q.getMaxQiHao();
         const QString answer =
             ask.input(QStringLiteral("您要删除哪期的记录？"), QStringLiteral("请输入期号"), QString::number(latest));
-        const qint64 issue = DrawLineRule::leadingNumber(QStringLiteral("0") + answer);
-        if (issue <= 0)
+        const IssueReading reading = IssueInput::read(answer);
+        if (reading.kind == IssueReading::Kind::Refused)
+            ask.message(reading.message, PromptIcon::Exclamation);
+        if (!reading.isIssue())
             return;
-        if (issue > std::numeric_limits<qint32>::max() || !HistoryStore().hasIssue(qint32(issue))) {
+        const qint32 issue = reading.issue;
+        if (!HistoryStore().hasIssue(issue)) {
             ask.message(QStringLiteral("无法完成，历史记录表格中没有该期记录！"), PromptIcon::None, PromptButtons::Ok,
                         QStringLiteral("删除失败"));
             return;
         }
-        m_editor->deleteDraw(qint32(issue));
+        m_editor->deleteDraw(issue);
         if (tableViewSelected()) {
             setupHistoryGrid();
             ask.message(QStringLiteral("删除完成！"), PromptIcon::Information);

@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -90,6 +94,11 @@ TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)
         {"UTF-8 mark", "\xEF\xBB\xBF" "01 02 03 04 05\r\n06 07 08 09 10\r\n"},
         {"UTF-8 text", (chinese + QStringLiteral("\r\n01，02，03，04，05\r\n06　07　08　09　10\r\n")).toUtf8()},
         {"GBK text", Gbk::encode(chinese + QStringLiteral("\r\n01，02，03，04，05\r\n06　07　08　09　10\r\n"))},
+        // Notepad's "Unicode" files, in either byte order, behind their byte-order mark.
+        {"UTF-16 LE", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                          .encode(chinese + QStringLiteral("\r\n01，02，03，04，05\r\n06　07　08　09　10\r\n"))},
+        {"UTF-16 BE", QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom)
+                          .encode(QStringLiteral("01 02 03 04 05\r\n06 07 08 09 10"))},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
@@ -97,6 +106,44 @@ TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
         EXPECT_EQ(lines[1].numbers, (std::array<int, 5>{6, 7, 8, 9, 10}));
+    }
+}
+
+TEST_F(BetFilesTest, LinesOfAnIssueBeyondTheStoresRangeAreLeftOutAndCounted)
+{
+    int outOfRange = -1;
+    const std::vector<BetLine> lines = [&] {
+        const QString file = path(QStringLiteral("bets.txt"));
+        writeFileBytes(file, "2147483646 01 02 03 04 05\r\n2147483647 01 02 03 04 06\r\n"
+                             "2026121241 05 04 03 02 01\r\n99999999999 01 02 03 04 07\r\n");
+        return BetTextFiles::readBets(file, BetLayout::IssueFirst, noProgress(), &outOfRange);
+    }();
+    EXPECT_EQ(outOfRange, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].issue, 2147483646);
+    EXPECT_EQ(lines[1].issue, 2026121241);
+    BetTextFiles::storeBets(lines, {BetLayout::IssueFirst, 0}, false);
+    const std::vector<StoredBet> rows = bets();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].issue, 2026121241);
+    EXPECT_EQ(rows[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(rows[1].issue, 2147483646);
+}
+
+TEST_F(BetFilesTest, ARunningNumberIsNeverStoredAsABetNumber)
+{
+    const std::vector<BetLine> lines =
+        importBytes("-5 01,02,03,04,06\r\n+6 11 09 07 05 03\r\n7 01 02 03 04 05\r\n", BetLayout::RunningNumberFirst);
+    BetTextFiles::storeBets(lines, {BetLayout::RunningNumberFirst, kIssue}, false);
+    const std::vector<StoredBet> rows = bets();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(rows[1].numbers, (std::array<int, 5>{3, 5, 7, 9, 11}));
+    EXPECT_EQ(rows[2].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
+    for (const StoredBet &b : rows) {
+        EXPECT_EQ(b.issue, kIssue);
+        EXPECT_TRUE(std::is_sorted(b.numbers.begin(), b.numbers.end()));
+        EXPECT_EQ(std::set<int>(b.numbers.begin(), b.numbers.end()).size(), 5u);
     }
 }
 
@@ -110,7 +157,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 {
     addBet(kIssue, 7, {1, 2, 3, 4, 5});
     addBet(kIssue, 3, {1, 2, 3, 4, 6});
-    const std::vector<BetLine> lines = {{0, {5, 4, 3, 2, 1}}, {99, {7, 8, 9, 10, 11}}};
+    const std::vector<BetLine> lines = {{0, {1, 2, 3, 4, 5}}, {99, {7, 8, 9, 10, 11}}};
     BetImportOptions o{BetLayout::NumbersOnly, 26010101};
 
     EXPECT_EQ(BetTextFiles::storeBets(lines, o, true), 2);
@@ -119,7 +166,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
     EXPECT_EQ(rows[2].id, 3);
     EXPECT_EQ(rows[2].seq, 8);
     EXPECT_EQ(rows[2].issue, 26010101);
-    EXPECT_EQ(rows[2].numbers, (std::array<int, 5>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(rows[2].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
     EXPECT_EQ(rows[3].id, 4);
     EXPECT_EQ(rows[3].seq, 9);
     // Unwritten columns take the table's defaults.
@@ -154,27 +201,30 @@ TEST_F(BetFilesTest, RoundTripGivesTheSameList)
         {BetLayout::RunningNumberFirst, {true, false, true, true}, QStringLiteral("#")},
         {BetLayout::RunningNumberFirst, {true, false, true, false}, QStringLiteral("+")},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.separator.toStdString() + " layout " + std::to_string(int(c.layout)));
-        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
-        // Running numbers past four digits too.
-        for (size_t i = 0; i < list.size(); ++i)
-            addBet(kIssue, qint64(i) * 999 + 1, list[i]);
-        const std::vector<StoredBet> before = bets();
-        BetExportOptions o;
-        o.issue = kIssue;
-        o.fields = c.fields;
-        o.separator = c.separator;
-        const std::vector<BetLine> lines = importBytes(exportBytes(o), c.layout);
-        BetTextFiles::storeBets(lines, {c.layout, kIssue}, false);
-        const std::vector<StoredBet> after = bets();
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < after.size(); ++i) {
-            EXPECT_EQ(after[i].numbers, before[i].numbers);
-            EXPECT_EQ(after[i].issue, kIssue);
-            EXPECT_EQ(after[i].seq, qint64(i) + 1);
+    // Issues of every length the store takes.
+    for (const qint32 issue : {kIssue, 2026121241, 2147483646})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.separator.toStdString() + " layout " + std::to_string(int(c.layout)) + " issue " +
+                         std::to_string(issue));
+            Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+            // Running numbers past four digits too.
+            for (size_t i = 0; i < list.size(); ++i)
+                addBet(issue, qint64(i) * 999 + 1, list[i]);
+            const std::vector<StoredBet> before = bets();
+            BetExportOptions o;
+            o.issue = issue;
+            o.fields = c.fields;
+            o.separator = c.separator;
+            const std::vector<BetLine> lines = importBytes(exportBytes(o), c.layout);
+            BetTextFiles::storeBets(lines, {c.layout, issue}, false);
+            const std::vector<StoredBet> after = bets();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(after[i].numbers, before[i].numbers);
+                EXPECT_EQ(after[i].issue, issue);
+                EXPECT_EQ(after[i].seq, qint64(i) + 1);
+            }
         }
-    }
 }
 
 }  // namespace

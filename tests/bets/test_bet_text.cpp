@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include <optional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -103,7 +107,7 @@ TEST(BetImportLine, Layouts)
         {"00 01 02 03 04", L::NumbersOnly, none},
         {"01 02 03 04 05 06", L::NumbersOnly, N{1, 2, 3, 4, 5}},
         {"01\t02\t03\t04\t05", L::NumbersOnly, none},  // a tab is no separator
-        {"05 04 03 02 01", L::NumbersOnly, N{5, 4, 3, 2, 1}},  // kept in the order of the line
+        {"05 04 03 02 01", L::NumbersOnly, N{1, 2, 3, 4, 5}},  // stored ascending like every bet
         {"01 01 02 03 04", L::NumbersOnly, none},             // a number twice
         {"01 02 03 04 01", L::NumbersOnly, none},
         {"01,02,03,04,05", L::NumbersOnly, N{1, 2, 3, 4, 5}},
@@ -114,10 +118,22 @@ TEST(BetImportLine, Layouts)
         {"1234 01,02,03,04,05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
         {"123401,02,03,04,05", L::RunningNumberFirst, none},  // number and running number run together
         {"01 02 03 04 05", L::RunningNumberFirst, none},      // the first number is taken as the running number
+        // A separator before the running number does not make it a bet number.
+        {"-5 01,02,03,04,06", L::RunningNumberFirst, N{1, 2, 3, 4, 6}},
+        {"  -5 01,02,03,04,06", L::RunningNumberFirst, N{1, 2, 3, 4, 6}},
+        {"+12 11,09,07,05,03", L::RunningNumberFirst, N{3, 5, 7, 9, 11}},
+        {"，　3 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"No.7 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"-5 01,02,03,04", L::RunningNumberFirst, none},
         {"11031510 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
         {"11031510 01,03,05,07,09", L::IssueFirst, N{1, 3, 5, 7, 9}, 11031510},
         {"11031510,01,02,03,04,05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
-        {"2003001 11 10 09 08 07", L::IssueFirst, N{11, 10, 9, 8, 7}, 2003001},
+        {"2003001 11 10 09 08 07", L::IssueFirst, N{7, 8, 9, 10, 11}, 2003001},
+        {"2026121241 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 2026121241},
+        // The store's range: the coming issue, one more, must still be a 32-bit number.
+        {"2147483646 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 2147483646},
+        {"2147483647 01 02 03 04 05", L::IssueFirst, none},
+        {"4294967297 01 02 03 04 05", L::IssueFirst, none},
         {"12 1 2 3 4 10", L::IssueFirst, N{1, 2, 3, 4, 10}, 12},
         {"12 1 2 3 4 5", L::IssueFirst, none},  // twelve characters: too short for this layout
         {"0 01 02 03 04 05", L::IssueFirst, none},
@@ -125,10 +141,15 @@ TEST(BetImportLine, Layouts)
         {"99999999999 01 02 03 04 05", L::IssueFirst, none},
         {"11031510 01 02 03 04", L::IssueFirst, none},
     };
+    const std::set<std::string> aboveRange{"99999999999 01 02 03 04 05", "2147483647 01 02 03 04 05",
+                                           "4294967297 01 02 03 04 05"};
     for (const ImportCase &c : cases) {
         SCOPED_TRACE(std::string(c.line) + " layout " + std::to_string(int(c.layout)));
-        const auto bet = BetText::parseImportLine(QString::fromUtf8(c.line), c.layout);
+        bool outOfRange = false;
+        const auto bet = BetText::parseImportLine(QString::fromUtf8(c.line), c.layout, &outOfRange);
         ASSERT_EQ(bet.has_value(), c.numbers.has_value());
+        // Only an issue above the store's range is told apart.
+        EXPECT_EQ(outOfRange, aboveRange.count(c.line) == 1);
         if (!bet)
             continue;
         EXPECT_EQ(bet->numbers, *c.numbers);
@@ -140,8 +161,9 @@ TEST(BetImportLine, EveryExportReadsBackInItsLayout)
 {
     const QString separators[] = {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("+"),
                                   QStringLiteral("，"), QStringLiteral("　"), QStringLiteral("#"), QStringLiteral(", ")};
-    const BetTextRow rows[] = {{1, 11031510, {1, 3, 5, 7, 9}}, {999, 11031510, {11, 2, 7, 4, 6}},
-                           {1000, 26010101, {1, 2, 3, 4, 5}}, {52345, 1, {7, 8, 9, 10, 11}}};
+    const BetTextRow rows[] = {{1, 11031510, {1, 3, 5, 7, 9}}, {999, 11031510, {2, 4, 6, 7, 11}},
+                           {1000, 26010101, {1, 2, 3, 4, 5}}, {52345, 1, {7, 8, 9, 10, 11}},
+                           {5, 2026121241, {1, 2, 3, 4, 6}}, {6, 2147483646, {1, 2, 3, 4, 6}}};
     const struct {
         BetLayout layout;
         bool seq, issue;
@@ -162,20 +184,29 @@ TEST(BetImportLine, EveryExportReadsBackInItsLayout)
 
 TEST(BetOptions, IssueBoxes)
 {
-    const QString message = QStringLiteral("请在文本框中输入期号。(如：11031510)");
-    EXPECT_EQ(BetText::checkExport(QStringLiteral("1103151")), message);
-    EXPECT_EQ(BetText::checkExport(QString()), message);
-    EXPECT_EQ(BetText::checkExport(QStringLiteral("11031510")), QString());
-    EXPECT_EQ(BetText::checkImport(BetLayout::NumbersOnly, QStringLiteral("110315")), message);
-    EXPECT_EQ(BetText::checkImport(BetLayout::NumbersOnly, QStringLiteral("110315100")), QString());
-    // The other layouts take a short or empty box as it is.
-    EXPECT_EQ(BetText::checkImport(BetLayout::IssueFirst, QString()), QString());
-    EXPECT_EQ(BetText::checkImport(BetLayout::RunningNumberFirst, QStringLiteral("12")), QString());
-    EXPECT_EQ(BetText::boxNumber(QStringLiteral("11031510")), 11031510);
-    EXPECT_EQ(BetText::boxNumber(QString()), 0);
+    // Every issue the store accepts, of any length, is taken as it stands.
+    for (qint32 issue : {1, 2003001, 11031510, 110315100, 2026121241, 2147483646}) {
+        qint32 got = 0;
+        EXPECT_EQ(BetText::checkIssueBox(QString::number(issue), &got), QString()) << issue;
+        EXPECT_EQ(got, issue);
+    }
+    // An empty box asks for an issue; anything else says why it is refused.
+    qint32 untouched = 7;
+    EXPECT_EQ(BetText::checkIssueBox(QString(), &untouched), QStringLiteral("请在文本框中输入期号。(如：11031510)"));
+    EXPECT_EQ(BetText::checkIssueBox(QStringLiteral("20261212411"), &untouched),
+              QStringLiteral("期号20261212411超出范围（1至2147483646）！"));
+    EXPECT_EQ(BetText::checkIssueBox(QStringLiteral("0"), &untouched), QStringLiteral("期号0超出范围（1至2147483646）！"));
+    EXPECT_EQ(untouched, 7);
 }
 
-TEST(TextFileDecoding, Utf8OrGbk)
+// The text behind the byte-order mark of its UTF-16 byte order.
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+TEST(TextFileDecoding, Utf16Utf8OrGbk)
 {
     const QString chinese = QStringLiteral("号码 01，02");
     const struct {
@@ -191,6 +222,12 @@ TEST(TextFileDecoding, Utf8OrGbk)
         {"empty", QByteArray(), QString()},
         // Broken UTF-8 after a mark: the rest is read as GBK.
         {"mark then GBK", QByteArray("\xEF\xBB\xBF") + Gbk::encode(chinese), chinese},
+        // Notepad's "Unicode" and "Unicode big endian".
+        {"UTF-16 LE", utf16(chinese, QStringConverter::Utf16LE), chinese},
+        {"UTF-16 BE", utf16(chinese, QStringConverter::Utf16BE), chinese},
+        {"UTF-16 LE lines", utf16(QStringLiteral("01 02 03 04 05\r\n"), QStringConverter::Utf16LE),
+         QStringLiteral("01 02 03 04 05\r\n")},
+        {"UTF-16 mark only", QByteArray("\xFF\xFE"), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

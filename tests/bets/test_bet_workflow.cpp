@@ -125,8 +125,15 @@ TEST_F(BetWorkflowTest, ExpandWithoutAnIssueDeletesNothing)
         EXPECT_TRUE(m_services.userSwitch.isEmpty());
     }
     ASSERT_FALSE(m_ask.records().isEmpty());
+    // The hint says what an issue may be.
     EXPECT_EQ(m_ask.records()[0].text,
-              QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"));
+              QStringLiteral("请输入你要过滤或者要核对的期号：\r\n\r\n[注意,期号只能是1至2147483646之间的数字"
+                             "(如,11041510或2026121241)！]"));
+    // Cancel and an empty answer pass without a word; the others say why.
+    EXPECT_EQ(m_ask.messages(),
+              (QStringList{QStringLiteral("“abc”不是有效的期号！\r\n期号只能是1至2147483646之间的数字(如,11041510或2026121241)。"),
+                           QStringLiteral("“-3”不是有效的期号！\r\n期号只能是1至2147483646之间的数字(如,11041510或2026121241)。"),
+                           QStringLiteral("期号0超出范围（1至2147483646）！")}));
 }
 
 TEST_F(BetWorkflowTest, ExpandDeletesEveryIssueFirst)
@@ -154,6 +161,64 @@ TEST_F(BetWorkflowTest, ExpandDeletesEveryIssueFirst)
     EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("初始化选号完成!共 ６ 注！")});
     EXPECT_EQ(m_log.text(), QStringLiteral("\r\n初始化选号完成!共 ６ 注！\r\n\r\n"));
     EXPECT_FALSE(m_services.lock.busy());
+}
+
+TEST_F(BetWorkflowTest, TenDigitIssuesAreReadWhole)
+{
+    // A history of ten-digit issues (year, month, day and the draw).
+    constexpr qint32 kDrawn = 2026121241;
+    TestEnv::insertDraw(kDrawn, 1, 2, 3, 4, 5);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 6"));
+
+    // Button 0 offers the coming issue whole, and the bets land under it.
+    m_ask.answerInput(QString::number(kDrawn + 1));
+    click(0);
+    EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QStringLiteral("2026121242")});
+    ASSERT_EQ(count(), 6);
+    for (const auto &b : bets())
+        EXPECT_EQ(b.issue, kDrawn + 1);
+
+    // Buttons 1, 2 and 6 offer the grid's ten-digit issue and read the answer whole.
+    m_view.gridIssue = QStringLiteral("2026121242");
+    for (int button : {1, 2, 6}) {
+        SCOPED_TRACE(button);
+        m_ask.clear();
+        click(button);  // cancelled at once: nothing runs
+        ASSERT_EQ(m_ask.records().size(), 1);
+        EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QStringLiteral("2026121242")});
+        EXPECT_EQ(count(), 6);
+    }
+    m_ask.clear();
+    m_ask.answerInput(QStringLiteral("2026121242"));
+    m_ask.answerInput(QStringLiteral("4"));
+    click(2);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(m_ask.lastMessage(), QStringLiteral("精选号码完成！"));
+    m_log.setText(QStringLiteral("日志"));
+    m_ask.answerInput(QStringLiteral("2026121242"));
+    m_ask.answerInput(QStringLiteral("0"));
+    click(1);
+    EXPECT_TRUE(m_log.text().contains(QStringLiteral("全部过滤缩水完成,余："))) << m_log.text().toStdString();
+
+    // A longer or larger answer is refused whole, never cut to its first digits.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    addBet(202612124, 1, {1, 2, 3, 4, 5});
+    TestEnv::insertDraw(202612124, 1, 2, 3, 4, 5);
+    for (int button : {0, 1, 2, 6}) {
+        SCOPED_TRACE(button);
+        for (const char *answer : {"20261212421", "2147483647"}) {
+            m_ask.clear();
+            m_log.setText(QStringLiteral("日志"));
+            m_ask.answerInput(QString::fromLatin1(answer));
+            click(button);
+            EXPECT_EQ(m_ask.messages(),
+                      QStringList{QStringLiteral("期号%1超出范围（1至2147483646）！").arg(QString::fromLatin1(answer))});
+            EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Exclamation);
+            EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+            EXPECT_EQ(count(), 1);
+            EXPECT_EQ(bets().front().hits.toInt(), 0);
+        }
+    }
 }
 
 TEST_F(BetWorkflowTest, ToleranceQuestionAndValue)
@@ -201,13 +266,18 @@ TEST_F(BetWorkflowTest, KeepTheBest)
 
     m_view.gridIssue = QString::number(kIssue);
     m_ask.clear();
-    m_ask.cancelInput();  // the issue offered from the grid is not taken on cancel
-    m_ask.answerInput(QStringLiteral("2"));
+    m_ask.cancelInput();  // the issue offered from the grid is not taken on cancel: nothing more is asked
     click(2);
-    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表中无第０ 期的数据！")});
+    EXPECT_EQ(count(), 3);
+    ASSERT_EQ(m_ask.records().size(), 1);
     EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("要精选哪期的号码 ？"));
     // The defaults: the issue of the grid's current row; for the count, 5.
     EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QString::number(kIssue)});
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue + 7));
+    m_ask.answerInput(QStringLiteral("2"));
+    click(2);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表中无第２６０１０１１８ 期的数据！")});
     EXPECT_EQ(m_ask.records()[1].text, QStringLiteral("要精选出多少注 ？"));
     EXPECT_EQ(m_ask.records()[1].arguments, QStringList{QStringLiteral("5")});
 
@@ -314,6 +384,28 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
               QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
 }
 
+TEST_F(BetWorkflowTest, AnImportSaysWhichLinesItsIssueRefused)
+{
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    writeFileBytes(file, "2026121241 01 02 03 04 05\r\n2147483647 01 02 03 04 06\r\n");
+    m_view.importOptions = BetImportOptions{BetLayout::IssueFirst, 0};
+    m_ask.answerFile(file);
+    click(4);
+    const QString said = QStringLiteral("数据导入完成，共导入：１ 注！\r\n有1行的期号超出范围（1至2147483646），没有导入。");
+    EXPECT_EQ(m_ask.messages(), QStringList{said});
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n") + said);
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(bets().front().issue, 2026121241);
+
+    // The next import starts its count again.
+    writeFileBytes(file, "2026121242 01 02 03 04 05\r\n");
+    m_ask.clear();
+    m_ask.answerFile(file);
+    m_ask.answerMessage(PromptAnswer::Yes);
+    click(4);
+    EXPECT_EQ(m_ask.lastMessage(), QStringLiteral("数据导入完成，共导入：１ 注！"));
+}
+
 TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
@@ -354,8 +446,16 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     EXPECT_EQ(m_ask.records()[0].arguments, QStringList{QString::number(kIssue + 1)});
     EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
 
+    // An answer that is not an issue is refused, not read as its leading digits.
     m_ask.clear();
     m_ask.answerInput(QString::number(kIssue) + QStringLiteral("x"));
+    click(6);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("“26010111x”不是有效的期号！\r\n"
+                                                           "期号只能是1至2147483646之间的数字(如,11041510或2026121241)。")});
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+
+    m_ask.clear();
+    m_ask.answerInput(QString::number(kIssue));
     click(6);
     EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("开奖核对完成,结果请查看右边的操作提示！")});
     EXPECT_EQ(logAfterStart(),
@@ -371,11 +471,12 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     click(6);
     EXPECT_TRUE(m_ask.messages().isEmpty());
 
-    // Issue 0: the error title.
+    // An issue without its draw: the error title.
     m_ask.clear();
-    m_ask.answerInput(QStringLiteral("abc"));
+    m_ask.answerInput(QString::number(kIssue + 1));
     click(6);
-    ASSERT_EQ(m_ask.messages(), QStringList{QStringLiteral("没有要核对的号码！请先选号！")});
+    ASSERT_EQ(m_ask.messages().size(), 1);
+    EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("第26010112期的日志记录或历史记录不完整！")));
     EXPECT_EQ(m_ask.records().last().title, QStringLiteral("出错啦!"));
 }
 

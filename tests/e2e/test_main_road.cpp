@@ -7,208 +7,34 @@
 // combination statistics and the random pick follow; a user switch and an
 // exit with a restart keep what was done. Every question the program asks
 // on the way is checked, so a message that repeats or comes unasked fails.
+// The road is walked with eight-digit issues and with ten-digit ones (year,
+// month, day and the draw): every bet lands under the issue the user gave,
+// and every grid and caption shows the issues whole.
 
-#include "bets/ui/BetOptionDialogs.h"
-#include "bets/BetWorkflow.h"
-#include "bets/ui/BetsPage.h"
-#include "bets/ui/JiXuanWindow.h"
-#include "charts/TrendChartDispatcher.h"
-#include "charts/ui/ChartPanel.h"
-#include "charts/ui/DistributionOutputPanel.h"
-#include "charts/ui/DistributionView.h"
-#include "charts/ui/StatisticsFrame.h"
-#include "conditions/ui/ConditionsPage.h"
-#include "conditions/ui/PickPanel.h"
-#include "conditions/ui/ValueListPanels.h"
-#include "filter/BetGridModel.h"
-#include "omission/ui/FormZhuheYLTJ.h"
-#include "omission/ui/OmissionPanel.h"
-#include "shell/AppFonts.h"
-#include "shell/FirstRunDialog.h"
-#include "shell/LoginWindow.h"
-#include "shell/LotteryTypeDialog.h"
-#include "shell/MainStatusBar.h"
-#include "shell/MainWindow.h"
-#include "store/Gbk.h"
-#include "store/HistoryTableModel.h"
-#include "store/Sql.h"
-#include "store/TextHelpers.h"
-#include "store/Seams.h"
-#include "store/WorkingDatabase.h"
-#include "store/ui/HistoryGrid.h"
-#include "store/ui/HistoryPage.h"
-#include "store/ui/TextWindow.h"
-#include "widgets/DialogRunner.h"
-#include "widgets/MyJinDuCTL.h"
-#include "widgets/TabStrip.h"
-#include "widgets/UserControlChart.h"
+#include "MainRoad.h"
 
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
-#include "WatchedPump.h"
-#include "WidgetChecks.h"
+#include "widgets/WidgetPrompter.h"
 
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSqlQuery>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QTest>
-
-#include <algorithm>
-#include <array>
-#include <functional>
-#include <set>
-
+namespace road {
 namespace {
 
-using Combo = std::array<int, 5>;
+struct IssueLength {
+    const char *name;  // in the names of the pictures
+    qint32 firstIssue;
+};
+void PrintTo(const IssueLength &length, std::ostream *os) { *os << length.name; }
 
-constexpr qint32 kFirstIssue = 26010101;
-constexpr int kImported = 30;
-// Typed by hand after the import.
-constexpr qint32 kTypedIssue = kFirstIssue + kImported;
-// The coming issue the bets are made for.
-constexpr qint32 kBetIssue = kTypedIssue + 1;
-
-// A fixed history: draw i of the import.
-Combo importedDraw(int i)
-{
-    std::array<int, 11> n{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    unsigned seed = 2654435761u * unsigned(i + 7);
-    for (int k = 10; k > 0; --k) {
-        seed = seed * 1103515245u + 12345u;
-        std::swap(n[size_t(k)], n[size_t((seed >> 8) % unsigned(k + 1))]);
-    }
-    Combo c{n[0], n[1], n[2], n[3], n[4]};
-    std::sort(c.begin(), c.end());
-    return c;
-}
-
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-int scalarInt(const QString &sql, std::initializer_list<QVariant> args = {}) { return Sql::scalar(Sql::mainDb(), sql, args).toInt(); }
-
-std::vector<Combo> betsOf(qint32 issue)
-{
-    std::vector<Combo> out;
-    QSqlQuery q = Sql::exec(Sql::mainDb(),
-                            QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=? ORDER BY 序号, ID"),
-                            {issue});
-    while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()});
-    return out;
-}
-
-// The pick state of number n in the store: 0 none, 1 drag, 2 bank.
-int pickOf(int n) { return scalarInt(QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=?"), {n}); }
-
-class MainRoad : public ::testing::Test {
+class MainRoadOfIssues : public MainRoad, public ::testing::WithParamInterface<IssueLength> {
 protected:
-    void SetUp() override
+    MainRoadOfIssues() : MainRoad(GetParam().firstIssue) {}
+    // The picture of a stage of the road with this length of issue.
+    static QString shot(const char *stage)
     {
-        AppFonts::apply();
-        DialogRunner::setHook([this](QDialog &d) {
-            opened << d.objectName();
-            if (auto *f = qobject_cast<FirstRunDialog *>(&d)) {
-                f->Option_userMode_Click(userMode);
-                f->cmdOK_Click();
-            } else if (auto *l = qobject_cast<LoginWindow *>(&d)) {
-                l->findChild<QComboBox *>(QStringLiteral("Combo_userName"))->setEditText(loginName);
-                l->findChild<QLineEdit *>(QStringLiteral("txtPWD"))->setText(QStringLiteral("pw"));
-                l->cmdOK_Click();
-            } else if (onDialog) {
-                onDialog(d);
-            }
-        });
+        return QStringLiteral("road-%1-%2.png").arg(QLatin1String(stage), QLatin1String(GetParam().name));
     }
-    void TearDown() override
-    {
-        DialogRunner::setHook({});
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (qobject_cast<TextWindow *>(t) || qobject_cast<FormZhuheYLTJ *>(t))
-                delete t;
-        if (w)
-            w->Form_Unload(false);
-    }
-
-    // The questions asked since the last look, as "kind: text" lines.
-    QStringList asked()
-    {
-        QStringList out;
-        for (const PromptRecord &r : ask.records()) {
-            switch (r.kind) {
-            case PromptRecord::Message: out << QStringLiteral("message: ") + r.text; break;
-            case PromptRecord::Input: out << QStringLiteral("input: ") + r.text; break;
-            case PromptRecord::FileDialog: out << QStringLiteral("file: ") + r.text; break;
-            case PromptRecord::StartProgram: out << QStringLiteral("start: ") + r.text; break;
-            case PromptRecord::OpenUrl: out << QStringLiteral("url: ") + r.text; break;
-            }
-        }
-        ask.clear();
-        return out;
-    }
-    static std::string lines(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
-
-    void start()
-    {
-        w = std::make_unique<MainWindow>(env.paths());
-        ASSERT_TRUE(w->Form_Load());
-        w->show();
-        QApplication::processEvents();
-    }
-    // Imports the fixed history through the history page's import button.
-    void importDraws()
-    {
-        QByteArray text;
-        for (int i = 0; i < kImported; ++i) {
-            text += QByteArray::number(kFirstIssue + i);
-            for (int n : importedDraw(i))
-                text += ' ' + two(n).toLatin1();
-            text += "\r\n";
-        }
-        const QString drawFile = env.root() + QStringLiteral("/draws.txt");
-        writeFileBytes(drawFile, text);
-        ask.answerFile(drawFile);
-        w->historyPage()->newBtnHistory(99)->click();
-    }
-    void trigger(const QString &key)
-    {
-        QAction *a = w->menuItem(key);
-        ASSERT_NE(a, nullptr) << key.toStdString();
-        a->trigger();
-    }
-    void clickTopTab(int index) { w->TabStrip_Top()->selectTab(index); }
-    void clickConditionTab(int index) { w->conditionsPage()->TabStrip_TiaoJian()->selectTab(index); }
-    void shoot(const QString &file)
-    {
-        QApplication::processEvents();
-        saveScreenshot(w.get(), file);
-    }
-
-    TestEnv env{false};
-    ScriptedPrompter ask;
-    QStringList opened;
-    int userMode = 2;
-    QString loginName = QStringLiteral("alice");
-    std::function<void(QDialog &)> onDialog;
-    std::unique_ptr<MainWindow> w;
 };
 
-TEST_F(MainRoad, FromTheShippedArchiveToARestart)
+TEST_P(MainRoadOfIssues, FromTheShippedArchiveToARestart)
 {
     // ---- The first start on the shipped archive: the mode, a new user, no history.
     ASSERT_NO_FATAL_FAILURE(start());
@@ -233,7 +59,10 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     DistributionView *distribution = w->distributionView();
     EXPECT_TRUE(distribution->grid()->isVisible());
     ASSERT_EQ(distribution->model()->rowCount(), kImported + 1);
-    EXPECT_EQ(distribution->model()->issueAt(kImported - 1), kFirstIssue + kImported - 1);
+    EXPECT_EQ(distribution->model()->issueAt(kImported - 1), firstIssue + kImported - 1);
+    // Its 期号 column shows every issue whole, the pick row's coming issue too.
+    EXPECT_EQ(distribution->model()->issueAt(kImported), typedIssue);
+    EXPECT_EQ(cutCells(distribution->grid(), 0), QStringList());
 
     // The table view.
     trigger(QStringLiteral("mnu_HistoryData"));
@@ -243,26 +72,33 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_TRUE(asked().isEmpty());
 
     // A draw typed by hand (the user names its issue).
-    history->TextHistory(0)->setText(QString::number(kTypedIssue));
+    history->TextHistory(0)->setText(QString::number(typedIssue));
     const char *typed[] = {"9", "2", "11", "5", "7"};
     for (int k = 1; k <= 5; ++k)
         history->TextHistory(k)->setText(QString::fromLatin1(typed[k - 1]));
     history->cmmUpdateHistory(0)->click();
     EXPECT_EQ(lines(asked()), "");
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT 号码1*10000+号码2*1000+号码3*100+号码4*10+号码5 FROM 历史记录 WHERE 期号=?"),
-                        {kTypedIssue}),
+                        {typedIssue}),
               2 * 10000 + 5 * 1000 + 7 * 100 + 9 * 10 + 11);
-    EXPECT_EQ(scalarInt(QStringLiteral("SELECT 和值 FROM 历史记录 WHERE 期号=?"), {kTypedIssue}), 34);
-    EXPECT_EQ(history->TextHistory(0)->text(), QString::number(kBetIssue));
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT 和值 FROM 历史记录 WHERE 期号=?"), {typedIssue}), 34);
+    // The entry box offers the coming issue, whole.
+    EXPECT_EQ(history->TextHistory(0)->text(), QString::number(betIssue));
+    EXPECT_TRUE(showsWhole(history->TextHistory(0)));
     EXPECT_EQ(history->historyModel().rowCount(), kImported + 1);
-    EXPECT_TRUE(w->StatusBar()->text(3).contains(QString::number(kBetIssue))) << w->StatusBar()->text(3).toStdString();
-    shoot(QStringLiteral("road-history-table.png"));
+    EXPECT_TRUE(w->StatusBar()->text(3).contains(QString::number(betIssue))) << w->StatusBar()->text(3).toStdString();
+    // The grid's 期号 column and the status bar's panel of the coming issue show it whole.
+    EXPECT_EQ(cutCells(history->TDBGridHistory()->leftView(), 0), QStringList());
+    const QLabel *coming = w->StatusBar()->panel(3);
+    EXPECT_LE(coming->geometry().right(), w->StatusBar()->width()) << "the panel of the coming issue runs out of the window";
+    EXPECT_LE(coming->fontMetrics().horizontalAdvance(coming->text()), coming->contentsRect().width());
+    shoot(shot("history-table"));
 
     // Back to the distribution view: the typed draw is its last drawn row.
     trigger(QStringLiteral("mnu_HistoryTubiao"));
     EXPECT_TRUE(asked().isEmpty()) << "the pick tip comes once a run";
     ASSERT_EQ(distribution->model()->rowCount(), kImported + 2);
-    EXPECT_EQ(distribution->model()->issueAt(kImported), kTypedIssue);
+    EXPECT_EQ(distribution->model()->issueAt(kImported), typedIssue);
     if (HasFatalFailure())
         return;
 
@@ -320,7 +156,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         EXPECT_EQ(pickOf(n), n == 3 ? 2 : (n == 9 ? 0 : 1)) << n;
     EXPECT_EQ(distribution->model()->data(distribution->model()->index(pickRow, 3)).toString(), QStringLiteral("+"));
     EXPECT_EQ(distribution->model()->data(distribution->model()->index(pickRow, 8)).toString(), QStringLiteral("*"));
-    shoot(QStringLiteral("road-history-distribution.png"));
+    shoot(shot("history-distribution"));
 
     // The pick page shows the picks of the pick row.
     clickTopTab(2);
@@ -371,35 +207,45 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     clickConditionTab(11);
     EXPECT_TRUE(chart->TDBGrid_jioubi()->isVisible());
     EXPECT_EQ(chart->TDBGrid_jioubi()->model()->rowCount(), draws);
-    shoot(QStringLiteral("road-conditions-ratio.png"));
+    shoot(shot("conditions-ratio"));
     // The summary tab lists the switched-on conditions with their values.
     clickConditionTab(25);
     const QString summary = w->conditionsPage()->Text_TiaoJianList()->toPlainText();
     EXPECT_TRUE(summary.contains(QStringLiteral("奇数和值"))) << summary.toStdString();
-    shoot(QStringLiteral("road-conditions-summary.png"));
+    shoot(shot("conditions-summary"));
     // Coming back to a tab shows what was stored.
     clickConditionTab(2);
     int ticked = 0;
     for (int i = 0; i < lists->List_TiaoJian()->count(); ++i)
         ticked += lists->List_TiaoJian()->item(i)->checkState() == Qt::Checked;
     EXPECT_EQ(ticked, int(allowed[2].size()));
-    shoot(QStringLiteral("road-conditions-sum.png"));
+    shoot(shot("conditions-sum"));
     EXPECT_TRUE(asked().isEmpty());
 
     // ---- The bets page: the picks expanded for the coming issue.
     clickTopTab(3);
     BetsPage *bets = w->betsPage();
-    ask.answerInput(QString::number(kBetIssue));
+    ask.answerInput(QString::number(betIssue));
     bets->cmmTouZhu(0)->click();
+    // The coming issue is offered whole.
+    ASSERT_FALSE(ask.records().isEmpty());
+    EXPECT_EQ(ask.records().first().arguments, QStringList{QString::number(betIssue)});
     const QStringList expandAsked = asked();
     ASSERT_EQ(expandAsked.size(), 2) << lines(expandAsked);
-    EXPECT_EQ(expandAsked[0], QStringLiteral("input: 请输入你要过滤或者要核对的期号：\r\n\r\n[注意,只需要输入8位数字(如,11041510)的期号！]"));
+    EXPECT_EQ(expandAsked[0], QStringLiteral("input: 请输入你要过滤或者要核对的期号：\r\n\r\n[注意,期号只能是1至2147483646之间的数字"
+                                             "(如,11041510或2026121241)！]"));
     EXPECT_EQ(expandAsked[1], QStringLiteral("message: 初始化选号完成!共 １２６ 注！"));
-    std::vector<Combo> expanded = betsOf(kBetIssue);
+    std::vector<Combo> expanded = betsOf(betIssue);
     ASSERT_EQ(expanded.size(), 126u);
     for (const Combo &c : expanded)
         EXPECT_TRUE(std::find(c.begin(), c.end(), 3) != c.end() && std::find(c.begin(), c.end(), 9) == c.end());
     EXPECT_EQ(bets->gridModel().rowCount(), 126);
+    // Every bet lands under the issue the user gave, and the grid shows it whole.
+    const auto allUnderTheIssue = [&] {
+        return scalarInt(QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号<>?"), {betIssue}) == 0;
+    };
+    EXPECT_TRUE(allUnderTheIssue());
+    EXPECT_EQ(cutCells(bets->TDBGrid_RZ(), BetGridModel::QiHao), QStringList());
     EXPECT_TRUE(bets->TextChaoZuoTip()->toPlainText().contains(QStringLiteral("初始化选号完成!共 １２６ 注！")));
 
     // ---- Filtered with a tolerance of 1; the window stays usable meanwhile.
@@ -415,7 +261,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         EXPECT_FALSE(w->menuBar()->isEnabled());
         EXPECT_TRUE(bets->TDBGrid_RZ()->isEnabled());
     };
-    ask.answerInput(QString::number(kBetIssue));
+    ask.answerInput(QString::number(betIssue));
     ask.answerInput(QStringLiteral("1"));
     bets->cmmTouZhu(1)->click();
     watch.onPump = nullptr;
@@ -431,7 +277,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
                                         "在不同的期号中由于对应的历史记录不同,有可能得出不同的结果。这是正常情况。\r\n\r\n[下次不再提示！]");
     EXPECT_EQ(lines(filterAsked.mid(2)), lines({note.arg(QStringLiteral("温度值5")), note.arg(QStringLiteral("温度值10")),
                                                 note.arg(QStringLiteral("重叠号")), note.arg(QStringLiteral("斜位码"))}));
-    const std::vector<Combo> filtered = betsOf(kBetIssue);
+    const std::vector<Combo> filtered = betsOf(betIssue);
     const auto fails = [&](const Combo &c) {
         int sum = 0, odd = 0;
         for (int n : c) {
@@ -451,12 +297,13 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_TRUE(bets->TextChaoZuoTip()->toPlainText().endsWith(
         QStringLiteral("全部过滤缩水完成,余：") + TextHelpers::toFullWidthDigits(QString::number(filtered.size())) + QStringLiteral(" 注")));
     ASSERT_GE(filtered.size(), 5u);
+    EXPECT_TRUE(allUnderTheIssue());
     if (HasFatalFailure())
         return;
-    shoot(QStringLiteral("road-bets-filtered.png"));
+    shoot(shot("bets-filtered"));
 
     // A second run asks only its two questions: the notes came once.
-    ask.answerInput(QString::number(kBetIssue));
+    ask.answerInput(QString::number(betIssue));
     ask.answerInput(QStringLiteral("1"));
     bets->cmmTouZhu(1)->click();
     EXPECT_EQ(asked().size(), 2);
@@ -465,25 +312,26 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         std::sort(v.begin(), v.end());
         return v;
     };
-    EXPECT_EQ(sorted(betsOf(kBetIssue)), sorted(filtered));
+    EXPECT_EQ(sorted(betsOf(betIssue)), sorted(filtered));
 
     // ---- The best five kept.
-    ask.answerInput(QString::number(kBetIssue));
+    ask.answerInput(QString::number(betIssue));
     ask.answerInput(QStringLiteral("5"));
     trigger(QStringLiteral("mnu_ShengCeng(2)"));
     EXPECT_EQ(lines(asked()), lines({QStringLiteral("input: 要精选哪期的号码 ？"), QStringLiteral("input: 要精选出多少注 ？"),
                                      QStringLiteral("message: 精选号码完成！")}));
-    const std::vector<Combo> best = betsOf(kBetIssue);
+    const std::vector<Combo> best = betsOf(betIssue);
     ASSERT_EQ(best.size(), 5u);
     for (const Combo &c : best)
         EXPECT_NE(std::find(filtered.begin(), filtered.end(), c), filtered.end());
     EXPECT_EQ(bets->gridModel().rowCount(), 5);
+    EXPECT_TRUE(allUnderTheIssue());
 
     // ---- Exported with the issue: the scratch file and its text window.
     onDialog = [&](QDialog &d) {
         auto *e = qobject_cast<BetExportDialog *>(&d);
         ASSERT_NE(e, nullptr) << d.objectName().toStdString();
-        EXPECT_EQ(e->Txt_ToFileQS()->text(), QString::number(kBetIssue));
+        EXPECT_EQ(e->Txt_ToFileQS()->text(), QString::number(betIssue));
         e->Check_ToFile(1)->setChecked(true);
         e->cmm_ToFileOK_Click();
     };
@@ -491,7 +339,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_TRUE(asked().isEmpty());
     QByteArray expectedExport;
     for (const Combo &c : best) {
-        expectedExport += QByteArray::number(kBetIssue) + ' ';
+        expectedExport += QByteArray::number(betIssue) + ' ';
         for (size_t k = 0; k < 5; ++k)
             expectedExport += (k ? "," : "") + two(c[k]).toLatin1();
         expectedExport += "\r\n";
@@ -505,7 +353,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
               QString::fromLatin1(expectedExport).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    saveScreenshot(shown[0], QStringLiteral("road-bets-export-text.png"));
+    saveScreenshot(shown[0], shot("bets-export-text"));
     shown[0]->close();
 
     // ---- Deleted, then imported back from the export.
@@ -525,8 +373,9 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     ASSERT_EQ(importAsked.size(), 2) << lines(importAsked);
     EXPECT_TRUE(importAsked[0].startsWith(QStringLiteral("file: ")));
     EXPECT_EQ(importAsked[1], QStringLiteral("message: 数据导入完成，共导入：５ 注！"));
-    EXPECT_EQ(betsOf(kBetIssue), best);
+    EXPECT_EQ(betsOf(betIssue), best);
     EXPECT_EQ(bets->gridModel().rowCount(), 5);
+    EXPECT_TRUE(allUnderTheIssue());
     onDialog = nullptr;
 
     // ---- The coming draw typed in: it is the first bet.
@@ -534,13 +383,13 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_EQ(lines(asked()), "message: 请输入开奖号码,然后点击“添加记录”");
     EXPECT_EQ(w->TabStrip_Top()->selectedIndex(), 1);
     const Combo drawn = best.front();
-    history->TextHistory(0)->setText(QString::number(kBetIssue));
+    history->TextHistory(0)->setText(QString::number(betIssue));
     for (int k = 1; k <= 5; ++k)
         history->TextHistory(k)->setText(QString::number(drawn[size_t(6 - k - 1)]));
     history->cmmUpdateHistory(0)->click();
     EXPECT_TRUE(asked().isEmpty());
-    EXPECT_EQ(scalarInt(QStringLiteral("SELECT 号码1 FROM 历史记录 WHERE 期号=?"), {kBetIssue}), drawn[0]);
-    EXPECT_EQ(distribution->model()->issueAt(distribution->model()->rowCount() - 1), kBetIssue + 1);
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT 号码1 FROM 历史记录 WHERE 期号=?"), {betIssue}), drawn[0]);
+    EXPECT_EQ(distribution->model()->issueAt(distribution->model()->rowCount() - 1), betIssue + 1);
 
     // The omission page follows the new draw once it is in view (out of view
     // it waits, so a typed draw does not read the whole history): its drawn
@@ -549,39 +398,42 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     clickConditionTab(1);
     OmissionPanel *omission = w->omissionPanel();
     ASSERT_TRUE(omission->isVisible());
-    EXPECT_EQ(omission->Combo_QSofYLFX()->currentText(), QString::number(kBetIssue));
+    EXPECT_EQ(omission->Combo_QSofYLFX()->currentText(), QString::number(betIssue));
     for (int n = 1; n <= 11; ++n) {
         const bool hit = std::find(drawn.begin(), drawn.end(), n) != drawn.end();
         EXPECT_EQ(omission->figures()[n].current == 0, hit) << n;
     }
     // So does the statistics chart over it: the latest ten draws.
     StatisticsFrame *stats = w->statisticsFrame();
-    EXPECT_EQ(stats->Combo_pic_TiaoJian(1)->currentText(), QString::number(kBetIssue));
-    EXPECT_EQ(stats->Combo_pic_TiaoJian(0)->currentText(), QString::number(kBetIssue - 9));
+    EXPECT_EQ(stats->Combo_pic_TiaoJian(1)->currentText(), QString::number(betIssue));
+    EXPECT_EQ(stats->Combo_pic_TiaoJian(0)->currentText(), QString::number(betIssue - 9));
+    EXPECT_TRUE(showsWhole(omission->Combo_QSofYLFX()));
     stats->cmm_Qiehuan(1)->click();
     EXPECT_TRUE(stats->isVisible());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(showsWhole(stats->Combo_pic_TiaoJian(i))) << i;
     ASSERT_EQ(stats->ChartBarCount(), 11);
     std::array<int, 12> latestTen{};
     QSqlQuery ten = Sql::exec(Sql::mainDb(),
                               QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号>=? AND 期号<=?"),
-                              {kBetIssue - 9, kBetIssue});
+                              {betIssue - 9, betIssue});
     while (ten.next())
         for (int k = 0; k < 5; ++k)
             ++latestTen[size_t(ten.value(k).toInt())];
     for (int n = 1; n <= 11; ++n)
         EXPECT_EQ(stats->UserControlChart1(n)->Value(), latestTen[size_t(n)]) << n;
-    shoot(QStringLiteral("road-statistics-chart.png"));
+    shoot(shot("statistics-chart"));
     stats->cmm_Qiehuan(0)->click();
     EXPECT_FALSE(stats->isVisible());
     EXPECT_TRUE(asked().isEmpty());
 
     // ---- Checked against the draw.
     clickTopTab(3);
-    ask.answerInput(QString::number(kBetIssue));
+    ask.answerInput(QString::number(betIssue));
     bets->cmmTouZhu(6)->click();
     // The grid's list is offered, not the coming issue that moved on.
     ASSERT_FALSE(ask.records().isEmpty());
-    EXPECT_EQ(ask.records().first().arguments.value(0), QString::number(kBetIssue));
+    EXPECT_EQ(ask.records().first().arguments.value(0), QString::number(betIssue));
     const QStringList checkAsked = asked();
     ASSERT_EQ(checkAsked.size(), 2) << lines(checkAsked);
     EXPECT_EQ(checkAsked[0], QStringLiteral("input: 您要核对哪期的数据?"));
@@ -589,7 +441,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     int fours = 0;
     QSqlQuery hits = Sql::exec(Sql::mainDb(),
                                QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5,买中个数 FROM 日志表 WHERE 期号=? ORDER BY 序号"),
-                               {kBetIssue});
+                               {betIssue});
     while (hits.next()) {
         int same = 0;
         for (int k = 0; k < 5; ++k)
@@ -601,7 +453,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         QStringLiteral("开奖核对结果如下——\n\n中五个号： １ 注\n\n中四个号： ") +
         TextHelpers::toFullWidthDigits(QString::number(fours)) + QStringLiteral(" 注\n\n")))
         << bets->TextChaoZuoTip()->toPlainText().toStdString();
-    shoot(QStringLiteral("road-bets-checked.png"));
+    shoot(shot("bets-checked"));
 
     // ---- The statistics of the pairs open their window.
     clickTopTab(1);
@@ -611,8 +463,11 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     ASSERT_NE(pairs, nullptr);
     EXPECT_TRUE(pairs->isVisible());
     EXPECT_EQ(pairs->model()->rowCount(), 55);
+    // The caption names the range of issues whole.
+    EXPECT_TRUE(pairs->windowTitle().contains(QString::number(betIssue))) << pairs->windowTitle().toStdString();
+    EXPECT_GE(pairs->width(), WidgetPrompter::titleFitWidth(pairs->windowTitle(), pairs));
     EXPECT_TRUE(w->isEnabled());
-    saveScreenshot(pairs, QStringLiteral("road-pair-statistics.png"));
+    saveScreenshot(pairs, shot("pair-statistics"));
     pairs->close();
 
     // ---- A random pick of three tickets.
@@ -626,7 +481,7 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
         tickets = int(j->tickets().size());
         for (const auto &t : j->tickets())
             EXPECT_EQ(std::set<int>(t.begin(), t.end()).size(), 5u);
-        saveScreenshot(j, QStringLiteral("road-random-pick.png"));
+        saveScreenshot(j, shot("random-pick"));
         j->cmdOK_Click();
     };
     ask.answerInput(QStringLiteral("3"));
@@ -637,12 +492,12 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
 
     // ---- Each main tab as the road left it.
     clickTopTab(1);
-    shoot(QStringLiteral("road-tab-history.png"));
+    shoot(shot("tab-history"));
     clickTopTab(2);
     clickConditionTab(1);
-    shoot(QStringLiteral("road-tab-conditions.png"));
+    shoot(shot("tab-conditions"));
     clickTopTab(3);
-    shoot(QStringLiteral("road-tab-bets.png"));
+    shoot(shot("tab-bets"));
     EXPECT_TRUE(asked().isEmpty());
 
     // ---- Another user: a new one starts from the factory set and no bets.
@@ -698,112 +553,18 @@ TEST_F(MainRoad, FromTheShippedArchiveToARestart)
     EXPECT_EQ(lines(asked()), lines({pickTip}));
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM 历史记录")), kImported + 2);
     alicePicks();
-    EXPECT_EQ(w->historyPage()->TextHistory(0)->text(), QString::number(kBetIssue + 1));
+    EXPECT_EQ(w->historyPage()->TextHistory(0)->text(), QString::number(betIssue + 1));
     EXPECT_EQ(w->distributionView()->model()->rowCount(), kImported + 3);
-    EXPECT_EQ(w->omissionPanel()->Combo_QSofYLFX()->currentText(), QString::number(kBetIssue));
+    EXPECT_EQ(w->omissionPanel()->Combo_QSofYLFX()->currentText(), QString::number(betIssue));
 }
 
-TEST_F(MainRoad, SideRoadsOfASingleUser)
-{
-    userMode = 1;
-    ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmFirstrun"), QStringLiteral("frmDB")}));
-    // While the import runs nothing else may start.
-    int looks = 0;
-    {
-        WatchedPump watch;
-        watch.onPump = [&] {
-            if (!w->operations().busy())
-                return;
-            ++looks;
-            EXPECT_FALSE(w->TabStrip_Top()->isEnabled());
-            EXPECT_FALSE(w->menuBar()->isEnabled());
-            EXPECT_FALSE(w->historyPage()->newBtnHistory(99)->isEnabled());
-        };
-        importDraws();
-    }
-    EXPECT_GT(looks, 0);
-    EXPECT_TRUE(w->TabStrip_Top()->isEnabled());
-    EXPECT_TRUE(w->menuBar()->isEnabled());
-    EXPECT_TRUE(w->historyPage()->newBtnHistory(99)->isEnabled());
-    asked();
-    HistoryPage *history = w->historyPage();
-    DistributionView *distribution = w->distributionView();
-    const int pickRow = kImported;
-
-    // "全 选" on the output panel: every number a drag number, on every view.
-    distribution->Frame_outPut()->cmmtb_quanxuan()->click();
-    EXPECT_EQ(lines(asked()), "message: 完成，所有号码都已选取为拖码！");
-    for (int n = 1; n <= 11; ++n) {
-        EXPECT_EQ(pickOf(n), 1) << n;
-        EXPECT_EQ(distribution->model()->data(distribution->model()->index(pickRow, n)).toString(), QStringLiteral("*")) << n;
-    }
-    clickTopTab(2);
-    PickPanel *pick = w->conditionsPage()->pickPanel();
-    EXPECT_TRUE(pick->Text_ChoseNumberTip()->toPlainText().contains(QStringLiteral("４６２")));
-    for (int n = 1; n <= 11; ++n)
-        EXPECT_EQ(pick->cmm_C7(n)->palette().color(QPalette::Button).rgb() & 0xFFFFFF, PickPanel::kTuoMaColour) << n;
-    EXPECT_TRUE(asked().isEmpty());
-
-    // The bet list of all 462 combinations; a stop in the middle of the
-    // scoring deletes nothing and leaves the window as it was.
-    clickTopTab(3);
-    BetsPage *bets = w->betsPage();
-    ask.answerInput(QString::number(kTypedIssue));
-    bets->cmmTouZhu(0)->click();
-    EXPECT_EQ(lines(asked()).find("初始化选号完成!共 ４６２ 注！") != std::string::npos, true);
-    ASSERT_EQ(betsOf(kTypedIssue).size(), 462u);
-    WatchedPump watch;
-    watch.onPump = [&] {
-        if (w->operations().busy() && bets->cmm_stop()->isVisible()) {
-            QTest::mousePress(bets->cmm_stop(), Qt::LeftButton);
-            QTest::mouseRelease(bets->cmm_stop(), Qt::LeftButton);
-        }
-    };
-    ask.answerInput(QString::number(kTypedIssue));
-    ask.answerInput(QStringLiteral("5"));
-    bets->cmmTouZhu(2)->click();
-    watch.onPump = nullptr;
-    const QStringList stopped = asked();
-    ASSERT_FALSE(stopped.isEmpty());
-    EXPECT_EQ(stopped.last(), QStringLiteral("message: 精选号码已中止，没有删除任何号码！"));
-    EXPECT_EQ(betsOf(kTypedIssue).size(), 462u);
-    EXPECT_FALSE(w->state().UserStop);
-    EXPECT_FALSE(bets->cmm_stop()->isVisible());
-    EXPECT_TRUE(bets->Pic_subTouZhu()->isEnabled());
-    EXPECT_TRUE(w->TabStrip_Top()->isEnabled());
-    EXPECT_TRUE(w->menuBar()->isEnabled());
-
-    // A draw deleted in the history table: the conditions tab says so once,
-    // and the omission page and the charts follow.
-    trigger(QStringLiteral("mnu_HistoryData"));
-    HistoryGrid *grid = history->TDBGridHistory();
-    const int last = history->historyModel().rowCount() - 1;
-    ASSERT_EQ(last, kImported - 1);
-    grid->leftView()->selectRow(last);
-    QTest::keyClick(grid->leftView(), Qt::Key_Delete);
-    EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM 历史记录")), kImported - 1);
-    EXPECT_EQ(history->historyModel().rowCount(), kImported - 1);
-    EXPECT_TRUE(asked().isEmpty());
-    clickTopTab(2);
-    EXPECT_EQ(lines(asked()), "message: 之前有删除记录的操作,需要刷新数据...");
-    EXPECT_EQ(w->omissionPanel()->Combo_QSofYLFX()->currentText(), QString::number(kTypedIssue - 2));
-    clickConditionTab(2);
-    EXPECT_EQ(w->chartPanel()->dispatcher().lastBody().rows, kImported - 1);
-    clickTopTab(1);
-    clickTopTab(2);
-    EXPECT_TRUE(asked().isEmpty());
-
-    // The exit keeps the bet list of a single user for the next start.
-    ask.answerMessage(PromptAnswer::Yes);
-    EXPECT_TRUE(w->close());
-    w.reset();
-    opened.clear();
-    ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(betsOf(kTypedIssue).size(), 462u);
-    clickTopTab(3);
-    EXPECT_EQ(w->betsPage()->gridModel().rowCount(), 462);
-}
+// 26010101..26010131 and 2026121211..2026121241: the coming issue of the
+// ten-digit history is 2026121242.
+INSTANTIATE_TEST_SUITE_P(IssueLengths, MainRoadOfIssues,
+                         ::testing::Values(IssueLength{"eight-digit", 26010101}, IssueLength{"ten-digit", 2026121211}),
+                         [](const ::testing::TestParamInfo<IssueLength> &info) {
+                             return info.param.firstIssue > 999999999 ? std::string("TenDigit") : std::string("EightDigit");
+                         });
 
 }  // namespace
+}  // namespace road

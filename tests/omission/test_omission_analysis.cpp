@@ -190,19 +190,4 @@ TEST_F(OmissionAnalysisTest, ScratchWrittenBehindTheConnectionsBackIsNoticedAtTh
     EXPECT_EQ(scratch().back()[1], 11);
 }
 
-TEST(OmissionIssueText, ReadsTheIssueLikeTheIssueBox)
-{
-    const qint32 latest = 26010199;
-    const struct {
-        const char *text;
-        qint32 issue;
-    } cases[] = {
-        {"26010105", 26010105}, {" 26010105", 26010105}, {"26010105期", 26010105}, {"12.5", 12},
-        {"13.5", 14},           {"13.49", 13},           {"", 0},                    {"abc", 0},
-        {"-5", 0},              {"2147483647", 2147483647}, {"2147483648", latest}, {"99999999999999999999", latest},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(OmissionAnalysis::issueFromText(QString::fromUtf8(c.text), latest), c.issue) << c.text;
-}
-
 }  // namespace

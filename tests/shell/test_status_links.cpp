@@ -186,6 +186,7 @@ TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
     const QString base = QStringLiteral("https://results.lan/kaijiang/");
     env.setSetting(ResultsSites::drawPagesKey(), base);
     web.pages[base + QStringLiteral("08118.html")] = QStringLiteral("<p>开奖号码</p>");
+    web.pages[base + QStringLiteral("21241.html")] = QStringLiteral("<p>开奖号码</p>");
 
     const struct {
         bool cancel;
@@ -196,8 +197,10 @@ TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
         {true, "", "", false},
         {false, "2008118", "08118.html", true},
         {false, "118", "118.html", false},
-        // Typed text stays text inside the address.
-        {false, "1/?x#", "1%2F%3Fx%23.html", false},
+        // The issue is read whole: ten digits are an issue, anything else is refused.
+        {false, "2026121241", "21241.html", true},
+        {false, "1/?x#", "", false},
+        {false, "20261212411", "", false},
     };
     for (const auto &k : cases) {
         prompter.clear();
@@ -213,6 +216,7 @@ TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
         EXPECT_EQ(ask.arguments.value(0), QStringLiteral("0")) << k.answer;  // the latest issue
         if (!*k.requested) {
             EXPECT_TRUE(web.fetched.isEmpty()) << k.answer;
+            EXPECT_EQ(prompter.messages().size(), k.cancel ? 0 : 1) << k.answer;
             continue;
         }
         EXPECT_EQ(web.fetched, QStringList{base + QString::fromLatin1(k.requested)}) << k.answer;

@@ -101,13 +101,13 @@ TEST_F(BetsPageTest, ExportWindow)
     saveScreenshot(&d, QStringLiteral("bets-export-window.png"));
     EXPECT_EQ(cutCaptions(&d).join(QLatin1Char('\n')).toStdString(), std::string());
 
-    // The issue box takes digits only, nine at most; Enter moves on.
+    // The issue box takes digits only, and all of them: nothing is cut.
     d.Txt_ToFileQS()->clear();
     d.Txt_ToFileQS()->setFocus();
     QTest::keyClicks(d.Txt_ToFileQS(), QStringLiteral("12a-34"));
     EXPECT_EQ(d.Txt_ToFileQS()->text(), QStringLiteral("1234"));
     QTest::keyClicks(d.Txt_ToFileQS(), QStringLiteral("5678901"));
-    EXPECT_EQ(d.Txt_ToFileQS()->text(), QStringLiteral("123456789"));
+    EXPECT_EQ(d.Txt_ToFileQS()->text(), QStringLiteral("12345678901"));
 
     // The separator box keeps the last key typed; Backspace empties it.
     QTest::keyClicks(d.TextFG(), QStringLiteral("ab-"));
@@ -115,10 +115,13 @@ TEST_F(BetsPageTest, ExportWindow)
     QTest::keyClick(d.TextFG(), Qt::Key_Backspace);
     EXPECT_EQ(d.TextFG()->text(), QString());
 
-    // A short issue is refused before anything is handed back; closing then is Cancel.
-    d.Txt_ToFileQS()->setText(QStringLiteral("2601011"));
+    // An issue beyond the store's range and an empty box are refused before
+    // anything is handed back; closing then is Cancel.
     d.cmm_ToFileOK_Click();
-    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("请在文本框中输入期号。(如：11031510)")});
+    d.Txt_ToFileQS()->clear();
+    d.cmm_ToFileOK_Click();
+    EXPECT_EQ(ask.messages(), (QStringList{QStringLiteral("期号12345678901超出范围（1至2147483646）！"),
+                                           QStringLiteral("请在文本框中输入期号。(如：11031510)")}));
     EXPECT_EQ(ask.records().last().title, QString());
     EXPECT_EQ(ask.records().last().icon, PromptIcon::None);
     EXPECT_TRUE(d.isVisible());
@@ -157,9 +160,9 @@ TEST_F(BetsPageTest, ImportWindow)
     saveScreenshot(&d, QStringLiteral("bets-import-window.png"));
     EXPECT_EQ(cutCaptions(&d).join(QLatin1Char('\n')).toStdString(), std::string());
 
-    // Layout 0 needs a whole issue.
+    // Layout 0 needs an issue the store takes: not the 0 of an empty history.
     d.cmm_ToFileOK_Click();
-    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("请在文本框中输入期号。(如：11031510)")});
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("期号0超出范围（1至2147483646）！")});
     EXPECT_FALSE(d.options().has_value());
 
     // Issue first: the box is off and nothing is asked of it.
@@ -175,11 +178,18 @@ TEST_F(BetsPageTest, ImportWindow)
     e.Option_GeShi_Click(1);
     e.Option_GeShi_Click(2);
     EXPECT_TRUE(e.Txt_FromFileQS()->isEnabled());
+    // Layout 2 stores the box's issue too: an empty box is asked for, a
+    // ten-digit issue taken whole.
     e.Txt_FromFileQS()->clear();
-    e.cmm_ToFileOK_Click();  // layout 2 takes an empty box as 0
+    ask.clear();
+    e.cmm_ToFileOK_Click();
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("请在文本框中输入期号。(如：11031510)")});
+    EXPECT_FALSE(e.options().has_value());
+    QTest::keyClicks(e.Txt_FromFileQS(), QStringLiteral("2026121242"));
+    e.cmm_ToFileOK_Click();
     ASSERT_TRUE(e.options().has_value());
     EXPECT_EQ(e.options()->layout, BetLayout::RunningNumberFirst);
-    EXPECT_EQ(e.options()->issue, 0);
+    EXPECT_EQ(e.options()->issue, 2026121242);
 
     BetImportDialog f;
     f.show();

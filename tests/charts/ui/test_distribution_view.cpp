@@ -12,6 +12,7 @@
 #include "store/MainServices.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
+#include "widgets/IssueWidth.h"
 
 #include "PickRowChecks.h"
 #include "RandomHistory.h"
@@ -169,7 +170,8 @@ TEST_F(DistributionViewTest, ABuildShowsTheWindowWithItsPickRow)
         EXPECT_FALSE(g->isColumnHidden(c)) << c;
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("期号"));
     EXPECT_EQ(m->headerData(11, Qt::Horizontal).toString(), QStringLiteral("11"));
-    EXPECT_EQ(g->columnWidth(0), Controls::twipsToPxX(g, 1000));
+    // The designed width, or the room of the widest issue when the font needs more.
+    EXPECT_EQ(g->columnWidth(0), std::max(Controls::twipsToPxX(g, 1000), IssueWidth::cellPx(g)));
     EXPECT_EQ(g->columnWidth(1), Controls::twipsToPxX(g, 900));
     EXPECT_EQ(g->verticalHeader()->defaultSectionSize(), Controls::twipsToPxY(g, 363));
     EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 192));

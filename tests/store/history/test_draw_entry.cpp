@@ -27,6 +27,7 @@ const EntryCase kEntries[] = {
     {"99999999999", {"1", "2", "3", "4", "5"}, false, {"1", "2", "3", "4", "5"}},
     // The coming issue, one more, must still be a 32-bit number.
     {"2147483646", {"1", "2", "3", "4", "5"}, true, {"1", "2", "3", "4", "5"}},
+    {"2026121241", {"1", "2", "3", "4", "5"}, true, {"1", "2", "3", "4", "5"}},
     {"2147483647", {"1", "2", "3", "4", "5"}, false, {"1", "2", "3", "4", "5"}},
     // A pasted decimal is rounded half to even, as the whole-number conversion did.
     {"11031510", {"2.5", "1", "3", "4", "5"}, true, {"1", "2", "3", "4", "5"}},

@@ -525,6 +525,33 @@ TEST_F(HistoryPageTest, DeleteByIssue)
     EXPECT_EQ(services.distributions.last(), std::make_pair(11031504, false));
 }
 
+TEST_F(HistoryPageTest, DeleteReadsTheIssueWhole)
+{
+    TestEnv::insertDraw(202612124, 1, 2, 3, 4, 5);
+    TestEnv::insertDraw(2026121241, 1, 2, 3, 4, 6);
+    page->setupHistoryGrid();
+
+    // Longer, larger or not a number: refused with its reason, nothing deleted.
+    for (const char *answer : {"20261212411", "2147483647", "2026121241x"}) {
+        ask.clear();
+        ask.answerInput(QString::fromLatin1(answer));
+        page->cmm_scls_Click();
+        ASSERT_EQ(ask.messages().size(), 1) << answer;
+        EXPECT_TRUE(ask.lastMessage().contains(QString::fromLatin1(answer))) << answer;
+        EXPECT_EQ(ask.records().last().icon, PromptIcon::Exclamation) << answer;
+        EXPECT_TRUE(HistoryStore().hasIssue(2026121241)) << answer;
+        EXPECT_TRUE(HistoryStore().hasIssue(202612124)) << answer;
+    }
+    // The ten-digit issue offered is deleted, not the draw of its first nine digits.
+    ask.clear();
+    ask.answerInput(QStringLiteral("2026121241"));
+    page->cmm_scls_Click();
+    EXPECT_EQ(ask.records()[0].arguments, QStringList{QStringLiteral("2026121241")});
+    EXPECT_EQ(ask.lastMessage(), QStringLiteral("删除完成！"));
+    EXPECT_FALSE(HistoryStore().hasIssue(2026121241));
+    EXPECT_TRUE(HistoryStore().hasIssue(202612124));
+}
+
 TEST_F(HistoryPageTest, DeleteKeyOnAWholeRow)
 {
     fill(5);
