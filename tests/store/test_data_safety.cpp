@@ -29,17 +29,32 @@
 
 namespace {
 
-int drawCount(const QString &path)
+// The issues stored in a database file.
+QList<int> drawsIn(const QString &path)
 {
-    const QString name = QStringLiteral("count-draws");
-    int n = -1;
+    const QString name = QStringLiteral("draws-in");
+    QList<int> issues;
     {
         QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        n = Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt();
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+        while (q.next())
+            issues << q.value(0).toInt();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return n;
+    return issues;
+}
+
+void makeDatabaseWith(const QString &path, const QList<int> &issues)
+{
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
+        throw std::runtime_error("no shipped database");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList inserts;
+    for (int issue : issues)
+        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (%1,1,2,3,4,5)").arg(issue);
+    execOnFile(path, inserts);
 }
 
 // What a run killed in the middle of a write leaves beside its working
@@ -161,7 +176,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     ASSERT_TRUE(QFile::copy(QStringLiteral(PRAVIK_DATA_DB), control));
     QFile::setPermissions(control, QFile::ReadOwner | QFile::WriteOwner);
     writeFileBytes(control + QStringLiteral("-journal"), journal);
-    EXPECT_TRUE(!WorkingDatabase::isHealthyDatabase(control) || drawCount(control) != 0);
+    EXPECT_TRUE(!WorkingDatabase::isHealthyDatabase(control) || !drawsIn(control).isEmpty());
 
     WorkingDatabase wd(env.paths());
     for (const char *suffix : {"-journal", "-wal", "-shm"})
@@ -170,7 +185,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QLatin1String(suffix))) << suffix;
     EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
-    EXPECT_EQ(drawCount(env.paths().workingDatabase()), 0);
+    EXPECT_EQ(drawsIn(env.paths().workingDatabase()), QList<int>());
 
     // The same with no archive: the copy takes the working database's place.
     QFile::copy(QStringLiteral(PRAVIK_DATA_DB), env.paths().databaseBackupFile());
@@ -222,10 +237,7 @@ void makeDatabase(const QString &path, State state)
     QFile::remove(path);
     if (state == State::Missing)
         return;
-    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
-        throw std::runtime_error("no shipped database");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    execOnFile(path, {QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010101,1,2,3,4,5)")});
+    makeDatabaseWith(path, {26010101});
     if (state == State::Damaged)
         damageDatabaseTable(path, QStringLiteral("过滤条件"));
 }
@@ -261,7 +273,7 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
         EXPECT_EQ(wd.prepareForStart(), c.result);
         if (c.result == SF::Ready || c.result == SF::ReadyFromCopy) {
             EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(working));
-            EXPECT_EQ(drawCount(working), 1);
+            EXPECT_EQ(drawsIn(working), QList<int>{26010101});
             EXPECT_EQ(readFileBytes(copy), c.copyRefreshed ? workingBefore : copyBefore);
             EXPECT_EQ(fileMode(working), 0600);
             EXPECT_EQ(fileMode(copy), 0600);
@@ -271,34 +283,6 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
             EXPECT_EQ(readFileBytes(copy), copyBefore);
         }
     }
-}
-
-// The issues stored in a database file.
-QList<int> drawsIn(const QString &path)
-{
-    const QString name = QStringLiteral("draws-in");
-    QList<int> issues;
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
-        while (q.next())
-            issues << q.value(0).toInt();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return issues;
-}
-
-void makeDatabaseWith(const QString &path, const QList<int> &issues)
-{
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
-        throw std::runtime_error("no shipped database");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QStringList inserts;
-    for (int issue : issues)
-        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (%1,1,2,3,4,5)").arg(issue);
-    execOnFile(path, inserts);
 }
 
 enum class Archive { Sound, CutOff, ShorterThanItsHeader, DatabaseDamaged, Missing };
