@@ -236,6 +236,17 @@ bool StagedFile::putInPlace()
     return DataArchive::putInPlace(std::exchange(m_part, QString()), m_target);
 }
 
+bool StagedFile::swapInPlace()
+{
+    if (m_part.isEmpty())
+        return false;
+    removeJournals(m_target);
+    if (::renameat2(AT_FDCWD, native(m_part).constData(), AT_FDCWD, native(m_target).constData(), RENAME_EXCHANGE) == 0)
+        return true;  // the old file now lies under m_part
+    // No target yet, or a file system without the swap.
+    return putInPlace();
+}
+
 void StagedFile::discard()
 {
     if (!m_part.isEmpty())

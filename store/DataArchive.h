@@ -49,6 +49,12 @@ public:
     const QString &part() const { return m_part; }
     // Renames it over its target; false (and nothing left) when that fails.
     bool putInPlace();
+    // The same, swapping it with the target in one step where the file
+    // system can: the old file is then left under the temporary name, in
+    // this object's keeping, and goes with discard() or the destructor.
+    // Freeing a large file's blocks takes time on some file systems; this
+    // lets the caller spend it after what the user waits for.
+    bool swapInPlace();
     void discard();
 
 private:

@@ -236,6 +236,7 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
     std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
+    removeReplacedArchives();
     DataArchive::StagedFile backup, archive;
     if (PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready)
         backup = DataArchive::stagePack(working, m_paths.archiveSecondMember(), m_paths.exitArchiveFile());
@@ -247,8 +248,12 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     if (!archive.ready())
         return ExitFiles::Failed;
     // The backup first: until the archive follows, the old archive is the
-    // last exit's, the new backup this one's.
-    return backup.putInPlace() && archive.putInPlace() ? ExitFiles::Saved : ExitFiles::Failed;
+    // last exit's, the new backup this one's. The old files are removed
+    // later, when this object goes (after the window).
+    if (!backup.swapInPlace() || !archive.swapInPlace())
+        return ExitFiles::Failed;
+    m_replaced = {std::move(backup), std::move(archive)};
+    return ExitFiles::Saved;
 }
 
 QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QString &path, bool readOnly)

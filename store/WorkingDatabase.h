@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <array>
 #include <future>
 #include <optional>
 
@@ -55,6 +56,10 @@ public:
     // damaged database is never packed, the previous archives stay.
     enum class ExitFiles { Saved, Damaged, Failed };
     ExitFiles saveAtExit();
+    // Removes the archives the last saveAtExit replaced, which it kept under
+    // their temporary names (freeing a large file can take a while); done by
+    // the destructor too.
+    void removeReplacedArchives() { m_replaced = {}; }
 
     // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
     bool compactDataFile(const QString &path);
@@ -101,4 +106,6 @@ private:
     std::optional<DataArchive::Unpack> m_unpacked;
     std::shared_future<bool> m_unpackedCheck;
     QString m_keptAside;
+    // The archive and backup the last exit replaced, until they are removed.
+    std::array<DataArchive::StagedFile, 2> m_replaced;
 };

@@ -506,6 +506,9 @@ TEST(ExitFiles, TheBackupIsAFileOfItsOwnAndAReplacedOneStaysWhole)
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     EXPECT_NE(archive, first);
     EXPECT_EQ(archive, readFileBytes(env.paths().exitArchiveFile()));
+    // The replaced ones are removed after what the user waits for.
+    EXPECT_EQ(partFiles(env.paths()).size(), 2);
+    wd.removeReplacedArchives();
     EXPECT_EQ(partFiles(env.paths()), QStringList());
     EXPECT_EQ(QDir(env.paths().bakDir()).entryList(QDir::Files), QStringList{AppPaths::archiveName()});
 
@@ -624,6 +627,7 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
         wd.compactDataFile(paths.templateFile());
         WorkingDatabase::closeDatabase();
         ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+        wd.removeReplacedArchives();
 
         QStringList seen;
         for (const QString &folder : {paths.programDir(), paths.tempDir()}) {
