@@ -202,6 +202,11 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     // name no exit writes.
     if (archiveDamaged)
         m_keptAside = putDamagedArchiveAside();
+    // The backup is the last exit's archive: it takes the archive's place at
+    // once, so a run that ends without an exit starts from it again, not
+    // from the older copy.
+    if (restored == StartFiles::ReadyFromBackup && !QFileInfo::exists(m_paths.dataArchiveFile()))
+        DataArchive::stageCopy(backup, m_paths.dataArchiveFile()).putInPlace();
     return restored;
 }
 

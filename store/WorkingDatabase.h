@@ -34,7 +34,8 @@ public:
     // the working database is all a sound start costs. A damaged archive (one
     // that does not unpack, or whose database fails the check) is put aside
     // under a dated name and the newer of the sound database copy and the
-    // sound backup archive of Bak/ takes its place.
+    // sound backup archive of Bak/ takes its place (a backup also as the
+    // archive again).
     enum class StartFiles {
         Ready,
         ReadyFromCopy,    // damaged: the database copy of the last start took its place

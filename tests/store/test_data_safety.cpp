@@ -385,7 +385,13 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
                 << aside.toStdString();
             EXPECT_EQ(QFileInfo(aside).absolutePath(), paths.programDir());
             EXPECT_EQ(readFileBytes(aside), archiveBefore);
-            EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));
+            // The backup restored is the archive again at once; the copy is
+            // there for a start without one, as ever.
+            if (c.result == SF::ReadyFromBackup) {
+                EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), backupBefore);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));
+            }
         } else {
             EXPECT_EQ(wd.damagedArchiveKeptAs(), QString());
             EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), archiveBefore);
