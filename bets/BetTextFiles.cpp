@@ -17,7 +17,8 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
 {
     const std::vector<BetRow> rows = CombinationTable::readIssue(Sql::mainDb(), options.issue, false);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // QSaveFile would keep the mode of the file it replaces, however open.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("无法写入文件：") + path);
     progress.start(int(rows.size()) + 1);
     int done = 0;

@@ -13,13 +13,10 @@
 
 namespace tollisk {
 
-QString getSystemDir(const QString &home, QString *error)
+namespace {
+
+QString makeSystemDir(const QString &dir, QString *error)
 {
-    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
-        *error = QStringLiteral("无法确定系统文件夹：没有设置用户主目录。");
-        return QString();
-    }
-    const QString dir = QDir::cleanPath(home + QStringLiteral("/.local/lib/pravik-system"));
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
         *error = QStringLiteral("无法建立系统文件夹：") + dir;
         return QString();
@@ -27,8 +24,23 @@ QString getSystemDir(const QString &home, QString *error)
     return dir;
 }
 
+} // namespace
+
+QString getSystemDir(const QString &home, QString *error)
+{
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        *error = QStringLiteral("无法确定系统文件夹：没有设置用户主目录。");
+        return QString();
+    }
+    return makeSystemDir(QDir::cleanPath(home + QStringLiteral("/.local/lib/pravik-system")), error);
+}
+
 QString getSystemDir(QString *error)
 {
+    // A portable install writes nothing outside its own folder.
+    const QString data = qEnvironmentVariable("PRAVIK_DATA_DIR");
+    if (!data.isEmpty())
+        return makeSystemDir(QDir::cleanPath(QDir(data).absolutePath() + QStringLiteral("/pravik-system")), error);
     return getSystemDir(qEnvironmentVariable("HOME"), error);
 }
 

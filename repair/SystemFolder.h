@@ -2,7 +2,7 @@
 // Where the tool looks: its own folder (with Vornocx/), the user's data folder
 // (with the ini file, as every file the programs write) and the system folder
 // the components go into. On this platform the system folder is a per-user
-// folder under the home directory.
+// folder under the home directory, or in the data folder of a portable install.
 
 #include <QString>
 
@@ -13,7 +13,9 @@ namespace tollisk {
 // when home is unusable or the folder cannot be made.
 QString getSystemDir(const QString &home, QString *error);
 
-// The same for the HOME of the running process.
+// The system folder of this run: with PRAVIK_DATA_DIR set (a portable
+// install), <that folder>/pravik-system, so that nothing is written outside
+// it; else the one for the HOME of the running process.
 QString getSystemDir(QString *error);
 
 // The user's data folder, shared with pravik: the folder named by

@@ -5,7 +5,7 @@
 
 // The folders of this run (AppPaths::detect), with the settings kept in the
 // data folder too; a folder that cannot be used is said through the prompter
-// and gives nothing. Call it before anything writes a file, after the
+// and gives nothing, one that cannot be written is said and used. Call it before anything writes a file, after the
 // application object exists: it also makes every file the process creates
 // private (umask 077).
 std::optional<AppPaths> takeDataFolder();

@@ -23,6 +23,7 @@
 #include "shell/ProgramPictures.h"
 #include "shell/SiteLinks.h"
 #include "shell/SplashWindow.h"
+#include "shell/StartExitFiles.h"
 #include "shell/StatusBarTexts.h"
 #include "shell/UserModeSetting.h"
 #include "widgets/Controls.h"
@@ -57,12 +58,9 @@ using Controls::named;
 using TextHelpers::descrambleText;
 
 namespace {
-// The engine lock limit written at every start.
-constexpr qint32 kMaxLocksPerFile = 143165576;
 // Texts stored scrambled, and their key.
 const QString kTextKey = QStringLiteral("Mainform");
 const QString kTitle = QStringLiteral("仹轲滧迊氷缬亗逌七卄");                    // the window's title
-const QString kNoDatabase = QStringLiteral("＄裈完斳釐诺／衏迓泘旣庒税／头严仹斊捱敳");  // no database, no copy
 const QString kFailedText = QStringLiteral("＝劬帱叙莺竜罔闱诂诺／质头匙姎删庒税");  // start-up failed: visit the site
 const QString kFailedTitle = QStringLiteral("质头劫吲庒税");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
@@ -376,26 +374,11 @@ bool MainWindow::Form_Load()
         m_splash->showNow();
 
         // No help file is looked for: nothing here opens one (the help texts
-        // are built in, HelpTexts).
-        WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
-        // A missing or damaged working database falls back to the copy; a
-        // sound one refreshes the copy; then it is compacted.
-        switch (m_db.prepareForStart()) {
-        case WorkingDatabase::StartFiles::NoDatabase:
-            ask.message(descrambleText(kNoDatabase, 0, kTextKey));
+        // are built in, HelpTexts). A missing or damaged working database is
+        // replaced, a sound one refreshes the copy; then it is compacted.
+        if (!StartExitFiles::prepare(m_db, ask)) {
             closeSplash();
             return false;
-        case WorkingDatabase::StartFiles::Damaged:
-            ask.message(QStringLiteral("数据文件已损坏，数据库副本也无法使用！") + QStringLiteral("(文件丢失,需要重新安装!)"),
-                        PromptIcon::Information);
-            closeSplash();
-            return false;
-        case WorkingDatabase::StartFiles::ReadyFromCopy:
-            ask.message(QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。"),
-                        PromptIcon::Information);
-            break;
-        case WorkingDatabase::StartFiles::Ready:
-            break;
         }
 
         try {
@@ -679,23 +662,8 @@ bool MainWindow::Form_Unload(bool ask)
     // The trend chart's wheel scrolling ends with the window.
     m_chartPanel->endWheelScrolling();
     WorkingDatabase::closeDatabase();
-    // Only this path keeps the changes of a run: pack, then replace the
-    // archive of the program folder. A damaged database is never packed; a
-    // failure leaves the previous archive.
-    switch (m_db.saveAtExit()) {
-    case WorkingDatabase::ExitFiles::Saved:
-        break;
-    case WorkingDatabase::ExitFiles::Damaged:
-        Seams::prompter().message(QStringLiteral("数据库已损坏，本次运行的修改无法保存，数据文件保留上次退出时的内容！\r\n") +
-                                      m_state.paths.dataArchiveFile(),
-                                  PromptIcon::Critical);
-        break;
-    case WorkingDatabase::ExitFiles::Failed:
-        Seams::prompter().message(QStringLiteral("保存数据失败，本次运行的修改未能写入数据文件！\r\n") +
-                                      m_state.paths.dataArchiveFile(),
-                                  PromptIcon::Critical);
-        break;
-    }
+    // Only this path keeps the changes of a run.
+    StartExitFiles::save(m_db, Seams::prompter());
     return true;
 }
 

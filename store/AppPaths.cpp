@@ -2,6 +2,7 @@
 
 #include "store/DataArchive.h"
 #include "store/Errors.h"
+#include "store/PrivateFolder.h"
 #include "store/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,18 +60,29 @@ QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("
 QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
 QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }
 
+namespace {
+
+// Refuses a folder that PrivateFolder::prepare did not make ready, naming it
+// as the user knows it.
+void requireReady(PrivateFolder::State state, const QString &what, const QString &dir)
+{
+    switch (state) {
+    case PrivateFolder::State::Ready:
+        return;
+    case PrivateFolder::State::CannotMake:
+        throw AppError(QStringLiteral("无法创建") + what + QStringLiteral("：") + dir);
+    case PrivateFolder::State::NotOwn:
+        throw AppError(what + QStringLiteral("不安全（是链接或属于其他用户），拒绝使用：") + dir);
+    case PrivateFolder::State::CannotTighten:
+        throw AppError(what + QStringLiteral("不安全（其他用户可以访问，且无法更改其权限），拒绝使用：") + dir);
+    }
+}
+
+}  // namespace
+
 void AppPaths::ensurePrivateDir(const QString &dir)
 {
-    const QByteArray native = QFile::encodeName(dir);
-    struct stat st {};
-    if (lstat(native.constData(), &st) != 0) {
-        if (mkdir(native.constData(), 0700) != 0 || lstat(native.constData(), &st) != 0)
-            throw AppError(QStringLiteral("无法创建临时文件夹：") + dir);
-    }
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        throw AppError(QStringLiteral("临时文件夹不安全，拒绝使用：") + dir);
-    if ((st.st_mode & 0077) != 0 && chmod(native.constData(), 0700) != 0)
-        throw AppError(QStringLiteral("临时文件夹不安全，拒绝使用：") + dir);
+    requireReady(PrivateFolder::prepare(dir), QStringLiteral("临时文件夹"), dir);
 }
 
 QString AppPaths::defaultDataDir()
@@ -106,8 +117,17 @@ AppPaths AppPaths::detect()
 
 void AppPaths::prepareDataDir() const
 {
-    if (!DataArchive::makePrivateDir(m_programDir))
-        throw AppError(QStringLiteral("无法创建数据文件夹：") + m_programDir);
+    // Both folders are looked at before either is changed. Bak/ is made by
+    // the first exit; one that is there already is looked at now, not first
+    // when the run's changes are to be saved into it.
+    const QString data = QStringLiteral("数据文件夹"), bak = QStringLiteral("备份文件夹");
+    requireReady(PrivateFolder::look(m_programDir), data, m_programDir);
+    requireReady(PrivateFolder::look(bakDir()), bak, bakDir());
+    requireReady(PrivateFolder::prepare(m_programDir), data, m_programDir);
+    if (QFileInfo::exists(bakDir()))
+        requireReady(PrivateFolder::prepare(bakDir()), bak, bakDir());
+    // Files an older build (or the user) left open to others.
+    PrivateFolder::tightenContents(m_programDir);
     if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
         return;
     // Only a first start is seeded: a data folder that holds the user's copy
@@ -118,3 +138,5 @@ void AppPaths::prepareDataDir() const
     if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
         DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());
 }
+
+bool AppPaths::dataDirWritable() const { return PrivateFolder::canWriteIn(m_programDir); }

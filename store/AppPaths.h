@@ -31,12 +31,19 @@ public:
     // the data and temporary folders private and seeds the data folder on its
     // first use. Throws AppError when a folder cannot be made safe.
     static AppPaths detect();
-    // Creates (0700) or checks a private folder: owned by this user, no link.
+    // Creates (0700) or checks a private folder: owned by this user, no link,
+    // closed to others. Throws AppError when it is not.
     static void ensurePrivateDir(const QString &dir);
-    // Creates the data folder (0700) and, when it holds neither an archive nor
-    // a database copy, copies the shipped archive into it; a missing template
-    // is copied too. Throws AppError when the folder cannot be made.
+    // Creates the data folder (0700) or checks it and its Bak/ as a private
+    // folder, takes the rights of others away from every file in it and,
+    // when it holds neither an archive nor a database copy, copies the
+    // shipped archive into it; a missing template is copied too. Throws
+    // AppError when a folder cannot be made or is not the user's alone.
     void prepareDataDir() const;
+    // False when nothing can be written into the data folder (a read-only
+    // disk, a folder without the write right): the run's changes would be
+    // lost at exit.
+    bool dataDirWritable() const;
 
     // The data folder (named "program folder" after the files it holds).
     const QString &programDir() const { return m_programDir; }

@@ -1,8 +1,6 @@
 #include "store/DataArchive.h"
 
 #include <QFile>
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,8 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,10 +127,10 @@ bool reserve(int fd, qint64 size)
     return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
-// Creates the private temporary file of size bytes beside target and lets
-// fill write it. Returns the temporary name, or "" when anything failed
-// (nothing is left).
-QString writePart(const QString &target, qint64 size, bool durable, const std::function<bool(int)> &fill)
+// Creates the private temporary file beside target and lets fill write it,
+// then flushes it when durable. Returns the temporary name, or "" when
+// anything failed (nothing is left).
+QString writePart(const QString &target, bool durable, const std::function<bool(int)> &fill)
 {
     const QString part = partName(target);
     const QByteArray name = native(part);
@@ -139,7 +139,7 @@ QString writePart(const QString &target, qint64 size, bool durable, const std::f
     if (!out.ok())
         return QString();
     // The umask may only take rights away; the mode is set all the same.
-    bool ok = ::fchmod(out.get(), 0600) == 0 && (!durable || reserve(out.get(), size)) && fill(out.get());
+    bool ok = ::fchmod(out.get(), 0600) == 0 && fill(out.get());
     if (ok && durable)
         ok = ::fdatasync(out.get()) == 0;
     ok = out.close() && ok;
@@ -147,6 +147,17 @@ QString writePart(const QString &target, qint64 size, bool durable, const std::f
         return part;
     ::unlink(name.constData());
     return QString();
+}
+
+// Fills out with the whole of in (size bytes, both at offset 0): a clone that
+// shares the extents where the file system offers one (a file of its own all
+// the same: a later write to either copies the block first), else a copy
+// whose blocks are taken first when it is to be durable.
+bool copyWhole(int in, int out, qint64 size, bool durable)
+{
+    if (size > 0 && ::ioctl(out, FICLONE, in) == 0)
+        return true;
+    return (!durable || reserve(out, size)) && copyBytes(in, out, size);
 }
 
 bool putInPlace(const QString &part, const QString &target)
@@ -165,14 +176,19 @@ bool putWorkingFileInPlace(const QString &part, const QString &target)
     return false;
 }
 
-bool copyFile(const QString &src, const QString &dst, bool durable)
+// Writes a copy of src under the temporary name of dst; "" when it failed.
+QString copyToPart(const QString &src, const QString &dst, bool durable)
 {
     Fd in(openForReading(src));
     struct stat st {};
     if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const QString part =
-        writePart(dst, st.st_size, durable, [&](int out) { return copyBytes(in.get(), out, st.st_size); });
+        return QString();
+    return writePart(dst, durable, [&](int out) { return copyWhole(in.get(), out, st.st_size, durable); });
+}
+
+bool copyFile(const QString &src, const QString &dst, bool durable)
+{
+    const QString part = copyToPart(src, dst, durable);
     return !part.isEmpty() && (durable ? putInPlace(part, dst) : putWorkingFileInPlace(part, dst));
 }
 
@@ -198,33 +214,89 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive
     return std::make_pair(archive.mid(8, layout->len1), archive.mid(8 + layout->len1, layout->len2));
 }
 
-bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst)
+StagedFile::StagedFile(StagedFile &&other) noexcept
+    : m_part(std::exchange(other.m_part, QString())), m_target(std::move(other.m_target))
+{
+}
+
+StagedFile &StagedFile::operator=(StagedFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_part = std::exchange(other.m_part, QString());
+        m_target = std::move(other.m_target);
+    }
+    return *this;
+}
+
+bool StagedFile::putInPlace()
+{
+    if (m_part.isEmpty())
+        return false;
+    return DataArchive::putInPlace(std::exchange(m_part, QString()), m_target);
+}
+
+bool StagedFile::swapInPlace()
+{
+    if (m_part.isEmpty())
+        return false;
+    removeJournals(m_target);
+    if (::renameat2(AT_FDCWD, native(m_part).constData(), AT_FDCWD, native(m_target).constData(), RENAME_EXCHANGE) == 0)
+        return true;  // the old file now lies under m_part
+    // No target yet, or a file system without the swap.
+    return putInPlace();
+}
+
+void StagedFile::discard()
+{
+    if (!m_part.isEmpty())
+        ::unlink(native(std::exchange(m_part, QString())).constData());
+}
+
+StagedFile stagePack(const QString &src1, const QString &src2, const QString &dst)
 {
     Fd in1(openForReading(src1)), in2(openForReading(src2));
     struct stat st1 {}, st2 {};
     if (!in1.ok() || !in2.ok() || ::fstat(in1.get(), &st1) != 0 || ::fstat(in2.get(), &st2) != 0 ||
         !S_ISREG(st1.st_mode) || !S_ISREG(st2.st_mode))
-        return false;
+        return {};
     const qint64 len1 = st1.st_size, len2 = st2.st_size;
     if (len1 < 1 || len2 < 1 || len1 > INT32_MAX || len2 > INT32_MAX)
-        return false;
+        return {};
     // The archive is the one durable copy of the user's data: on the disk
     // before it takes the old one's place.
-    const QString part = writePart(dst, 8 + len1 + len2, true, [&](int out) {
+    QString part = writePart(dst, true, [&](int out) {
         char header[8];
         putLe32(header, qint32(len1));
         putLe32(header + 4, qint32(len2));
-        return writeAll(out, header, 8) && copyBytes(in1.get(), out, len1) && copyBytes(in2.get(), out, len2);
+        return reserve(out, 8 + len1 + len2) && writeAll(out, header, 8) && copyBytes(in1.get(), out, len1) &&
+               copyBytes(in2.get(), out, len2);
     });
-    return !part.isEmpty() && putInPlace(part, dst);
+    return part.isEmpty() ? StagedFile() : StagedFile(std::move(part), dst);
 }
 
-bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1)
+StagedFile stageCopy(const QString &src, const QString &dst)
 {
-    Fd in(openForReading(archive));
+    QString part = copyToPart(src, dst, true);
+    return part.isEmpty() ? StagedFile() : StagedFile(std::move(part), dst);
+}
+
+bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst)
+{
+    return stagePack(src1, src2, dst).putInPlace();
+}
+
+namespace {
+
+// Opens an archive for reading and checks its layout; the file is left at
+// the start of member 1.
+Unpack openArchive(Fd &in, Layout &layout)
+{
+    if (!in.ok())
+        return errno == ENOENT ? Unpack::NoArchive : Unpack::Broken;
     struct stat st {};
-    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Unpack::Broken;
     char header[8];
     qint64 got = 0;
     while (got < 8) {
@@ -235,47 +307,63 @@ bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &
             break;
         got += r;
     }
-    auto layout = readLayout(header, got, st.st_size);
-    if (!layout)
-        return false;
+    const auto found = readLayout(header, got, st.st_size);
+    if (!found)
+        return Unpack::Broken;
+    layout = *found;
+    return Unpack::Done;
+}
 
-    const QString part1 =
-        writePart(dst1, layout->len1, false, [&](int out) { return copyBytes(in.get(), out, layout->len1); });
+}  // namespace
+
+Unpack unpackArchive(const QString &archive, const QString &dst2, const QString &dst1)
+{
+    Fd in(openForReading(archive));
+    Layout layout;
+    if (const Unpack opened = openArchive(in, layout); opened != Unpack::Done)
+        return opened;
+    const QString part1 = writePart(dst1, false, [&](int out) { return copyBytes(in.get(), out, layout.len1); });
     if (part1.isEmpty())
-        return false;
-    const QString part2 =
-        writePart(dst2, layout->len2, false, [&](int out) { return copyBytes(in.get(), out, layout->len2); });
+        return Unpack::WriteFailed;
+    const QString part2 = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout.len2); });
     if (part2.isEmpty()) {
         ::unlink(native(part1).constData());
-        return false;
+        return Unpack::WriteFailed;
     }
     if (!putWorkingFileInPlace(part1, dst1)) {
         ::unlink(native(part2).constData());
-        return false;
+        return Unpack::WriteFailed;
     }
-    return putWorkingFileInPlace(part2, dst2);
+    return putWorkingFileInPlace(part2, dst2) ? Unpack::Done : Unpack::WriteFailed;
+}
+
+Unpack unpackSecondMember(const QString &archive, const QString &dst2)
+{
+    Fd in(openForReading(archive));
+    Layout layout;
+    if (const Unpack opened = openArchive(in, layout); opened != Unpack::Done)
+        return opened;
+    if (::lseek(in.get(), off_t(8 + layout.len1), SEEK_SET) < 0)
+        return Unpack::Broken;
+    const QString part = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout.len2); });
+    return !part.isEmpty() && putWorkingFileInPlace(part, dst2) ? Unpack::Done : Unpack::WriteFailed;
+}
+
+bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1)
+{
+    return unpackArchive(archive, dst2, dst1) == Unpack::Done;
 }
 
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes)
 {
-    const QString part =
-        writePart(dst, bytes.size(), true, [&](int out) { return writeAll(out, bytes.constData(), bytes.size()); });
+    const QString part = writePart(
+        dst, true, [&](int out) { return reserve(out, bytes.size()) && writeAll(out, bytes.constData(), bytes.size()); });
     return !part.isEmpty() && putInPlace(part, dst);
 }
 
 bool replaceFileAtomically(const QString &src, const QString &dst) { return copyFile(src, dst, true); }
 
 bool replaceWorkingFile(const QString &src, const QString &dst) { return copyFile(src, dst, false); }
-
-bool placeSecondCopy(const QString &src, const QString &dst)
-{
-    const QString part = partName(dst);
-    const QByteArray partNative = native(part);
-    ::unlink(partNative.constData());
-    if (::link(native(src).constData(), partNative.constData()) == 0)
-        return putInPlace(part, dst);
-    return replaceFileAtomically(src, dst);
-}
 
 bool renameOver(const QString &from, const QString &to)
 {
@@ -295,25 +383,6 @@ void removeJournals(const QString &path)
 {
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         ::unlink((native(path) + suffix).constData());
-}
-
-bool makePrivateDir(const QString &dir)
-{
-    const QByteArray name = native(dir);
-    const QFileInfo info(dir);
-    if (!info.exists()) {
-        const QString parent = info.absolutePath();
-        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
-            return false;
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
-        ::chmod(name.constData(), 0700);
-    return true;
 }
 
 }  // namespace DataArchive

@@ -30,17 +30,69 @@ std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive
 // takes the stale journals of an old database at that path away with it.
 // Bytes move by the kernel's copy where the file system allows it.
 
+// A finished file under its temporary name beside its target, flushed to the
+// disk, waiting to take the target's place: the exit writes both archives
+// before either replaces its old one. One that is never put in place is
+// removed with it.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(QString part, QString target) : m_part(std::move(part)), m_target(std::move(target)) {}
+    StagedFile(StagedFile &&other) noexcept;
+    StagedFile &operator=(StagedFile &&other) noexcept;
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+    ~StagedFile() { discard(); }
+
+    // False when writing it failed: there is nothing to put in place.
+    bool ready() const { return !m_part.isEmpty(); }
+    const QString &part() const { return m_part; }
+    // Renames it over its target; false (and nothing left) when that fails.
+    bool putInPlace();
+    // The same, swapping it with the target in one step where the file
+    // system can: the old file is then left under the temporary name, in
+    // this object's keeping, and goes with discard() or the destructor.
+    // Freeing a large file's blocks takes time on some file systems; this
+    // lets the caller spend it after what the user waits for.
+    bool swapInPlace();
+    void discard();
+
+private:
+    QString m_part;
+    QString m_target;
+};
+
+// Writes the archive for dst from src1 and src2, flushed to the disk; not
+// ready when a source is missing or empty or a write fails.
+StagedFile stagePack(const QString &src1, const QString &src2, const QString &dst);
+// Writes an independent copy of src for dst, flushed to the disk: a file of
+// its own (a shared-extent clone where the file system offers one, else a
+// kernel copy), never a second name of src, so damage to one is no damage to
+// the other.
+StagedFile stageCopy(const QString &src, const QString &dst);
+
 // Writes the archive dst from src1 and src2 and flushes it to the disk before
 // it replaces dst. False when a source is missing or empty or a write fails;
 // dst is then untouched.
 bool packTwoFiles(const QString &src1, const QString &src2, const QString &dst);
 
+// What an unpack met.
+enum class Unpack {
+    Done,
+    NoArchive,    // there is no file at the archive's path
+    Broken,       // the archive is no archive: too short, cut off, its lengths wrong
+    WriteFailed,  // a sound archive whose members could not be written
+};
 // Writes member 1 to dst1 and member 2 to dst2 (note the order). The archive
 // is checked and both members are written in full to temporary names before
 // either target is replaced, so a bad archive or a failed write leaves both
 // targets as they were. The two renames are separate steps: when the second
 // one fails, dst1 has already been replaced. The members are working files:
 // they are not flushed to the disk.
+Unpack unpackArchive(const QString &archive, const QString &dst2, const QString &dst1);
+// Writes member 2 alone to dst2, as a working file.
+Unpack unpackSecondMember(const QString &archive, const QString &dst2);
+// The same as unpackArchive, true when it was done.
 bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1);
 
 // Writes bytes as the whole file dst, flushed to the disk before the rename.
@@ -51,10 +103,6 @@ bool replaceFileAtomically(const QString &src, const QString &dst);
 // The same for a working file that is made again at every start: not
 // flushed, and the old file goes just before the new one takes its place.
 bool replaceWorkingFile(const QString &src, const QString &dst);
-// Puts a second name on the finished file src at dst: a hard link where the
-// file system has them, else a copy flushed to the disk. src must never be
-// changed in place afterwards (every writer here replaces files by rename).
-bool placeSecondCopy(const QString &src, const QString &dst);
 
 // Renames from to to, replacing to in one step (rename(2)), after removing
 // the journals an old database at to may have left. False when it failed.
@@ -66,9 +114,5 @@ bool moveWorkingFile(const QString &from, const QString &to);
 // Removes path-journal, path-wal and path-shm: left by a database that was
 // cut off mid-write, they would be played into whatever file is put at path.
 void removeJournals(const QString &path);
-
-// Makes dir (and its parents) when missing and gives dir itself the mode
-// 0700. False when it is not a folder afterwards.
-bool makePrivateDir(const QString &dir);
 
 }  // namespace DataArchive

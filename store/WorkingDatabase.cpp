@@ -2,8 +2,11 @@
 
 #include "store/DataArchive.h"
 #include "store/DatabaseCheck.h"
+#include "store/Errors.h"
+#include "store/PrivateFolder.h"
 #include "store/Sql.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +16,13 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstdio>
 #include <future>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,8 +75,9 @@ bool WorkingDatabase::restoreDataArchive()
     const QString oldWorking = t + QLatin1Char('/') + AppPaths::archiveName();
     if (oldWorking != m_paths.workingDatabase() && QFile::exists(oldWorking))
         dropFile(oldWorking);
-    if (!DataArchive::unpackTwoFiles(archive, m_paths.archiveSecondMember(), m_paths.workingDatabase())) {
-        // A failed unpack leaves no working database, so start-up falls back to the database copy.
+    m_unpacked = DataArchive::unpackArchive(archive, m_paths.archiveSecondMember(), m_paths.workingDatabase());
+    if (*m_unpacked != DataArchive::Unpack::Done) {
+        // No working database is left; prepareForStart decides what takes its place.
         dropFile(m_paths.workingDatabase());
         m_unpackedCheck = std::shared_future<bool>();
         return true;
@@ -79,16 +88,14 @@ bool WorkingDatabase::restoreDataArchive()
 
 bool WorkingDatabase::backupDataArchive()
 {
-    if (!DataArchive::makePrivateDir(m_paths.bakDir()))
-        return false;
-    return DataArchive::packTwoFiles(m_paths.workingDatabase(), m_paths.archiveSecondMember(),
+    return PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready &&
+           DataArchive::packTwoFiles(m_paths.workingDatabase(), m_paths.archiveSecondMember(),
                                      m_paths.exitArchiveFile());
 }
 
 bool WorkingDatabase::copyExitArchiveOverDataArchive()
 {
-    // The archive was written and flushed once; the second name costs no copy.
-    return DataArchive::placeSecondCopy(m_paths.exitArchiveFile(), m_paths.dataArchiveFile());
+    return DataArchive::stageCopy(m_paths.exitArchiveFile(), m_paths.dataArchiveFile()).putInPlace();
 }
 
 WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
@@ -96,8 +103,11 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     const QString working = m_paths.workingDatabase();
     const QString copy = m_paths.databaseBackupFile();
     const QString scratch = m_paths.mainCompactScratch();
-    std::shared_future<bool> sound = std::move(m_unpackedCheck);
-    m_unpackedCheck = std::shared_future<bool>();
+    m_keptAside.clear();
+    std::shared_future<bool> sound = std::exchange(m_unpackedCheck, std::shared_future<bool>());
+    const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
+    if (unpacked == DataArchive::Unpack::WriteFailed)
+        throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
     if (QFile::exists(working)) {
         // The one check of the start (of the unpacked archive, else of the
         // working database) runs beside the work that only reads the working
@@ -120,23 +130,135 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         }
         QFile::remove(freshCopy);
         dropFile(scratch);
-    } else if (!QFile::exists(copy)) {
-        return StartFiles::NoDatabase;
+        return recoverDamaged(unpacked == DataArchive::Unpack::Done);
     }
+    if (unpacked == DataArchive::Unpack::Broken)
+        return recoverDamaged(true);
+    // No archive: the database copy of the last start is the user's data.
+    if (!QFile::exists(copy))
+        return StartFiles::NoDatabase;
     if (!isHealthyDatabase(copy))
         return StartFiles::Damaged;
-    const bool damaged = QFile::exists(working);
     if (!DataArchive::replaceWorkingFile(copy, working))
         throw AppError(QStringLiteral("无法复制数据文件：") + copy);
+    ensureSecondMember();
     compactThrough(working, QFileInfo(scratch).fileName(), false);
-    return damaged ? StartFiles::ReadyFromCopy : StartFiles::Ready;
+    return StartFiles::Ready;
+}
+
+void WorkingDatabase::ensureSecondMember() const
+{
+    const QString second = m_paths.archiveSecondMember();
+    if (QFileInfo(second).size() > 0)
+        return;
+    QStringList sources{m_paths.exitArchiveFile()};
+    if (!m_paths.shippedDir().isEmpty())
+        sources << m_paths.shippedArchiveFile();
+    for (const QString &archive : sources)
+        if (DataArchive::unpackSecondMember(archive, second) == DataArchive::Unpack::Done)
+            return;
+}
+
+namespace {
+
+// When a file was last written, to the nanosecond; nullopt when it is not there.
+std::optional<qint64> modifiedAt(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
+{
+    const QString working = m_paths.workingDatabase();
+    const QString copy = m_paths.databaseBackupFile();
+    const QString backup = m_paths.exitArchiveFile();
+    // The copy is the database of the last start, the backup the archive of
+    // the last exit, each written whole at its time: the newer one that is
+    // sound holds the most of the user's work.
+    std::future<bool> backupSound = std::async(std::launch::async, [backup] { return DatabaseCheck::archiveDatabaseIsSound(backup); });
+    const bool copySound = isHealthyDatabase(copy);
+    const std::optional<qint64> copyAt = copySound ? modifiedAt(copy) : std::nullopt;
+    const std::optional<qint64> backupAt = backupSound.get() ? modifiedAt(backup) : std::nullopt;
+    if (!copyAt && !backupAt)
+        return StartFiles::Damaged;
+
+    StartFiles restored = StartFiles::Damaged;
+    if (backupAt && (!copyAt || *backupAt >= *copyAt) &&
+        DataArchive::unpackArchive(backup, m_paths.archiveSecondMember(), working) == DataArchive::Unpack::Done) {
+        restored = StartFiles::ReadyFromBackup;
+    } else if (copyAt && DataArchive::replaceWorkingFile(copy, working)) {
+        restored = StartFiles::ReadyFromCopy;
+        ensureSecondMember();
+    } else {
+        throw AppError(QStringLiteral("无法复制数据文件：") + (copyAt ? copy : backup));
+    }
+    compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
+    // The next exit would write over the damaged archive: it is kept, under a
+    // name no exit writes.
+    if (archiveDamaged)
+        m_keptAside = putDamagedArchiveAside();
+    // The backup is the last exit's archive: it takes the archive's place at
+    // once, so a run that ends without an exit starts from it again, not
+    // from the older copy.
+    if (restored == StartFiles::ReadyFromBackup && !QFileInfo::exists(m_paths.dataArchiveFile()))
+        DataArchive::stageCopy(backup, m_paths.dataArchiveFile()).putInPlace();
+    return restored;
+}
+
+QString WorkingDatabase::putDamagedArchiveAside() const
+{
+    const QString archive = m_paths.dataArchiveFile();
+    const QByteArray from = QFile::encodeName(archive);
+    const QString base = archive + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const QByteArray to = QFile::encodeName(aside);
+        // Never over a file that is there, not even an older damaged archive.
+        int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            struct stat st {};
+            if (::lstat(to.constData(), &st) == 0)
+                continue;
+            rc = ::rename(from.constData(), to.constData());
+        }
+        if (rc == 0)
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
 }
 
 WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
 {
-    if (!isHealthyDatabase(m_paths.workingDatabase()))
+    const QString working = m_paths.workingDatabase();
+    // The check reads the database on a connection of its own while the pack
+    // reads it too; nothing writes it any more.
+    std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
+    removeReplacedArchives();
+    DataArchive::StagedFile backup, archive;
+    if (PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready)
+        backup = DataArchive::stagePack(working, m_paths.archiveSecondMember(), m_paths.exitArchiveFile());
+    if (backup.ready())
+        archive = DataArchive::stageCopy(backup.part(), m_paths.dataArchiveFile());
+    // Unless both are put in place, they go with their scope.
+    if (!sound.get())
         return ExitFiles::Damaged;
-    return backupDataArchive() && copyExitArchiveOverDataArchive() ? ExitFiles::Saved : ExitFiles::Failed;
+    if (!archive.ready())
+        return ExitFiles::Failed;
+    // The backup first: until the archive follows, the old archive is the
+    // last exit's, the new backup this one's. The old files are removed
+    // later, when this object goes (after the window).
+    if (!backup.swapInPlace() || !archive.swapInPlace())
+        return ExitFiles::Failed;
+    m_replaced = {std::move(backup), std::move(archive)};
+    return ExitFiles::Saved;
 }
 
 QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QString &path, bool readOnly)
@@ -214,8 +336,16 @@ bool WorkingDatabase::compactDataFile(const QString &path)
 
 void WorkingDatabase::setJetMaxLocksPerFile(qint32 value)
 {
+    const QString key = QStringLiteral("Engine/MaxLocksPerFile");
     QSettings settings;
-    settings.setValue(QStringLiteral("Engine/MaxLocksPerFile"), value);
+    // Every start sets the same value: the file is written only when it changes.
+    bool stored = false;
+    if (settings.value(key).toInt(&stored) == value && stored)
+        return;
+    settings.setValue(key, value);
+    settings.sync();
+    // The settings file is rewritten keeping whatever mode it had.
+    QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void WorkingDatabase::openDatabase()

@@ -4,11 +4,14 @@
 // connection "MainConnection", and packed back into the archive at exit.
 
 #include "store/AppPaths.h"
+#include "store/DataArchive.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <array>
 #include <future>
+#include <optional>
 
 class WorkingDatabase {
 public:
@@ -17,37 +20,53 @@ public:
 
     // Unpacks the archive of the program folder into the temporary folder and
     // starts the quick check of its database, which prepareForStart takes. A
-    // failed unpack leaves no working database, so start-up falls back to the
-    // database copy.
+    // missing archive leaves no working database, so start-up falls back to
+    // the database copy; one that does not unpack is a damaged archive.
     bool restoreDataArchive();
     // Packs the working database and the second member into Bak/.
     bool backupDataArchive();
-    // Puts the archive of Bak/ in place of the archive of the program folder.
+    // Puts an independent copy of the archive of Bak/ in place of the archive
+    // of the program folder.
     bool copyExitArchiveOverDataArchive();
 
     // The working files at start, after the unpack: a sound working database
-    // refreshes the database copy; a missing or damaged one is replaced by a
-    // sound copy; then the working database is compacted. One quick check of
-    // the working database is all a sound start costs.
+    // refreshes the database copy; then it is compacted. One quick check of
+    // the working database is all a sound start costs. A damaged archive (one
+    // that does not unpack, or whose database fails the check) is put aside
+    // under a dated name and the newer of the sound database copy and the
+    // sound backup archive of Bak/ takes its place (a backup also as the
+    // archive again).
     enum class StartFiles {
         Ready,
-        ReadyFromCopy,  // the working database was damaged: the copy took its place
-        NoDatabase,     // neither a working database nor a copy
-        Damaged,        // no sound database: the working one and the copy fail the check
+        ReadyFromCopy,    // damaged: the database copy of the last start took its place
+        ReadyFromBackup,  // damaged: the backup archive of the last exit took its place
+        NoDatabase,       // neither an archive nor a copy
+        Damaged,          // no sound database: the archive, the copy and the backup fail
     };
+    // Throws AppError when a sound archive cannot be unpacked (a full
+    // temporary folder): an older state must not take its place unsaid.
     StartFiles prepareForStart();
+    // Where the last prepareForStart put the damaged archive; "" when it did not.
+    const QString &damagedArchiveKeptAs() const { return m_keptAside; }
 
-    // The exit after the connection was closed: a working database that
-    // passes the quick check is packed into Bak/ and put in place of the
-    // archive; a damaged one is never packed, the previous archive stays.
+    // The exit after the connection was closed: the quick check of the
+    // working database runs beside the pack into Bak/ and an independent copy
+    // for the program folder, both flushed to the disk; only when the check
+    // and both writes succeeded do they replace the old archives, Bak/ first,
+    // so one sound archive of the last exit is there at every moment. A
+    // damaged database is never packed, the previous archives stay.
     enum class ExitFiles { Saved, Damaged, Failed };
     ExitFiles saveAtExit();
+    // Removes the archives the last saveAtExit replaced, which it kept under
+    // their temporary names (freeing a large file can take a while); done by
+    // the destructor too.
+    void removeReplacedArchives() { m_replaced = {}; }
 
     // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
     bool compactDataFile(const QString &path);
 
     // The engine lock limit has no meaning for SQLite; the value is kept in the
-    // program's settings.
+    // program's settings, written only when it changes.
     static void setJetMaxLocksPerFile(qint32 value);
 
     // Opens MainConnection on the working database. A missing file is an
@@ -71,8 +90,23 @@ private:
     static bool vacuumInto(const QString &path, const QString &scratch, bool durable);
     // Removes a file and the journals beside it.
     static void dropFile(const QString &path);
+    // Puts the newer of the sound database copy and the sound backup archive
+    // in place of a damaged working database, and the damaged archive aside
+    // when this start unpacked it.
+    StartFiles recoverDamaged(bool archiveDamaged);
+    // The second member comes with the archive: a start from the database
+    // copy alone takes it from the backup, else from the shipped archive, so
+    // that the exit can pack again.
+    void ensureSecondMember() const;
+    // Renames the damaged archive to a dated name beside it; "" when it could not.
+    QString putDamagedArchiveAside() const;
 
     AppPaths m_paths;
-    // The check of the database the last unpack put in place, running.
+    // What the last unpack met (none before one), and the check of the
+    // database it put in place, running.
+    std::optional<DataArchive::Unpack> m_unpacked;
     std::shared_future<bool> m_unpackedCheck;
+    QString m_keptAside;
+    // The archive and backup the last exit replaced, until they are removed.
+    std::array<DataArchive::StagedFile, 2> m_replaced;
 };

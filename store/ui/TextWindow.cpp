@@ -61,7 +61,9 @@ bool TextWindow::saveTo(const QString &path)
     QString text = m_edit->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Gbk::encode(text)) < 0 || !file.commit()) {
+    // QSaveFile would keep the mode of the file it replaces, however open.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(Gbk::encode(text)) < 0 || !file.commit()) {
         Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
         return false;
     }

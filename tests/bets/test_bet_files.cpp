@@ -80,6 +80,20 @@ TEST_F(BetFilesTest, ExportThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_TRUE(QFileInfo(dir).isDir());
 }
 
+TEST_F(BetFilesTest, AnExportOverAFileOpenToOthersLeavesItPrivate)
+{
+    // daocuTemp.txt from an older build, readable by everyone: the rewrite
+    // must not keep its mode.
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    writeFileBytes(path(QStringLiteral("daocuTemp.txt")), "old");
+    QFile::setPermissions(path(QStringLiteral("daocuTemp.txt")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    BetExportOptions o;
+    o.issue = kIssue;
+    EXPECT_FALSE(exportBytes(o).isEmpty());
+    EXPECT_EQ(fileMode(path(QStringLiteral("daocuTemp.txt"))), 0600);
+}
+
 TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)
 {
     const QString chinese = QStringLiteral("号码");

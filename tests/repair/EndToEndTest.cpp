@@ -1,6 +1,6 @@
 // The real tollisk binary, copied with the real stand-in components into a
-// temporary tool folder beside a fake pravik script, run with a temporary
-// home folder. Only runs that show no message box are driven here; the boxes
+// temporary tool folder beside a fake pravik script, run as a portable install
+// (its own data folder) with an empty temporary home folder. Only runs that show no message box are driven here; the boxes
 // are covered through the prompter in the other tests.
 #include "IniFile.h"
 #include "RepairTestSupport.h"
@@ -28,7 +28,8 @@ protected:
         toolDir = m_root.path() + "/tool";
         homeDir = m_root.path() + "/home";
         dataDir = m_root.path() + "/data";
-        systemDir = homeDir + "/.local/lib/pravik-system";
+        // A portable install (PRAVIK_DATA_DIR set) keeps its system folder too.
+        systemDir = dataDir + "/pravik-system";
         ASSERT_TRUE(QDir().mkpath(toolDir + "/Vornocx"));
         ASSERT_TRUE(QDir().mkpath(homeDir));
         ASSERT_TRUE(QFile::copy(TOLLISK_BINARY, toolDir + "/tollisk"));
@@ -54,6 +55,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", homeDir);
         env.insert("PRAVIK_DATA_DIR", dataDir);
+        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.remove(xdg);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root.path());
@@ -123,6 +126,10 @@ TEST_F(EndToEnd, FirstRunFillsTheIniAndTheSystemFolderThenAHandOverStartsPravik)
         << "pravik started once, without arguments, in its folder";
     EXPECT_EQ(key("FromMain"), "0");
     EXPECT_EQ(key("Setup"), "1");
+
+    // Nothing of either run lies outside the tool's and the data folder.
+    EXPECT_EQ(QDir(homeDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(EndToEnd, AQuietRepairOnBehalfOfTheMainProgram)

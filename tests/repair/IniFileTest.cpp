@@ -240,6 +240,24 @@ TEST(SystemFolder, IsMadeUnderTheHomeFolder)
     EXPECT_TRUE(error.isEmpty());
 }
 
+TEST(SystemFolder, APortableInstallKeepsItInItsDataFolder)
+{
+    QTemporaryDir root;
+    const QByteArray dataBefore = qgetenv("PRAVIK_DATA_DIR"), homeBefore = qgetenv("HOME");
+    qputenv("PRAVIK_DATA_DIR", QFile::encodeName(root.path() + "/portable/data"));
+    qputenv("HOME", QFile::encodeName(root.path() + "/home"));
+    QString error;
+    EXPECT_EQ(getSystemDir(&error), root.path() + "/portable/data/pravik-system");
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/home"));
+
+    // Without it, the home folder's, as ever.
+    qunsetenv("PRAVIK_DATA_DIR");
+    EXPECT_EQ(getSystemDir(&error), root.path() + "/home/.local/lib/pravik-system");
+    qputenv("PRAVIK_DATA_DIR", dataBefore);
+    qputenv("HOME", homeBefore);
+}
+
 TEST(SystemFolder, AnUnusableHomeIsAnErrorNotAGuess)
 {
     QString error;

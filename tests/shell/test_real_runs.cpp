@@ -1,6 +1,8 @@
 // Runs of the program in processes of their own, on a data folder of the
-// test's: a run killed in the middle of an import, and the program itself
-// started and ended by the session, which writes only into its data folder.
+// test's: a run killed in the middle of an import; the program itself
+// started and ended by the session, which writes only into its data folder;
+// an archive damaged between two runs; data folders that are not the user's
+// alone, or cannot be written.
 #include "TestEnv.h"
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
@@ -20,7 +22,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 // The folders of one data folder as the program finds them from its environment.
 struct Folders {
@@ -30,12 +41,19 @@ struct Folders {
     AppPaths paths;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
+    // A home of its own, empty: a portable run writes nothing into it.
+    QString home = root.filePath(QStringLiteral("home"));
+
     Folders()
     {
         QDir().mkpath(tmp);
+        QDir().mkpath(home);
         paths = AppPaths::resolve(data, tmp, QStringLiteral(PRAVIK_BIN_DIR));
         env.insert(QString::fromLatin1(AppPaths::dataDirVariable()), data);
         env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("HOME"), home);
+        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.remove(QString::fromLatin1(xdg));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
 };
@@ -52,10 +70,13 @@ void seed(const Folders &f)
 }
 
 // Runs the driver to its end; returns its output.
-QString drive(const Folders &f, const QStringList &args)
+QString drive(const Folders &f, const QStringList &args, int exitCode = 0,
+              const std::function<void()> &inChild = nullptr)
 {
     QProcess p;
     p.setProcessEnvironment(f.env);
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     p.start(driver(), args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
@@ -63,7 +84,7 @@ QString drive(const Folders &f, const QStringList &args)
         ADD_FAILURE() << "the driver did not end: " << args.join(u' ').toStdString();
     }
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), exitCode) << out.toStdString() << p.readAllStandardError().toStdString();
     return out;
 }
 
@@ -148,7 +169,18 @@ QMap<QString, QByteArray> installedFiles()
     return files;
 }
 
-TEST(RealRuns, TheProgramWritesOnlyIntoItsPrivateDataFolder)
+// Every folder under folder (and folder) is 0700, every file 0600.
+void expectPrivate(const QString &folder)
+{
+    EXPECT_EQ(fileMode(folder), 0700) << folder.toStdString();
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        EXPECT_EQ(fileMode(path), QFileInfo(path).isDir() ? 0700 : 0600) << path.toStdString();
+    }
+}
+
+TEST(RealRuns, APortableRunWritesOnlyIntoItsPrivateDataFolder)
 {
     const QMap<QString, QByteArray> installed = installedFiles();
     ASSERT_TRUE(installed.contains(AppPaths::archiveName()));
@@ -175,15 +207,180 @@ TEST(RealRuns, TheProgramWritesOnlyIntoItsPrivateDataFolder)
     EXPECT_EQ(installedFiles(), installed);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(PRAVIK_BIN_DIR "/Bak")));
 
-    // Everything it wrote is the user's alone.
-    for (const QString &folder : {f.paths.programDir(), f.paths.tempDir()}) {
-        EXPECT_EQ(fileMode(folder), 0700) << folder.toStdString();
-        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            EXPECT_EQ(fileMode(path), QFileInfo(path).isDir() ? 0700 : 0600) << path.toStdString();
+    // Everything it wrote is the user's alone, and none of it lies in the home folder.
+    expectPrivate(f.paths.programDir());
+    expectPrivate(f.paths.tempDir());
+    EXPECT_EQ(QDir(f.home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+TEST(RealRuns, ABackupOfItsOwnOutlivesDamageToTheArchive)
+{
+    for (bool backupKept : {true, false}) {
+        SCOPED_TRACE(backupKept ? "the backup kept" : "the backup lost");
+        Folders f;
+        seed(f);
+        ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+        const QByteArray lastExit = readFileBytes(f.paths.dataArchiveFile());
+        ASSERT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
+
+        // The archive cut off in place after the exit (a faulty disk, a
+        // program of the user's): its backup is a file of its own.
+        ASSERT_TRUE(QFile::resize(f.paths.dataArchiveFile(), lastExit.size() / 2));
+        const QByteArray damaged = readFileBytes(f.paths.dataArchiveFile());
+        EXPECT_EQ(readFileBytes(f.paths.exitArchiveFile()), lastExit);
+        if (!backupKept) {
+            ASSERT_TRUE(QFile::remove(f.paths.exitArchiveFile()));
         }
+
+        // The next start says what it restored: the last exit from the
+        // backup, else the copy of the start before it (no draws yet).
+        const QString out = drive(f, {QStringLiteral("exit")});
+        const QString restored =
+            backupKept ? QStringLiteral("数据文件已损坏，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。")
+                       : QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。");
+        const QStringList aside =
+            QDir(f.data).entryList({AppPaths::archiveName() + QStringLiteral(".damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("message: ") + restored + QStringLiteral(" 损坏的数据文件已另存为：") +
+                                 f.paths.inProgramDir(aside.first())))
+            << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("exited")));
+        // The damaged archive is kept as it was; the exit wrote a new one
+        // beside it, and its backup.
+        EXPECT_EQ(readFileBytes(f.paths.inProgramDir(aside.first())), damaged);
+        const QStringList draws = backupKept ? QStringList{QStringLiteral("11031501")} : QStringList();
+        EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), draws);
+        EXPECT_EQ(drawsInArchive(f.paths.exitArchiveFile(), f.root.path()), draws);
     }
 }
 
-}  // namespace
+// Gives everything under path (path too) to the user nobody.
+void giveToNobody(const QString &path)
+{
+    ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
+}
+
+// Every file under root with its bytes and mode, links as what they point at.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        files.insert(path, info.isSymLink() ? info.symLinkTarget().toUtf8()
+                                            : QByteArray::number(fileMode(path), 8) + ' ' + readFileBytes(path));
+    }
+    return files;
+}
+
+TEST(RealRuns, ADataFolderOpenToOthersIsClosedAtStart)
+{
+    Folders f;
+    seed(f);
+    // What an older build, or the user, left open to everyone.
+    QDir().mkpath(f.data + QStringLiteral("/pravik"));
+    QDir().mkpath(f.paths.bakDir());
+    for (const QString &name : {QStringLiteral("张三.uOrvane"), QStringLiteral("daocuTemp.txt"),
+                                QStringLiteral("pravik/pravik.conf"), QStringLiteral("Bak/pravik.dat.old")})
+        writeFileBytes(f.paths.inProgramDir(name), "x");
+    for (const QString &name : {QStringLiteral("张三.uOrvane"), QStringLiteral("daocuTemp.txt"),
+                                QStringLiteral("pravik/pravik.conf"), QStringLiteral("Bak/pravik.dat.old"),
+                                AppPaths::templateName(), AppPaths::archiveName()})
+        QFile::setPermissions(f.paths.inProgramDir(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                              QFile::ReadOther | QFile::WriteOther);
+    for (const QString &dir : {f.data, f.data + QStringLiteral("/pravik"), f.paths.bakDir()})
+        ::chmod(QFile::encodeName(dir).constData(), 0777);
+
+    const QString out = drive(f, {QStringLiteral("store"), QStringLiteral("11031501")});
+    EXPECT_TRUE(out.contains(QStringLiteral("exited"))) << out.toStdString();
+    expectPrivate(f.data);
+}
+
+TEST(RealRuns, ADataFolderThatIsNotTheUsersAloneIsRefusedAtStart)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(Folders &)> make;  // makes the folder, returns the refusal
+        bool needsRoot;
+    } cases[] = {
+        {"a folder of another user",
+         [](Folders &f) {
+             seed(f);
+             giveToNobody(f.data);
+             return QStringLiteral("数据文件夹不安全（是链接或属于其他用户），拒绝使用：") + f.data;
+         },
+         true},
+        {"a link to a folder elsewhere",
+         [](Folders &f) {
+             const QString real = f.root.filePath(QStringLiteral("real"));
+             QDir().mkpath(real);
+             QFile::link(real, f.data);
+             seed(f);
+             return QStringLiteral("数据文件夹不安全（是链接或属于其他用户），拒绝使用：") + f.data;
+         },
+         false},
+        {"Bak/ a link to a folder elsewhere",
+         [](Folders &f) {
+             seed(f);
+             QDir().mkpath(f.root.filePath(QStringLiteral("real")));
+             QFile::link(f.root.filePath(QStringLiteral("real")), f.paths.bakDir());
+             return QStringLiteral("备份文件夹不安全（是链接或属于其他用户），拒绝使用：") + f.paths.bakDir();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            // Only root can give a folder to another user.
+            std::printf("skipped: %s\n", c.what);
+            continue;
+        }
+        Folders f;
+        const QString refusal = c.make(f);
+        ::chmod(QFile::encodeName(f.root.filePath(QStringLiteral("real"))).constData(), 0755);
+        const QMap<QString, QByteArray> before = snapshot(f.root.path());
+        const QString out = drive(f, {QStringLiteral("exit")}, 1);
+        EXPECT_TRUE(out.contains(QStringLiteral("message: ") + refusal)) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("started")));
+        // Nothing was written, nothing opened up or closed.
+        EXPECT_EQ(snapshot(f.root.path()), before);
+    }
+}
+
+TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
+{
+    Folders f;
+    seed(f);
+    ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+    const QByteArray archive = readFileBytes(f.paths.dataArchiveFile());
+    // Root writes into any folder: the run is made by the user nobody, to
+    // whom the folders are given.
+    std::function<void()> asNobody;
+    if (::geteuid() == 0) {
+        for (const QString &dir : {f.data, f.tmp, f.home})
+            giveToNobody(dir);
+        ::chmod(QFile::encodeName(f.root.path()).constData(), 0711);
+        asNobody = [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(99);
+        };
+    }
+    ::chmod(QFile::encodeName(f.data).constData(), 0500);
+    const QString out = drive(f, {QStringLiteral("store"), QStringLiteral("11031502")}, 0, asNobody);
+    ::chmod(QFile::encodeName(f.data).constData(), 0700);
+
+    const QString said = QStringLiteral("message: 数据文件夹无法写入，本次运行的修改将无法保存！ ") + f.data;
+    ASSERT_TRUE(out.contains(said)) << out.toStdString();
+    EXPECT_LT(out.indexOf(said), out.indexOf(QStringLiteral("started")));
+    EXPECT_TRUE(out.contains(QStringLiteral("message: 保存数据失败，本次运行的修改未能写入数据文件！"))) << out.toStdString();
+    EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), archive);
+}
+
+}  // namespace}  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -110,9 +111,17 @@ TEST(StartupExit, ADamagedWorkingDatabaseFallsBackToTheCopyAndSaysSo)
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;
     MainWindow w(env.paths());
+    const QByteArray damaged = readFileBytes(env.paths().dataArchiveFile());
     ASSERT_TRUE(w.Form_Load());
+    // The damaged archive is kept aside, where no exit writes.
+    const QStringList aside =
+        QDir(env.paths().programDir()).entryList({AppPaths::archiveName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFileBytes(env.paths().inProgramDir(aside.first())), damaged);
     EXPECT_EQ(prompter.messages().first(),
-              QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。"));
+              QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。\r\n"
+                             "损坏的数据文件已另存为：") +
+                  env.paths().inProgramDir(aside.first()));
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     w.Form_Unload(false);
@@ -137,7 +146,7 @@ TEST(StartupExit, NoSoundDatabaseEndsTheStartWithAMessage)
         MainWindow w(env.paths());
         EXPECT_FALSE(w.Form_Load());
         EXPECT_EQ(prompter.messages(),
-                  QStringList{QStringLiteral("数据文件已损坏，数据库副本也无法使用！(文件丢失,需要重新安装!)")});
+                  QStringList{QStringLiteral("数据文件已损坏，数据库副本和备份也无法使用！(文件丢失,需要重新安装!)")});
         EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
         EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     }

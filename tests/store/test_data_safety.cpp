@@ -18,23 +18,43 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <ctime>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 
 namespace {
 
-int drawCount(const QString &path)
+// The issues stored in a database file.
+QList<int> drawsIn(const QString &path)
 {
-    const QString name = QStringLiteral("count-draws");
-    int n = -1;
+    const QString name = QStringLiteral("draws-in");
+    QList<int> issues;
     {
         QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        n = Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt();
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+        while (q.next())
+            issues << q.value(0).toInt();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return n;
+    return issues;
+}
+
+void makeDatabaseWith(const QString &path, const QList<int> &issues)
+{
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
+        throw std::runtime_error("no shipped database");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList inserts;
+    for (int issue : issues)
+        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (%1,1,2,3,4,5)").arg(issue);
+    execOnFile(path, inserts);
 }
 
 // What a run killed in the middle of a write leaves beside its working
@@ -156,7 +176,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     ASSERT_TRUE(QFile::copy(QStringLiteral(PRAVIK_DATA_DB), control));
     QFile::setPermissions(control, QFile::ReadOwner | QFile::WriteOwner);
     writeFileBytes(control + QStringLiteral("-journal"), journal);
-    EXPECT_TRUE(!WorkingDatabase::isHealthyDatabase(control) || drawCount(control) != 0);
+    EXPECT_TRUE(!WorkingDatabase::isHealthyDatabase(control) || !drawsIn(control).isEmpty());
 
     WorkingDatabase wd(env.paths());
     for (const char *suffix : {"-journal", "-wal", "-shm"})
@@ -165,7 +185,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QLatin1String(suffix))) << suffix;
     EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
-    EXPECT_EQ(drawCount(env.paths().workingDatabase()), 0);
+    EXPECT_EQ(drawsIn(env.paths().workingDatabase()), QList<int>());
 
     // The same with no archive: the copy takes the working database's place.
     QFile::copy(QStringLiteral(PRAVIK_DATA_DB), env.paths().databaseBackupFile());
@@ -217,10 +237,7 @@ void makeDatabase(const QString &path, State state)
     QFile::remove(path);
     if (state == State::Missing)
         return;
-    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
-        throw std::runtime_error("no shipped database");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    execOnFile(path, {QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010101,1,2,3,4,5)")});
+    makeDatabaseWith(path, {26010101});
     if (state == State::Damaged)
         damageDatabaseTable(path, QStringLiteral("过滤条件"));
 }
@@ -256,7 +273,7 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
         EXPECT_EQ(wd.prepareForStart(), c.result);
         if (c.result == SF::Ready || c.result == SF::ReadyFromCopy) {
             EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(working));
-            EXPECT_EQ(drawCount(working), 1);
+            EXPECT_EQ(drawsIn(working), QList<int>{26010101});
             EXPECT_EQ(readFileBytes(copy), c.copyRefreshed ? workingBefore : copyBefore);
             EXPECT_EQ(fileMode(working), 0600);
             EXPECT_EQ(fileMode(copy), 0600);
@@ -266,6 +283,192 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
             EXPECT_EQ(readFileBytes(copy), copyBefore);
         }
     }
+}
+
+enum class Archive { Sound, CutOff, ShorterThanItsHeader, DatabaseDamaged, Missing };
+
+// An archive of a database with the given draws and the second member
+// icon, in the given state.
+void makeArchive(const QString &path, Archive state, const QList<int> &issues, const QByteArray &icon,
+                 const QString &scratch)
+{
+    QFile::remove(path);
+    if (state == Archive::Missing)
+        return;
+    const QString db = scratch + QStringLiteral("/member.db"), second = scratch + QStringLiteral("/member.ico");
+    makeDatabaseWith(db, issues);
+    if (state == Archive::DatabaseDamaged)
+        damageDatabaseTable(db, QStringLiteral("过滤条件"));
+    writeFileBytes(second, icon);
+    if (!DataArchive::packTwoFiles(db, second, path))
+        throw std::runtime_error("no archive");
+    // Cut off in place, as a full disk or a faulty copy leaves it.
+    if (state == Archive::CutOff)
+        QFile::resize(path, QFileInfo(path).size() / 2);
+    if (state == Archive::ShorterThanItsHeader)
+        QFile::resize(path, 5);
+}
+
+void setModifiedSecondsAgo(const QString &path, int seconds)
+{
+    const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
+{
+    using SF = WorkingDatabase::StartFiles;
+    // The copy of the last start holds draw 1, the backup of the last exit
+    // draws 1 and 2, the archive 1, 2 and 3.
+    struct Case {
+        const char *what;
+        Archive archive, backup;
+        State copy;
+        int copyAge, backupAge;  // seconds since each was written
+        SF result;
+        QList<int> draws;
+        bool keptAside;
+    } cases[] = {
+        {"a cut-off archive: the newer backup", Archive::CutOff, Archive::Sound, State::Sound, 100, 50,
+         SF::ReadyFromBackup, {1, 2}, true},
+        {"a cut-off archive, the copy newer than the backup", Archive::CutOff, Archive::Sound, State::Sound, 50, 100,
+         SF::ReadyFromCopy, {1}, true},
+        {"a cut-off archive without a backup", Archive::CutOff, Archive::Missing, State::Sound, 100, 50,
+         SF::ReadyFromCopy, {1}, true},
+        {"an archive shorter than its header, the backup cut off too", Archive::ShorterThanItsHeader, Archive::CutOff,
+         State::Sound, 100, 50, SF::ReadyFromCopy, {1}, true},
+        {"an archive whose database fails the check", Archive::DatabaseDamaged, Archive::Sound, State::Sound, 100, 50,
+         SF::ReadyFromBackup, {1, 2}, true},
+        {"a cut-off archive, the copy damaged: the older backup", Archive::CutOff, Archive::Sound, State::Damaged, 50,
+         100, SF::ReadyFromBackup, {1, 2}, true},
+        {"a cut-off archive, nothing sound", Archive::CutOff, Archive::CutOff, State::Damaged, 100, 50, SF::Damaged, {},
+         false},
+        {"a sound archive", Archive::Sound, Archive::Sound, State::Sound, 100, 50, SF::Ready, {1, 2, 3}, false},
+        {"no archive: the copy, as ever", Archive::Missing, Archive::Sound, State::Sound, 100, 50, SF::Ready, {1},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env(false);
+        const AppPaths &paths = env.paths();
+        makeArchive(paths.dataArchiveFile(), c.archive, {1, 2, 3}, "archive icon", env.root());
+        QDir().mkpath(paths.bakDir());
+        makeArchive(paths.exitArchiveFile(), c.backup, {1, 2}, "backup icon", env.root());
+        if (c.copy == State::Sound)
+            makeDatabaseWith(paths.databaseBackupFile(), {1});
+        else
+            makeDatabase(paths.databaseBackupFile(), c.copy);
+        setModifiedSecondsAgo(paths.databaseBackupFile(), c.copyAge);
+        setModifiedSecondsAgo(paths.exitArchiveFile(), c.backupAge);
+        const QByteArray archiveBefore = readFileBytes(paths.dataArchiveFile());
+        const QByteArray copyBefore = readFileBytes(paths.databaseBackupFile());
+        const QByteArray backupBefore = readFileBytes(paths.exitArchiveFile());
+
+        WorkingDatabase wd(paths);
+        wd.restoreDataArchive();
+        ASSERT_EQ(wd.prepareForStart(), c.result);
+        if (c.result != SF::Damaged) {
+            EXPECT_EQ(drawsIn(paths.workingDatabase()), c.draws);
+        }
+        if (c.result == SF::ReadyFromBackup) {
+            EXPECT_EQ(readFileBytes(paths.archiveSecondMember()), QByteArray("backup icon"));
+        }
+        // Nothing the user might still need is written over.
+        EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backupBefore);
+        if (c.result != SF::Ready) {
+            EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), copyBefore);
+        }
+        if (c.keptAside) {
+            const QString aside = wd.damagedArchiveKeptAs();
+            EXPECT_TRUE(QFileInfo(aside).fileName().contains(
+                QRegularExpression(QStringLiteral("^pravik\\.dat\\.damaged-[0-9]{8}-[0-9]{6}$"))))
+                << aside.toStdString();
+            EXPECT_EQ(QFileInfo(aside).absolutePath(), paths.programDir());
+            EXPECT_EQ(readFileBytes(aside), archiveBefore);
+            // The backup restored is the archive again at once; the copy is
+            // there for a start without one, as ever.
+            if (c.result == SF::ReadyFromBackup) {
+                EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), backupBefore);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));
+            }
+        } else {
+            EXPECT_EQ(wd.damagedArchiveKeptAs(), QString());
+            EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), archiveBefore);
+        }
+    }
+}
+
+TEST(StartFiles, AStartFromTheCopyAloneIsSavedAgainAtExit)
+{
+    // The second member comes with the archive: without the archive (or with
+    // a damaged one) and with the temporary folder emptied since the last
+    // run, it is taken from the shipped archive, so the exit can pack.
+    for (Archive archive : {Archive::Missing, Archive::CutOff}) {
+        SCOPED_TRACE(archive == Archive::Missing ? "no archive" : "a cut-off archive");
+        TestEnv env(false);
+        const AppPaths &paths = env.paths();
+        makeDatabaseWith(paths.databaseBackupFile(), {1});
+        makeArchive(paths.dataArchiveFile(), archive, {1, 2}, "icon", env.root());
+        QFile::remove(paths.archiveSecondMember());
+        WorkingDatabase wd(paths);
+        wd.restoreDataArchive();
+        ASSERT_NE(wd.prepareForStart(), WorkingDatabase::StartFiles::Damaged);
+        EXPECT_EQ(QFileInfo(paths.archiveSecondMember()).size(), 4286);
+        ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+        const auto members = DataArchive::split(readFileBytes(paths.dataArchiveFile()));
+        ASSERT_TRUE(members.has_value());
+        EXPECT_EQ(members->second.size(), 4286);
+    }
+}
+
+TEST(StartFiles, ADamagedArchiveIsNeverPutOverAnEarlierOne)
+{
+    TestEnv env(false);
+    const AppPaths &paths = env.paths();
+    makeDatabaseWith(paths.databaseBackupFile(), {1});
+    QStringList kept;
+    for (int start = 0; start < 2; ++start) {
+        makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, start + 3}, "icon", env.root());
+        WorkingDatabase wd(paths);
+        wd.restoreDataArchive();
+        ASSERT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::ReadyFromCopy);
+        kept << wd.damagedArchiveKeptAs();
+    }
+    // Two starts within the same second: two names.
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_TRUE(QFile::exists(kept[0]));
+    EXPECT_TRUE(QFile::exists(kept[1]));
+}
+
+TEST(StartFiles, ASoundArchiveThatCannotBeUnpackedEndsTheStartAndStaysAsItIs)
+{
+    TestEnv env(false);
+    const AppPaths &paths = env.paths();
+    makeDatabaseWith(paths.databaseBackupFile(), {1});
+    const QByteArray archive = readFileBytes(paths.dataArchiveFile());
+    // The temporary folder cannot take the members: a folder lies at the
+    // working database's temporary name.
+    QDir().mkpath(paths.workingDatabase() + QStringLiteral(".part/x"));
+    WorkingDatabase wd(paths);
+    wd.restoreDataArchive();
+    EXPECT_THROW(wd.prepareForStart(), AppError);
+    EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), archive);
+    EXPECT_FALSE(QFile::exists(paths.workingDatabase()));
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The names a write leaves beside its targets while it runs.
+QStringList partFiles(const AppPaths &paths)
+{
+    return QDir(paths.programDir()).entryList({QStringLiteral("*.part")}, QDir::Files) +
+           QDir(paths.bakDir()).entryList({QStringLiteral("*.part")}, QDir::Files);
 }
 
 TEST(ExitFiles, ADamagedDatabaseIsNeverPackedAndTheLastArchiveStays)
@@ -289,9 +492,11 @@ TEST(ExitFiles, ADamagedDatabaseIsNeverPackedAndTheLastArchiveStays)
     EXPECT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Damaged);
     EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     EXPECT_EQ(readFileBytes(env.paths().exitArchiveFile()), exitArchive);
+    // What the pack wrote beside them, while the check ran, is gone again.
+    EXPECT_EQ(partFiles(env.paths()), QStringList());
 }
 
-TEST(ExitFiles, TheSecondArchiveIsTheSameFileAndAReplacedOneStaysWhole)
+TEST(ExitFiles, TheBackupIsAFileOfItsOwnAndAReplacedOneStaysWhole)
 {
     TestEnv env;
     WorkingDatabase::closeDatabase();
@@ -302,12 +507,38 @@ TEST(ExitFiles, TheSecondArchiveIsTheSameFileAndAReplacedOneStaysWhole)
     TestEnv::insertDraw(26010103, 3, 4, 5, 6, 7);
     WorkingDatabase::closeDatabase();
     ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
-    // Both names hold the new archive; nothing is left of the old one's
-    // bytes under either name, and no scratch name stays behind.
-    EXPECT_NE(readFileBytes(env.paths().dataArchiveFile()), first);
-    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), readFileBytes(env.paths().exitArchiveFile()));
-    EXPECT_EQ(QDir(env.paths().programDir()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    // Both hold the new archive; nothing is left of the old one's bytes under
+    // either name, and no scratch name stays behind.
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+    EXPECT_NE(archive, first);
+    EXPECT_EQ(archive, readFileBytes(env.paths().exitArchiveFile()));
+    // The replaced ones are removed after what the user waits for.
+    EXPECT_EQ(partFiles(env.paths()).size(), 2);
+    wd.removeReplacedArchives();
+    EXPECT_EQ(partFiles(env.paths()), QStringList());
     EXPECT_EQ(QDir(env.paths().bakDir()).entryList(QDir::Files), QStringList{AppPaths::archiveName()});
+
+    // Two files, not two names of one: damage to the archive in place is no
+    // damage to the backup.
+    EXPECT_NE(inodeOf(env.paths().dataArchiveFile()), inodeOf(env.paths().exitArchiveFile()));
+    ASSERT_TRUE(QFile::resize(env.paths().dataArchiveFile(), archive.size() / 2));
+    EXPECT_EQ(readFileBytes(env.paths().exitArchiveFile()), archive);
+}
+
+TEST(ExitFiles, AnExitThatCannotWriteItsBackupKeepsBothArchives)
+{
+    TestEnv env;
+    TestEnv::insertDraw(26010104, 1, 2, 3, 4, 5);
+    WorkingDatabase::closeDatabase();
+    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+    // Bak/ is a link to a folder elsewhere: nothing is written through it.
+    const QString elsewhere = env.root() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, env.paths().bakDir()));
+    EXPECT_EQ(WorkingDatabase(env.paths()).saveAtExit(), WorkingDatabase::ExitFiles::Failed);
+    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_EQ(partFiles(env.paths()), QStringList());
 }
 
 TEST(Compaction, TheScratchFileLiesBesideItsTarget)
@@ -402,6 +633,7 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
         wd.compactDataFile(paths.templateFile());
         WorkingDatabase::closeDatabase();
         ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+        wd.removeReplacedArchives();
 
         QStringList seen;
         for (const QString &folder : {paths.programDir(), paths.tempDir()}) {

@@ -1,0 +1,103 @@
+#include "store/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PrivateFolder {
+
+namespace {
+
+// What a folder or a file of the user's may keep: the owner's own rights.
+constexpr mode_t kOwnerRights = 0700;
+
+// Takes the rights of others away from path, a folder or file of the user's
+// (never through a link); true when path is such a folder.
+bool tightenEntry(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const mode_t rights = st.st_mode & 07777;
+    if ((rights & ~kOwnerRights) != 0)
+        ::chmod(path.constData(), rights & kOwnerRights);
+    return S_ISDIR(st.st_mode);
+}
+
+void tightenUnder(const QByteArray &dir, int depth)
+{
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        const QByteArray path = dir + '/' + e->d_name;
+        if (tightenEntry(path) && depth > 1)
+            tightenUnder(path, depth - 1);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+State look(const QString &dir)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return errno == ENOENT ? State::Ready : State::CannotMake;
+    if (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()))
+        return State::NotOwn;
+    return S_ISDIR(st.st_mode) ? State::Ready : State::CannotMake;
+}
+
+State prepare(const QString &dir)
+{
+    const QByteArray name = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return State::CannotMake;
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+            return State::CannotMake;
+        if ((::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(name.constData(), &st) != 0)
+            return State::CannotMake;
+    }
+    const State seen = look(dir);
+    if (seen != State::Ready)
+        return seen;
+    const mode_t rights = st.st_mode & 07777;
+    if ((rights & ~kOwnerRights) != 0 && ::chmod(name.constData(), rights & kOwnerRights) != 0)
+        return State::CannotTighten;
+    return State::Ready;
+}
+
+void tightenContents(const QString &dir)
+{
+    // Two levels: the program's own files and those of its folders (Bak/, the
+    // settings' folder); whatever the user keeps deeper is left alone.
+    tightenUnder(QFile::encodeName(dir), 2);
+}
+
+bool canWriteIn(const QString &dir)
+{
+    const QByteArray probe =
+        QFile::encodeName(dir + QStringLiteral("/.pravik-write-test-") + QString::number(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+}  // namespace PrivateFolder
