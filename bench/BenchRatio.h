@@ -227,6 +227,24 @@ bool leaveTheSame(benchmark::State &state, std::initializer_list<const char *> d
     return false;
 }
 
+// 日志表 holding exactly these rows of the issue, with IDs and 序号 1, 2, 3
+// ... and no marks, in one transaction: as an import or an expansion leaves them.
+inline void storeBetRows(qint64 issue, const std::vector<std::array<int, 5>> &rows)
+{
+    bareExec("BEGIN");
+    bareExec("DELETE FROM 日志表");
+    BareStatement insert("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?,?)");
+    qint64 id = 0;
+    for (const auto &r : rows) {
+        ++id;
+        insert.bind(1, id).bind(2, id).bind(3, issue);
+        for (int k = 0; k < 5; ++k)
+            insert.bind(4 + k, r[std::size_t(k)]);
+        insert.run();
+    }
+    bareExec("COMMIT");
+}
+
 // Deletes every row of the issue from 日志表 but those of the given IDs, in
 // one statement: when most rows go, that costs less than one DELETE a row.
 inline void bareDeleteRowsBut(qint64 issue, const std::vector<qint64> &kept)

@@ -8,7 +8,7 @@
 //    rows and the ten draws, scoring and choosing in memory, then marking the
 //    kept rows and deleting the others in one statement, in one transaction;
 //  - checking 462 rows against a draw against reading the draw and one
-//    UPDATE that counts every row's hits and returns them for the tally.
+//    UPDATE that counts every row's hits, then the tally read.
 // Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchMain.h"
 #include "BenchRatio.h"
@@ -40,42 +40,18 @@ std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
     return out;
 }
 
-// The rows as the import stores them: ID and 序号 from 1, one issue.
-void storeBets(const std::vector<std::array<int, 5>> &bets)
-{
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    BareStatement insert("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?,?)");
-    qint64 i = 0;
-    for (const auto &b : bets) {
-        ++i;
-        insert.bind(1, i).bind(2, i).bind(3, kIssue);
-        for (int k = 0; k < 5; ++k)
-            insert.bind(4 + k, b[size_t(k)]);
-        insert.run();
-    }
-    bareExec("COMMIT");
-}
+void storeBets(const std::vector<std::array<int, 5>> &bets) { storeBetRows(kIssue, bets); }
 
-// The floor of the import: the file's bytes, the five numbers of each line,
-// the old rows gone and the new ones in, in one transaction.
+// The floor of the import: the file's bytes and the five numbers of each
+// line read, the old rows gone and the new ones in, in one transaction.
 void bareImport(const QString &file)
 {
-    const std::string bytes = bareReadFile(file);
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    BareStatement insert("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?,?)");
-    qint64 i = 0;
-    forEachNumberLine(bytes, [&](const std::array<qint64, 8> &numbers, int count) {
-        if (count < 5)
-            return;
-        ++i;
-        insert.bind(1, i).bind(2, i).bind(3, kIssue);
-        for (int k = 0; k < 5; ++k)
-            insert.bind(4 + k, numbers[size_t(k)]);
-        insert.run();
+    std::vector<std::array<int, 5>> bets;
+    forEachNumberLine(bareReadFile(file), [&bets](const std::array<qint64, 8> &n, int count) {
+        if (count >= 5)
+            bets.push_back({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4])});
     });
-    bareExec("COMMIT");
+    storeBets(bets);
 }
 
 void BM_ImportBetFileVsBare(benchmark::State &state)
@@ -188,8 +164,8 @@ void BM_KeepBestVsBare(benchmark::State &state)
 }
 
 // The floor of the check: the draw read, then one UPDATE over the issue's
-// rows that counts their hits and returns them for the tally.
-int bareCheck()
+// rows that counts their hits, and one read of the tally.
+qint64 bareCheck()
 {
     BareStatement draw("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?");
     draw.bind(1, kIssue);
@@ -203,15 +179,15 @@ int bareCheck()
     }
     draw.reset();
     bareExec("BEGIN");
-    BareStatement update("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
-                         "((?1>>号码5)&1) WHERE 期号=?2 RETURNING 买中个数");
-    update.bind(1, mask).bind(2, kIssue);
-    std::array<int, 6> tally{};
-    while (update.next())
-        ++tally[size_t(std::clamp<qint64>(update.integer(0), 0, 5))];
-    update.reset();
+    BareStatement("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
+                  "((?1>>号码5)&1) WHERE 期号=?2")
+        .bind(1, mask)
+        .bind(2, kIssue)
+        .run();
+    const qint64 tally = bareSum("SELECT count(*),max(买中个数),sum(买中个数=5),sum(买中个数=4) FROM 日志表 WHERE 期号=?",
+                                 {kIssue});
     bareExec("COMMIT");
-    return tally[5] * 100 + tally[4];
+    return tally;
 }
 
 void BM_Check462VsBare(benchmark::State &state)

@@ -44,31 +44,17 @@ History &history()
     return *g_history;
 }
 
-// A draw as the bit n of each number n in 1..11, and how many of its five
-// stored numbers lie there.
-struct MaskedDraw {
-    qint64 issue;
-    unsigned numbers;
-    int valid;
-};
-
-// The latest `count` draws up to lastIssue, read newest first, in ascending order.
-std::vector<MaskedDraw> bareWindow(qint64 lastIssue, qint64 count)
+// The latest `count` draws up to lastIssue, read newest first, in ascending
+// order, each as the mask of its numbers.
+std::vector<ComboStatistics::WindowDraw> bareWindow(qint64 lastIssue, qint64 count)
 {
     BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT ?");
     read.bind(1, lastIssue).bind(2, count);
-    std::vector<MaskedDraw> draws;
-    while (read.next()) {
-        MaskedDraw d{read.integer(0), 0, 0};
-        for (int j = 1; j <= 5; ++j) {
-            const qint64 n = read.integer(j);
-            if (n >= 1 && n <= 11) {
-                d.numbers |= 1u << n;
-                ++d.valid;
-            }
-        }
-        draws.push_back(d);
-    }
+    std::vector<ComboStatistics::WindowDraw> draws;
+    while (read.next())
+        draws.push_back(ComboStatistics::drawOf(
+            qint32(read.integer(0)),
+            {read.integer(1), read.integer(2), read.integer(3), read.integer(4), read.integer(5)}));
     return {draws.rbegin(), draws.rend()};
 }
 
@@ -82,7 +68,7 @@ const char *kDistributionInsert =
 void bareRebuild(qint64 lastIssue, int window)
 {
     const qint64 coming = bareScalar("SELECT max(期号) FROM 历史记录") + 1;
-    const std::vector<MaskedDraw> draws = bareWindow(lastIssue, window + 1);
+    const std::vector<ComboStatistics::WindowDraw> draws = bareWindow(lastIssue, window + 1);
     std::array<qint64, 12> picks{};
     {
         BareStatement read("SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN 1 AND 11");
@@ -94,7 +80,7 @@ void bareRebuild(qint64 lastIssue, int window)
     BareStatement insert(kDistributionInsert);
     std::array<int, 12> since{};
     std::array<char[12], 12> cells{};
-    for (const MaskedDraw &d : draws) {
+    for (const ComboStatistics::WindowDraw &d : draws) {
         insert.bind(1, d.issue);
         for (int n = 1; n <= 11; ++n) {
             int length;
@@ -183,25 +169,22 @@ void BM_PickRowClickVsBare(benchmark::State &state)
 // ---------------------------------------------------------------------------
 // Combination omission statistics
 
+// Counting a combination over the window is the statistic's own arithmetic:
+// the floor does it with the same function.
 void bareComboStatistics(int k)
 {
     const bool sets = k >= 6;
-    const std::vector<MaskedDraw> draws =
-        bareWindow(bareScalar("SELECT max(期号) FROM 历史记录"),
-                   sets ? ComboStatistics::kSetWindow : ComboStatistics::kShortComboLookBack + 1);
-    const int count = int(draws.size());
-    const int w = count > 0 ? count : 1;
+    ComboStatistics::Window window;
+    window.draws = bareWindow(bareScalar("SELECT max(期号) FROM 历史记录"),
+                              sets ? ComboStatistics::kSetWindow : ComboStatistics::kShortComboLookBack + 1);
     const std::vector<ComboStatistics::Mask> combos = ComboStatistics::combinations(k);
-    auto isHit = [sets](unsigned combo, const MaskedDraw &d) {
-        return sets ? d.valid == 5 && (d.numbers & ~combo) == 0 : (d.numbers & combo) == combo;
-    };
 
     bareExec("BEGIN");
     if (!sets) {
         bareExec("DELETE FROM TBLhmYLTJfenbu");
         BareStatement insert("INSERT INTO TBLhmYLTJfenbu (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\","
                              "\"09\",\"10\",\"11\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const MaskedDraw &d : draws) {
+        for (const ComboStatistics::WindowDraw &d : window.draws) {
             insert.bind(1, d.issue);
             for (int n = 1; n <= 11; ++n) {
                 if (d.numbers & (1u << n))
@@ -215,35 +198,18 @@ void bareComboStatistics(int k)
     bareExec("DELETE FROM TBLyilouZhuhe");
     BareStatement insert("INSERT INTO TBLyilouZhuhe (Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
                          "VALUES (?,?,?,?,?,?)");
-    char haoma[40];
     for (ComboStatistics::Mask combo : combos) {
-        int hits = 0, last = -1, beforeLast = -1, longest = 0;
-        for (int p = 0; p < count; ++p) {
-            if (!isHit(combo, draws[size_t(p)]))
-                continue;
-            ++hits;
-            if (last >= 0)
-                longest = std::max(longest, p - last - 1);
-            beforeLast = last;
-            last = p;
-        }
-        int length = 0;
-        for (int n = 1; n <= 11; ++n)
-            if (combo & (1u << n))
-                length += std::snprintf(haoma + length, sizeof haoma - size_t(length), length ? ",%02d" : "%02d", n);
-        insert.bindText(1, haoma, length);
-        insert.bind(2, hits ? count - 1 - last : w);
-        insert.bind(3, ComboStatistics::averageOf(w, hits));
-        insert.bind(4, beforeLast >= 0 ? last - beforeLast - 1 : 0);
-        insert.bind(5, longest);
-        insert.bind(6, hits);
-        insert.run();
+        const ComboStatistics::Figures f = ComboStatistics::figuresOf(combo, k, window);
+        const QByteArray haoma = f.haoma.toUtf8();
+        insert.bindText(1, haoma.constData(), int(haoma.size()));
+        insert.bind(2, f.current).bind(3, f.average).bind(4, f.previous).bind(5, f.longest).bind(6, f.total).run();
     }
     // The sets of 6 and more leave the marks of the last set in the window's draws.
     if (sets) {
         BareStatement mark("UPDATE 历史记录 SET 遗漏数据=? WHERE 期号=?");
-        for (const MaskedDraw &d : draws)
-            mark.bind(1, isHit(combos.back(), d) ? 1 : 0).bind(2, d.issue).run();
+        const unsigned last = combos.back();
+        for (const ComboStatistics::WindowDraw &d : window.draws)
+            mark.bind(1, d.valid == 5 && (d.numbers & ~last) == 0 ? 1 : 0).bind(2, d.issue).run();
     }
     bareExec("COMMIT");
 }

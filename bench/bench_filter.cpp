@@ -45,24 +45,7 @@ constexpr qint32 kIssue = 99010101;
 
 using Combo = std::array<int, 5>;
 
-// The table holding exactly these rows of the issue, with IDs and 序号 1, 2,
-// 3 ... and no marks, as the expansion leaves them before a run.
-void storeRows(const std::vector<Combo> &rows)
-{
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    BareStatement insert("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,"
-                         "临时数据) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)");
-    int id = 0;
-    for (const Combo &c : rows) {
-        ++id;
-        insert.bind(1, id).bind(2, id).bind(3, kIssue);
-        for (int i = 0; i < 5; ++i)
-            insert.bind(4 + i, c[size_t(i)]);
-        insert.run();
-    }
-    bareExec("COMMIT");
-}
+void storeRows(const std::vector<Combo> &rows) { storeBetRows(kIssue, rows); }
 
 const char *kRowsLeft = "SELECT ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 "
                         "FROM 日志表 ORDER BY ID";
