@@ -94,15 +94,15 @@ void BM_ListTickVsBare(benchmark::State &state)
     ConditionStore store(app);
     BareClicks bare;
     const IdRange ids = *ConditionTexts::rangeKindBlock(1);
-    // Each ticks and unticks in turn.
-    int ticks = 0, bareTicks = 0;
+    // Every write, the work's or the floor's, turns the tick over.
+    int ticks = 0;
     timeAgainstBare(
         state, "list tick / its floor on a 300,000-draw history",
         [&] {
             store.writeValue(1019, ++ticks % 2);
             benchmark::DoNotOptimize(store.getValueRangeText(1));
         },
-        [&] { return bare.listTick(1019, ++bareTicks % 2, ids); });
+        [&] { return bare.listTick(1019, ++ticks % 2, ids); });
 }
 
 }  // namespace
