@@ -1,12 +1,15 @@
-// The bet list's heavy paths, each against the bare SQLite work that leaves
-// the same rows (counter `ratio` = ours / bare):
-//  - importing a 50,000-line GBK bet file (read, decode, parse, store) against
-//    one transaction inserting the same finished rows with a prepared INSERT;
+// The bet list's heavy paths, each against its floor (counter `ratio` = ours
+// / floor), timed alternately in the same run:
+//  - importing a 50,000-line GBK bet file (read, decode, parse, store)
+//    against reading the file's bytes, taking the numbers out of its lines
+//    and inserting the rows in one transaction with a prepared INSERT;
 //  - keeping the best 5 of 50,000 rows (read the rows and ten draws, score,
-//    write each score, mark the kept, delete the rest) against one transaction
-//    writing the same precomputed scores by ID and then marking and deleting;
-//  - checking 462 rows against a draw against one transaction writing the
-//    precomputed hit counts by ID.
+//    write each score, mark the kept, delete the rest) against reading the
+//    rows and the ten draws, scoring and choosing in memory, then marking the
+//    kept rows and deleting the others in one statement, in one transaction;
+//  - checking 462 rows against a draw against reading the draw and one
+//    UPDATE that counts every row's hits, then the tally read.
+// Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 #include "SyntheticHistoryDb.h"
@@ -19,16 +22,15 @@
 #include "store/Progress.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <QSqlQuery>
-
-#include <chrono>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr qint32 kIssue = 26010111;
+
+const char *kRowsLeft = "SELECT * FROM 日志表 ORDER BY ID";
 
 std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
 {
@@ -38,31 +40,21 @@ std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
     return out;
 }
 
-// The rows as the import stores them: ID and 序号 from 1, one issue.
-void bareInsert(const std::vector<std::array<int, 5>> &bets)
+void storeBets(const std::vector<std::array<int, 5>> &bets) { storeBetRows(kIssue, bets); }
+
+// The floor of the import: the file's bytes and the five numbers of each
+// line read, the old rows gone and the new ones in, in one transaction.
+void bareImport(const QString &file)
 {
-    sqlite3 *db = sqliteHandle();
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?,?)", -1,
-                       &st, nullptr);
-    int i = 0;
-    for (const auto &b : bets) {
-        ++i;
-        sqlite3_bind_int64(st, 1, i);
-        sqlite3_bind_int64(st, 2, i);
-        sqlite3_bind_int64(st, 3, kIssue);
-        for (int k = 0; k < 5; ++k)
-            sqlite3_bind_int64(st, 4 + k, b[size_t(k)]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    bareExec("COMMIT");
+    std::vector<std::array<int, 5>> bets;
+    forEachNumberLine(bareReadFile(file), [&bets](const std::array<qint64, 8> &n, int count) {
+        if (count >= 5)
+            bets.push_back({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4])});
+    });
+    storeBets(bets);
 }
 
-void BM_ImportBetFileVsBareInsert(benchmark::State &state)
+void BM_ImportBetFileVsBare(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
     BenchWorkingCopy work;
@@ -79,60 +71,77 @@ void BM_ImportBetFileVsBareInsert(benchmark::State &state)
         f.open(QIODevice::WriteOnly);
         f.write(Gbk::encode(text));
     }
-    double oursTotal = 0, bareTotal = 0;
     int stored = 0;
-    for (auto _ : state) {
-        bareExec("DELETE FROM 日志表");
-        auto t0 = std::chrono::steady_clock::now();
-        bareInsert(bets);
-        const double bare = secondsSince(t0);
-        bareExec("DELETE FROM 日志表");
-        t0 = std::chrono::steady_clock::now();
+    auto ours = [&] {
         const std::vector<BetLine> lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
         stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false);
-        const double ours = secondsSince(t0);
-        state.SetIterationTime(ours);
-        oursTotal += ours;
-        bareTotal += bare;
-    }
+    };
+    auto bare = [&] { bareImport(file); };
+    auto reset = [] { bareExec("DELETE FROM 日志表"); };
+    if (!leaveTheSame(state, {kRowsLeft}, ours, bare, reset))
+        return;
+    timeAgainstBare(state, "import of a 50,000-line GBK bet file / its floor", ours, bare, reset);
     if (stored != int(count))
         state.SkipWithError("not every line was stored");
-    reportRatio(state, "import of a 50,000-line GBK bet file / bare INSERT transaction", oursTotal, bareTotal);
 }
 
-// 20 draws before the issue, and the bets as rows of the issue.
-void prepareScoring(const std::vector<std::array<int, 5>> &bets)
+// The floor of the keep-best: the rows and the ten draws before the issue
+// read, every row scored and the best chosen in memory, then the kept rows
+// marked and the others deleted in one transaction.
+void bareKeepBest(qint64 topN)
 {
-    bareInsert(bets);
-}
-
-void bareScore(const std::vector<std::pair<qint64, int>> &scores, qint64 topN)
-{
-    sqlite3 *db = sqliteHandle();
-    bareExec("BEGIN");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE 日志表 SET 临时数据=? WHERE ID=?", -1, &st, nullptr);
-    for (const auto &[id, score] : scores) {
-        sqlite3_bind_int64(st, 1, score);
-        sqlite3_bind_int64(st, 2, id);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+    struct Scored {
+        qint64 score, seq, id;
+        bool operator<(const Scored &o) const { return score != o.score ? score < o.score : seq < o.seq; }
+    };
+    BetScoring::Window window;
+    {
+        BareStatement read("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 10");
+        read.bind(1, kIssue);
+        std::vector<std::array<qint16, 5>> newestFirst;
+        while (read.next())
+            newestFirst.push_back({qint16(read.integer(0)), qint16(read.integer(1)), qint16(read.integer(2)),
+                                   qint16(read.integer(3)), qint16(read.integer(4))});
+        // D(d, p): the d-th draw before the issue; fewer than ten fill the high indexes.
+        const size_t m = newestFirst.size();
+        for (size_t i = 0; i < m; ++i)
+            for (int p = 1; p <= 5; ++p) {
+                window.draws[10 - m + i + 1][size_t(p)] = newestFirst[i][size_t(p - 1)];
+                window.sums[10 - m + i + 1] += newestFirst[i][size_t(p - 1)];
+            }
     }
-    sqlite3_finalize(st);
-    // The same cut as the keep-best: the topN-th row by (score, 序号).
-    const std::string issue = std::to_string(kIssue);
-    const std::string cut = "(SELECT 临时数据 FROM 日志表 WHERE 期号=" + issue + " ORDER BY 临时数据,序号 LIMIT 1 OFFSET " +
-                            std::to_string(topN - 1) + ")";
-    const std::string cutSeq = "(SELECT 序号 FROM 日志表 WHERE 期号=" + issue + " ORDER BY 临时数据,序号 LIMIT 1 OFFSET " +
-                               std::to_string(topN - 1) + ")";
-    bareExec(("UPDATE 日志表 SET 临时数据=999 WHERE 期号=" + issue + " AND (临时数据<" + cut + " OR (临时数据=" + cut +
-          " AND 序号<=" + cutSeq + "))")
-             .c_str());
-    bareExec(("DELETE FROM 日志表 WHERE 期号=" + issue + " AND 临时数据 IS NOT 999").c_str());
+    const BetScoring::Vector reference = BetScoring::referenceVector(window);
+    std::vector<Scored> rows;
+    {
+        BareStatement read("SELECT ID,序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=?");
+        read.bind(1, kIssue);
+        while (read.next()) {
+            const std::array<int, 5> numbers{int(read.integer(2)), int(read.integer(3)), int(read.integer(4)),
+                                             int(read.integer(5)), int(read.integer(6))};
+            rows.push_back({BetScoring::score(window, reference, numbers), read.integer(1), read.integer(0)});
+        }
+    }
+    if (rows.empty())
+        return;
+    // The topN-th row by (score, 序号) sets the cut; rows equal to it on both keys come along.
+    const size_t cutAt = size_t(std::min<qint64>(std::max<qint64>(topN, 1), qint64(rows.size()))) - 1;
+    std::nth_element(rows.begin(), rows.begin() + qsizetype(cutAt), rows.end());
+    const Scored cut = rows[cutAt];
+    std::vector<qint64> kept;
+    for (const Scored &r : rows)
+        if (!(cut < r))
+            kept.push_back(r.id);
+    bareExec("BEGIN");
+    {
+        BareStatement mark("UPDATE 日志表 SET 临时数据=? WHERE ID=?");
+        for (qint64 id : kept)
+            mark.bind(1, BetScoring::kKept).bind(2, id).run();
+    }
+    bareDeleteRowsBut(kIssue, kept);
     bareExec("COMMIT");
 }
 
-void BM_KeepBestVsBareUpdate(benchmark::State &state)
+void BM_KeepBestVsBare(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
     constexpr qint64 kTopN = 5;
@@ -143,83 +152,65 @@ void BM_KeepBestVsBareUpdate(benchmark::State &state)
     storeSyntheticDraws(Sql::mainDb(), draws);
     const auto bets = syntheticBets(count);
 
-    // The scores, once, for the bare write.
-    const BetScoring::Window window = BetScoring::drawWindow(kIssue);
-    const BetScoring::Vector reference = BetScoring::referenceVector(window);
-    std::vector<std::pair<qint64, int>> scores;
-    for (std::size_t i = 0; i < bets.size(); ++i)
-        scores.emplace_back(qint64(i) + 1, BetScoring::score(window, reference, bets[i]));
-
-    double oursTotal = 0, bareTotal = 0;
-    int kept = 0, bareKept = 0;
-    for (auto _ : state) {
-        prepareScoring(bets);
-        auto t0 = std::chrono::steady_clock::now();
-        bareScore(scores, kTopN);
-        const double bare = secondsSince(t0);
-        bareKept = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt();
-        prepareScoring(bets);
-        t0 = std::chrono::steady_clock::now();
-        kept = BetScoring::haoMaFenXi(kIssue, kTopN, noProgress()).kept;
-        const double ours = secondsSince(t0);
-        state.SetIterationTime(ours);
-        oursTotal += ours;
-        bareTotal += bare;
-    }
-    if (kept != bareKept || kept < kTopN)
-        state.SkipWithError("the two ways kept different rows");
-    reportRatio(state, "keep the best 5 of 50,000 bets / bare scores, marks and deletion", oursTotal, bareTotal);
+    int kept = 0;
+    auto ours = [&] { kept = BetScoring::haoMaFenXi(kIssue, kTopN, noProgress()).kept; };
+    auto bare = [] { bareKeepBest(kTopN); };
+    auto reset = [&bets] { storeBets(bets); };
+    if (!leaveTheSame(state, {kRowsLeft}, ours, bare, reset))
+        return;
+    timeAgainstBare(state, "keep the best 5 of 50,000 bets / its floor", ours, bare, reset);
+    if (kept < kTopN)
+        state.SkipWithError("the keep-best kept too few rows");
 }
 
-void BM_Check462VsBareUpdate(benchmark::State &state)
+// The floor of the check: the draw read, then one UPDATE over the issue's
+// rows that counts their hits, and one read of the tally.
+qint64 bareCheck()
+{
+    BareStatement draw("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?");
+    draw.bind(1, kIssue);
+    if (!draw.next())
+        return 0;
+    qint64 mask = 0;
+    for (int p = 0; p < 5; ++p) {
+        const qint64 n = draw.integer(p);
+        if (n >= 1 && n <= 11)
+            mask |= qint64(1) << n;
+    }
+    draw.reset();
+    bareExec("BEGIN");
+    BareStatement("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
+                  "((?1>>号码5)&1) WHERE 期号=?2")
+        .bind(1, mask)
+        .bind(2, kIssue)
+        .run();
+    const qint64 tally = bareSum("SELECT count(*),max(买中个数),sum(买中个数=5),sum(买中个数=4) FROM 日志表 WHERE 期号=?",
+                                 {kIssue});
+    bareExec("COMMIT");
+    return tally;
+}
+
+void BM_Check462VsBare(benchmark::State &state)
 {
     BenchWorkingCopy work;
-    const std::vector<std::array<int, 5>> all = allFiveNumberCombinations();
-    bareInsert(all);
+    storeBets(allFiveNumberCombinations());
     Sql::exec(Sql::mainDb(),
               QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,'2026-01-01',2,4,6,8,10)"),
               {kIssue});
-    std::vector<int> hits;
-    for (const auto &b : all) {
-        int h = 0;
-        for (int n : b)
-            h += n % 2 == 0 && n <= 10;
-        hits.push_back(h);
-    }
-    double oursTotal = 0, bareTotal = 0;
     int best = 0;
-    for (auto _ : state) {
-        bareExec("UPDATE 日志表 SET 买中个数=0");
-        auto t0 = std::chrono::steady_clock::now();
-        bareExec("BEGIN");
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(sqliteHandle(), "UPDATE 日志表 SET 买中个数=? WHERE ID=?", -1, &st, nullptr);
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            sqlite3_bind_int64(st, 1, hits[i]);
-            sqlite3_bind_int64(st, 2, qint64(i) + 1);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        bareExec("COMMIT");
-        const double bare = secondsSince(t0);
-        bareExec("UPDATE 日志表 SET 买中个数=0");
-        t0 = std::chrono::steady_clock::now();
-        best = BetCheck::checkRiZhiKaiJiang(kIssue).best;
-        const double ours = secondsSince(t0);
-        state.SetIterationTime(ours);
-        oursTotal += ours;
-        bareTotal += bare;
-    }
+    auto ours = [&] { best = BetCheck::checkRiZhiKaiJiang(kIssue).best; };
+    auto reset = [] { bareExec("UPDATE 日志表 SET 买中个数=0"); };
+    if (!leaveTheSame(state, {kRowsLeft}, ours, bareCheck, reset))
+        return;
+    timeAgainstBare(state, "check of 462 bets against the draw / its floor", ours, bareCheck, reset);
     if (best != 5)
         state.SkipWithError("the check went wrong");
-    reportRatio(state, "check of 462 bets against the draw / bare UPDATE transaction", oursTotal, bareTotal);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ImportBetFileVsBareInsert)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeepBestVsBareUpdate)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check462VsBareUpdate)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBetFileVsBare)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepBestVsBare)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check462VsBare)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return runBenchmarks(argc, argv, printBenchRatios); }

@@ -1,16 +1,23 @@
-// A condition tab's chart drawn from a 300,000-draw history against the bare
-// query it needs (the latest 200 values of one column, newest first, stepped
-// through with SQLite), timed alternately in the same run. The ratio counter
-// is chart time / bare query time; the chart's time does not grow with the
-// history because it reads the latest rows on the key. Two charts: one drawn
-// on pictures that only measure (the chart's own work), one drawn by the
-// window's panel into its pictures (text, lines and circles painted).
+// A condition tab's chart drawn from a 300,000-draw history, timed
+// alternately in the same run against its floor. Two charts:
+//  - one drawn on pictures that only measure (the chart's own work), against
+//    the query it needs (the latest 200 values of one column, newest first,
+//    stepped through with SQLite);
+//  - one drawn by the window's panel into its pictures, against that query
+//    plus the same drawing (texts, lines and circles, recorded beforehand
+//    from the chart on pictures that measure as the panel's do) painted into
+//    images of the same sizes with one painter per picture. Before the
+//    timing, the floor's pictures are compared with the panel's (counter
+//    same_pixels).
+// The ratio counter is chart time / floor time; the chart's time does not
+// grow with the history because it reads the latest rows on the key.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "charts/ChartSurface.h"
 #include "charts/TrendChartDispatcher.h"
 #include "charts/ui/ChartPanel.h"
+#include "charts/ui/PictureBox.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
@@ -19,8 +26,15 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -92,21 +106,247 @@ void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
                     [&] { dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤")); }, bareQuery);
 }
 
-void BM_TabSwitchPaintedChartVsBareQuery(benchmark::State &state)
+// A picture painted into an image with one painter, measuring text as the
+// panel's pictures do: the least painting of a chart.
+class ImageCanvas : public ChartCanvas {
+public:
+    ImageCanvas(QColor background, int dotsPerMeterX, int dotsPerMeterY)
+        : m_background(background), m_dpmX(dotsPerMeterX), m_dpmY(dotsPerMeterY)
+    {
+        setSize(1, 1);
+    }
+    const QImage &image()
+    {
+        m_painter.reset();
+        return m_image;
+    }
+    void clear() override { painter(), m_image.fill(m_background); }
+    double fontSize() const override { return m_font.pointSizeF(); }
+    void setFontSize(double points) override
+    {
+        m_font.setPointSizeF(points);
+        if (m_painter)
+            m_painter->setFont(m_font);
+    }
+    double textWidth(const QString &t) const override { return QFontMetricsF(m_font, &m_image).horizontalAdvance(t); }
+    double textHeight(const QString &) const override { return QFontMetricsF(m_font, &m_image).height(); }
+    // A new size keeps what is drawn, as the panel's pictures do.
+    void setSize(double w, double h) override
+    {
+        const QSize size(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+        if (size == m_image.size())
+            return;
+        m_painter.reset();
+        QImage next(size, QImage::Format_RGB32);
+        next.setDotsPerMeterX(m_dpmX);
+        next.setDotsPerMeterY(m_dpmY);
+        next.fill(m_background);
+        if (!m_image.isNull())
+            QPainter(&next).drawImage(0, 0, m_image);
+        m_image = std::move(next);
+    }
+    double width() const override { return m_image.width(); }
+    double innerWidth() const override { return m_image.width(); }
+    double innerHeight() const override { return m_image.height(); }
+    void text(double x, double y, const QString &t, Rgb c) override
+    {
+        if (t.isEmpty())
+            return;
+        QPainter &p = painter();
+        p.setPen(colourOf(c));
+        p.drawText(QPointF(x, y + QFontMetricsF(m_font, &m_image).ascent()), t);
+    }
+    void line(double x1, double y1, double x2, double y2, Rgb c) override
+    {
+        QPainter &p = painter();
+        p.setPen(QPen(colourOf(c), 1));
+        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void circle(double x, double y, double r, Rgb outline, Rgb fill) override
+    {
+        QPainter &p = painter();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(colourOf(outline), 1));
+        p.setBrush(colourOf(fill));
+        p.drawEllipse(QPointF(x, y), r, r);
+        p.setBrush(Qt::NoBrush);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+private:
+    static QColor colourOf(Rgb c) { return QColor(rgbRed(c), rgbGreen(c), rgbBlue(c)); }
+    QPainter &painter()
+    {
+        if (!m_painter) {
+            m_painter.emplace(&m_image);
+            m_painter->setFont(m_font);
+        }
+        return *m_painter;
+    }
+    QColor m_background;
+    int m_dpmX, m_dpmY;
+    QFont m_font;
+    QImage m_image;
+    std::optional<QPainter> m_painter;
+};
+
+// Keeps every drawing call made on it and measures with the picture behind it.
+class RecordingCanvas : public ChartCanvas {
+public:
+    struct Call {
+        enum Kind { Clear, Font, Size, Text, Line, Circle } kind;
+        double a = 0, b = 0, c = 0, d = 0;
+        QString text;
+        Rgb colour = 0, fill = 0;
+    };
+    static Call call(Call::Kind kind, double a = 0, double b = 0, double c = 0, double d = 0, const QString &text = {},
+                     Rgb colour = 0, Rgb fill = 0)
+    {
+        return {kind, a, b, c, d, text, colour, fill};
+    }
+    explicit RecordingCanvas(ImageCanvas &measure) : m_measure(measure) {}
+    std::vector<Call> calls;
+
+    void clear() override { calls.push_back(call(Call::Clear)); }
+    double fontSize() const override { return m_measure.fontSize(); }
+    void setFontSize(double p) override
+    {
+        m_measure.setFontSize(p);
+        calls.push_back(call(Call::Font, p));
+    }
+    double textWidth(const QString &t) const override { return m_measure.textWidth(t); }
+    double textHeight(const QString &t) const override { return m_measure.textHeight(t); }
+    void setSize(double w, double h) override
+    {
+        m_measure.setSize(w, h);
+        calls.push_back(call(Call::Size, w, h));
+    }
+    double width() const override { return m_measure.width(); }
+    double innerWidth() const override { return m_measure.innerWidth(); }
+    double innerHeight() const override { return m_measure.innerHeight(); }
+    void text(double x, double y, const QString &t, Rgb c) override { calls.push_back(call(Call::Text, x, y, 0, 0, t, c)); }
+    void line(double x1, double y1, double x2, double y2, Rgb c) override
+    {
+        calls.push_back(call(Call::Line, x1, y1, x2, y2, {}, c));
+    }
+    void circle(double x, double y, double r, Rgb outline, Rgb fill) override
+    {
+        calls.push_back(call(Call::Circle, x, y, r, 0, {}, outline, fill));
+    }
+
+private:
+    ImageCanvas &m_measure;
+};
+
+void replay(const std::vector<RecordingCanvas::Call> &calls, ImageCanvas &on)
+{
+    using Call = RecordingCanvas::Call;
+    for (const Call &c : calls) {
+        switch (c.kind) {
+        case Call::Clear:
+            on.clear();
+            break;
+        case Call::Font:
+            on.setFontSize(c.a);
+            break;
+        case Call::Size:
+            on.setSize(c.a, c.b);
+            break;
+        case Call::Text:
+            on.text(c.a, c.b, c.text, c.colour);
+            break;
+        case Call::Line:
+            on.line(c.a, c.b, c.c, c.d, c.colour);
+            break;
+        case Call::Circle:
+            on.circle(c.a, c.b, c.c, c.colour, c.fill);
+            break;
+        }
+    }
+}
+
+// The chart's drawing on pictures like the panel's, recorded.
+struct RecordedChart {
+    QColor headBackground, bodyBackground;
+    int dpmX, dpmY;
+    std::vector<RecordingCanvas::Call> head, body;
+};
+
+class RecordingSurface : public BenchSurface {
+public:
+    RecordingSurface(ImageCanvas &headMeasure, ImageCanvas &bodyMeasure, double frame, double vScroll)
+        : headRecord(headMeasure), bodyRecord(bodyMeasure), m_frame(frame), m_vScroll(vScroll)
+    {
+    }
+    RecordingCanvas headRecord, bodyRecord;
+    ChartCanvas &head() override { return headRecord; }
+    ChartCanvas &body() override { return bodyRecord; }
+    double frameWidth() const override { return m_frame; }
+    double vScrollWidth() const override { return m_vScroll; }
+
+private:
+    double m_frame, m_vScroll;
+};
+
+RecordedChart recordChart(ChartPanel &panel, MainServices &services, const QString &caption)
+{
+    RecordedChart r;
+    const QImage &shown = panel.PICshow()->image();
+    r.dpmX = shown.dotsPerMeterX();
+    r.dpmY = shown.dotsPerMeterY();
+    r.headBackground = QColor(rgbRed(ChartColours::headStrip), rgbGreen(ChartColours::headStrip), rgbBlue(ChartColours::headStrip));
+    r.bodyBackground = panel.palette().color(QPalette::Base);
+    ImageCanvas headMeasure(r.headBackground, r.dpmX, r.dpmY), bodyMeasure(r.bodyBackground, r.dpmX, r.dpmY);
+    headMeasure.setFontSize(panel.PIC_HeadTable()->fontSize());
+    bodyMeasure.setFontSize(panel.PICshow()->fontSize());
+    RecordingSurface surface(headMeasure, bodyMeasure, panel.width(), panel.VScroll_PICshow_V()->width());
+    TrendChartDispatcher(surface, services).drawTiaoJianChart(caption);
+    r.head = std::move(surface.headRecord.calls);
+    r.body = std::move(surface.bodyRecord.calls);
+    return r;
+}
+
+// The floor's pictures, painted anew from the recorded drawing.
+struct FloorPictures {
+    const RecordedChart &chart;
+    double headFont, bodyFont;
+    std::unique_ptr<ImageCanvas> head, body;
+    long long paint()
+    {
+        head = std::make_unique<ImageCanvas>(chart.headBackground, chart.dpmX, chart.dpmY);
+        body = std::make_unique<ImageCanvas>(chart.bodyBackground, chart.dpmX, chart.dpmY);
+        head->setFontSize(headFont);
+        body->setFontSize(bodyFont);
+        replay(chart.head, *head);
+        replay(chart.body, *body);
+        return head->image().width() + body->image().height();
+    }
+};
+
+void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
 {
     historyOf(std::size_t(state.range(0)));
     AppState appState;
     TipServices services;
     ChartPanel panel(appState, services);
     panel.resize(840, 293);
-    timeAgainstBare(state, "tab switch, painted chart at 300000 draws / bare query",
-                    [&] { panel.drawTiaoJianChart(QStringLiteral("和值过滤")); }, bareQuery);
+    const QString caption = QStringLiteral("和值过滤");
+    const double headFont = panel.PIC_HeadTable()->fontSize(), bodyFont = panel.PICshow()->fontSize();
+    panel.drawTiaoJianChart(caption);
+    const RecordedChart chart = recordChart(panel, services, caption);
+    FloorPictures floor{chart, headFont, bodyFont, {}, {}};
+    floor.paint();
+    state.counters["same_pixels"] = floor.head->image() == panel.PIC_HeadTable()->image() &&
+                                    floor.body->image() == panel.PICshow()->image();
+    timeAgainstBare(
+        state, "tab switch, painted chart at 300000 draws / its floor", [&] { panel.drawTiaoJianChart(caption); },
+        [&] { return bareQuery() + floor.paint(); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_TabSwitchChartVsBareQuery)->Arg(300000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TabSwitchPaintedChartVsBareQuery)
+BENCHMARK(BM_TabSwitchPaintedChartVsBare)
     ->Arg(300000)
     ->Iterations(100)
     ->UseManualTime()

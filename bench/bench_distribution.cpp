@@ -1,8 +1,15 @@
-// Over a 300,000-draw history: the rebuild of the number distribution table
-// for its 101- and 10,001-draw windows and a click in its pick row, and the
-// combination omission statistics for k = 1..10, each against a bare SQLite
-// transaction that writes the same rows with one prepared statement, timed
-// alternately in the same run. The ratio counter is work time / bare time.
+// Over a 300,000-draw history, each against its floor, timed alternately in
+// the same run (the ratio counter is work time / floor time):
+//  - the rebuild of the number distribution table for its 101- and
+//    10,001-draw windows against the bare read of the latest issue, the
+//    window's draws and the eleven picks, the cells counted in place and the
+//    rows written in one transaction with one prepared statement;
+//  - a click in its pick row against the bare read of the latest issue and
+//    the clicked cell and the two rows written in one transaction;
+//  - the combination omission statistics for k = 1..10 against the bare read
+//    of the window's draws, every combination counted over it in place and
+//    the same rows written in one transaction.
+// Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -10,16 +17,14 @@
 #include "omission/ComboStatistics.h"
 #include "store/AppState.h"
 #include "store/IssueQueries.h"
-#include "store/Sql.h"
-#include "store/WorkingDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <chrono>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,207 +44,213 @@ History &history()
     return *g_history;
 }
 
-// Rows of text cells as a table of the bare writes holds them.
-struct TextRow {
-    std::int64_t key;
-    std::vector<std::string> cells;  // an empty optional cell is written as Null
-    std::vector<bool> null;
-};
-
-// DELETE, then one prepared INSERT per row, in one transaction.
-void bareRewrite(const char *deleteSql, const char *insertSql, const std::vector<TextRow> &rows)
+// The latest `count` draws up to lastIssue, read newest first, in ascending
+// order, each as the mask of its numbers.
+std::vector<ComboStatistics::WindowDraw> bareWindow(qint64 lastIssue, qint64 count)
 {
-    sqlite3 *db = sqliteHandle();
-    bareExec("BEGIN");
-    bareExec(deleteSql);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, insertSql, -1, &st, nullptr);
-    for (const TextRow &r : rows) {
-        sqlite3_bind_int64(st, 1, r.key);
-        for (std::size_t c = 0; c < r.cells.size(); ++c) {
-            if (r.null[c])
-                sqlite3_bind_null(st, int(c) + 2);
-            else
-                sqlite3_bind_text(st, int(c) + 2, r.cells[c].data(), int(r.cells[c].size()), SQLITE_STATIC);
-        }
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    bareExec("COMMIT");
+    BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT ?");
+    read.bind(1, lastIssue).bind(2, count);
+    std::vector<ComboStatistics::WindowDraw> draws;
+    while (read.next())
+        draws.push_back(ComboStatistics::drawOf(
+            qint32(read.integer(0)),
+            {read.integer(1), read.integer(2), read.integer(3), read.integer(4), read.integer(5)}));
+    return {draws.rbegin(), draws.rend()};
 }
 
 // ---------------------------------------------------------------------------
 // Number distribution
 
-void BM_DistributionRebuildVsBareWrite(benchmark::State &state)
+const char *kDistributionInsert =
+    "INSERT INTO 号码分布 (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\",\"09\",\"10\",\"11\") "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+
+void bareRebuild(qint64 lastIssue, int window)
+{
+    const qint64 coming = bareScalar("SELECT max(期号) FROM 历史记录") + 1;
+    const std::vector<ComboStatistics::WindowDraw> draws = bareWindow(lastIssue, window + 1);
+    std::array<qint64, 12> picks{};
+    {
+        BareStatement read("SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN 1 AND 11");
+        while (read.next())
+            picks[size_t(read.integer(0))] = read.isNull(1) ? -1 : read.integer(1);
+    }
+    bareExec("BEGIN");
+    bareExec("DELETE FROM 号码分布");
+    BareStatement insert(kDistributionInsert);
+    std::array<int, 12> since{};
+    std::array<char[12], 12> cells{};
+    for (const ComboStatistics::WindowDraw &d : draws) {
+        insert.bind(1, d.issue);
+        for (int n = 1; n <= 11; ++n) {
+            int length;
+            if (d.numbers & (1u << n)) {
+                since[size_t(n)] = 0;
+                cells[size_t(n)][0] = char('A' + n - 1);
+                length = 1;
+            } else {
+                length = std::snprintf(cells[size_t(n)], sizeof cells[0], "%d", ++since[size_t(n)]);
+            }
+            insert.bindText(n + 1, cells[size_t(n)], length);
+        }
+        insert.run();
+    }
+    insert.bind(1, coming);
+    for (int n = 1; n <= 11; ++n) {
+        const qint64 v = picks[size_t(n)];
+        if (v == 1)
+            insert.bindText(n + 1, "*", 1);
+        else if (v == 2)
+            insert.bindText(n + 1, "+", 1);
+        else if (v == 0)
+            insert.bindText(n + 1, "", 0);
+        else
+            insert.bindNull(n + 1);
+    }
+    insert.run();
+    bareExec("COMMIT");
+}
+
+void BM_DistributionRebuildVsBare(benchmark::State &state)
 {
     History &h = history();
     const int window = int(state.range(0));
     NumberDistribution table(h.state);
     const qint32 latest = IssueQueries().getMaxQiHao();
-    // The same rows, as the rebuild writes them.
-    std::vector<TextRow> rows;
-    for (const DistributionRow &r : table.rebuild(latest, window).rows) {
-        TextRow t{r.issue, {}, {}};
-        for (int n = 1; n <= 11; ++n) {
-            t.cells.push_back(r.cells[size_t(n)].toStdString());
-            t.null.push_back(r.cells[size_t(n)].isNull());
-        }
-        rows.push_back(std::move(t));
-    }
-    const char *insert = "INSERT INTO 号码分布 (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\",\"09\",\"10\",\"11\") "
-                         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
-    double work = 0, bare = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        bareRewrite("DELETE FROM 号码分布", insert, rows);
-        bare += secondsSince(t0);
-        t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(table.rebuild(latest, window));
-        const double t = secondsSince(t0);
-        state.SetIterationTime(t);
-        work += t;
-    }
-    reportRatio(state, "distribution rebuild, " + std::to_string(window + 1) + "-draw window", work, bare);
+    auto work = [&] { return table.rebuild(latest, window).rows.size(); };
+    auto bare = [&] { bareRebuild(latest, window); };
+    if (!leaveTheSame(state, {"SELECT * FROM 号码分布 ORDER BY 期号"}, work, bare, [] {}))
+        return;
+    timeAgainstBare(state, "distribution rebuild, " + std::to_string(window + 1) + "-draw window", work, bare);
 }
 
-void BM_PickRowClickVsBareWrite(benchmark::State &state)
+// The click's floor: the coming issue and the cell read, the pick and the
+// cell written in one transaction. Returns the pick.
+int bareClick(int column, bool left)
+{
+    const qint64 coming = bareScalar("SELECT max(期号) FROM 历史记录") + 1;
+    char name[8];
+    std::snprintf(name, sizeof name, "\"%02d\"", column);
+    BareStatement read(std::string("SELECT ") + name + " FROM 号码分布 WHERE 期号=?");
+    read.bind(1, coming);
+    if (!read.next())
+        return -1;
+    const int value = read.textLength(0) == 0 ? (left ? 1 : 2) : 0;
+    read.reset();
+    const char *cell = value == 1 ? "*" : value == 2 ? "+" : "";
+    bareExec("BEGIN");
+    BareStatement("UPDATE 过滤条件 SET VALUE=? WHERE ID=?").bind(1, value).bind(2, column).run();
+    BareStatement(std::string("UPDATE 号码分布 SET ") + name + "=? WHERE 期号=?")
+        .bindText(1, cell, value ? 1 : 0)
+        .bind(2, coming)
+        .run();
+    bareExec("COMMIT");
+    return value;
+}
+
+void BM_PickRowClickVsBare(benchmark::State &state)
 {
     History &h = history();
     NumberDistribution table(h.state);
     const qint32 latest = IssueQueries().getMaxQiHao();
     table.rebuild(latest, NumberDistribution::kLatestWindow);
     const qint32 coming = latest + 1;
-    sqlite3 *db = sqliteHandle();
-    double work = 0, bare = 0;
+    // Marks and clears the cell in turn; so does the floor, from what it reads.
     bool left = true;
-    for (auto _ : state) {
-        // The same two rows a click writes: the cell and the pick.
-        auto t0 = std::chrono::steady_clock::now();
-        bareExec("BEGIN");
-        sqlite3_stmt *cell = nullptr, *pick = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE 号码分布 SET \"03\"=? WHERE 期号=?", -1, &cell, nullptr);
-        sqlite3_bind_text(cell, 1, "*", 1, SQLITE_STATIC);
-        sqlite3_bind_int64(cell, 2, coming);
-        sqlite3_step(cell);
-        sqlite3_finalize(cell);
-        sqlite3_prepare_v2(db, "UPDATE 过滤条件 SET VALUE=? WHERE ID=?", -1, &pick, nullptr);
-        sqlite3_bind_int64(pick, 1, 1);
-        sqlite3_bind_int64(pick, 2, 3);
-        sqlite3_step(pick);
-        sqlite3_finalize(pick);
-        bareExec("COMMIT");
-        bare += secondsSince(t0);
-        t0 = std::chrono::steady_clock::now();
-        // Marks and clears the cell in turn.
-        benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
-        const double t = secondsSince(t0);
-        state.SetIterationTime(t);
-        work += t;
-        left = !left;
-    }
-    reportRatio(state, "pick-row click", work, bare);
+    timeAgainstBare(
+        state, "pick-row click",
+        [&] {
+            benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
+            left = !left;
+        },
+        [&] { return bareClick(3, left); });
 }
 
 // ---------------------------------------------------------------------------
 // Combination omission statistics
 
-void BM_ComboStatisticsVsBareWrite(benchmark::State &state)
+// Counting a combination over the window is the statistic's own arithmetic:
+// the floor does it with the same function.
+void bareComboStatistics(int k)
+{
+    const bool sets = k >= 6;
+    ComboStatistics::Window window;
+    window.draws = bareWindow(bareScalar("SELECT max(期号) FROM 历史记录"),
+                              sets ? ComboStatistics::kSetWindow : ComboStatistics::kShortComboLookBack + 1);
+    const std::vector<ComboStatistics::Mask> combos = ComboStatistics::combinations(k);
+
+    bareExec("BEGIN");
+    if (!sets) {
+        bareExec("DELETE FROM TBLhmYLTJfenbu");
+        BareStatement insert("INSERT INTO TBLhmYLTJfenbu (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\","
+                             "\"09\",\"10\",\"11\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const ComboStatistics::WindowDraw &d : window.draws) {
+            insert.bind(1, d.issue);
+            for (int n = 1; n <= 11; ++n) {
+                if (d.numbers & (1u << n))
+                    insert.bind(n + 1, n);
+                else
+                    insert.bindNull(n + 1);
+            }
+            insert.run();
+        }
+    }
+    bareExec("DELETE FROM TBLyilouZhuhe");
+    BareStatement insert("INSERT INTO TBLyilouZhuhe (Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
+                         "VALUES (?,?,?,?,?,?)");
+    for (ComboStatistics::Mask combo : combos) {
+        const ComboStatistics::Figures f = ComboStatistics::figuresOf(combo, k, window);
+        const QByteArray haoma = f.haoma.toUtf8();
+        insert.bindText(1, haoma.constData(), int(haoma.size()));
+        insert.bind(2, f.current).bind(3, f.average).bind(4, f.previous).bind(5, f.longest).bind(6, f.total).run();
+    }
+    // The sets of 6 and more leave the marks of the last set in the window's draws.
+    if (sets) {
+        BareStatement mark("UPDATE 历史记录 SET 遗漏数据=? WHERE 期号=?");
+        const unsigned last = combos.back();
+        for (const ComboStatistics::WindowDraw &d : window.draws)
+            mark.bind(1, d.valid == 5 && (d.numbers & ~last) == 0 ? 1 : 0).bind(2, d.issue).run();
+    }
+    bareExec("COMMIT");
+}
+
+void BM_ComboStatisticsVsBare(benchmark::State &state)
 {
     History &h = history();
     const int k = int(state.range(0));
     ComboStatistics::Statistics statistics(h.state);
-    auto runOnce = [&] {
+    auto work = [&] {
         const ComboStatistics::Window w = k <= 5 ? statistics.buildTBLhmYLTJfenbu() : statistics.setWindow();
         statistics.deleteResults();
-        return std::make_pair(w, statistics.writeResults(k, w));
+        return statistics.writeResults(k, w).size();
     };
-    const auto [window, figures] = runOnce();
-    // The same result rows (for k <= 5 with the same window table, for k >= 6
-    // with the marks of the window's draws).
-    std::vector<TextRow> results;
-    for (const ComboStatistics::Figures &f : figures)
-        results.push_back({0,
-                           {f.haoma.toStdString(), std::to_string(f.current), std::to_string(f.average),
-                            std::to_string(f.previous), std::to_string(f.longest), std::to_string(f.total)},
-                           std::vector<bool>(6, false)});
-    std::vector<TextRow> windowRows;
-    for (const ComboStatistics::WindowDraw &d : window.draws) {
-        TextRow t{d.issue, {}, {}};
-        for (int n = 1; n <= 11; ++n) {
-            t.cells.push_back(std::to_string(n));
-            t.null.push_back(!(d.numbers & (1u << n)));
-        }
-        windowRows.push_back(std::move(t));
-    }
-    sqlite3 *db = sqliteHandle();
-    double work = 0, bare = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (k <= 5)
-            bareRewrite("DELETE FROM TBLhmYLTJfenbu",
-                        "INSERT INTO TBLhmYLTJfenbu (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\",\"09\","
-                        "\"10\",\"11\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                        windowRows);
-        bareExec("DELETE FROM TBLyilouZhuhe");
-        bareExec("BEGIN");
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO TBLyilouZhuhe (Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
-                           "VALUES (?,?,?,?,?,?)",
-                           -1, &st, nullptr);
-        for (const ComboStatistics::Figures &f : figures) {
-            const std::string &name = results[size_t(&f - figures.data())].cells[0];
-            sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(st, 2, f.current);
-            sqlite3_bind_int64(st, 3, f.average);
-            sqlite3_bind_int64(st, 4, f.previous);
-            sqlite3_bind_int64(st, 5, f.longest);
-            sqlite3_bind_int64(st, 6, f.total);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        // The sets of 6 and more also mark the window's draws.
-        if (k >= 6) {
-            sqlite3_prepare_v2(db, "UPDATE 历史记录 SET 遗漏数据=? WHERE 期号=?", -1, &st, nullptr);
-            for (const ComboStatistics::WindowDraw &d : window.draws) {
-                sqlite3_bind_int64(st, 1, d.issue & 1);
-                sqlite3_bind_int64(st, 2, d.issue);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        }
-        bareExec("COMMIT");
-        bare += secondsSince(t0);
-        t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(runOnce());
-        const double t = secondsSince(t0);
-        state.SetIterationTime(t);
-        work += t;
-    }
-    reportRatio(state, "combination statistics k=" + std::to_string(k), work, bare);
+    auto bare = [k] { bareComboStatistics(k); };
+    // The marks of the sets are rewritten in full by either.
+    if (!leaveTheSame(state,
+                      {"SELECT * FROM TBLhmYLTJfenbu ORDER BY 期号", "SELECT * FROM TBLyilouZhuhe ORDER BY rowid",
+                       "SELECT 期号,遗漏数据 FROM 历史记录 ORDER BY 期号 DESC LIMIT 600"},
+                      work, bare, [] {}))
+        return;
+    timeAgainstBare(state, "combination statistics k=" + std::to_string(k), work, bare);
 }
 
 }  // namespace
 
-BENCHMARK(BM_DistributionRebuildVsBareWrite)
+BENCHMARK(BM_DistributionRebuildVsBare)
     ->Arg(NumberDistribution::kLatestWindow)
     ->Arg(NumberDistribution::kAllWindow)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickRowClickVsBareWrite)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComboStatisticsVsBareWrite)->DenseRange(1, 10)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickRowClickVsBare)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComboStatisticsVsBare)->DenseRange(1, 10)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
         for (const auto &[name, t] : benchRatios())
-            std::printf("%s, 300,000 draws: %.2f ms, bare write %.2f ms, ratio %.2f\n", name.c_str(), 1000 * t.work,
+            std::printf("%s, 300,000 draws: %.2f ms, floor %.2f ms, ratio %.2f\n", name.c_str(), 1000 * t.work,
                         1000 * t.bare, t.ratio());
     });
 }

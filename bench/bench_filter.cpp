@@ -1,34 +1,40 @@
-// The filter run against the bare SQLite work of the same result, timed
-// alternately in the same run on a working database:
-//  - the expansion of all eleven picks (462 rows) against one transaction
-//    inserting the same rows;
+// The filter run against its floor, timed alternately in the same run on a
+// working database. Each floor reads what its work must read (bare SQLite,
+// from where it lies) and writes the same outcome in one transaction:
+//  - the expansion of all eleven picks (462 rows): the picks and the last ID
+//    of the issue read, the combinations inserted;
 //  - a whole run over the 462 rows with every condition that does not read
 //    the draw history on (every value allowed, so every step walks every
-//    row), against reading the rows once and writing their marks in one
-//    transaction;
+//    row): the condition set, the number properties, the group names, the
+//    draw before the issue and the rows read, the marks of the run written;
 //  - the history match with the whole of a 300,000-draw history as its
-//    window, and the wheel of type 4 on 50,000 imported rows, each against
-//    one transaction writing the same outcome.
-// The ratio counters are step time / bare time.
+//    window: its settings, the rows and the draws before the issue (newest
+//    first, until every combination was seen) read, every row matched, the
+//    passing rows numbered and the others deleted; once with a history that
+//    holds every combination, once with one that never holds 11, so the
+//    window is read to its end;
+//  - the wheel of type 4 on 50,000 imported rows: the rows read, covered in
+//    memory, the kept rows numbered and the others deleted.
+// Before the timing, each floor is checked to leave the rows the work leaves.
+// The ratio counters are work time / floor time.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
-#include "conditions/ConditionStore.h"
+#include "conditions/IdMap.h"
 #include "filter/FilterRun.h"
+#include "filter/HistoryMatch.h"
 #include "filter/OperationLog.h"
+#include "filter/Wheel.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
-#include "store/Sql.h"
-#include "store/WorkingDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -39,105 +45,206 @@ constexpr qint32 kIssue = 99010101;
 
 using Combo = std::array<int, 5>;
 
-// Inserts the rows of the issue with IDs and numbers 1, 2, 3 ...; with marks,
-// as the expansion leaves them before a run, else as the expansion writes them.
-void insertRows(const std::vector<Combo> &rows, bool marks)
+void storeRows(const std::vector<Combo> &rows) { storeBetRows(kIssue, rows); }
+
+const char *kRowsLeft = "SELECT ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 "
+                        "FROM 日志表 ORDER BY ID";
+
+// ---------------------------------------------------------------------------
+// The floors
+
+// A row of the issue as a step reads it.
+struct Row {
+    qint64 id;
+    DrawNumbers numbers;
+    qint64 score;
+};
+
+// The rows of the issue (the candidates only, or all), in 序号 and ID order.
+std::vector<Row> bareRows(bool candidatesOnly)
 {
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(),
-                       marks ? "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,"
-                               "精选标记,临时数据) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)"
-                             : "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记) "
-                               "VALUES (?,?,?,?,?,?,?,?,0)",
-                       -1, &st, nullptr);
-    int id = 0;
-    for (const Combo &c : rows) {
-        ++id;
-        sqlite3_bind_int(st, 1, id);
-        sqlite3_bind_int(st, 2, id);
-        sqlite3_bind_int(st, 3, kIssue);
+    BareStatement read(candidatesOnly ? "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据 FROM 日志表 "
+                                        "WHERE 期号=? AND 过滤标记>=0 ORDER BY 序号,ID"
+                                      : "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据 FROM 日志表 "
+                                        "WHERE 期号=? ORDER BY 序号,ID");
+    read.bind(1, kIssue);
+    std::vector<Row> rows;
+    while (read.next()) {
+        Row r{read.integer(0), {}, read.integer(6)};
         for (int i = 0; i < 5; ++i)
-            sqlite3_bind_int(st, 4 + i, c[size_t(i)]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+            r.numbers[size_t(i)] = int(read.integer(i + 1));
+        rows.push_back(r);
     }
-    sqlite3_finalize(st);
+    return rows;
 }
 
-// The table holding exactly these rows of the issue.
-void storeRows(const std::vector<Combo> &rows)
+// What a step leaves, in one transaction: the kept rows get their new 序号
+// and marks (ID, 序号, 过滤标记, 缩水标记), the others go. When more go than
+// stay, they go in one statement, which then costs less than one per row.
+struct Left {
+    std::vector<std::array<qint64, 4>> kept;
+    std::vector<qint64> removed;
+};
+
+void bareWriteBack(const Left &left)
 {
     bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    insertRows(rows, true);
+    {
+        BareStatement update("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=? WHERE ID=?");
+        for (const auto &k : left.kept)
+            update.bind(1, k[1]).bind(2, k[2]).bind(3, k[3]).bind(4, k[0]).run();
+        if (left.removed.size() > left.kept.size()) {
+            std::vector<qint64> kept;
+            for (const auto &k : left.kept)
+                kept.push_back(k[0]);
+            bareDeleteRowsBut(kIssue, kept);
+        } else {
+            BareStatement remove("DELETE FROM 日志表 WHERE ID=?");
+            for (qint64 id : left.removed)
+                remove.bind(1, id).run();
+        }
+    }
     bareExec("COMMIT");
 }
 
-// What a step left: per remaining ID its 序号 and marks; the IDs it deleted.
-struct Outcome {
-    std::vector<std::array<int, 4>> kept;  // ID, 序号, 过滤标记, 缩水标记
-    std::vector<int> deleted;
-};
-
-Outcome outcomeOf(int rowsBefore)
+void bareExpansion()
 {
-    Outcome out;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(), "SELECT ID,序号,过滤标记,缩水标记 FROM 日志表 ORDER BY ID", -1, &st, nullptr);
-    std::vector<bool> there(size_t(rowsBefore) + 1, false);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        out.kept.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
-                            sqlite3_column_int(st, 3)});
-        there[size_t(sqlite3_column_int(st, 0))] = true;
+    std::vector<int> picked;
+    int banks = 0;
+    std::array<int, 12> bank{};
+    {
+        BareStatement read("SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN 1 AND 11 ORDER BY ID");
+        while (read.next()) {
+            const int n = int(read.integer(0)), v = int(read.integer(1));
+            if (v > 0)
+                picked.push_back(n);
+            if (v == 2) {
+                bank[size_t(n)] = 1;
+                ++banks;
+            }
+        }
     }
-    sqlite3_finalize(st);
-    for (int id = 1; id <= rowsBefore; ++id)
-        if (!there[size_t(id)])
-            out.deleted.push_back(id);
+    qint64 id = bareScalar("SELECT max(ID) FROM 日志表 WHERE 期号=?", {kIssue});
+    bareExec("BEGIN");
+    BareStatement("DELETE FROM 日志表 WHERE 期号 IS NOT ?").bind(1, kIssue).run();
+    BareStatement insert("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记) "
+                         "VALUES (?,?,?,?,?,?,?,?,0)");
+    const size_t n = picked.size();
+    qint64 seq = 0;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            for (size_t c = b + 1; c < n; ++c)
+                for (size_t d = c + 1; d < n; ++d)
+                    for (size_t e = d + 1; e < n; ++e) {
+                        const std::array<int, 5> x{picked[a], picked[b], picked[c], picked[d], picked[e]};
+                        int held = 0;
+                        for (int v : x)
+                            held += bank[size_t(v)];
+                        if (held < banks)
+                            continue;
+                        insert.bind(1, ++id).bind(2, ++seq).bind(3, kIssue);
+                        for (int i = 0; i < 5; ++i)
+                            insert.bind(4 + i, x[size_t(i)]);
+                        insert.run();
+                    }
+    bareExec("COMMIT");
+}
+
+// The marks of a whole run by ID, kept from the work (its judging is
+// arithmetic on numbers in memory): 序号, 过滤标记, 缩水标记, or none for a
+// row that goes.
+using Judged = std::vector<std::optional<std::array<qint64, 3>>>;
+
+Judged judgedRows()
+{
+    Judged out(size_t(bareScalar("SELECT max(ID) FROM 日志表")) + 1);
+    BareStatement read("SELECT ID,序号,过滤标记,缩水标记 FROM 日志表");
+    while (read.next())
+        out[size_t(read.integer(0))] = std::array<qint64, 3>{read.integer(1), read.integer(2), read.integer(3)};
     return out;
 }
 
-// The bare work of the same outcome: read the issue's rows once, then in one
-// transaction write the marks of the kept rows and delete the others.
-void bareWrite(const Outcome &o)
+void bareWholeRun(const Judged &judged)
 {
-    sqlite3 *db = sqliteHandle();
-    sqlite3_stmt *read = nullptr, *update = nullptr, *remove = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记 FROM 日志表 WHERE 期号=? ORDER BY 序号",
-                       -1, &read, nullptr);
-    sqlite3_bind_int(read, 1, kIssue);
-    long long sum = 0;
-    while (sqlite3_step(read) == SQLITE_ROW)
-        sum += sqlite3_column_int(read, 2);
-    benchmark::DoNotOptimize(sum);
-    sqlite3_finalize(read);
-    bareExec("BEGIN");
-    sqlite3_prepare_v2(db, "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=? WHERE ID=?", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM 日志表 WHERE ID=?", -1, &remove, nullptr);
-    for (const auto &k : o.kept) {
-        sqlite3_bind_int(update, 1, k[1]);
-        sqlite3_bind_int(update, 2, k[2]);
-        sqlite3_bind_int(update, 3, k[3]);
-        sqlite3_bind_int(update, 4, k[0]);
-        sqlite3_step(update);
-        sqlite3_reset(update);
+    // What the steps apply: the condition set, the number classes, the group
+    // names of the log and the draw before the issue (pattern 0).
+    benchmark::DoNotOptimize(bareSum("SELECT ID,VALUE FROM 过滤条件", {}) +
+                             bareSum("SELECT 条件,使用情况 FROM 过滤条件使用情况", {}) +
+                             bareSum("SELECT * FROM 号码特性", {}) +
+                             bareSum("SELECT 使用状态,最小值,最大值,匹配值 FROM 历史数据过滤", {}) +
+                             bareSum("SELECT 序号,别名 FROM 自定义别名", {}));
+    BareStatement previous("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 1");
+    previous.bind(1, kIssue);
+    const bool hasPrevious = previous.next();
+    std::array<qint64, 5> pattern{};
+    for (int j = 0; j < 5; ++j)
+        pattern[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
+    previous.reset();
+    Left left;
+    for (const Row &r : bareRows(false)) {
+        if (const auto &j = judged[size_t(r.id)])
+            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2]});
+        else
+            left.removed.push_back(r.id);
     }
-    for (int id : o.deleted) {
-        sqlite3_bind_int(remove, 1, id);
-        sqlite3_step(remove);
-        sqlite3_reset(remove);
+    if (hasPrevious) {
+        BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
+        for (int j = 0; j < 5; ++j)
+            write.bind(1, pattern[size_t(j)]).bind(2, IdMap::patternRow(0).first + j).run();
     }
-    sqlite3_finalize(update);
-    sqlite3_finalize(remove);
-    bareExec("COMMIT");
+    bareWriteBack(left);
 }
 
-void bareInsert(const std::vector<Combo> &rows)
+void bareHistoryMatch()
 {
-    bareExec("BEGIN");
-    insertRows(rows, false);
-    bareExec("COMMIT");
+    BareStatement settings("SELECT 使用状态,最小值,匹配值 FROM 历史数据过滤");
+    if (!settings.next() || settings.integer(0) != 1)
+        return;
+    const qint64 window = settings.integer(1);
+    const int threshold = int(settings.integer(2));
+    const std::vector<Row> rows = bareRows(true);
+    DrawSubsets subsets;
+    if (window >= 1) {
+        BareStatement draws("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?");
+        draws.bind(1, kIssue).bind(2, window);
+        while (!subsets.complete() && draws.next()) {
+            DrawNumbers d;
+            for (int i = 0; i < 5; ++i)
+                d[size_t(i)] = int(draws.integer(i));
+            subsets.addDraw(d);
+        }
+    }
+    if (subsets.empty())
+        return;
+    Left left;
+    for (const Row &r : rows) {
+        if (subsets.matches(r.numbers, threshold))
+            left.removed.push_back(r.id);
+        else
+            left.kept.push_back({r.id, qint64(left.kept.size()) + 1, 1, 0});
+    }
+    bareWriteBack(left);
 }
+
+void bareWheel(int k)
+{
+    std::vector<Row> rows = bareRows(true);
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.score < b.score; });
+    std::vector<DrawNumbers> numbers;
+    numbers.reserve(rows.size());
+    for (const Row &r : rows)
+        numbers.push_back(r.numbers);
+    const Wheel::Outcome cover = Wheel::greedyCover(numbers, k);
+    Left left;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (cover.decisions[i] == Wheel::Removed)
+            left.removed.push_back(rows[i].id);
+    for (int i : cover.keptOrder)
+        left.kept.push_back({rows[size_t(i)].id, qint64(left.kept.size()) + 1, 0, k});
+    bareWriteBack(left);
+}
+
+// ---------------------------------------------------------------------------
 
 // A working database, its condition set and a filter run on it.
 struct Bench {
@@ -164,9 +271,9 @@ struct Bench {
     void everyHistoryFreeCondition()
     {
         bareExec("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (1,2,3,4,5,6,9,10,11,12,13,14,15,16,17,18,19,"
-             "20,21,22,23,24,25,26,27,28,29,37,42,43,44,51,52,53,54,55,56,57,58,59,60)");
+                 "20,21,22,23,24,25,26,27,28,29,37,42,43,44,51,52,53,54,55,56,57,58,59,60)");
         bareExec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1000 AND 3899 OR ID BETWEEN 4000 AND 4159 "
-             "OR ID BETWEEN 4500 AND 4599");
+                 "OR ID BETWEEN 4500 AND 4599");
     }
     // count draws; without eleven, draws holding 11 are left out, so the
     // window never holds every combination and is read to its end.
@@ -197,55 +304,38 @@ Bench &bench()
     return *g_bench;
 }
 
-// Times op against the bare write of what op leaves, on rows reset before each.
-template <typename Op>
-void stepVsBare(benchmark::State &state, const std::string &what, const std::vector<Combo> &rows, Op op)
+// Times work against bare on these rows, stored anew before each.
+template <typename Work, typename Bare>
+void stepVsBare(benchmark::State &state, const std::string &what, const std::vector<Combo> &rows, Work work, Bare bare)
 {
-    double stepTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        storeRows(rows);
-        auto t0 = std::chrono::steady_clock::now();
-        op();
-        const double stepTime = secondsSince(t0);
-        const Outcome outcome = outcomeOf(int(rows.size()));
-        storeRows(rows);
-        t0 = std::chrono::steady_clock::now();
-        bareWrite(outcome);
-        bareTotal += secondsSince(t0);
-        stepTotal += stepTime;
-        state.SetIterationTime(stepTime);
-    }
-    reportRatio(state, what, stepTotal, bareTotal);
+    auto reset = [&rows] { storeRows(rows); };
+    if (leaveTheSame(state, {kRowsLeft, "SELECT ID,VALUE FROM 过滤条件 ORDER BY ID"}, work, bare, reset))
+        timeAgainstBare(state, what, work, bare, reset);
 }
 
-void BM_ExpansionVsBareInsert(benchmark::State &state)
+void BM_ExpansionVsBare(benchmark::State &state)
 {
     Bench &b = bench();
     bareExec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 11");
-    const std::vector<Combo> all = allFiveNumberCombinations();
-    double stepTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        bareExec("DELETE FROM 日志表");
-        auto t0 = std::chrono::steady_clock::now();
+    auto work = [&] {
         if (b.run->initChoseNumber(kIssue) != 462)
             state.SkipWithError("the expansion did not write 462 rows");
-        const double stepTime = secondsSince(t0);
-        bareExec("DELETE FROM 日志表");
-        t0 = std::chrono::steady_clock::now();
-        bareInsert(all);
-        bareTotal += secondsSince(t0);
-        stepTotal += stepTime;
-        state.SetIterationTime(stepTime);
-    }
-    reportRatio(state, "expansion of 462 rows / bare INSERT transaction", stepTotal, bareTotal);
+    };
+    auto reset = [] { bareExec("DELETE FROM 日志表"); };
+    if (leaveTheSame(state, {kRowsLeft}, work, bareExpansion, reset))
+        timeAgainstBare(state, "expansion of 462 rows / its floor", work, bareExpansion, reset);
 }
 
 void BM_WholeRunVsBare(benchmark::State &state)
 {
     Bench &b = bench();
     b.everyHistoryFreeCondition();
-    stepVsBare(state, "run of every history-free condition over 462 rows / bare read and write",
-               allFiveNumberCombinations(), [&b] { b.run->runGuoLuShuoSui(kIssue); });
+    const std::vector<Combo> all = allFiveNumberCombinations();
+    storeRows(all);
+    b.run->runGuoLuShuoSui(kIssue);
+    const Judged judged = judgedRows();
+    stepVsBare(state, "run of every history-free condition over 462 rows / its floor", all,
+               [&b] { b.run->runGuoLuShuoSui(kIssue); }, [&judged] { bareWholeRun(judged); });
     bareExec("UPDATE 过滤条件使用情况 SET 使用情况=0");
 }
 
@@ -255,12 +345,10 @@ void BM_HistoryMatchWholeHistoryVsBare(benchmark::State &state)
     const bool noEleven = state.range(0) != 0;
     b.history(300000, noEleven);
     bareExec("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=2007001, 匹配值=4");
-    // The rows to match: all 462 for the full history; without 11 in the
-    // history, the ones holding 11 pass whenever three of their numbers are new.
     stepVsBare(state,
-               noEleven ? "history match over 300,000 draws never holding 11 / bare write"
-                        : "history match over 300,000 draws / bare write",
-               allFiveNumberCombinations(), [&b] { b.run->GuoLu_LiShiShuJu(kIssue); });
+               noEleven ? "history match over 300,000 draws never holding 11 / its floor"
+                        : "history match over 300,000 draws / its floor",
+               allFiveNumberCombinations(), [&b] { b.run->GuoLu_LiShiShuJu(kIssue); }, bareHistoryMatch);
     bareExec("UPDATE 历史数据过滤 SET 使用状态=0");
 }
 
@@ -272,12 +360,13 @@ void BM_Wheel50kType4VsBare(benchmark::State &state)
     std::vector<Combo> rows;
     for (int i = 0; i < 50000; ++i)
         rows.push_back(all[rng() % all.size()]);
-    stepVsBare(state, "wheel of type 4 on 50,000 rows / bare write", rows, [&b] { b.run->runShuoSui(4, kIssue); });
+    stepVsBare(state, "wheel of type 4 on 50,000 rows / its floor", rows, [&b] { b.run->runShuoSui(4, kIssue); },
+               [] { bareWheel(4); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_ExpansionVsBareInsert)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpansionVsBare)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRunVsBare)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryMatchWholeHistoryVsBare)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wheel50kType4VsBare)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // The history page's heavy paths, each against its floor in the same run:
 //  - importing a 100,000-line GBK draw file (read, parse, store, whole-history
-//    indicator pass) against a bare SQLite transaction that inserts the same
-//    finished rows with one prepared INSERT and values bound as the types
-//    they are (counter "ratio": import / bare);
+//    indicator pass) against reading the file's bytes, taking the issue and
+//    the numbers out of its lines, reading the number classes and the draws
+//    before the first issue, and inserting the finished rows in one
+//    transaction with one prepared INSERT and values bound as the types they
+//    are (the indicator values are taken from the import beforehand: working
+//    them out is arithmetic in memory) (counter "ratio": import / floor);
 //  - a jump to a row in the middle of the 300,000-row "显示全部" grid against
 //    a jump to a row near its top (counter "ratio": middle / top);
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
@@ -52,59 +55,43 @@ struct PassServices : MainServices {
 // is kept, whatever the pages the process happens to hold.
 long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
 
-// One stored row as the types it is: what a typed bind needs and nothing more.
-struct FinishedRow {
-    std::vector<std::pair<int, qint64>> ints;          // parameter, value
-    std::vector<std::pair<int, std::string>> texts;    // parameter, UTF-8
-};
-
-// Every column of every stored row, read once before the timing.
-std::vector<FinishedRow> readFinishedRows()
+// The floor of the import: the file's lines, the number classes and the
+// draws before the first issue read, then every finished row inserted with
+// the issue and the numbers of its line.
+void bareImport(const QString &file, const StoredRows &finished)
 {
-    std::vector<FinishedRow> rows;
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
-    while (q.next()) {
-        FinishedRow r;
-        for (int c = 0; c < 50; ++c) {
-            const QVariant v = q.value(c);
-            if (v.isNull())
-                continue;
-            if (v.typeId() == QMetaType::QString)
-                r.texts.emplace_back(c + 1, v.toString().toStdString());
-            else
-                r.ints.emplace_back(c + 1, v.toLongLong());
-        }
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
-void bareInsert(const std::vector<FinishedRow> &rows)
-{
+    const std::string bytes = bareReadFile(file);
+    std::vector<std::array<qint64, 6>> lines;
+    forEachNumberLine(bytes, [&lines](const std::array<qint64, 8> &numbers, int count) {
+        if (count >= 6)
+            lines.push_back({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]});
+    });
+    if (lines.empty())
+        return;
+    benchmark::DoNotOptimize(bareSum("SELECT * FROM 号码特性", {}) +
+                             bareSum("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? "
+                                     "ORDER BY 期号 DESC LIMIT 10",
+                                     {lines.front()[0]}));
     std::string sql = "INSERT INTO 历史记录 VALUES (?";
     for (int c = 1; c < 50; ++c)
         sql += ",?";
     sql += ")";
-    sqlite3 *db = sqliteHandle();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    for (const FinishedRow &r : rows) {
-        for (const auto &[p, v] : r.ints)
-            sqlite3_bind_int64(st, p, v);
-        for (const auto &[p, t] : r.texts)
-            sqlite3_bind_text(st, p, t.data(), int(t.size()), SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    bareExec("BEGIN");
+    BareStatement insert(sql);
+    for (std::size_t i = 0; i < lines.size() && i < finished.size(); ++i) {
+        finished.bind(insert, i, 1);
+        // 期号 is column 1, the numbers columns 3 to 7.
+        insert.bind(1, lines[i][0]);
+        for (int j = 1; j <= 5; ++j)
+            insert.bind(2 + j, lines[i][size_t(j)]);
+        insert.run();
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    bareExec("COMMIT");
 }
 
 void clearHistory() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录")); }
 
-void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
+void BM_ImportDrawFileVsBare(benchmark::State &state)
 {
     const std::size_t count = std::size_t(state.range(0));
     BenchWorkingCopy work;
@@ -122,25 +109,16 @@ void BM_ImportDrawFileVsTypedInsert(benchmark::State &state)
     Progress progress;
     HistoryTextFiles files(work.paths, services, view, progress);
 
-    // The finished rows, once, for the bare write.
+    // The finished rows, once, for the floor.
     files.importHistoryText(file, false);
-    const std::vector<FinishedRow> rows = readFinishedRows();
-    double importTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        clearHistory();
-        auto t0 = std::chrono::steady_clock::now();
-        bareInsert(rows);
-        bareTotal += secondsSince(t0);
-        clearHistory();
-        t0 = std::chrono::steady_clock::now();
-        files.importHistoryText(file, false);
-        const double import = secondsSince(t0);
-        state.SetIterationTime(import);
-        importTotal += import;
-    }
+    const StoredRows finished("SELECT * FROM 历史记录 ORDER BY 期号");
+    auto ours = [&] { files.importHistoryText(file, false); };
+    auto bare = [&] { bareImport(file, finished); };
+    if (!leaveTheSame(state, {"SELECT * FROM 历史记录 ORDER BY 期号"}, ours, bare, clearHistory))
+        return;
+    timeAgainstBare(state, "import / its floor", ours, bare, clearHistory);
     if (files.lastImportStored() != int(count))
         state.SkipWithError("not every line was stored");
-    reportRatio(state, "import / typed insert of the finished rows", importTotal, bareTotal);
 }
 
 // 300,000 draws with their indicators, for the grid.
@@ -227,7 +205,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_ImportDrawFileVsTypedInsert)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDrawFileVsBare)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridJumpMiddleVsTop)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllAndScrollToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 

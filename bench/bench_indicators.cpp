@@ -1,23 +1,21 @@
 // The whole-history indicator pass (temperatures and zone counts included)
-// against a bare SQLite transaction that writes the same columns of the same
-// rows with one prepared UPDATE, timed alternately in the same run on the same
-// working database. The ratio counter is pass time / bare time.
+// against its floor, timed alternately in the same run on the same working
+// database: the number classes and every draw read in order, then one
+// transaction writing the same values into the same columns of every row
+// with one prepared UPDATE. The values are taken from the pass beforehand:
+// working them out is arithmetic in memory. The ratio counter is pass time /
+// floor time.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "store/Sql.h"
-#include "store/WorkingDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <QSqlQuery>
-
-#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,54 +32,59 @@ std::unique_ptr<History> g_history;
 
 History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
-// The same 36 columns the pass writes, with values of the same kinds.
-void bareUpdate(const History &h)
+// The columns the pass writes.
+const std::vector<std::string> kColumns{
+    "和值",     "奇数和值",   "偶数和值",   "跨度",      "最大间距",  "AC值",      "奇数个数",  "偶数个数",  "大数个数",
+    "小数个数", "低尾码个数", "高尾码个数", "重叠号",    "斜位码",    "区间1",     "区间2",     "区间3",     "区间4",
+    "头数和值", "尾数和值",   "温度值5",    "温度值10",  "自定义组1", "自定义组2", "自定义组3", "自定义组4", "自定义组5",
+    "自定义组6", "自定义组7", "自定义组8",  "自定义组9", "自定义组10", "连号",     "尾数形式",  "头数形式",  "已完成"};
+
+// The columns joined, each followed by suffix.
+std::string columnList(const char *suffix)
 {
-    static const char *sql =
-        "UPDATE 历史记录 SET 和值=?,奇数和值=?,偶数和值=?,跨度=?,最大间距=?,AC值=?,奇数个数=?,偶数个数=?,"
-        "大数个数=?,小数个数=?,低尾码个数=?,高尾码个数=?,重叠号=?,斜位码=?,区间1=?,区间2=?,区间3=?,区间4=?,"
-        "头数和值=?,尾数和值=?,温度值5=?,温度值10=?,自定义组1=?,自定义组2=?,自定义组3=?,自定义组4=?,自定义组5=?,"
-        "自定义组6=?,自定义组7=?,自定义组8=?,自定义组9=?,自定义组10=?,连号=?,尾数形式=?,头数形式=?,已完成=? "
-        "WHERE 期号=?";
-    sqlite3 *db = sqliteHandle();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    int k = 0;
-    for (const SyntheticDraw &d : h.draws) {
-        ++k;
-        for (int p = 1; p <= 32; ++p)
-            sqlite3_bind_int64(st, p, (k + p) % 7);
-        sqlite3_bind_text(st, 33, "3+2", 3, SQLITE_STATIC);
-        sqlite3_bind_text(st, 34, "1,1,1,1,1", 9, SQLITE_STATIC);
-        sqlite3_bind_text(st, 35, "4,1", 3, SQLITE_STATIC);
-        sqlite3_bind_text(st, 36, "Y", 1, SQLITE_STATIC);
-        sqlite3_bind_int64(st, 37, d.issue);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    std::string out;
+    for (const std::string &c : kColumns)
+        out += (out.empty() ? "" : ",") + c + suffix;
+    return out;
 }
 
-void BM_WholeHistoryPassVsBareUpdate(benchmark::State &state)
+void bareWholeHistoryPass(const StoredRows &values)
 {
-    History &h = historyOf(std::size_t(state.range(0)));
-    HistoryIndicatorPass pass;
-    double passTotal = 0, bareTotal = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        bareUpdate(h);
-        const double bare = secondsSince(t0);
-        t0 = std::chrono::steady_clock::now();
-        pass.calcWholeHistory(false);
-        const double passTime = secondsSince(t0);
-        state.SetIterationTime(passTime);
-        passTotal += passTime;
-        bareTotal += bare;
+    benchmark::DoNotOptimize(bareSum("SELECT * FROM 号码特性", {}));
+    std::vector<qint64> issues;
+    {
+        BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 ORDER BY 期号");
+        long long numbers = 0;
+        while (read.next()) {
+            issues.push_back(read.integer(0));
+            for (int j = 1; j <= 5; ++j)
+                numbers += read.integer(j);
+        }
+        benchmark::DoNotOptimize(numbers);
     }
-    reportRatio(state, "whole-history pass / bare UPDATE at " + std::to_string(state.range(0)) + " draws", passTotal,
-                bareTotal);
+    bareExec("BEGIN");
+    BareStatement update("UPDATE 历史记录 SET " + columnList("=?") + " WHERE 期号=?");
+    const int issueParameter = int(kColumns.size()) + 1;
+    for (std::size_t i = 0; i < issues.size() && i < values.size(); ++i) {
+        values.bind(update, i, 1);
+        update.bind(issueParameter, issues[i]).run();
+    }
+    bareExec("COMMIT");
+}
+
+void BM_WholeHistoryPassVsBare(benchmark::State &state)
+{
+    historyOf(std::size_t(state.range(0)));
+    HistoryIndicatorPass pass;
+    const StoredRows values(("SELECT " + columnList("") + " FROM 历史记录 ORDER BY 期号").c_str());
+    auto work = [&pass] { pass.calcWholeHistory(false); };
+    auto bare = [&values] { bareWholeHistoryPass(values); };
+    // From rows whose values are gone, both leave the same rows.
+    const std::string clear = "UPDATE 历史记录 SET " + columnList("=NULL");
+    if (!leaveTheSame(state, {"SELECT * FROM 历史记录 ORDER BY 期号"}, work, bare, [&clear] { bareExec(clear.c_str()); }))
+        return;
+    timeAgainstBare(state, "whole-history pass / its floor at " + std::to_string(state.range(0)) + " draws", work,
+                    bare);
 }
 
 void BM_ZoneRecount(benchmark::State &state)
@@ -104,7 +107,7 @@ void BM_LianHaoMaxOfAllCombinations(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_WholeHistoryPassVsBareUpdate)
+BENCHMARK(BM_WholeHistoryPassVsBare)
     ->Arg(100000)
     ->Arg(300000)
     ->Iterations(5)

@@ -1,9 +1,12 @@
-// The omission analysis of the numbers up to the latest of 300,000 synthetic
-// draws against the bare ordered read of the same draws on the same SQLite
-// handle, timed alternately in the same run. The ratio counter is analysis
-// time / bare time. The analysis is timed once its scratch columns are in
-// place (what every build after the first finds); the first build, which
-// writes them for every draw, is timed on its own.
+// Over 300,000 synthetic draws, each against its floor on the same SQLite
+// handle, timed alternately in the same run (the ratio counter is work time /
+// floor time):
+//  - the omission analysis of the numbers up to the latest draw against the
+//    bare ordered read of the same draws (counting the omissions is
+//    arithmetic in memory); the analysis is timed once its scratch columns
+//    are in place (what every build after the first finds); the first build,
+//    which writes them for every draw, is timed on its own;
+//  - the issue lists against the bare read of the issues, newest first.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -56,12 +59,12 @@ void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
 
 void BM_IssueListsVsBareRead(benchmark::State &state)
 {
-    BenchHistory &h = historyOf(std::size_t(state.range(0)));
+    historyOf(std::size_t(state.range(0)));
     IssueLists lists;
     timeAgainstBare(
         state, "issue lists / bare read of the issues at " + std::to_string(state.range(0)),
         [&] { lists.load(Sql::mainDb()); },
-        [&] { return bareSum("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC", {latest(h)}); });
+        [] { return bareSum("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC", {}); });
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
 // A click on a number button (store the pick, count the picks, rebuild the
-// pick tip) and a tick in a value list (store the row, rebuild the range tip),
-// each against one bare single-row UPDATE of the same table through SQLite,
-// timed alternately in the same run on a working database that holds a
-// 300,000-draw history. The ratio counters are click time / bare time.
+// pick tip) and a tick in a value list (store the row, rebuild the range
+// tip), each against its floor, timed alternately in the same run on a
+// working database that holds a 300,000-draw history: for the click, the
+// pick read, the new one written and the picks counted in one query for the
+// tip; for the tick, the row written and the list's block read for the tip;
+// with statements prepared once and each write in autocommit. The ratio
+// counters are click time / floor time.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "conditions/ConditionStore.h"
+#include "conditions/ConditionTexts.h"
 #include "store/AppState.h"
-#include "store/Sql.h"
-#include "store/WorkingDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,65 +25,90 @@ std::unique_ptr<BenchHistory> g_history;
 
 void ensureHistory() { benchHistoryOf(g_history, 300000); }
 
-// One prepared single-row UPDATE, in autocommit as a click's write is.
-class BareUpdate {
-public:
-    BareUpdate()
-    {
-        sqlite3_prepare_v2(sqliteHandle(), "UPDATE 过滤条件 SET VALUE=? WHERE ID=?", -1, &m_st, nullptr);
-    }
-    ~BareUpdate() { sqlite3_finalize(m_st); }
-    void run(int id, int value)
-    {
-        sqlite3_bind_int(m_st, 1, value);
-        sqlite3_bind_int(m_st, 2, id);
-        sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-    }
+// The floor's statements, prepared once.
+struct BareClicks {
+    BareStatement read{"SELECT VALUE FROM 过滤条件 WHERE ID=?"};
+    BareStatement write{"UPDATE 过滤条件 SET VALUE=? WHERE ID=?"};
+    BareStatement picks{"SELECT sum(ID<40 AND VALUE=1),sum(ID<40 AND VALUE=2),sum(ID>100 AND VALUE=2) FROM 过滤条件 "
+                        "WHERE ID<40 OR ID BETWEEN 101 AND 111"};
+    BareStatement block{"SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN ? AND ?"};
+    char tip[256];
 
-private:
-    sqlite3_stmt *m_st = nullptr;
+    // A drag pick of number: none -> drag -> none.
+    int pickClick(int number)
+    {
+        read.bind(1, number);
+        const qint64 before = read.next() ? read.integer(0) : 0;
+        read.reset();
+        write.bind(1, before == 0 ? 1 : before == 1 ? 0 : before).bind(2, number).run();
+        picks.next();
+        const int n = std::snprintf(tip, sizeof tip, "%lld %lld %lld", picks.integer(0), picks.integer(1),
+                                    picks.integer(2));
+        picks.reset();
+        return n;
+    }
+    // The row of a value list ticked, then the runs of the allowed values of its block.
+    int listTick(int id, int value, IdRange ids)
+    {
+        write.bind(1, value).bind(2, id).run();
+        block.bind(1, ids.first).bind(2, ids.last);
+        int n = 0;
+        qint64 runStart = -1, previous = -2;
+        auto endRun = [&] {
+            if (runStart >= 0 && n < int(sizeof tip) - 24)
+                n += std::snprintf(tip + n, sizeof tip - size_t(n), "[%lld-%lld]", runStart, previous);
+        };
+        while (block.next()) {
+            const qint64 v = block.integer(0) - ids.first;
+            if (block.integer(1) <= 0)
+                continue;
+            if (v != previous + 1) {
+                endRun();
+                runStart = v;
+            }
+            previous = v;
+        }
+        endRun();
+        block.reset();
+        return n;
+    }
 };
 
-// The click gets the iteration's number; the bare UPDATE before it writes one row.
-template <typename Click>
-void timeClickAgainstBare(benchmark::State &state, const std::string &name, Click &&click)
-{
-    BareUpdate bare;
-    int i = 0;
-    timeAgainstBare(
-        state, name + " / bare single-row UPDATE on a 300,000-draw history", [&] { click(i); },
-        [&] {
-            bare.run(9999, ++i % 2);
-            return i;
-        });
-}
-
 // Number 5 in drag mode: none -> drag -> none, no question asked.
-void BM_PickClickVsBareUpdate(benchmark::State &state)
+void BM_PickClickVsBare(benchmark::State &state)
 {
     ensureHistory();
     AppState app;
     ConditionStore store(app);
-    timeClickAgainstBare(state, "pick click", [&](int) { store.cmm_C7_Click(5, PickMode::Drag); });
+    BareClicks bare;
+    timeAgainstBare(
+        state, "pick click / its floor on a 300,000-draw history", [&] { store.cmm_C7_Click(5, PickMode::Drag); },
+        [&] { return bare.pickClick(5); });
 }
 
 // The 和值 item 19 ticked and unticked, with the page's range tip.
-void BM_ListTickVsBareUpdate(benchmark::State &state)
+void BM_ListTickVsBare(benchmark::State &state)
 {
     ensureHistory();
     AppState app;
     ConditionStore store(app);
-    timeClickAgainstBare(state, "list tick", [&](int i) {
-        store.writeValue(1019, i % 2);
-        benchmark::DoNotOptimize(store.getValueRangeText(1));
-    });
+    BareClicks bare;
+    const IdRange ids = *ConditionTexts::rangeKindBlock(1);
+    // Every write, the work's or the floor's, turns the tick over.
+    int ticks = 0;
+    timeAgainstBare(
+        state, "list tick / its floor on a 300,000-draw history",
+        [&] {
+            store.writeValue(1019, ++ticks % 2);
+            benchmark::DoNotOptimize(store.getValueRangeText(1));
+        },
+        [&] { return bare.listTick(1019, ++ticks % 2, ids); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_PickClickVsBareUpdate)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListTickVsBareUpdate)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickClickVsBare)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListTickVsBare)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

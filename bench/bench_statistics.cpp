@@ -1,9 +1,14 @@
-// The statistics chart over the whole of a 300,000-draw history (the count
-// alone, and the frame's drawing of its eleven bars) against the bare query
-// of the same rows stepped through with SQLite, and the issue lists of the
-// omission page and the statistics frame filled for the same history (read,
-// models, both range lists chosen) against the bare read of the issues. Timed
-// alternately in the same run; the ratio counters are work time / bare time.
+// Over the whole of a 300,000-draw history, each against its floor, timed
+// alternately in the same run (the ratio counters are work time / floor
+// time):
+//  - the count of the numbers for the statistics chart, and the frame's
+//    chart (the count and the drawing of its eleven bars), against the bare
+//    read of the same rows stepped through with SQLite, every drawn number
+//    counted (the drawing of the bars is not in the floor);
+//  - the issue lists of the omission page and the statistics frame filled
+//    (read, models, both range lists chosen, the chart of the chosen range
+//    counted) against the bare read of the issues, newest first, and the
+//    count over the latest ten draws.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -18,11 +23,13 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,19 +37,44 @@ std::unique_ptr<BenchHistory> g_history;
 
 BenchHistory &history() { return benchHistoryOf(g_history, 300000); }
 
-const char *kRangeQuery = "SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号>=? AND 期号<=?";
-const char *kIssueQuery = "SELECT 期号 FROM 历史记录 WHERE 期号>=? AND 期号<=? ORDER BY 期号 DESC";
-
 qint32 first() { return history().draws.front().issue; }
 qint32 last() { return history().draws.back().issue; }
+
+// The draws from..to read and their numbers counted.
+qint64 bareCount(qint64 from, qint64 to)
+{
+    BareStatement read("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号>=? AND 期号<=?");
+    read.bind(1, from).bind(2, to);
+    std::array<qint64, 12> counts{};
+    qint64 draws = 0;
+    while (read.next()) {
+        ++draws;
+        for (int j = 0; j < 5; ++j) {
+            const qint64 n = read.integer(j);
+            if (n >= 1 && n <= 11)
+                ++counts[size_t(n)];
+        }
+    }
+    return draws + counts[1] + counts[11];
+}
+
+// The issues read, newest first, and the latest ten draws counted.
+qint64 bareIssueLists()
+{
+    std::vector<qint32> issues;
+    BareStatement read("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC");
+    while (read.next())
+        issues.push_back(qint32(read.integer(0)));
+    return issues.size() > 10 ? bareCount(issues[9], issues[0]) : 0;
+}
 
 void BM_CountVsBareQuery(benchmark::State &state)
 {
     history();
     timeAgainstBare(
-        state, "statistics count over 300,000 draws / bare query",
+        state, "statistics count over 300,000 draws / its floor",
         [] { benchmark::DoNotOptimize(HaoMaCounts::count(Sql::mainDb(), first(), last())); },
-        [] { return bareSum(kRangeQuery, {first(), last()}); });
+        [] { return bareCount(first(), last()); });
 }
 
 // The frame, its bars and its lists, on a chart panel of the designed size.
@@ -66,9 +98,8 @@ void BM_ChartVsBareQuery(benchmark::State &state)
     history();
     Panel p;
     timeAgainstBare(
-        state, "statistics chart over 300,000 draws / bare query",
-        [&] { p.frame->drawHaoMaCountChart(first(), last()); },
-        [] { return bareSum(kRangeQuery, {first(), last()}); });
+        state, "statistics chart over 300,000 draws / its floor",
+        [&] { p.frame->drawHaoMaCountChart(first(), last()); }, [] { return bareCount(first(), last()); });
 }
 
 void BM_IssueListsVsBareRead(benchmark::State &state)
@@ -76,13 +107,13 @@ void BM_IssueListsVsBareRead(benchmark::State &state)
     history();
     Panel p;
     timeAgainstBare(
-        state, "issue lists of 300,000 draws into their lists / bare read of the issues",
+        state, "issue lists of 300,000 draws into their lists / its floor",
         [&] {
             p.lists.load(Sql::mainDb());
             p.omissionList.setCurrentIndex(0);
             p.frame->loadCombo_pic_TiaoJian();
         },
-        [] { return bareSum(kIssueQuery, {first(), last()}); });
+        bareIssueLists);
     state.counters["rows"] = p.frame->Combo_pic_TiaoJian(0)->count();
 }
 
