@@ -261,9 +261,15 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
             const double t = secondsSince(t0);
             exitTotal += t;
             state.SetIterationTime(t);
+            // The program frees the replaced archives after its window has
+            // closed; the floor below writes new files, so neither side times
+            // the freeing of the old blocks.
+            wd.removeReplacedArchives();
         };
         if (exitFirst)
             timeExit();
+        ::unlink(QFile::encodeName(floorArchive).constData());
+        ::unlink(QFile::encodeName(floorBackup).constData());
         auto t0 = std::chrono::steady_clock::now();
         if (!bareQuickCheck(a.paths.workingDatabase()))
             state.SkipWithError("the working database fails the check");
