@@ -285,7 +285,7 @@ void OmissionPanel::drawYLFXGroup(int i, const QString &captionText)
     const double W = Controls::pxToTwipsX(g.frame, g.frame->width());
     const double H = Controls::pxToTwipsY(g.frame, g.frame->height());
     const NumberOmission &f = m_figures[i];
-    const OmissionLayout::Group l = OmissionLayout::drawYLFXGroup(W, H, m_figures.scaleMax, f);
+    const OmissionLayout::Group l = OmissionLayout::drawYLFXGroup(W, H, OmissionLayout::pageTops(m_figures), f);
     if (!captionText.isEmpty())
         g.caption->setText(captionText);
     placeRect(g.caption, l.caption);
