@@ -1,6 +1,5 @@
 #include "omission/HistoryMirror.h"
 
-#include "store/Errors.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 
@@ -177,10 +176,10 @@ void HistoryMirror::update()
 {
     // Looked up each time: a copy kept here would keep the connection from closing.
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    sqlite3 *handle = Sql::sqliteHandle(db);
-    if (!handle)
-        throw DbError(QStringLiteral("数据库没有打开。"), SQLITE_MISUSE);
+    // Its statement refuses a closed connection, or a driver on an SQLite of
+    // its own, before the handle is used here.
     const qint64 version = dataVersion(db);
+    sqlite3 *handle = Sql::sqliteHandle(db);
     const bool trusted = m_journal && m_journal->alive && m_journal->handle == handle && !m_journal->lost &&
                          version == m_dataVersion && stillListening(*m_journal, db);
     std::vector<qint32> issues;

@@ -333,8 +333,8 @@ bool OmissionPanel::outOfView() const
 void OmissionPanel::loadCombo_QSofYLFXWhenInView()
 {
     // Under another page of a window in view, the lists are read when the page
-    // comes into view: a draw stored on the history page does not wait for
-    // every issue of the history to be listed.
+    // comes into view: neither the start nor a draw stored on the history
+    // page waits for them.
     if (outOfView()) {
         m_loadWhenShown = true;
         return;
@@ -344,7 +344,7 @@ void OmissionPanel::loadCombo_QSofYLFXWhenInView()
 
 void OmissionPanel::showYLFXWhenInView()
 {
-    // The same for the analysis of the whole history.
+    // The same for the analysis.
     if (outOfView()) {
         m_buildWhenShown = true;
         return;

@@ -46,7 +46,8 @@ public:
     // the last build.
     void showYLFX();
     // The same two, but under another page of a window in view only once the
-    // page comes into view (after a change of the history elsewhere).
+    // page comes into view (at the start, after a change of the history
+    // elsewhere).
     void loadCombo_QSofYLFXWhenInView();
     void showYLFXWhenInView();
     // Lays out group i and its bars from the figures of the last build.
