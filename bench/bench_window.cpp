@@ -8,13 +8,16 @@
 //    VACUUM INTO), timed in the same iterations;
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
 //  - after it, the first visit of each main tab and of each condition tab.
-// Before the draw every page has been seen once, as a player's session has.
+// Before the draw every page has been seen once, as a player's session has
+// (the first visit of the conditions tab, half a second after the start, is
+// printed for reference: the omission page is read there).
 // Printed: each goal's ratio.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/OmissionAnalysis.h"
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
 #include "store/ui/HistoryPage.h"
@@ -40,8 +43,9 @@ namespace {
 constexpr std::size_t kSmall = 100;
 constexpr std::size_t kLarge = 300000;
 
-// A data folder whose archive holds count draws with their indicators, in
-// single-user mode, as a user's last exit leaves it.
+// A data folder whose archive holds count draws with their indicators (and
+// the scratch columns of the omission page), in single-user mode, as a
+// user's last exit leaves it.
 struct DataFolder {
     QTemporaryDir dir;
     AppPaths paths;
@@ -50,6 +54,7 @@ struct DataFolder {
         paths = openBenchWorkingCopy(dir);
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         HistoryIndicatorPass().calcWholeHistory(false);
+        OmissionAnalysis().calc_YiLouFenXi(IssueQueries().getMaxQiHao());
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
         WorkingDatabase::closeDatabase();
         QFile icon(paths.archiveSecondMember());
@@ -116,21 +121,22 @@ void settle()
     QApplication::processEvents();
 }
 
-// Every main tab and condition tab once, each timed into seconds when given:
+// Every main tab and condition tab once, each timed into seconds when given
+// (under its name prefixed by prefix):
 // the conditions tab (on "选取号码", the omission page), the other condition
 // tabs, "选取号码" again, the bets tab and the history tab.
-void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds)
+void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds, const std::string &prefix = {})
 {
     TabStrip *conditionTabs = window.conditionsPage()->TabStrip_TiaoJian();
     const auto visit = [&](const std::string &what, const std::function<void()> &go) {
         const auto t0 = std::chrono::steady_clock::now();
         go();
         settle();
-        if (seconds) {
-            (*seconds)[what] += secondsSince(t0);
-            if (std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
-                g_visitOrder.push_back(what);
-        }
+        if (!seconds)
+            return;
+        (*seconds)[prefix + what] += secondsSince(t0);
+        if (prefix.empty() && std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
+            g_visitOrder.push_back(what);
     };
     const auto conditionTab = [&](int i) {
         visit("condition tab " + std::to_string(i) + " " + conditionTabs->caption(i).trimmed().toStdString(),
@@ -163,7 +169,13 @@ bool runSession(std::size_t count, benchmark::State &state)
         waitUntilInteractive(window, probe);
         seconds["start"] += secondsSince(t0);
 
-        visitEveryTab(window, nullptr);
+        // Half a second before the first click, as a player looks at the
+        // window: the omission page's history is read in slices meanwhile.
+        QElapsedTimer glance;
+        glance.start();
+        while (glance.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        visitEveryTab(window, &seconds, "after the start: ");
         HistoryPage &page = *window.historyPage();
         const qint32 issue = IssueQueries().getUpcomingQiHao();
         page.TextHistory(0)->setText(QString::number(issue));
@@ -240,6 +252,11 @@ void printRatios()
                 1000 * large["start"] / n, kLarge, 1000 * small["start"] / n, kSmall, 1000 * g_floor / n);
     std::printf("(start at %zu - start at %zu) / file floor: %.2f\n", kLarge, kSmall,
                 (large["start"] - small["start"]) / g_floor);
+    const std::string firstSight = "after the start: main tab 2 设置过滤条件";
+    std::printf("first visit of the conditions tab half a second after the start (the omission page read), "
+                "for reference: "
+                "%.0f ms at %zu draws, %.0f ms at %zu\n",
+                1000 * large[firstSight] / n, kLarge, 1000 * small[firstSight] / n, kSmall);
     std::printf("typed draw at %zu / at %zu: %.2f\n", kLarge, kSmall, large["typed draw"] / small["typed draw"]);
     double worst = 0;
     std::string worstWhat;

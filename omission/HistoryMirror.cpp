@@ -127,20 +127,23 @@ qint64 dataVersion(const QSqlDatabase &db)
     return q.step() ? q.columnInt(0) : -1;
 }
 
-const QString kColumns = QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5,总期号,遗漏数据 FROM 历史记录 ");
+// The scratch columns come compared already: two values to fetch, not four.
+const QString kColumns = QStringLiteral(
+    "SELECT 期号,号码1,号码2,号码3,号码4,号码5,"
+    "CASE WHEN 总期号 BETWEEN 0 AND 2147483647 THEN 总期号 ELSE -1 END,遗漏数据 IS 号码5 FROM 历史记录 ");
 
 HistoryMirror::Draw drawOf(const SqliteStatement &row)
 {
     HistoryMirror::Draw d;
     d.issue = qint32(row.columnInt(0));
+    // An empty number reads as 0, like any number outside 1..11.
     for (int k = 0; k < 5; ++k) {
         const qint64 n = row.columnInt(1 + k);
         d.numbers[size_t(k)] = n >= 1 && n <= 11 ? std::uint8_t(n) : std::uint8_t(0);
     }
-    if (!row.columnIsNull(6) && row.columnInt(6) >= 0 && row.columnInt(6) <= std::numeric_limits<qint32>::max())
-        d.position = qint32(row.columnInt(6));
+    d.position = qint32(row.columnInt(6));
     // As the rewrite compares them: "遗漏数据 IS 号码5".
-    d.marked = row.columnIsNull(7) ? row.columnIsNull(5) : !row.columnIsNull(5) && row.columnInt(7) == row.columnInt(5);
+    d.marked = row.columnInt(7) != 0;
     return d;
 }
 
@@ -172,16 +175,33 @@ HistoryMirror::Pause::~Pause()
         --mirror.m_journal->paused;
 }
 
-void HistoryMirror::update()
+QSqlDatabase HistoryMirror::database(qint64 &version, sqlite3 *&handle) const
 {
     // Looked up each time: a copy kept here would keep the connection from closing.
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // Its statement refuses a closed connection, or a driver on an SQLite of
     // its own, before the handle is used here.
-    const qint64 version = dataVersion(db);
-    sqlite3 *handle = Sql::sqliteHandle(db);
-    const bool trusted = m_journal && m_journal->alive && m_journal->handle == handle && !m_journal->lost &&
-                         version == m_dataVersion && stillListening(*m_journal, db);
+    version = dataVersion(db);
+    handle = Sql::sqliteHandle(db);
+    return db;
+}
+
+bool HistoryMirror::listening(const QSqlDatabase &db, sqlite3 *handle) const
+{
+    return m_journal && m_journal->alive && m_journal->handle == handle && !m_journal->lost &&
+           stillListening(*m_journal, db);
+}
+
+void HistoryMirror::update()
+{
+    qint64 version = 0;
+    sqlite3 *handle = nullptr;
+    const QSqlDatabase db = database(version, handle);
+    const bool heard = listening(db, handle);
+    if (m_ahead && heard && version == m_aheadVersion)
+        readAheadTo(db, -1);
+    m_ahead.reset();
+    const bool trusted = heard && version == m_dataVersion;
     std::vector<qint32> issues;
     if (trusted) {
         issues.swap(m_journal->issues);
@@ -198,8 +218,52 @@ void HistoryMirror::update()
     m_dataVersion = version;
 }
 
+bool HistoryMirror::readAhead(int rows)
+{
+    qint64 version = 0;
+    sqlite3 *handle = nullptr;
+    const QSqlDatabase db = database(version, handle);
+    const bool heard = listening(db, handle);
+    if (m_ahead && !(heard && version == m_aheadVersion))
+        m_ahead.reset();
+    if (!m_ahead) {
+        if (heard && version == m_dataVersion)
+            return true;
+        // Changes from here on are the journal's; update() follows them once
+        // the copy is complete.
+        m_journal = attachJournal(handle, db);
+        if (!m_journal)
+            return true;
+        m_ahead.emplace();
+        m_aheadVersion = version;
+    }
+    return readAheadTo(db, rows);
+}
+
+bool HistoryMirror::readAheadTo(const QSqlDatabase &db, int rows)
+{
+    SqliteStatement read(db, kColumns + QStringLiteral("WHERE 期号>? ORDER BY 期号 LIMIT ?"));
+    read.bindInt(1, m_ahead->empty() ? std::numeric_limits<qint64>::min() : m_ahead->back().issue);
+    read.bindInt(2, rows);
+    int got = 0;
+    while (read.step()) {
+        m_ahead->push_back(drawOf(read));
+        ++got;
+    }
+    m_rowsRead += got;
+    if (rows >= 0 && got == rows)
+        return false;
+    m_draws.swap(*m_ahead);
+    m_ahead.reset();
+    m_dataVersion = m_aheadVersion;
+    ++m_wholeReads;
+    changedFrom(0);
+    return true;
+}
+
 void HistoryMirror::readWhole(const QSqlDatabase &db)
 {
+    m_ahead.reset();
     // Changes from here on are the journal's.
     if (m_journal) {
         m_journal->issues.clear();

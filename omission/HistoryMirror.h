@@ -21,9 +21,11 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HistoryJournal;
+struct sqlite3;
 
 class HistoryMirror {
 public:
@@ -47,6 +49,11 @@ public:
 
     // Brings the copy up to date with the database. Throws DbError.
     void update();
+    // Reads up to `rows` more draws of a whole read made in slices while the
+    // program waits for input, begun here when the copy does not follow the
+    // database. True when the copy is complete: update() then only follows
+    // what changed since the slices began. Throws DbError.
+    bool readAhead(int rows);
     const std::vector<Draw> &draws() const { return m_draws; }
     // The position of the newest draw at or below issue, -1 when none.
     int lastPositionAtOrBelow(qint32 issue) const;
@@ -80,7 +87,14 @@ private:
         ~Pause();
         HistoryMirror &mirror;
     };
+    // The connection, its data version and its handle.
+    QSqlDatabase database(qint64 &version, sqlite3 *&handle) const;
+    // The journal still hears every change the connection makes.
+    bool listening(const QSqlDatabase &db, sqlite3 *handle) const;
     void readWhole(const QSqlDatabase &db);
+    // The next `rows` draws of the read in slices (all the rest for -1);
+    // true when it is complete and the copy made of it.
+    bool readAheadTo(const QSqlDatabase &db, int rows);
     // False when a draw the journal did not name is gone: the copy cannot be
     // brought up to date from the named ones.
     bool unnamedDrawsKept(const QSqlDatabase &db, const std::vector<qint32> &issues) const;
@@ -94,6 +108,9 @@ private:
     std::shared_ptr<HistoryJournal> m_journal;
     qint64 m_dataVersion = -1;
     std::vector<Draw> m_draws;
+    // A whole read in slices, and the data version it began at.
+    std::optional<std::vector<Draw>> m_ahead;
+    qint64 m_aheadVersion = -1;
 
     // The figures of draws 0 .. m_countedThrough, -1 when none are kept.
     OmissionCounter m_counter;

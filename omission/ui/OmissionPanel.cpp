@@ -1,5 +1,6 @@
 #include "omission/ui/OmissionPanel.h"
 
+#include "omission/HistoryMirror.h"
 #include "omission/OmissionAnalysis.h"
 #include "omission/OmissionLayout.h"
 #include "omission/OmissionTexts.h"
@@ -7,6 +8,7 @@
 #include "store/Errors.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
+#include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
@@ -23,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 using Controls::name;
 using Controls::named;
@@ -337,9 +340,35 @@ void OmissionPanel::loadCombo_QSofYLFXWhenInView()
     // page waits for them.
     if (outOfView()) {
         m_loadWhenShown = true;
+        if (!m_readingAhead) {
+            m_readingAhead = true;
+            QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
+        }
         return;
     }
     loadCombo_QSofYLFX();
+}
+
+void OmissionPanel::readAheadSlice()
+{
+    // A few milliseconds of reading at a time; none while a long operation
+    // runs (it lets events through inside its own work).
+    constexpr int kSliceRows = 4096;
+    constexpr int kBusyRetryMs = 200;
+    if (m_services.operations().busy() || m_building) {
+        QTimer::singleShot(kBusyRetryMs, this, &OmissionPanel::readAheadSlice);
+        return;
+    }
+    bool done = true;
+    try {
+        done = HistoryMirror::of(Sql::mainDb()).readAhead(kSliceRows);
+    } catch (const AppError &) {
+        // The page reads what it needs when it is seen.
+    }
+    if (done)
+        m_readingAhead = false;
+    else
+        QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
 }
 
 void OmissionPanel::showYLFXWhenInView()

@@ -221,4 +221,56 @@ TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)
     EXPECT_EQ(mirror.draws().size(), 500u);
 }
 
+// The copy read in slices while other work goes on between them: the
+// changes made meanwhile, in the part read and the part not yet read, are
+// followed as they are after a whole read.
+TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
+{
+    std::mt19937 rng(8);
+    storeHistory(randomDraws(100, 8));
+    // Another connection's write: the copy no longer follows the database.
+    const auto writtenElsewhere = [] {
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
+            ASSERT_TRUE(other.open());
+            Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> meanwhile = {
+        {"nothing", [] {}},
+        {"a draw typed in the part read", [&] { HistoryStore().saveHistoryRecord(issueAt(3) + 1, QDate(2026, 1, 2), randomNumbers(rng)); }},
+        {"a draw typed in the part not read", [&] { HistoryStore().saveHistoryRecord(issueAt(90) + 1, QDate(2026, 1, 2), randomNumbers(rng)); }},
+        {"a draw after the newest", [&] { HistoryStore().saveHistoryRecord(issueAt(150), QDate(2026, 1, 2), randomNumbers(rng)); }},
+        {"a draw deleted in the part read", [] { HistoryStore().deleteIssue(issueAt(5)); }},
+        {"a draw deleted in the part not read", [] { HistoryStore().deleteIssue(issueAt(80)); }},
+        {"numbers changed in the part read", [&] { HistoryStore().saveHistoryRecord(issueAt(7), QDate(2026, 1, 2), randomNumbers(rng)); }},
+        {"the table emptied and two draws stored",
+         [] {
+             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
+             TestEnv::insertDraw(issueAt(1), 1, 2, 3, 4, 5);
+             TestEnv::insertDraw(issueAt(95), 2, 4, 6, 8, 10);
+         }},
+        {"another connection's write", writtenElsewhere},
+    };
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    for (const auto &[what, change] : meanwhile) {
+        storeHistory(randomDraws(100, 9));
+        writtenElsewhere();
+        const int wholeReads = mirror.wholeReads();
+        ASSERT_FALSE(mirror.readAhead(30)) << what;
+        change();
+        while (!mirror.readAhead(30)) {
+        }
+        ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(what));
+        expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), what);
+        if (what == "nothing" || what.rfind("a draw", 0) == 0 || what.rfind("numbers", 0) == 0) {
+            EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << what;
+        }
+        // Complete and followed: nothing more to read.
+        EXPECT_TRUE(mirror.readAhead(30)) << what;
+    }
+}
+
 }  // namespace

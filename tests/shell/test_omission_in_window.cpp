@@ -58,10 +58,16 @@ TEST_F(OmissionInWindow, BuiltWhenFirstSeenOnThePickTab)
     EXPECT_EQ(page->analyses(), 0);
     EXPECT_TRUE(page->Combo_QSofYLFX()->currentText().isEmpty());
     EXPECT_EQ(page->issueLists().all().size(), 0);
+    // While the window waits for input, the history's copy is read in slices;
+    // the first sight of the page then reads nothing more.
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.draws().size() == 120; }));
+    const qint64 rowsRead = mirror.rowsRead();
 
     w.selectTopTab(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(mirror.rowsRead(), rowsRead);
     EXPECT_EQ(page->analyses(), 1);
     EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
     EXPECT_EQ(page->figures().windowSize, 120);
