@@ -1,30 +1,51 @@
-// The main window on a large history, in the same run on a small one:
-//  - a typed draw ("<-添加记录" with the draw in the entry boxes: store, indicator
-//    pass, the views, the omission page and the status bar refreshed) at
-//    300,000 draws against the same at 100 draws;
-//  - its own part of it, without the omission page (which analyses the whole
-//    history by its nature): the draw stored with its pass and the views, and
-//    the status bar, at 300,000 against 100 draws.
-// Printed: the ratio of each pair.
+// The main window as a player meets it, on a 300,000-draw history and on a
+// 100-draw one, the two sizes alternated in one run (each iteration starts
+// both, in turn, from their archives):
+//  - start to interactive: creation (the archive unpacked), the start-up
+//    sequence, the first paint and the first input event handled after it;
+//    the goal compares its growth from 100 to 300,000 draws with the start's
+//    file floor on the large history (a kernel copy of the database plus one
+//    VACUUM INTO), timed in the same iterations;
+//  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
+//  - after it, the first visit of each main tab and of each condition tab.
+// Before the draw every page has been seen once, as a player's session has
+// (the first visit of the conditions tab, half a second after the start, is
+// printed for reference: the omission page is read there).
+// Printed: each goal's ratio.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
+#include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/OmissionAnalysis.h"
 #include "shell/MainWindow.h"
-#include "store/HistoryEditor.h"
 #include "store/IssueQueries.h"
 #include "store/ui/HistoryPage.h"
+#include "widgets/TabStrip.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-// A data folder whose archive holds count draws with their indicators, in
-// single-user mode, as a user's last exit leaves it.
+constexpr std::size_t kSmall = 100;
+constexpr std::size_t kLarge = 300000;
+
+// A data folder whose archive holds count draws with their indicators (and
+// the scratch columns of the omission page), in single-user mode, as a
+// user's last exit leaves it.
 struct DataFolder {
     QTemporaryDir dir;
     AppPaths paths;
@@ -33,6 +54,7 @@ struct DataFolder {
         paths = openBenchWorkingCopy(dir);
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
         HistoryIndicatorPass().calcWholeHistory(false);
+        OmissionAnalysis().calc_YiLouFenXi(IssueQueries().getMaxQiHao());
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
         WorkingDatabase::closeDatabase();
         QFile icon(paths.archiveSecondMember());
@@ -43,62 +65,221 @@ struct DataFolder {
     }
 };
 
-std::map<std::int64_t, double> g_perDraw, g_perStore;
-
-void BM_TypedDraw(benchmark::State &state)
+DataFolder &folder(std::size_t count)
 {
-    DataFolder folder{std::size_t(state.range(0))};
-    double total = 0, storeTotal = 0;
+    static std::map<std::size_t, std::unique_ptr<DataFolder>> folders;
+    auto &f = folders[count];
+    if (!f)
+        f = std::make_unique<DataFolder>(count);
+    return *f;
+}
+
+// Seconds, by what was timed, for each size.
+std::map<std::size_t, std::map<std::string, double>> g_seconds;
+double g_floor = 0;
+int g_rounds = 0;
+// The visits in the order they were made.
+std::vector<std::string> g_visitOrder;
+
+// The first paint of the window and the first input event after it.
+class InteractiveProbe : public QObject {
+public:
+    bool painted = false, answered = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        MainWindow window(folder.paths);
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User) {
+            answered = true;
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+void waitUntilInteractive(MainWindow &window, InteractiveProbe &probe)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!probe.painted && guard.elapsed() < 60000)
+        QApplication::processEvents();
+    // A mouse move or a key press waits behind whatever the paint left queued.
+    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+    while (!probe.answered && guard.elapsed() < 60000)
+        QApplication::processEvents();
+    (void)window;
+}
+
+void settle()
+{
+    // The tab's own work, then the paint it asked for.
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// Every main tab and condition tab once, each timed into seconds when given
+// (under its name prefixed by prefix):
+// the conditions tab (on "选取号码", the omission page), the other condition
+// tabs, "选取号码" again, the bets tab and the history tab.
+void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds, const std::string &prefix = {})
+{
+    TabStrip *conditionTabs = window.conditionsPage()->TabStrip_TiaoJian();
+    const auto visit = [&](const std::string &what, const std::function<void()> &go) {
+        const auto t0 = std::chrono::steady_clock::now();
+        go();
+        settle();
+        if (!seconds)
+            return;
+        (*seconds)[prefix + what] += secondsSince(t0);
+        if (prefix.empty() && std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
+            g_visitOrder.push_back(what);
+    };
+    const auto conditionTab = [&](int i) {
+        visit("condition tab " + std::to_string(i) + " " + conditionTabs->caption(i).trimmed().toStdString(),
+              [&] { window.selectConditionTab(i); });
+    };
+    visit("main tab 2 设置过滤条件", [&] { window.selectTopTab(2); });
+    for (int i = 2; i <= conditionTabs->count(); ++i)
+        conditionTab(i);
+    conditionTab(1);
+    visit("main tab 3 生成投注号码", [&] { window.selectTopTab(3); });
+    visit("main tab 1 历史开奖数据", [&] { window.selectTopTab(1); });
+}
+
+// One session on a folder: start, every page seen, a typed draw, every page
+// visited again; the window ends without the exit, so the archive stays as it was.
+bool runSession(std::size_t count, benchmark::State &state)
+{
+    DataFolder &f = folder(count);
+    std::map<std::string, double> &seconds = g_seconds[count];
+    bool ok = true;
+    {
+        InteractiveProbe probe;
+        const auto t0 = std::chrono::steady_clock::now();
+        MainWindow window(f.paths);
+        window.installEventFilter(&probe);
         if (!window.Form_Load()) {
             state.SkipWithError("the start failed");
-            return;
+            return false;
         }
-        // On screen, on the history page, as the user types there.
-        window.show();
-        QApplication::processEvents();
+        waitUntilInteractive(window, probe);
+        seconds["start"] += secondsSince(t0);
+
+        // Half a second before the first click, as a player looks at the
+        // window: the omission page's history is read in slices meanwhile.
+        QElapsedTimer glance;
+        glance.start();
+        while (glance.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        visitEveryTab(window, &seconds, "after the start: ");
         HistoryPage &page = *window.historyPage();
-        qint32 issue = IssueQueries().getUpcomingQiHao();
-        for (auto _ : state) {
-            page.TextHistory(0)->setText(QString::number(issue++));
-            const char *numbers[] = {"3", "7", "1", "11", "5"};
-            for (int k = 1; k <= 5; ++k)
-                page.TextHistory(k)->setText(QString::fromLatin1(numbers[k - 1]));
-            const auto t0 = std::chrono::steady_clock::now();
-            page.cmmUpdateHistory_Click(0);
-            const double t = secondsSince(t0);
-            state.SetIterationTime(t);
-            total += t;
-            // The same without the omission page, for the next issue.
-            const auto t1 = std::chrono::steady_clock::now();
-            HistoryEditor(window, page).saveHistoryRecord(issue++, IssueQueries::getToday(), {2, 4, 6, 8, 10}, true);
-            window.showStatusBar();
-            storeTotal += secondsSince(t1);
-        }
-        if (IssueQueries().getMaxQiHao() != issue - 1)
-            state.SkipWithError("the typed draws were not stored");
+        const qint32 issue = IssueQueries().getUpcomingQiHao();
+        page.TextHistory(0)->setText(QString::number(issue));
+        const char *numbers[] = {"3", "7", "1", "11", "5"};
+        for (int k = 1; k <= 5; ++k)
+            page.TextHistory(k)->setText(QString::fromLatin1(numbers[k - 1]));
+        const auto t1 = std::chrono::steady_clock::now();
+        page.cmmUpdateHistory_Click(0);
+        settle();
+        seconds["typed draw"] += secondsSince(t1);
+        ok = IssueQueries().getMaxQiHao() == issue;
+
+        visitEveryTab(window, &seconds);
     }
     WorkingDatabase::closeDatabase();
-    state.counters["draw_ms"] = 1000 * total / double(state.iterations());
-    g_perDraw[state.range(0)] = total / double(state.iterations());
-    g_perStore[state.range(0)] = storeTotal / double(state.iterations());
-    state.counters["store_part_ms"] = 1000 * storeTotal / double(state.iterations());
+    if (!ok)
+        state.SkipWithError("the typed draw was not stored");
+    return ok;
+}
+
+// The start's file floor: the kernel copies the database into a new file,
+// and one VACUUM INTO writes it compacted.
+double startFileFloor(const DataFolder &f)
+{
+    const QByteArray db = QFile::encodeName(f.paths.workingDatabase());
+    const QByteArray copy = QFile::encodeName(f.dir.filePath(QStringLiteral("floor.db")));
+    const QByteArray out = QFile::encodeName(f.dir.filePath(QStringLiteral("floor-vacuum.db")));
+    const auto t0 = std::chrono::steady_clock::now();
+    const int in = ::open(db.constData(), O_RDONLY);
+    ::unlink(copy.constData());
+    const int to = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    off_t left = ::lseek(in, 0, SEEK_END);
+    ::lseek(in, 0, SEEK_SET);
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in, nullptr, to, nullptr, size_t(left), 0);
+        if (n <= 0)
+            break;
+        left -= n;
+    }
+    ::close(in);
+    ::close(to);
+    ::unlink(out.constData());
+    sqlite3 *handle = nullptr;
+    sqlite3_open(copy.constData(), &handle);
+    sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, ("VACUUM INTO '" + out + "'").constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    return secondsSince(t0);
+}
+
+void BM_WindowBothSizesAlternated(benchmark::State &state)
+{
+    folder(kSmall);
+    folder(kLarge);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        // Which size goes first changes from one iteration to the next.
+        const bool smallFirst = g_rounds % 2 == 0;
+        if (!runSession(smallFirst ? kSmall : kLarge, state) || !runSession(smallFirst ? kLarge : kSmall, state))
+            return;
+        g_floor += startFileFloor(folder(kLarge));
+        ++g_rounds;
+        state.SetIterationTime(secondsSince(t0));
+    }
+}
+
+void printRatios()
+{
+    if (g_rounds == 0)
+        return;
+    std::map<std::string, double> &small = g_seconds[kSmall], &large = g_seconds[kLarge];
+    const double n = g_rounds;
+    std::printf("start to interactive: %.0f ms at %zu draws, %.0f ms at %zu; file floor %.0f ms\n",
+                1000 * large["start"] / n, kLarge, 1000 * small["start"] / n, kSmall, 1000 * g_floor / n);
+    std::printf("(start at %zu - start at %zu) / file floor: %.2f\n", kLarge, kSmall,
+                (large["start"] - small["start"]) / g_floor);
+    const std::string firstSight = "after the start: main tab 2 设置过滤条件";
+    std::printf("first visit of the conditions tab half a second after the start (the omission page read), "
+                "for reference: "
+                "%.0f ms at %zu draws, %.0f ms at %zu\n",
+                1000 * large[firstSight] / n, kLarge, 1000 * small[firstSight] / n, kSmall);
+    std::printf("typed draw at %zu / at %zu: %.2f\n", kLarge, kSmall, large["typed draw"] / small["typed draw"]);
+    double worst = 0;
+    std::string worstWhat;
+    for (const std::string &what : g_visitOrder) {
+        const double r = large[what] / small[what];
+        std::printf("first visit after a typed draw, %s: %.1f ms / %.1f ms = %.2f\n", what.c_str(),
+                    1000 * large[what] / n, 1000 * small[what] / n, r);
+        if (r > worst) {
+            worst = r;
+            worstWhat = what;
+        }
+    }
+    std::printf("first visits after a typed draw, largest %zu / %zu: %.2f (%s)\n", kLarge, kSmall, worst,
+                worstWhat.c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_TypedDraw)->Arg(100)->Arg(300000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowBothSizesAlternated)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, [] {
-        if (g_perDraw.count(100) && g_perDraw.count(300000)) {
-            std::printf("typed draw at 300000 draws / at 100 draws: %.2f\n", g_perDraw[300000] / g_perDraw[100]);
-            std::printf("its store, pass, views and status bar at 300000 / at 100: %.2f\n",
-                        g_perStore[300000] / g_perStore[100]);
-        }
-    });
+    return runBenchmarks<QApplication>(argc, argv, printRatios);
 }

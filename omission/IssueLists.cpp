@@ -1,6 +1,8 @@
 #include "omission/IssueLists.h"
 
-#include "indicators/SqliteStatement.h"
+#include "omission/HistoryMirror.h"
+
+#include <algorithm>
 
 void IssueListModel::setIssues(std::vector<qint32> issues)
 {
@@ -22,18 +24,13 @@ QVariant IssueListModel::data(const QModelIndex &index, int role) const
 
 IssueLists::IssueLists(QObject *parent) : QObject(parent), m_latest(this), m_all(this) {}
 
-std::vector<qint32> IssueLists::readIssuesNewestFirst(const QSqlDatabase &db)
-{
-    std::vector<qint32> issues;
-    SqliteStatement read(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC"));
-    while (read.step())
-        issues.push_back(qint32(read.columnInt(0)));
-    return issues;
-}
-
 void IssueLists::load(const QSqlDatabase &db)
 {
-    std::vector<qint32> every = readIssuesNewestFirst(db);
+    HistoryMirror &history = HistoryMirror::of(db);
+    history.update();
+    std::vector<qint32> every(history.draws().size());
+    std::transform(history.draws().rbegin(), history.draws().rend(), every.begin(),
+                   [](const HistoryMirror::Draw &d) { return d.issue; });
     m_latest.setIssues(std::vector<qint32>(every.begin(), every.begin() + std::min<size_t>(every.size(), kLatestCount)));
     m_all.setIssues(std::move(every));
     emit loaded();

@@ -1,7 +1,8 @@
 #pragma once
 // The issue lists of the omission page and of the statistics panel, filled
-// together from one read of the stored issues (newest first): the omission
-// page lists the latest 50, the statistics panel's two lists every issue.
+// together from the history's copy in memory (HistoryMirror), newest first:
+// the omission page lists the latest 50, the statistics panel's two lists
+// every issue.
 // Each list is a model that a combo box shows as it is; a reload resets it
 // once, without adding items one by one.
 
@@ -40,10 +41,8 @@ public:
     IssueListModel &latest() { return m_latest; }
     IssueListModel &all() { return m_all; }
 
-    // Reads the stored issues once and refills both lists. Throws DbError.
+    // Brings the history's copy up to date and refills both lists. Throws DbError.
     void load(const QSqlDatabase &db);
-    // Every stored issue, newest first.
-    static std::vector<qint32> readIssuesNewestFirst(const QSqlDatabase &db);
 
 signals:
     // Both lists hold the issues of the last read.

@@ -1,102 +1,34 @@
 #include "omission/OmissionAnalysis.h"
 
-#include "indicators/SqliteStatement.h"
+#include "omission/HistoryMirror.h"
+#include "store/DrawEntry.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 OmissionAnalysis::OmissionAnalysis() : m_db(Sql::mainDb()) {}
 
-namespace {
-
-// What the last analysis on a connection left right in the scratch columns:
-// every draw up to coveredIssue, as long as nothing has been written on the
-// connection since (its change counter still reads `changes`). A build that
-// finds this so does not read the scratch columns back.
-struct ScratchMemo {
-    QString connection;
-    qint64 changes = -1;
-    qint32 coveredIssue = 0;
-};
-ScratchMemo g_memo;
-
-qint64 totalChanges(const QSqlDatabase &db)
-{
-    SqliteStatement q(db, QStringLiteral("SELECT total_changes()"));
-    return q.step() ? q.columnInt(0) : -1;
-}
-
-WindowDraw drawOf(const SqliteStatement &read)
-{
-    WindowDraw d;
-    for (int k = 0; k < 5; ++k) {
-        const qint64 n = read.columnInt(1 + k);
-        d[size_t(k)] = n >= 1 && n <= 11 ? std::uint8_t(n) : std::uint8_t(0);
-    }
-    return d;
-}
-
-}  // namespace
-
 OmissionFigures OmissionAnalysis::calc_YiLouFenXi(qint32 issue) const
 {
-    OmissionCounter counter;
+    HistoryMirror &history = HistoryMirror::of(m_db);
+    history.update();
+    const int last = history.lastPositionAtOrBelow(issue);
     m_scratchWrites = 0;
-    const qint64 changesBefore = totalChanges(m_db);
-    const bool scratchKnownRight = g_memo.connection == m_db.connectionName() && g_memo.changes == changesBefore &&
-                                   issue <= g_memo.coveredIssue;
-    if (scratchKnownRight) {
-        SqliteStatement read(m_db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5 "
-                                                  "FROM 历史记录 WHERE 期号<=? ORDER BY 期号 ASC"));
-        read.bindInt(1, issue);
-        while (read.step())
-            counter.add(drawOf(read));
-        // A connection opened anew can meet the same counter: its newest draw tells.
-        SqliteStatement newest(m_db, QStringLiteral("SELECT ifnull(总期号,-1),遗漏数据,号码5 FROM 历史记录 "
-                                                    "WHERE 期号<=? ORDER BY 期号 DESC LIMIT 1"));
-        newest.bindInt(1, issue);
-        const int size = counter.size();
-        if (!newest.step() ? size == 0 : newest.columnInt(0) == size - 1 && newest.columnInt(1) == newest.columnInt(2))
-            return counter.figures();
-        counter = OmissionCounter();
-    }
-
-    // The first draw whose scratch columns are not what the analysis leaves,
-    // and how many such draws there are.
-    qint64 firstWrong = -1;
-    qint32 firstWrongIssue = 0;
-    int wrong = 0;
-    {
-        SqliteStatement read(m_db, QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5,ifnull(总期号,-1),遗漏数据 "
-                                                  "FROM 历史记录 WHERE 期号<=? ORDER BY 期号 ASC"));
-        read.bindInt(1, issue);
-        qint64 p = 0;
-        while (read.step()) {
-            counter.add(drawOf(read));
-            // An empty 遗漏数据 reads as 0, which no draw's largest number is.
-            if (read.columnInt(6) != p || read.columnInt(7) != read.columnInt(5)) {
-                if (firstWrong < 0) {
-                    firstWrong = p;
-                    firstWrongIssue = qint32(read.columnInt(0));
-                }
-                ++wrong;
-            }
-            ++p;
-        }
-    }
-    try {
-        if (firstWrong >= 0) {
-            renumZongQiHao(firstWrong, firstWrongIssue, issue);
+    const int first = history.firstUnmarked(last);
+    if (first >= 0) {
+        const int wrong = history.unmarkedCount(first, last);
+        try {
+            history.markScratch(first, last, [&] { renumZongQiHao(first, history.draws()[size_t(first)].issue, issue); });
             m_scratchWrites = wrong;
+        } catch (const AppError &) {
+            // Scratch only: the figures do not depend on it.
         }
-        const bool extends = g_memo.connection == m_db.connectionName() && g_memo.changes == changesBefore;
-        g_memo = {m_db.connectionName(), totalChanges(m_db), extends ? std::max(issue, g_memo.coveredIssue) : issue};
-    } catch (const AppError &) {
-        // Scratch only: the figures do not depend on it.
-        g_memo = ScratchMemo();
     }
-    return counter.figures();
+    return history.figuresThrough(last);
 }
 
 void OmissionAnalysis::calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const

@@ -1,8 +1,9 @@
 #pragma once
-// The omission analysis of the numbers up to an issue: one ordered read of the
-// draws at or below it, the figures computed in memory, and the two scratch
-// columns of the draw history (总期号, 遗漏数据) brought to what the analysis
-// leaves behind, in one statement that skips the rows already right.
+// The omission analysis of the numbers up to an issue: the figures counted
+// over the history's copy in memory (HistoryMirror, brought up to date from
+// what changed), and the two scratch columns of the draw history (总期号,
+// 遗漏数据) brought to what the analysis leaves behind, in one statement that
+// skips the rows already right.
 //
 // An issue that is not stored is measured from the newest stored draw at or
 // below it; an issue before the first draw gives an empty window.

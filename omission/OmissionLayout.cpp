@@ -1,5 +1,6 @@
 #include "omission/OmissionLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OmissionLayout {
@@ -25,14 +26,35 @@ int barScale(int scaleMax, int ownLongest)
     return int(whole((s + 1) * 1.1));
 }
 
-Group drawYLFXGroup(double W, double H, int scaleMax, const NumberOmission &f)
+PageTops pageTops(const OmissionFigures &figures)
+{
+    PageTops t;
+    t.figure = figures.scaleMax;
+    for (int n = 1; n <= 11; ++n) {
+        const NumberOmission &f = figures[n];
+        t.figure = std::max({t.figure, f.longest, f.average, f.current});
+        t.current = std::max(t.current, f.current);
+    }
+    return t;
+}
+
+double barScale(const PageTops &page, int ownLongest, double a, double ball)
+{
+    const double s = barScale(page.figure, ownLongest);
+    // The current bar a / S * current high, its ball on top of it.
+    const double room = a - ball;
+    return room > 0 ? std::max(s, std::ceil(page.current * a / room)) : s;
+}
+
+Group drawYLFXGroup(double W, double H, const PageTops &page, const NumberOmission &f)
 {
     Group g;
     g.caption = QRectF(0, H - 285, W, 240);
     g.line = QRectF(0, H - 360, W, 30);
 
-    const double s = barScale(scaleMax, f.longest);
     const double a = whole(H - 360);
+    const double side = std::min(kBallTwips, W);
+    const double s = barScale(page, f.longest, a, side);
     const auto bar = [&](double left, double width, int value) {
         const double height = s > 0 ? a / s * value : 0;
         return QRectF(left, a - height, width, height);
@@ -45,13 +67,9 @@ Group drawYLFXGroup(double W, double H, int scaleMax, const NumberOmission &f)
 
     // On the current bar, centred on it when the ball fits beside the longest
     // bar; otherwise centred in the group, and no wider than the group.
-    double side = kBallTwips;
     double left = g.current.left() + whole((g.current.width() - side) / 2);
-    if (!(kBallTwips + g.longest.width() < W)) {
-        if (W < kBallTwips)
-            side = W;
+    if (!(kBallTwips + g.longest.width() < W))
         left = (W - side) / 2;
-    }
     g.ball = QRectF(left, g.current.top() - side, side, side);
     return g;
 }

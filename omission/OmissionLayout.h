@@ -36,12 +36,23 @@ struct Group {
     bool averageInFront = true;
 };
 
-// The layout of a group W x H for a number's figures; scaleMax is the
-// largest longest omission of all numbers.
-Group drawYLFXGroup(double W, double H, int scaleMax, const NumberOmission &figures);
+// The largest figures drawn on the page: the scale of every group covers them.
+struct PageTops {
+    int figure = 0;   // the largest figure drawn: a longest, average or current omission
+    int current = 0;  // the largest current omission, whose bar carries a ball
+};
+PageTops pageTops(const OmissionFigures &figures);
 
-// The scale the bars are measured against: a tenth above the largest longest
-// omission plus one, so the tallest bar stays below the group's top.
+// The layout of a group W x H for a number's figures.
+Group drawYLFXGroup(double W, double H, const PageTops &page, const NumberOmission &figures);
+
+// A tenth above the largest longest omission plus one, so the tallest bar
+// stays below the group's top.
 int barScale(int scaleMax, int ownLongest);
+// The scale the bars of every group are measured against: barScale of the
+// largest figure drawn (a number never drawn in a short history has a current
+// omission past every longest one), and so large that the tallest current bar
+// leaves room for its ball of side `ball` under the top of a height a.
+double barScale(const PageTops &page, int ownLongest, double a, double ball);
 
 }  // namespace OmissionLayout

@@ -361,8 +361,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 bool MainWindow::Form_Load()
 {
     Prompter &ask = Seams::prompter();
-    m_starting = true;
-    const auto started = qScopeGuard([this] { m_starting = false; });
     try {
         // The temporary folder was taken and a second instance refused in
         // runPravik, before any file was touched.
@@ -983,21 +981,10 @@ void MainWindow::ballColoursChanged()
 }
 void MainWindow::loadCombo_QSofYLFX()
 {
-    // As the page below: read at the start, later when the page is seen.
-    if (m_starting)
-        m_omission->loadCombo_QSofYLFX();
-    else
-        m_omission->loadCombo_QSofYLFXWhenInView();
+    // The page out of view (so at the start too) reads when it is next seen.
+    m_omission->loadCombo_QSofYLFXWhenInView();
 }
-void MainWindow::showYLFX()
-{
-    // The start builds the page; after a change of the history the page, out
-    // of view, waits until it is seen.
-    if (m_starting)
-        m_omission->showYLFX();
-    else
-        m_omission->showYLFXWhenInView();
-}
+void MainWindow::showYLFX() { m_omission->showYLFXWhenInView(); }
 void MainWindow::selectFirstItemOfYLFX() { m_omission->selectFirstItemOfYLFX(); }
 void MainWindow::loadCombo_pic_TiaoJian() { m_statistics->loadCombo_pic_TiaoJian(); }
 bool MainWindow::Frame_TongjiVisible() const { return !m_statistics->isHidden(); }

@@ -213,7 +213,6 @@ private:
     OperationLock m_operations;
     bool m_unloaded = false;
     bool m_inActivate = false;
-    bool m_starting = false;  // Form_Load runs
     bool m_closePending = false;
     bool m_sessionEndPending = false;
 

@@ -78,6 +78,9 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // Every row has the same kind of figures: the widths come from the first
+    // rows, not from every row fetched so far (a long history fetches more).
+    m_grid->horizontalHeader()->setResizeContentsPrecision(64);
     m_grid->setVisible(false);
 
     connect(m_body, &PictureBox::mousePressed, this, [this](Qt::MouseButton b) {

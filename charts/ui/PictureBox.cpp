@@ -10,10 +10,32 @@ namespace {
 QColor colourOf(Rgb c) { return QColor(rgbRed(c), rgbGreen(c), rgbBlue(c)); }
 }  // namespace
 
+// Past this many texts the layouts kept are dropped and kept anew.
+constexpr int kMostTexts = 4096;
+
 PictureBox::PictureBox(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     fitImage();
+}
+
+PictureBox::~PictureBox() { endPainting(); }
+
+QPainter &PictureBox::painter()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setFont(font());
+    }
+    return *m_painter;
+}
+
+void PictureBox::endPainting() const { m_painter.reset(); }
+
+const QImage &PictureBox::image() const
+{
+    endPainting();
+    return m_image;
 }
 
 void PictureBox::fitImage()
@@ -21,6 +43,7 @@ void PictureBox::fitImage()
     const QSize size = QWidget::size().expandedTo(QSize(1, 1));
     if (m_image.size() == size)
         return;
+    endPainting();
     QImage next(size, QImage::Format_RGB32);
     // Fonts on the image are sized as on the screen the measures come from.
     next.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
@@ -35,6 +58,7 @@ void PictureBox::fitImage()
 
 void PictureBox::clear()
 {
+    endPainting();
     m_image.fill(m_background);
     update();
 }
@@ -43,6 +67,9 @@ void PictureBox::setFontSize(double points)
 {
     QFont f = font();
     f.setPointSizeF(points);
+    if (f == font())
+        return;
+    m_texts.clear();
     setFont(f);
 }
 
@@ -60,16 +87,26 @@ void PictureBox::text(double x, double y, const QString &text, Rgb colour)
 {
     if (text.isEmpty())
         return;
-    QPainter p(&m_image);
-    p.setFont(font());
+    auto laidOut = m_texts.find(text);
+    if (laidOut == m_texts.end()) {
+        if (m_texts.size() >= kMostTexts)
+            m_texts.clear();
+        QStaticText t(text);
+        t.setTextFormat(Qt::PlainText);
+        t.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut = m_texts.insert(text, t);
+    }
+    QPainter &p = painter();
     p.setPen(colourOf(colour));
-    p.drawText(QPointF(x, y + QFontMetricsF(font(), &m_image).ascent()), text);
+    // The static text's point is the top of its line, as here.
+    p.drawStaticText(QPointF(x, y), *laidOut);
     update();
 }
 
 void PictureBox::line(double x1, double y1, double x2, double y2, Rgb colour)
 {
-    QPainter p(&m_image);
+    QPainter &p = painter();
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(colourOf(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     update();
@@ -77,7 +114,7 @@ void PictureBox::line(double x1, double y1, double x2, double y2, Rgb colour)
 
 void PictureBox::circle(double x, double y, double radius, Rgb outline, Rgb fill)
 {
-    QPainter p(&m_image);
+    QPainter &p = painter();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colourOf(outline), 1));
     p.setBrush(colourOf(fill));
@@ -87,8 +124,17 @@ void PictureBox::circle(double x, double y, double radius, Rgb outline, Rgb fill
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    endPainting();
     QPainter p(this);
     p.drawImage(event->rect(), m_image, event->rect());
+}
+
+void PictureBox::changeEvent(QEvent *event)
+{
+    // The next text is drawn in the new font.
+    if (event->type() == QEvent::FontChange)
+        endPainting();
+    QWidget::changeEvent(event);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

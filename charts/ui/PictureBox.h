@@ -3,17 +3,26 @@
 // charts need: its drawing lives in an image of the picture's size, painted
 // on every repaint, so nothing is drawn again for a repaint or a scroll.
 // Units are pixels; text is printed with its top left corner at the point.
+// A chart draws hundreds of texts, marks and rules in one go: they share one
+// painter on the image, ended when the image is shown or replaced, and a text
+// drawn before is not laid out again.
 
 #include "charts/ChartCanvas.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <QWidget>
+
+#include <memory>
 
 class PictureBox : public QWidget, public ChartCanvas {
     Q_OBJECT
 public:
     explicit PictureBox(const QColor &background, QWidget *parent = nullptr);
+    ~PictureBox() override;
 
     void clear() override;
     double fontSize() const override { return font().pointSizeF(); }
@@ -29,7 +38,7 @@ public:
     void circle(double x, double y, double radius, Rgb outline, Rgb fill) override;
 
     // What is drawn, for screenshots and tests.
-    const QImage &image() const { return m_image; }
+    const QImage &image() const;
 
 signals:
     void mousePressed(Qt::MouseButton button);
@@ -39,6 +48,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -47,7 +57,13 @@ protected:
 
 private:
     void fitImage();
+    // The painter on the image, begun on first use.
+    QPainter &painter();
+    void endPainting() const;
 
     QColor m_background;
     QImage m_image;
+    mutable std::unique_ptr<QPainter> m_painter;
+    // Texts laid out in the current font.
+    QHash<QString, QStaticText> m_texts;
 };

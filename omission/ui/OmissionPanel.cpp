@@ -1,5 +1,6 @@
 #include "omission/ui/OmissionPanel.h"
 
+#include "omission/HistoryMirror.h"
 #include "omission/OmissionAnalysis.h"
 #include "omission/OmissionLayout.h"
 #include "omission/OmissionTexts.h"
@@ -7,6 +8,7 @@
 #include "store/Errors.h"
 #include "store/IssueInput.h"
 #include "store/MainServices.h"
+#include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 using Controls::name;
 using Controls::named;
@@ -288,7 +291,7 @@ void OmissionPanel::drawYLFXGroup(int i, const QString &captionText)
     const double W = Controls::pxToTwipsX(g.frame, g.frame->width());
     const double H = Controls::pxToTwipsY(g.frame, g.frame->height());
     const NumberOmission &f = m_figures[i];
-    const OmissionLayout::Group l = OmissionLayout::drawYLFXGroup(W, H, m_figures.scaleMax, f);
+    const OmissionLayout::Group l = OmissionLayout::drawYLFXGroup(W, H, OmissionLayout::pageTops(m_figures), f);
     if (!captionText.isEmpty())
         g.caption->setText(captionText);
     placeRect(g.caption, l.caption);
@@ -336,18 +339,44 @@ bool OmissionPanel::outOfView() const
 void OmissionPanel::loadCombo_QSofYLFXWhenInView()
 {
     // Under another page of a window in view, the lists are read when the page
-    // comes into view: a draw stored on the history page does not wait for
-    // every issue of the history to be listed.
+    // comes into view: neither the start nor a draw stored on the history
+    // page waits for them.
     if (outOfView()) {
         m_loadWhenShown = true;
+        if (!m_readingAhead) {
+            m_readingAhead = true;
+            QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
+        }
         return;
     }
     loadCombo_QSofYLFX();
 }
 
+void OmissionPanel::readAheadSlice()
+{
+    // A few milliseconds of reading at a time; none while a long operation
+    // runs (it lets events through inside its own work).
+    constexpr int kSliceRows = 4096;
+    constexpr int kBusyRetryMs = 200;
+    if (m_services.operations().busy() || m_building) {
+        QTimer::singleShot(kBusyRetryMs, this, &OmissionPanel::readAheadSlice);
+        return;
+    }
+    bool done = true;
+    try {
+        done = HistoryMirror::of(Sql::mainDb()).readAhead(kSliceRows);
+    } catch (const AppError &) {
+        // The page reads what it needs when it is seen.
+    }
+    if (done)
+        m_readingAhead = false;
+    else
+        QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
+}
+
 void OmissionPanel::showYLFXWhenInView()
 {
-    // The same for the analysis of the whole history.
+    // The same for the analysis.
     if (outOfView()) {
         m_buildWhenShown = true;
         return;

@@ -46,7 +46,9 @@ public:
     // the last build.
     void showYLFX();
     // The same two, but under another page of a window in view only once the
-    // page comes into view (after a change of the history elsewhere).
+    // page comes into view (at the start, after a change of the history
+    // elsewhere); meanwhile the history's copy is read in slices while the
+    // program waits for input, so that moment reads little.
     void loadCombo_QSofYLFXWhenInView();
     void showYLFXWhenInView();
     // Lays out group i and its bars from the figures of the last build.
@@ -112,6 +114,8 @@ private:
     int groupOf(QObject *o) const;
     // Hidden under another page of a window in view, the statistics frame too.
     bool outOfView() const;
+    // Reads the next slice of the history's copy, and asks for the one after.
+    void readAheadSlice();
 
     AppState &m_state;
     MainServices &m_services;
@@ -135,5 +139,6 @@ private:
     bool m_pendingForce = false;
     bool m_loadWhenShown = false;
     bool m_buildWhenShown = false;
+    bool m_readingAhead = false;
     int m_analyses = 0;
 };

@@ -555,6 +555,9 @@ TEST_P(MainRoadOfIssues, FromTheShippedArchiveToARestart)
     alicePicks();
     EXPECT_EQ(w->historyPage()->TextHistory(0)->text(), QString::number(betIssue + 1));
     EXPECT_EQ(w->distributionView()->model()->rowCount(), kImported + 3);
+    // The omission page reads the history when it is first seen.
+    EXPECT_TRUE(w->omissionPanel()->Combo_QSofYLFX()->currentText().isEmpty());
+    clickTopTab(2);
     EXPECT_EQ(w->omissionPanel()->Combo_QSofYLFX()->currentText(), QString::number(betIssue));
 }
 

@@ -1,12 +1,14 @@
 // The omission page in the main window: under the number-pick page on the
-// first condition tab (the other tabs' charts lie over it), built at start with the history there, and left alone
-// by the mouse and the picks.
+// first condition tab (the other tabs' charts lie over it), read and built when
+// it is first seen (not at the start), and left alone by the mouse and the picks.
 #include "charts/ui/StatisticsFrame.h"
 #include "conditions/ui/ConditionsPage.h"
+#include "omission/HistoryMirror.h"
 #include "omission/ui/OmissionPanel.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
+#include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 #include "widgets/UserControlChart.h"
@@ -48,17 +50,28 @@ protected:
     MainWindow w{env.paths()};
 };
 
-TEST_F(OmissionInWindow, BuiltAtStartAndSeenOnThePickTab)
+TEST_F(OmissionInWindow, BuiltWhenFirstSeenOnThePickTab)
 {
     start(120);
     OmissionPanel *page = w.omissionPanel();
-    EXPECT_EQ(page->analyses(), 1);
-    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
-    EXPECT_EQ(page->figures().windowSize, 120);
+    // The start reads nothing for the page, not even its issue lists.
+    EXPECT_EQ(page->analyses(), 0);
+    EXPECT_TRUE(page->Combo_QSofYLFX()->currentText().isEmpty());
+    EXPECT_EQ(page->issueLists().all().size(), 0);
+    // While the window waits for input, the history's copy is read in slices;
+    // the first sight of the page then reads nothing more.
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.draws().size() == 120; }));
+    const qint64 rowsRead = mirror.rowsRead();
 
     w.selectTopTab(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    EXPECT_EQ(page->analyses(), 1);
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
+    EXPECT_EQ(page->figures().windowSize, 120);
+    EXPECT_EQ(page->issueLists().all().size(), 120);
     EXPECT_TRUE(w.control(QStringLiteral("pic_subTiaojian(0)"))->isEnabled());
     EXPECT_TRUE(w.grab().save(testOutputPath(QStringLiteral("main-omission.png"))));
 
@@ -90,15 +103,19 @@ TEST_F(OmissionInWindow, BuiltAtStartAndSeenOnThePickTab)
     w.Form_Unload(false);
 }
 
-// A draw typed on the history page leaves the page out of view alone (its
-// analysis reads the whole history); the page is brought up to date once it
-// comes into view, with the new draw.
+// A draw typed on the history page leaves the page out of view alone; the
+// page is brought up to date once it comes into view, with the new draw.
 TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
 {
     start(120);
     OmissionPanel *page = w.omissionPanel();
+    w.selectTopTab(2);
+    w.selectTopTab(1);
+    QCoreApplication::processEvents();
     ASSERT_EQ(page->analyses(), 1);
     ASSERT_FALSE(page->isVisible());
+    const int wholeReads = HistoryMirror::of(Sql::mainDb()).wholeReads();
+    const qint64 rowsRead = HistoryMirror::of(Sql::mainDb()).rowsRead();
     HistoryPage *history = w.historyPage();
     history->TextHistory(0)->setText(QStringLiteral("26010221"));
     const char *numbers[] = {"9", "1", "4", "6", "10"};
@@ -115,6 +132,10 @@ TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
     EXPECT_EQ(page->analyses(), 2);
     EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010221"));
     EXPECT_EQ(page->figures().windowSize, 121);
+    EXPECT_EQ(page->issueLists().all().issueAt(0), 26010221);
+    // Only the new draw was read.
+    EXPECT_EQ(HistoryMirror::of(Sql::mainDb()).wholeReads(), wholeReads);
+    EXPECT_EQ(HistoryMirror::of(Sql::mainDb()).rowsRead(), rowsRead + 1);
     w.Form_Unload(false);
 }
 

@@ -254,6 +254,48 @@ TEST_F(OmissionPageTest, FollowsTheChartPanelsSize)
     EXPECT_LE(page->Frame_YLFXgroup(11)->geometry().right(), page->frm_YLFXmain()->width());
 }
 
+// Every bar with its figure and every ball inside its group, in a short
+// history (numbers never drawn stay away the whole window, longer than any
+// longest omission) and in a long one where a number has stayed away longer
+// than ever before.
+TEST_F(OmissionPageTest, BarsFiguresAndBallsStayInsideTheirGroups)
+{
+    std::vector<Five> longAbsence = randomDraws(200, 23);
+    for (int k = 0; k < 60; ++k)
+        longAbsence.push_back({1, 2, 3, 4, 5});
+    const std::vector<std::pair<QString, std::vector<Five>>> histories = {
+        {QStringLiteral("omission-short-history.png"), {{1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}, {1, 3, 5, 7, 9}}},
+        {QStringLiteral("omission-long-absence.png"), longAbsence},
+    };
+    panel.show();
+    for (const auto &[screenshot, draws] : histories) {
+        storeHistory(draws);
+        page->loadCombo_QSofYLFX();
+        page->selectFirstItemOfYLFX();
+        page->showYLFX();
+        QCoreApplication::processEvents();
+        for (int n = 1; n <= 11; ++n) {
+            const QRect group = page->Frame_YLFXgroup(n)->rect();
+            for (QWidget *w : {static_cast<QWidget *>(page->Label_YLFX_TuLiMax(n)), static_cast<QWidget *>(page->Label_YLFX_TuLiAvg(n)),
+                               static_cast<QWidget *>(page->Label_YLFXvalue(n)), static_cast<QWidget *>(page->YLFX_QiuImg(n))}) {
+                // Edge by edge: a bar of 0 is an empty rectangle.
+                const QRect r = w->geometry();
+                EXPECT_GE(r.top(), group.top()) << screenshot.toStdString() << " " << w->objectName().toStdString();
+                EXPECT_GE(r.left(), group.left()) << screenshot.toStdString() << " " << w->objectName().toStdString();
+                EXPECT_LE(r.right(), group.right()) << screenshot.toStdString() << " " << w->objectName().toStdString();
+                EXPECT_LE(r.bottom(), group.bottom()) << screenshot.toStdString() << " " << w->objectName().toStdString();
+            }
+            // The figure of the current bar fits in its label, the ball above it.
+            QLabel *current = page->Label_YLFXvalue(n);
+            if (current->text() != QLatin1String("0")) {
+                EXPECT_GE(current->height(), current->fontMetrics().height()) << n;
+            }
+            EXPECT_LE(page->YLFX_QiuImg(n)->geometry().bottom(), current->geometry().top()) << n;
+        }
+        EXPECT_TRUE(panel.grab().save(testOutputPath(screenshot)));
+    }
+}
+
 TEST_F(OmissionPageTest, Screenshot)
 {
     storeHistory(randomDraws(400, 17));
