@@ -1,0 +1,403 @@
+// The main window's start-up, its activation, the exit and the end of the
+// session.
+
+#include "shell/MainWindow.h"
+
+#include "charts/BallColors.h"
+#include "charts/ui/ChartPanel.h"
+#include "conditions/ElseTips.h"
+#include "conditions/ui/ConditionsPage.h"
+#include "indicators/HistoryIndicatorPass.h"
+#include "omission/ui/OmissionPanel.h"
+#include "shell/FirstRunDialog.h"
+#include "shell/HelpTexts.h"
+#include "shell/LotteryTypeDialog.h"
+#include "shell/SplashWindow.h"
+#include "shell/StartExitFiles.h"
+#include "shell/UserModeSetting.h"
+#include "store/Errors.h"
+#include "store/IssueQueries.h"
+#include "store/Seams.h"
+#include "store/TextHelpers.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
+#include "widgets/Controls.h"
+#include "widgets/DialogRunner.h"
+#include "widgets/TabStrip.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTimer>
+
+using TextHelpers::descrambleText;
+
+namespace {
+// Texts stored scrambled, and their key.
+const QString kTextKey = QStringLiteral("Mainform");
+const QString kTitle = QStringLiteral("仹轲滧迊氷缬亗逌七卄");                    // the window's title
+const QString kFailedText = QStringLiteral("＝劬帱叙莺竜罔闱诂诺／质头匙姎删庒税");  // start-up failed: visit the site
+const QString kFailedTitle = QStringLiteral("质头劫吲庒税");
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+}  // namespace
+
+bool MainWindow::Form_Load()
+{
+    Prompter &ask = Seams::prompter();
+    try {
+        // The temporary folder was taken and a second instance refused in
+        // runPravik, before any file was touched.
+        m_state.KuaiSuPage2Visible = false;
+        m_state.KuaiSuPageCaption = QStringLiteral("下一页>");
+
+        hide();
+        m_splash = std::make_unique<SplashWindow>();
+        m_splash->showNow();
+
+        // No help file is looked for: nothing here opens one (the help texts
+        // are built in, HelpTexts). A missing or damaged working database is
+        // replaced, a sound one refreshes the copy; then it is compacted.
+        if (!StartExitFiles::prepare(m_db, ask)) {
+            closeSplash();
+            return false;
+        }
+
+        try {
+            m_db.openDatabase();
+        } catch (const AppError &e) {
+            ask.message(e.text() + QStringLiteral("(文件丢失,需要重新安装!)"), PromptIcon::Information);
+            closeSplash();
+            return false;
+        }
+        try {
+            BallColors::loadBallColor(m_state);
+        } catch (const BallColors::ShortTable &e) {
+            ask.message(e.text());
+            closeSplash();
+            return false;
+        }
+        m_omission->loadYLFXQiuImg();
+        try {
+            m_history->setupHistoryGrid();
+        } catch (const AppError &) {
+            // The draw table shows what it can; start-up goes on.
+        }
+        if (!initMainForm())
+            return false;
+
+        m_splash->hide();
+        // Placed by the program, so the small windows that follow can stand
+        // in its middle at once.
+        if (!testAttribute(Qt::WA_Moved))
+            DialogRunner::centre(*this);
+        show();
+        closeSplash();
+
+        m_state.BaseCaption = windowTitle();
+
+        m_state.UserMode = UserModeSetting::read();
+        if (m_state.UserMode == 0) {
+            FirstRunDialog firstRun(m_state, this);
+            if (DialogRunner::exec(firstRun) == FirstRunDialog::EndProgram || m_unloaded)
+                return false;
+            UserModeSetting::store(m_state.UserMode);
+        }
+
+        if (m_state.UserMode > 1) {
+            m_menus.value(QStringLiteral("mnu_User"))->menuAction()->setVisible(true);
+            // Closing the window without a login ends the program like "退出系统".
+            if (showLoginWindow() != LoginWindow::Outcome::LoggedIn || m_unloaded)
+                return false;
+            setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
+        } else {
+            m_menus.value(QStringLiteral("mnu_User"))->menuAction()->setVisible(false);
+        }
+
+        m_history->Option_TorD(1)->setChecked(true);
+
+        if (IssueQueries().getUpcomingQiHao() <= 1) {
+            ask.message(QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！"));
+            if (m_unloaded)
+                return false;
+            LotteryTypeDialog lotteryType(m_state, this);
+            DialogRunner::exec(lotteryType);
+            if (lotteryType.error())
+                throw AppError(*lotteryType.error());
+            if (m_unloaded)
+                return false;
+        }
+
+        loadCombo_QSofYLFX();
+        showYLFX();
+        loadComboZDYcyfz();
+        // The window's activation after the small windows closed may already
+        // have passed; the code waiting for it is performed once the events run.
+        if (m_state.DialogActionCode > 0)
+            QTimer::singleShot(0, this, &MainWindow::performPendingAction);
+        return true;
+    } catch (const AppError &e) {
+        startupFailed(e.text());
+        return false;
+    } catch (const std::exception &e) {
+        startupFailed(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool MainWindow::initMainForm()
+{
+    try {
+        // The trend chart's frame and head strip are set up by the chart panel;
+        // the pages here are drawn without caption or border.
+        m_state.ElseTiaoJianTips = ElseTips::split(ElseTips::designText());
+        showOnlyPage(0);
+        refreshPickButtons();
+        setWindowTitle(descrambleText(kTitle, 0, kTextKey));
+
+        // This game has the numbers 01 to 11; the buttons for 12 to 40 stay away.
+        for (const char *array : {"cmm_C7", "cmm_ZDY", "cmm_QujianHuafen"}) {
+            for (int n = 1; n <= 40; ++n) {
+                QWidget *b = Controls::element(this, QString::fromLatin1(array), n);
+                b->setVisible(n <= 11);
+                b->setEnabled(n <= 11);
+            }
+        }
+
+        const IssueQueries issues;
+        if (issues.getUpcomingQiHao() > 0)
+            m_history->TextHistory(0)->setText(QString::number(issues.getUpcomingQiHao()));
+        showStatusBar();
+        return true;
+    } catch (const AppError &e) {
+        initMainFormFailed(e.text());
+    } catch (const std::exception &e) {
+        initMainFormFailed(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void MainWindow::initMainFormFailed(const QString &error)
+{
+    closeSplash();
+    if (isVistaOrLater()) {
+        Seams::prompter().message(
+            QStringLiteral("vista系统下必须禁用“UAC”功能程序才可以正常使用,请手工关闭“UAC”功能，然后重新启动计算机。。。") + kCrLf2 +
+            QStringLiteral("[关闭“UAC”： 控制面板-> 用户帐户-> 打开或关闭帐户控制-> 界面中的钩去掉-> 确定  重启计算机]"));
+        return;
+    }
+    // Only a site that is set is named and opened.
+    const QString site = sites().siteAddress();
+    if (site.isEmpty()) {
+        Seams::prompter().message(error);
+        return;
+    }
+    Seams::prompter().message(error + kCrLf2 + QStringLiteral("可以尝试到Brenlow彩票网重新下载来安装试试。"));
+    Seams::prompter().openUrl(site);
+}
+
+void MainWindow::startupFailed(const QString &error)
+{
+    closeSplash();
+    // The session ended while a start-up window was open: the run is packed
+    // and over, and nothing is left to report.
+    if (m_unloaded)
+        return;
+    if (isVistaOrLater()) {
+        Seams::prompter().message(
+            QStringLiteral("vista或者windows7系统下必须禁用“UAC”功能程序才可以正常使用,请手工关闭“UAC”功能，然后重新启动计算机。。。") +
+            kCrLf2 + HelpTexts::Text_closeUAC());
+        return;
+    }
+    const QString site = sites().siteAddress();
+    if (site.isEmpty()) {
+        Seams::prompter().message(QStringLiteral("程序初始化失败：") + error, PromptIcon::None, PromptButtons::Ok,
+                                  descrambleText(kFailedTitle, 0, kTextKey));
+        return;
+    }
+    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + site, PromptIcon::None,
+                              PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
+    Seams::prompter().openUrl(site);
+}
+
+void MainWindow::closeSplash()
+{
+    if (m_splash) {
+        m_splash->close();
+        m_splash.reset();
+    }
+}
+
+LoginWindow::Outcome MainWindow::showLoginWindow() { return LoginWindow::run(m_state, this); }
+
+bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
+{
+    OperationGuard guard(m_operations, QStringLiteral("calc_QuJianGeShu"));
+    if (!guard)
+        return false;
+    try {
+        HistoryIndicatorPass(*this).calc_QuJianGeShu(fromIssue, toIssue);
+        return true;
+    } catch (const AppError &e) {
+        // Nothing was written; the counts stay stale until the next visit.
+        Seams::prompter().message(e.text(), PromptIcon::Exclamation);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation, exit and the session's end
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // At once, before the click that may have brought the activation opens
+        // a new quick window; the action after the activation itself, as it
+        // may open windows of its own.
+        m_conditions->hideQuickSetupWindow();
+        QTimer::singleShot(0, this, &MainWindow::performPendingAction);
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::Form_Activate()
+{
+    if (m_inActivate || m_unloaded)
+        return;
+    m_conditions->hideQuickSetupWindow();
+    performPendingAction();
+}
+
+void MainWindow::performPendingAction()
+{
+    if (m_inActivate || m_unloaded)
+        return;
+    if (m_state.DialogActionCode <= 0)
+        return;
+    // A running operation keeps the action waiting until it ends.
+    if (m_operations.busy())
+        return;
+    // Taken before the action runs: the windows the action opens activate this
+    // window again when they close, and must not repeat it.
+    const int code = std::exchange(m_state.DialogActionCode, 0);
+    m_inActivate = true;
+    const auto done = qScopeGuard([this] { m_inActivate = false; });
+    runDialogAction(code);
+}
+
+bool MainWindow::runDialogAction(int code)
+{
+    struct Action {
+        int code;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {1, [this] { m_conditions->daocu_Click(); }},
+        {2, [this] { m_conditions->daoru_Click(); }},
+        {3, [this] { m_conditions->huanyuan_Click(); }},
+        {4, [this] { mnu_Tiaojian_Click(7); }},
+        {5, [this] { mnu_Tiaojian_Click(17); }},
+        {6, [this] { mnu_Tiaojian_Click(16); }},
+        {7, [this] { mnu_Tiaojian_Click(18); }},
+        {8, [this] { mnu_Tiaojian_Click(17); }},
+        {9, [this] { mnu_Tiaojian_Click(19); }},
+        {10, [this] { mnu_Tiaojian_Click(20); }},
+        {11, [this] { mnu_Tiaojian_Click(23); }},
+        {12, [this] { mnu_Tiaojian_Click(22); }},
+        {13, [this] { m_conditions->paicu_Click(); }},
+        {14, [this] { mnu_TiaojianShuosui_Click(); }},
+        {15, [this] { mnu_Tiaojian_Click(15); }},
+        {LotteryTypeDialog::kDownloadRecentDraws, [this] { cmmUpdateHistory_Click(2); }},
+    };
+    for (const Action &a : actions) {
+        if (a.code == code) {
+            a.run();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainWindow::Form_Unload(bool ask)
+{
+    if (m_unloaded)
+        return true;
+    if (ask &&
+        Seams::prompter().message(QStringLiteral("确认要退出吗？"), PromptIcon::Information, PromptButtons::YesNo) !=
+            PromptAnswer::Yes)
+        return false;
+    // The session may have ended while the question was open.
+    if (m_unloaded)
+        return true;
+    m_unloaded = true;
+    // Every step goes on whatever the one before met.
+    if (m_state.UserMode > 1) {
+        try {
+            m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
+        } catch (const std::exception &) {
+        }
+    }
+    closeSplash();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<QMenu *>(w))
+            w->close();
+    // The trend chart's wheel scrolling ends with the window.
+    m_chartPanel->endWheelScrolling();
+    WorkingDatabase::closeDatabase();
+    // Only this path keeps the changes of a run.
+    StartExitFiles::save(m_db, Seams::prompter());
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded && m_operations.busy()) {
+        // The window closes once the running operation has ended.
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    if (Form_Unload(true))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::sessionEnding()
+{
+    if (!m_unloaded && m_operations.busy()) {
+        // Ask the running operation to stop; the exit follows when it has.
+        m_sessionEndPending = true;
+        m_state.UserStop = true;
+        return;
+    }
+    Form_Unload(false);
+    QCoreApplication::quit();
+}
+
+void MainWindow::operationsBusyChanged(bool busy)
+{
+    // Nothing may start a second operation meanwhile; the stop buttons stay live.
+    menuBar()->setEnabled(!busy);
+    m_topTabs->setEnabled(!busy);
+    m_buttonFrame->setEnabled(!busy);
+    if (busy)
+        return;
+    if (m_sessionEndPending)
+        QTimer::singleShot(0, this, &MainWindow::sessionEnding);
+    else if (m_closePending) {
+        m_closePending = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    } else if (m_state.DialogActionCode > 0 && isActiveWindow())
+        QTimer::singleShot(0, this, &MainWindow::performPendingAction);
+}
+
+void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+void MainWindow::setUserSwitchEnabled(bool enabled)
+{
+    if (QAction *a = m_menuItems.value(QStringLiteral("mnu_UserQiehuan")))
+        a->setEnabled(enabled);
+}
