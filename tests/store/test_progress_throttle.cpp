@@ -2,6 +2,7 @@
 // the progress display that repaints by it, on a clock the test moves by hand.
 #include "store/Seams.h"
 #include "store/ThrottledProgress.h"
+#include "TestTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 #include <QStringList>
 
 namespace {
-
-struct HandTicks : Ticks {
-    qint64 now = 1000;
-    qint64 ms() const override { return now; }
-};
 
 TEST(Throttle, SaysYesOnceAnInterval)
 {
@@ -41,13 +37,11 @@ TEST(Throttle, SaysYesOnceAnInterval)
 TEST(Throttle, ReadsTheProgramsTicksWhenGivenNone)
 {
     HandTicks t;
-    Seams::setTicks(&t);
     Throttle th;
     EXPECT_TRUE(th.due());
     EXPECT_FALSE(th.due());
     t.now += Throttle::kIntervalMs;
     EXPECT_TRUE(th.due());
-    Seams::setTicks(nullptr);
 }
 
 // Counts the events it is sent.
@@ -64,7 +58,6 @@ struct Counter : QObject {
 TEST(EventPumpPace, LetsEventsThroughOnceAnIntervalAfterTheLastTime)
 {
     HandTicks t;
-    Seams::setTicks(&t);
     EventPump pump;
     Counter c;
     const auto post = [&c] { QCoreApplication::postEvent(&c, new QEvent(QEvent::User)); };
@@ -86,14 +79,12 @@ TEST(EventPumpPace, LetsEventsThroughOnceAnIntervalAfterTheLastTime)
     t.now += Throttle::kIntervalMs - 1;
     pump.pump();
     EXPECT_EQ(c.events, 3);
-    Seams::setTicks(nullptr);
     QCoreApplication::processEvents();
 }
 
 TEST(EventPumpPace, WhatTheLoopLetThroughCountsToo)
 {
     HandTicks t;
-    Seams::setTicks(&t);
     EventPump pump;
     Counter c;
     pump.pump();
@@ -107,7 +98,6 @@ TEST(EventPumpPace, WhatTheLoopLetThroughCountsToo)
     t.now += Throttle::kIntervalMs;
     pump.pump();
     EXPECT_EQ(c.events, 1);
-    Seams::setTicks(nullptr);
 }
 
 // A display that writes down what it shows.

@@ -13,6 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "WatchedPump.h"
 
 #include <gtest/gtest.h>
@@ -124,19 +125,12 @@ TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
     EXPECT_FALSE(w->state().UserStop);
 }
 
-// A clock that moves one millisecond each time it is read: the run's pace
-// is counted, not waited for.
-struct CountingTicks : Ticks {
-    mutable qint64 now = 0;
-    qint64 ms() const override { return ++now; }
-};
-
 TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
 {
     const qint32 issue = 26030101;
     ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    // The run's pace is counted, not waited for.
     CountingTicks ticks;
-    Seams::setTicks(&ticks);
     // The program's own pump, not the fixture's: events go through only at its pace.
     EventPump programPump;
     Seams::setEvents(&programPump);
@@ -165,7 +159,6 @@ TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
     });
     page->filterRun().runGuoLuShuoSui(issue);
     Seams::setEvents(&pump);
-    Seams::setTicks(nullptr);
 
     ASSERT_GE(postedAt, 0);
     ASSERT_GE(rowsAtStop, 0);
