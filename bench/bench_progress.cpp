@@ -12,6 +12,7 @@
 //  - the combination statistics of 5 numbers (its 3,001-draw table, then the
 //    462 combinations; the window's click also shows the result window).
 // Printed: window / logic alone, for each.
+#include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -123,17 +124,7 @@ struct Stage {
 
     Stage()
     {
-        paths = openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(kDraws));
-        HistoryIndicatorPass().calcWholeHistory(false);
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
-        WorkingDatabase::closeDatabase();
-        QFile icon(paths.archiveSecondMember());
-        icon.open(QIODevice::WriteOnly);
-        icon.write(QByteArray(4286, 'i'));
-        icon.close();
-        WorkingDatabase(paths).saveAtExit();
-
+        paths = makeBenchDataFolder(dir, kDraws);
         window = std::make_unique<MainWindow>(paths);
         if (!window->Form_Load())
             return;
