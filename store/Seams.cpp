@@ -52,10 +52,12 @@ void EventPump::followLoop()
 {
     // The events the loop itself let through count as well: a run started
     // by a click lets them through again an interval after that click.
-    if (m_loopAwake)
+    if (m_followingLoop)
         return;
-    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance())
+    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
         m_loopAwake = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { m_rhythm.restart(); });
+        m_followingLoop = true;
+    }
 }
 
 void EventPump::pumpNow()

@@ -96,6 +96,7 @@ private:
 
     Throttle m_rhythm;
     QMetaObject::Connection m_loopAwake;
+    bool m_followingLoop = false;
 };
 
 class Clock {

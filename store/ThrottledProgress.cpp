@@ -1,5 +1,7 @@
 #include "store/ThrottledProgress.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 void ThrottledProgress::start(int maximum)
@@ -10,6 +12,7 @@ void ThrottledProgress::start(int maximum)
         m_shown = true;
         m_range.reset();
         m_value.reset();
+        setGrain(maximum);
         if (m_text)
             showText(*std::exchange(m_text, std::nullopt));
         showRange(maximum);
@@ -21,8 +24,15 @@ void ThrottledProgress::start(int maximum)
     open();
     m_range = maximum;
     m_value.reset();
+    setGrain(maximum);
     if (m_throttle.due())
         flush();
+}
+
+void ThrottledProgress::setGrain(int maximum)
+{
+    m_grain = std::max(1, maximum / kGrains);
+    m_asked = 0;
 }
 
 void ThrottledProgress::setValue(int value)
@@ -33,6 +43,11 @@ void ThrottledProgress::setValue(int value)
         return;
     }
     m_value = value;
+    // Nothing finer than a thousandth of the range shows: the clock is asked
+    // only once the value moved that far (the last value is shown all the same).
+    if (std::abs(value - m_asked) < m_grain)
+        return;
+    m_asked = value;
     if (m_throttle.due())
         flush();
 }

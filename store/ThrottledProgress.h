@@ -1,7 +1,8 @@
 #pragma once
 // A progress display that costs a long run nothing. What the run reports (the
-// range, the value, the text) is repainted at most once a Throttle interval;
-// whatever still waits is shown when the display starts, and taken by the
+// range, the value, the text) is repainted at most once a Throttle interval,
+// and the clock is asked about a value only once it moved a thousandth of the
+// range (nothing finer shows); whatever still waits is shown when the display starts, and taken by the
 // display when it goes (after it is hidden: a repaint then would cost a
 // repaint of everything under it, and be gone at once), so the display always
 // ends on the final value. The display appearing, its stop button and the stop
@@ -38,12 +39,20 @@ protected:
     virtual void close() = 0;
 
 private:
+    // The finest step of the range a display shows.
+    static constexpr int kGrains = 1000;
+
     // Repaints what waits.
     void flush();
+    void setGrain(int maximum);
 
     Throttle m_throttle;
     bool m_shown = false;
     std::optional<int> m_range;
     std::optional<int> m_value;
     std::optional<QString> m_text;
+    // The value the throttle was last asked for, and how far from it a value
+    // must be before it is asked again.
+    int m_asked = 0;
+    int m_grain = 1;
 };

@@ -135,6 +135,21 @@ TEST(ThrottledProgress, RepaintsOnceAnIntervalAndAlwaysShowsTheFinalValue)
     EXPECT_EQ(p.shown, (QStringList{"close", "value 100"}));
 }
 
+TEST(ThrottledProgress, AsksTheClockOnlyWhenTheValueMovedAThousandthOfTheRange)
+{
+    CountingTicks t;  // a millisecond a reading
+    ShownProgress p(t);
+    p.start(100000);
+    const qint64 before = t.now;
+    for (int v = 1; v <= 100000; ++v)
+        p.setValue(v);
+    EXPECT_EQ(t.now - before, 1000);
+    // A repaint every thirty readings, the last value when the display goes.
+    EXPECT_EQ(p.shown.size(), 2 + 1000 / Throttle::kIntervalMs);
+    p.finish();
+    EXPECT_EQ(p.shown.last(), QStringLiteral("value 100000"));
+}
+
 TEST(ThrottledProgress, TheStepsOfARunRepaintAtTheSamePace)
 {
     HandTicks t;
