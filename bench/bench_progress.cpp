@@ -16,7 +16,6 @@
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
-#include "bets/BetScoring.h"
 #include "bets/BetText.h"
 #include "bets/BetWorkflow.h"
 #include "bets/ui/BetOptionDialogs.h"
@@ -280,7 +279,7 @@ void BM_ComboStatistics(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_FilterRun)->Arg(0)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterRun)->Arg(0)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterRun)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeepBest)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBets)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
