@@ -165,8 +165,8 @@ private:
     OwnValues m_other;
 };
 
-// The status text and the progress bar move every so many rows; nobody sees
-// the rows in between, and the last row always shows.
+// The status text is made every so many rows (and at the last), not per row:
+// making it costs more than the row. The display shows it at its own pace.
 constexpr size_t kDisplayEvery = 256;
 
 }  // namespace
@@ -251,16 +251,17 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     for (size_t j = nb >= 5 ? nb - 5 : 0; j < nb; ++j)
         addMask(hits5, masks[j], +1);
 
-    // The progress text of panel 2 goes when the pass ends, however it ends.
+    // The progress text (the status bar's panel 2) goes when the pass ends,
+    // however it ends.
     struct ClearStatusText {
-        MainServices &services;
+        Progress &progress;
         bool shown = false;
         ~ClearStatusText()
         {
             if (shown)
-                services.setStatusText(QString());
+                progress.setText(QString());
         }
-    } clearStatusText{m_services};
+    } clearStatusText{progress};
 
     Transaction transaction(m_db);
     const QStringList intColumns = allColumns ? intColumnNames() : QStringList{QStringLiteral("温度值5"), QStringLiteral("温度值10")};
@@ -318,7 +319,7 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
 
         const bool last = i + 1 == rows;
         if (last || i % kDisplayEvery == 0) {
-            m_services.setStatusText(wenDuStatusText(issue));
+            progress.setText(wenDuStatusText(issue));
             clearStatusText.shown = true;
             if (showProgress)
                 progress.setValue(int(i + 1));

@@ -23,9 +23,10 @@ public:
     // Writes every indicator column of the draws fromIssue..toIssue, the
     // temperatures included. The draw before fromIssue is read as the previous
     // draw and left alone; when there is none, the first draw of the range is
-    // written with no repeats and no diagonal neighbours. With showProgress the
-    // history page's progress bar runs over the rows and the status text is
-    // cleared at the end. Throws AppError (bad draw, bad 号码特性) or DbError,
+    // written with no repeats and no diagonal neighbours. The progress text
+    // (the status text, through the history page's progress display) follows
+    // the rows and is cleared at the end; with showProgress the progress bar
+    // runs over the rows as well. Throws AppError (bad draw, bad 号码特性) or DbError,
     // with nothing written.
     void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress);
     // Only 温度值5 and 温度值10 of fromIssue..toIssue.

@@ -133,9 +133,11 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                             highIssue = draw->issue;
                         ++stored;
                         m_timerXZ.stop();
-                        m_services.setStatusText(QStringLiteral("数据下载中：   正在下载 ") +
-                                                 QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) +
-                                                 QStringLiteral(" 期的数据。。。"));
+                        // A text a draw: through the history page's progress
+                        // display, which shows it at its pace.
+                        m_services.historyProgress().setText(
+                            QStringLiteral("数据下载中：   正在下载 ") +
+                            QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) + QStringLiteral(" 期的数据。。。"));
                     } catch (const DbError &e) {
                         // A full disk or an I/O error ends the whole batch.
                         if (e.isStorageFault())
@@ -180,7 +182,8 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         }
     }
     m_timerXZ.stop();
-    m_services.setStatusText(QString());
+    // Cleared through the display too, so that no text of it waits.
+    m_services.historyProgress().setText(QString());
     return result;
 }
 

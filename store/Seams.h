@@ -6,7 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -49,17 +49,54 @@ public:
     virtual bool openUrl(const QString &url) = 0;
 };
 
+// A clock that only goes forward, in milliseconds from an arbitrary start: the
+// pace of long runs (letting events through, repainting their progress).
+// Tests install one that counts, so nothing in them waits for time.
+class Ticks {
+public:
+    virtual ~Ticks() = default;
+    virtual qint64 ms() const;
+};
+
+// Says yes at most once an interval: how often a long run lets events
+// through and its progress displays repaint. The first question after a
+// (re)start of the throttle is answered yes. Reads the given ticks, or the
+// program's (Seams::ticks()) when none is given.
+class Throttle {
+public:
+    static constexpr int kIntervalMs = 30;
+    explicit Throttle(const Ticks *ticks = nullptr) : m_ticks(ticks) {}
+    // True when the interval since the last yes (or restart()) is over; a yes
+    // starts the next interval.
+    bool due();
+    // Starts an interval now: the next yes comes when it is over.
+    void restart();
+    // The next question is answered yes.
+    void expire() { m_running = false; }
+
+private:
+    qint64 now() const;
+
+    const Ticks *m_ticks;
+    qint64 m_since = 0;
+    bool m_running = false;
+};
+
 class EventPump {
 public:
-    virtual ~EventPump() = default;
-    // Lets pending events through, at most every 30 ms.
+    virtual ~EventPump();
+    // Lets pending events through, at most once a Throttle interval after
+    // they last went through (here or in the event loop).
     virtual void pump();
     // Lets pending events through now.
     virtual void pumpNow();
 
 private:
-    static constexpr int kIntervalMs = 30;
-    QElapsedTimer m_timer;
+    void followLoop();
+
+    Throttle m_rhythm;
+    QMetaObject::Connection m_loopAwake;
+    bool m_followingLoop = false;
 };
 
 class Clock {
@@ -84,8 +121,10 @@ namespace Seams {
 Prompter &prompter();
 EventPump &events();
 const Clock &clock();
+const Ticks &ticks();
 // Installs replacements; nullptr restores the default. The caller keeps ownership.
 void setPrompter(Prompter *p);
 void setEvents(EventPump *e);
 void setClock(const Clock *c);
+void setTicks(const Ticks *t);
 }  // namespace Seams

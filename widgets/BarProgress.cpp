@@ -2,23 +2,27 @@
 
 #include <QProgressBar>
 
-void BarProgress::start(int maximum)
+void BarProgress::open()
 {
-    m_bar.setRange(0, std::max(maximum, 1));
-    m_bar.setValue(0);
     m_bar.show();
     m_bar.raise();
 }
 
-void BarProgress::setValue(int value)
+void BarProgress::showRange(int maximum)
+{
+    m_bar.setRange(0, std::max(maximum, 1));
+    m_bar.setValue(0);
+}
+
+void BarProgress::showValue(int value)
 {
     if (value >= m_bar.minimum() && value <= m_bar.maximum())
         m_bar.setValue(value);
 }
 
-void BarProgress::finish() { m_bar.hide(); }
+void BarProgress::close() { m_bar.hide(); }
 
-void BarProgress::setText(const QString &text)
+void BarProgress::showText(const QString &text)
 {
     if (m_statusText)
         m_statusText(text);

@@ -2,19 +2,23 @@
 
 #include "widgets/MyJinDuCTL.h"
 
-void JinDuProgress::start(int maximum)
+void JinDuProgress::open()
 {
     m_c.setTingzhi(false);
-    m_c.setMinJindu(0);
-    m_c.setMaxJindu(maximum);
-    m_c.setValueJindu(0);
     m_c.setStopEnabled(true);
     m_c.show();
     m_c.raise();
 }
 
-void JinDuProgress::setValue(int value) { m_c.setValueJindu(value); }
-void JinDuProgress::finish() { m_c.hide(); }
-void JinDuProgress::setText(const QString &text) { m_c.setTipTxt(text); }
+void JinDuProgress::showRange(int maximum)
+{
+    m_c.setMinJindu(0);
+    m_c.setMaxJindu(maximum);
+    m_c.setValueJindu(0);
+}
+
+void JinDuProgress::showValue(int value) { m_c.setValueJindu(value); }
+void JinDuProgress::close() { m_c.hide(); }
+void JinDuProgress::showText(const QString &text) { m_c.setTipTxt(text); }
 void JinDuProgress::setStopEnabled(bool enabled) { m_c.setStopEnabled(enabled); }
 bool JinDuProgress::stopRequested() const { return m_c.Tingzhi(); }

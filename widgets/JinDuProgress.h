@@ -3,21 +3,24 @@
 // at the start with the range 0..maximum and a live stop button, hidden at the
 // end. The stop request is the flag the control shows as Tingzhi, in the
 // program AppState::UserStop (see MyJinDuCTL::setStopFlag); a new run starts
-// with it cleared.
+// with it cleared. Bar, numbers and tip line repaint at the throttle's pace.
 
-#include "store/Progress.h"
+#include "store/ThrottledProgress.h"
 
 class MyJinDuCTL;
 
-class JinDuProgress : public Progress {
+class JinDuProgress : public ThrottledProgress {
 public:
     explicit JinDuProgress(MyJinDuCTL &control) : m_c(control) {}
-    void start(int maximum) override;
-    void setValue(int value) override;
-    void finish() override;
-    void setText(const QString &text) override;
     void setStopEnabled(bool enabled) override;
     bool stopRequested() const override;
+
+protected:
+    void open() override;
+    void showRange(int maximum) override;
+    void showValue(int value) override;
+    void showText(const QString &text) override;
+    void close() override;
 
 private:
     MyJinDuCTL &m_c;

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 using Controls::name;
 using Controls::named;
 
@@ -57,20 +59,20 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
 
     m_logBox = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
     m_logBox->setReadOnly(true);
-    const auto showLatest = [this] {
-        QTextCursor c = m_logBox->textCursor();
-        c.movePosition(QTextCursor::End);
-        m_logBox->setTextCursor(c);
-        m_logBox->ensureCursorVisible();
-        m_logBox->verticalScrollBar()->setValue(m_logBox->verticalScrollBar()->maximum());
-    };
+    m_logBox->setUndoRedoEnabled(false);
     // Every change of the log leaves its newest entry in view: a run's last
-    // line ("全部过滤缩水完成" and the like) is what the user waits for.
-    connect(&m_log, &OperationLog::changed, this, [this, showLatest](const QString &text) {
-        m_logBox->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        showLatest();
+    // line ("全部过滤缩水完成" and the like) is what the user waits for. While
+    // the busy display is up the box follows the log at the displays' pace (a
+    // run writes two entries a step); it shows the last text when the display goes.
+    connect(&m_log, &OperationLog::changed, this, [this] {
+        m_logWaiting = true;
+        if (!m_busyShown || m_logPace.due())
+            showLog();
     });
-    connect(&m_log, &OperationLog::caretToEndRequested, this, showLatest);
+    connect(&m_log, &OperationLog::caretToEndRequested, this, [this] {
+        if (!m_logWaiting)
+            showLatestEntry();
+    });
 
     m_strip = named(new QWidget(this), QStringLiteral("Pic_subTouZhu"));
     const struct {
@@ -157,6 +159,33 @@ void BetsPage::setButtonsEnabled(bool enabled)
 
 void BetsPage::updateStrip() { m_strip->setEnabled(!m_actionRunning && !m_busyShown); }
 
+void BetsPage::showLog()
+{
+    m_logWaiting = false;
+    // Only what changed is replaced: the log grows with every step, and
+    // setting the whole text would lay every line out again each time.
+    const QString text = QString(m_log.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const auto differ = std::mismatch(m_logShown.cbegin(), m_logShown.cend(), text.cbegin(), text.cend());
+    int same = int(differ.first - m_logShown.cbegin());
+    if (same > 0 && text.at(same - 1).isHighSurrogate())
+        --same;
+    QTextCursor edit(m_logBox->document());
+    edit.setPosition(same);
+    edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit.insertText(text.mid(same));
+    m_logShown = text;
+    showLatestEntry();
+}
+
+void BetsPage::showLatestEntry()
+{
+    QTextCursor c = m_logBox->textCursor();
+    c.movePosition(QTextCursor::End);
+    m_logBox->setTextCursor(c);
+    m_logBox->ensureCursorVisible();
+    m_logBox->verticalScrollBar()->setValue(m_logBox->verticalScrollBar()->maximum());
+}
+
 BetsPage::Bar::Bar(BetsPage &page, bool withStop)
     : m_page(page), m_withStop(withStop), m_bar(*page.m_bar, {}, &page.m_state.UserStop)
 {
@@ -165,6 +194,10 @@ BetsPage::Bar::Bar(BetsPage &page, bool withStop)
 void BetsPage::Bar::start(int maximum)
 {
     m_bar.start(maximum);
+    // The log box, like the bar, shows the run's first change an interval
+    // after the display came up.
+    if (!m_page.m_busyShown)
+        m_page.m_logPace.restart();
     m_page.m_busyShown = true;
     if (m_withStop) {
         m_page.m_stop->show();
@@ -179,5 +212,7 @@ void BetsPage::Bar::finish()
     if (m_withStop)
         m_page.m_stop->hide();
     m_page.m_busyShown = false;
+    if (m_page.m_logWaiting)
+        m_page.showLog();
     m_page.updateStrip();
 }

@@ -8,6 +8,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/Progress.h"
+#include "store/Seams.h"
 #include "widgets/BarProgress.h"
 
 #include <QVector>
@@ -81,6 +82,9 @@ private:
     };
     // The buttons are on only while no action holds them and no busy display is up.
     void updateStrip();
+    // The log box shows the log's text with its newest entry in view.
+    void showLog();
+    void showLatestEntry();
 
     AppState &m_state;
     MainServices &m_services;
@@ -95,6 +99,10 @@ private:
     bool m_actionRunning = false;
     bool m_busyShown = false;
     OperationLog m_log;
+    // A change of the log the box has not shown yet, and the pace it shows them at.
+    bool m_logWaiting = false;
+    QString m_logShown;
+    Throttle m_logPace;
     Bar m_plainBusy{*this, false};
     Bar m_stopBusy{*this, true};
     FilterRun m_run;

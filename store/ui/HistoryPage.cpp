@@ -16,6 +16,7 @@
 #include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "store/ThrottledProgress.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryStrip.h"
 #include "store/ui/TextWindow.h"
@@ -38,18 +39,23 @@
 #include <cmath>
 
 // The progress frame of the export and import: lines done of all lines.
-class HistoryPage::JinduProgress : public Progress {
+class HistoryPage::JinduProgress : public ThrottledProgress {
 public:
     explicit JinduProgress(HistoryPage &page) : m_page(page) {}
-    void start(int maximum) override
+
+protected:
+    void open() override
     {
-        m_page.Label_jindu(1)->setText(QString::number(maximum));
-        m_page.Label_jindu(0)->setText(QStringLiteral("0"));
         m_page.FrameJindu()->show();
         m_page.FrameJindu()->raise();
     }
-    void setValue(int value) override { m_page.Label_jindu(0)->setText(QString::number(value)); }
-    void finish() override { m_page.FrameJindu()->hide(); }
+    void showRange(int maximum) override
+    {
+        m_page.Label_jindu(1)->setText(QString::number(maximum));
+        m_page.Label_jindu(0)->setText(QStringLiteral("0"));
+    }
+    void showValue(int value) override { m_page.Label_jindu(0)->setText(QString::number(value)); }
+    void close() override { m_page.FrameJindu()->hide(); }
 
 private:
     HistoryPage &m_page;

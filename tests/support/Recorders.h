@@ -23,6 +23,9 @@ struct RecordingProgress : Progress {
     bool visible = false;
     // When set, "start(N)" and "finish" are written here too, among the other calls.
     QStringList *log = nullptr;
+    // When set, the texts go here (the history progress's texts are the
+    // status bar's panel 2).
+    QStringList *texts = nullptr;
 
     void start(int maximum) override
     {
@@ -35,6 +38,11 @@ struct RecordingProgress : Progress {
     {
         lastValue = v;
         ++values;
+    }
+    void setText(const QString &text) override
+    {
+        if (texts)
+            *texts << text;
     }
     void finish() override
     {
@@ -66,16 +74,21 @@ struct RecordedServiceCalls {
 };
 
 struct RecordingServices : MainServices, RecordedServiceCalls {
-    RecordingServices() { progress.log = &calls; }
+    RecordingServices() { wireProgress(); }
     RecordingServices(const RecordingServices &other) : MainServices(other), RecordedServiceCalls(other)
     {
-        progress.log = &calls;
+        wireProgress();
     }
     RecordingServices &operator=(const RecordingServices &other)
     {
         RecordedServiceCalls::operator=(other);
-        progress.log = &calls;
+        wireProgress();
         return *this;
+    }
+    void wireProgress()
+    {
+        progress.log = &calls;
+        progress.texts = &statusTexts;
     }
 
     // The last text of the status bar's middle panel.

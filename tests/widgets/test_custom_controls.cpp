@@ -5,6 +5,7 @@
 #include "widgets/MyJinDuCTL.h"
 #include "widgets/UserControlChart.h"
 #include "widgets/Controls.h"
+#include "TestTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST(MyJinDuCTL, KeepsItsSizeAndShowsTheClampedValue)
 
 TEST(JinDuProgress, ALongRunShowsItsProgressAndReadsTheStopButton)
 {
+    HandTicks ticks;
     QWidget parent;
     auto *c = new MyJinDuCTL(&parent);
     c->hide();
@@ -143,13 +145,22 @@ TEST(JinDuProgress, ALongRunShowsItsProgressAndReadsTheStopButton)
     p.start(330);
     EXPECT_FALSE(c->isHidden());
     EXPECT_EQ(c->maxJindu(), 330);
+    EXPECT_EQ(c->tipTxt(), QStringLiteral("正在统计，请稍候．．．"));
+    // Values repaint once an interval, not one by one.
+    p.setValue(54);
+    EXPECT_EQ(c->labelJindu()->text(), QStringLiteral("0"));
+    ticks.now += Throttle::kIntervalMs;
     p.setValue(55);
     EXPECT_EQ(c->labelJindu()->text(), QStringLiteral("55"));
     EXPECT_FALSE(p.stopRequested());
     c->stopButton()->click();
     EXPECT_TRUE(p.stopRequested());
+    // The control ends on the last value.
+    p.setValue(56);
     p.finish();
     EXPECT_TRUE(c->isHidden());
+    EXPECT_EQ(c->ValueJindu(), 56);
+    EXPECT_EQ(c->labelJindu()->text(), QStringLiteral("56"));
     // A new run starts without the old request.
     p.start(10);
     EXPECT_FALSE(p.stopRequested());

@@ -13,12 +13,14 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "WatchedPump.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +121,62 @@ TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
     EXPECT_FALSE(page->cmm_stop()->isVisible());
     EXPECT_TRUE(page->Pic_subTouZhu()->isEnabled());
     EXPECT_TRUE(w->menuBar()->isEnabled());
+    EXPECT_TRUE(page->operationLog().text().contains(QStringLiteral("用户中止,当前记录余：")));
+    EXPECT_FALSE(w->state().UserStop);
+}
+
+TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
+{
+    const qint32 issue = 26030101;
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    // The run's pace is counted, not waited for.
+    CountingTicks ticks;
+    // The program's own pump, not the fixture's: events go through only at its pace.
+    EventPump programPump;
+    Seams::setEvents(&programPump);
+
+    QProgressBar *bar = page->ProgressBar_TouZu_Busy();
+    QPushButton *stop = page->cmm_stop();
+    int repaints = 0;
+    qint64 postedAt = -1, answeredAt = -1;
+    int rowsAtStop = -1;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        ++repaints;
+        if (value < 200 || postedAt >= 0)
+            return;
+        // The bar is well under way: the user clicks stop. The click is queued and
+        // reaches the button only through the event loop.
+        postedAt = ticks.now;
+        const QPointF at = QRectF(stop->rect()).center();
+        QCoreApplication::postEvent(stop, new QMouseEvent(QEvent::MouseButtonPress, at, stop->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(stop, new QMouseEvent(QEvent::MouseButtonRelease, at, stop->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    QObject::connect(stop, &QPushButton::pressed, stop, [&] {
+        answeredAt = ticks.now;
+        rowsAtStop = page->filterRun().busy().value();
+    });
+    page->filterRun().runGuoLuShuoSui(issue);
+    Seams::setEvents(&pump);
+
+    ASSERT_GE(postedAt, 0);
+    ASSERT_GE(rowsAtStop, 0);
+    // The click came through within the stop button's 100 ms (of counted time).
+    EXPECT_LE(answeredAt - postedAt, 100);
+    // The row under way when the click came (in the first step) was the
+    // last one judged: the rows it judged are the ones it removed and the
+    // ones it marked.
+    const int left = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {issue}).toInt();
+    const int marked =
+        Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 过滤标记>=1"), {issue})
+            .toInt();
+    EXPECT_EQ(462 - left + marked, rowsAtStop + 1);
+    EXPECT_EQ(page->filterRun().busy().value(), rowsAtStop + 1);
+    // ... and the bar ends on it, though it repainted only now and then.
+    EXPECT_EQ(bar->value(), rowsAtStop + 1);
+    EXPECT_LT(repaints * 5, rowsAtStop + 1);
+    EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(page->operationLog().text().contains(QStringLiteral("用户中止,当前记录余：")));
     EXPECT_FALSE(w->state().UserStop);
 }

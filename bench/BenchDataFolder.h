@@ -1,0 +1,25 @@
+#pragma once
+// A data folder as a user's last exit leaves it, for benchmarks that start
+// the main window: its archive holds count synthetic draws with their
+// indicators, in single-user mode; nothing of it is open afterwards.
+
+#include "SyntheticHistoryDb.h"
+
+#include "indicators/HistoryIndicatorPass.h"
+
+#include <QFile>
+
+inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count)
+{
+    const AppPaths paths = openBenchWorkingCopy(dir);
+    storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
+    HistoryIndicatorPass().calcWholeHistory(false);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
+    WorkingDatabase::closeDatabase();
+    QFile icon(paths.archiveSecondMember());
+    icon.open(QIODevice::WriteOnly);
+    icon.write(QByteArray(4286, 'i'));
+    icon.close();
+    WorkingDatabase(paths).saveAtExit();
+    return paths;
+}

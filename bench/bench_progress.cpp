@@ -1,0 +1,297 @@
+// What the user waits for: the long runs through the real main window
+// (offscreen, shown on the tab the run belongs to, with its progress
+// displays, logs and grids), each against the same logic alone (no window, no
+// display), alternately in the same run, on a 100,000-draw history:
+//  - the filter run with every condition on (every value allowed, so every
+//    step walks every row) over the 462 combinations of all eleven picks, and
+//    over 50,000 imported rows;
+//  - keeping the best 5 of 50,000 bets;
+//  - the import of a 50,000-line bet file (the button's path: file, options,
+//    read, store, log, grid);
+//  - the whole-history indicator pass with its bar and status text;
+//  - the combination statistics of 5 numbers (its 3,001-draw table, then the
+//    462 combinations; the window's click also shows the result window).
+// Printed: window / logic alone, for each.
+#include "BenchDataFolder.h"
+#include "BenchMain.h"
+#include "BenchRatio.h"
+
+#include "bets/BetText.h"
+#include "bets/BetWorkflow.h"
+#include "bets/ui/BetOptionDialogs.h"
+#include "bets/ui/BetsPage.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "indicators/HistoryIndicatorPass.h"
+#include "omission/ComboStatistics.h"
+#include "shell/MainWindow.h"
+#include "store/AppState.h"
+#include "store/Gbk.h"
+#include "store/IssueQueries.h"
+#include "store/MainServices.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
+#include "widgets/DialogRunner.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr std::size_t kDraws = 100000;
+constexpr std::size_t kImportedRows = 50000;
+// Above every issue of the synthetic history.
+constexpr qint32 kIssue = 99010101;
+
+using Combo = std::array<int, 5>;
+
+// The bets page's questions without a person: the file dialog hands over the
+// bet file, every message takes its first button.
+struct BenchPrompter : Prompter {
+    QString file;
+    PromptAnswer message(const QString &, PromptIcon, PromptButtons buttons, const QString &) override
+    {
+        return defaultAnswer(buttons);
+    }
+    QString input(const QString &, const QString &, const QString &, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
+    QString fileDialog(const FileDialogRequest &) override { return file; }
+    bool startProgram(const QString &, const QStringList &, const QString &) override { return false; }
+    bool openUrl(const QString &) override { return false; }
+};
+
+// The bets page without a window: no displays, the import options the
+// window's hook chooses.
+struct QuietBetsView : BetsView {
+    QString currentGridIssueText() override { return QString(); }
+    void showDrawnBalls(qint32, const std::array<bool, 12> &) override {}
+    std::optional<BetExportOptions> askExportOptions() override { return std::nullopt; }
+    std::optional<BetImportOptions> askImportOptions() override { return BetImportOptions{BetLayout::NumbersOnly, kIssue}; }
+    void showExportedText(const QString &) override {}
+    void setButtonsEnabled(bool) override {}
+    Progress &busy() override { return noProgress(); }
+    Progress &busyWithStop() override { return noProgress(); }
+};
+
+// The issue's rows in 日志表, as an expansion or an import leaves them.
+void storeRows(const std::vector<Combo> &rows)
+{
+    bareExec("BEGIN");
+    bareExec("DELETE FROM 日志表");
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(sqliteHandle(),
+                       "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
+                       "VALUES (?,?,?,?,?,?,?,?,0,0,0,0)",
+                       -1, &st, nullptr);
+    int id = 0;
+    for (const Combo &c : rows) {
+        ++id;
+        sqlite3_bind_int(st, 1, id);
+        sqlite3_bind_int(st, 2, id);
+        sqlite3_bind_int(st, 3, kIssue);
+        for (int i = 0; i < 5; ++i)
+            sqlite3_bind_int(st, 4 + i, c[size_t(i)]);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    bareExec("COMMIT");
+}
+
+// A data folder whose archive holds the history with its indicators, in
+// single-user mode; the main window started on it and shown; the same logic
+// beside it on the same database, with its own state, log and no display.
+struct Stage {
+    QTemporaryDir dir;
+    AppPaths paths;
+    std::unique_ptr<MainWindow> window;
+    BenchPrompter prompter;
+    AppState state;
+    OperationLog log;
+    std::unique_ptr<FilterRun> run;
+    QuietBetsView view;
+    std::unique_ptr<BetWorkflow> flow;
+    std::vector<Combo> imported;
+    QString betFile;
+
+    Stage()
+    {
+        paths = makeBenchDataFolder(dir, kDraws);
+        window = std::make_unique<MainWindow>(paths);
+        if (!window->Form_Load())
+            return;
+        window->show();
+        QApplication::processEvents();
+        Seams::setPrompter(&prompter);
+        DialogRunner::setHook([](QDialog &d) {
+            if (auto *import = dynamic_cast<BetImportDialog *>(&d)) {
+                import->Txt_FromFileQS()->setText(QString::number(kIssue));
+                import->cmm_ToFileOK_Click();
+            }
+        });
+        state.paths = paths;
+        run = std::make_unique<FilterRun>(state, noServices(), log, noProgress());
+        flow = std::make_unique<BetWorkflow>(state, noServices(), view, log, *run);
+
+        // Every condition on, every value allowed; the history match over the
+        // latest 1,000 draws.
+        bareExec("UPDATE 过滤条件使用情况 SET 使用情况=1");
+        bareExec("UPDATE 过滤条件 SET VALUE=1");
+        bareExec("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=1000, 匹配值=5");
+
+        const std::vector<Combo> all = allFiveNumberCombinations();
+        std::mt19937 rng(7);
+        for (std::size_t i = 0; i < kImportedRows; ++i)
+            imported.push_back(all[rng() % all.size()]);
+        betFile = dir.filePath(QStringLiteral("bets.txt"));
+        BetExportOptions o;
+        o.separator = QStringLiteral(" ");
+        QString text;
+        int i = 0;
+        for (const Combo &b : imported)
+            BetText::appendExportRow(text, o, ++i, {i, kIssue, b});
+        QFile f(betFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(Gbk::encode(text));
+        prompter.file = betFile;
+    }
+    ~Stage()
+    {
+        DialogRunner::setHook({});
+        Seams::setPrompter(nullptr);
+        flow.reset();
+        run.reset();
+        window.reset();
+        WorkingDatabase::closeDatabase();
+    }
+    bool ready() const { return window && run; }
+    BetsPage &page() const { return *window->betsPage(); }
+    // The tab the run belongs to, in view, its paints done.
+    void onTab(int index) const
+    {
+        window->selectTopTab(index);
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<Stage> g_stage;
+Stage *stage(benchmark::State &state)
+{
+    if (!g_stage)
+        g_stage = std::make_unique<Stage>();
+    if (!g_stage->ready()) {
+        state.SkipWithError("the main window did not start");
+        return nullptr;
+    }
+    return g_stage.get();
+}
+
+// Times the work through the window against the same work alone, alternately;
+// reset puts the database back before each.
+template <typename Reset, typename Window, typename Alone>
+void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset, Window inWindow, Alone alone)
+{
+    double windowTotal = 0, aloneTotal = 0;
+    for (auto _ : state) {
+        reset();
+        QApplication::processEvents();
+        auto t0 = std::chrono::steady_clock::now();
+        alone();
+        aloneTotal += secondsSince(t0);
+        reset();
+        QApplication::processEvents();
+        t0 = std::chrono::steady_clock::now();
+        inWindow();
+        const double w = secondsSince(t0);
+        windowTotal += w;
+        state.SetIterationTime(w);
+    }
+    reportRatio(state, name, windowTotal, aloneTotal);
+}
+
+void BM_FilterRun(benchmark::State &state)
+{
+    Stage *s = stage(state);
+    if (!s)
+        return;
+    s->onTab(3);
+    const bool imported = state.range(0) != 0;
+    const std::vector<Combo> rows = imported ? s->imported : allFiveNumberCombinations();
+    windowVsAlone(state,
+                  imported ? "filter run, every condition, 50,000 imported rows: window / alone"
+                           : "filter run, every condition, 462 combinations: window / alone",
+                  [&rows] { storeRows(rows); },
+                  [s] { s->page().filterRun().runGuoLuShuoSui(kIssue); },
+                  [s] { s->run->runGuoLuShuoSui(kIssue); });
+}
+
+void BM_KeepBest(benchmark::State &state)
+{
+    Stage *s = stage(state);
+    if (!s)
+        return;
+    s->onTab(3);
+    windowVsAlone(state, "keep the best 5 of 50,000 bets: window / alone", [s] { storeRows(s->imported); },
+                  [s] { s->page().workflow().haoMaFenXi(kIssue, 5); },
+                  [s] { s->flow->haoMaFenXi(kIssue, 5); });
+}
+
+void BM_ImportBets(benchmark::State &state)
+{
+    Stage *s = stage(state);
+    if (!s)
+        return;
+    s->onTab(3);
+    windowVsAlone(state, "import of a 50,000-line bet file: window / alone", [] { bareExec("DELETE FROM 日志表"); },
+                  [s] { s->page().cmmTouZhu_Click(4); }, [s] { s->flow->cmmTouZhu_Click(4); });
+}
+
+void BM_IndicatorPass(benchmark::State &state)
+{
+    Stage *s = stage(state);
+    if (!s)
+        return;
+    s->onTab(1);
+    const IssueQueries q;
+    const qint32 first = q.getFirstQiHao(), last = q.getMaxQiHao();
+    windowVsAlone(state, "whole-history indicator pass over 100,000 draws: window / alone", [] {},
+                  [s, first, last] { s->window->calc_HistoryZhiBiao(first, last, true); },
+                  [first, last] { HistoryIndicatorPass(noServices()).calc_HistoryZhiBiao(first, last, true); });
+}
+
+void BM_ComboStatistics(benchmark::State &state)
+{
+    Stage *s = stage(state);
+    if (!s)
+        return;
+    s->onTab(1);
+    windowVsAlone(state, "combination statistics of 5 numbers: window / alone", [] {},
+                  [s] { s->window->cmmHaomayltj_Click(4); },
+                  [s] { ComboStatistics::cmmHaomayltj_Click(4, s->state, noServices(), {}); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_FilterRun)->Arg(0)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterRun)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepBest)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBets)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorPass)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComboStatistics)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        g_stage.reset();
+        printBenchRatios();
+    });
+}
