@@ -23,6 +23,22 @@ const QString &separators()
     return s;
 }
 
+// An export with both the running number and the issue starts its lines with
+// the running number: when the field after the first one is beyond any bet
+// number, it is the issue, and the first field is dropped.
+void dropRunningNumberBeforeIssue(QString &line)
+{
+    qsizetype n = 0;
+    while (n < line.size() && isDigit(line[n]))
+        ++n;
+    qsizetype next = n;
+    while (next < line.size() && separators().contains(line[next]))
+        ++next;
+    if (n > 0 && next > n && next < line.size() && isDigit(line[next]) &&
+        DrawLineRule::leadingNumber(line.mid(next)) > 11)
+        line = line.mid(next);
+}
+
 }  // namespace
 
 namespace BetText {
@@ -95,6 +111,7 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout, bo
     if (layout == BetLayout::IssueFirst) {
         // The issue is the run of digits the line starts with, whatever its
         // width, so the lines this program exports read back.
+        dropRunningNumberBeforeIssue(line);
         qsizetype n = 0;
         while (n < line.size() && isDigit(line[n]))
             ++n;
@@ -126,6 +143,13 @@ std::optional<BetLine> parseImportLine(const QString &text, BetLayout layout, bo
         line = line.mid(comma >= 0 ? comma : from);
         const qsizetype d = firstDigit(line);
         line = d < 0 ? QString() : line.mid(d);
+        // An export with the issue too puts it after the running number; the
+        // bets take the issue of the window.
+        if (DrawLineRule::leadingNumber(line) > 11) {
+            const qsizetype next = line.indexOf(QLatin1Char(','));
+            const qsizetype digit = next < 0 ? -1 : firstDigit(line.mid(next));
+            line = digit < 0 ? QString() : line.mid(next + digit);
+        }
     }
 
     std::array<qint64, 5> numbers{};

@@ -214,6 +214,11 @@ TEST_F(BetFilesTest, RoundTripGivesTheSameList)
         {BetLayout::IssueFirst, {false, true, true, false}, QStringLiteral("，")},
         {BetLayout::RunningNumberFirst, {true, false, true, true}, QStringLiteral("#")},
         {BetLayout::RunningNumberFirst, {true, false, true, false}, QStringLiteral("+")},
+        // Running number, issue and numbers read back in either layout that names one of them.
+        {BetLayout::IssueFirst, {true, true, true, false}, QStringLiteral(",")},
+        {BetLayout::IssueFirst, {true, true, true, true}, QStringLiteral(" ")},
+        {BetLayout::RunningNumberFirst, {true, true, true, false}, QStringLiteral(",")},
+        {BetLayout::RunningNumberFirst, {true, true, true, true}, QStringLiteral("+")},
     };
     // Issues of every length the store takes.
     for (const qint32 issue : {kIssue, 2026121241, 2147483646})

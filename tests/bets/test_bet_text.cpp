@@ -125,6 +125,10 @@ TEST(BetImportLine, Layouts)
         {"，　3 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
         {"No.7 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
         {"-5 01,02,03,04", L::RunningNumberFirst, none},
+        // An export of all three fields: the issue after the running number is passed over.
+        {"1   2026121244 03,04,06,07,11", L::RunningNumberFirst, N{3, 4, 6, 7, 11}},
+        {"12  11031510 01 02 03 04 05", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},
+        {"12 01 02 03 04 05 06", L::RunningNumberFirst, N{1, 2, 3, 4, 5}},  // 01 is a bet number, not an issue
         {"11031510 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
         {"11031510 01,03,05,07,09", L::IssueFirst, N{1, 3, 5, 7, 9}, 11031510},
         {"11031510,01,02,03,04,05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
@@ -140,9 +144,14 @@ TEST(BetImportLine, Layouts)
         {"期号 01 02 03 04 05", L::IssueFirst, none},
         {"99999999999 01 02 03 04 05", L::IssueFirst, none},
         {"11031510 01 02 03 04", L::IssueFirst, none},
+        // An export of all three fields: the running number before the issue is passed over.
+        {"1   2026121244 03,04,06,07,11", L::IssueFirst, N{3, 4, 6, 7, 11}, 2026121244},
+        {"9999 11031510 01 02 03 04 05", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
+        {"1   2147483647 01 02 03 04 05", L::IssueFirst, none},
+        {"11031510 01 02 03 04 05 06", L::IssueFirst, N{1, 2, 3, 4, 5}, 11031510},
     };
     const std::set<std::string> aboveRange{"99999999999 01 02 03 04 05", "2147483647 01 02 03 04 05",
-                                           "4294967297 01 02 03 04 05"};
+                                           "4294967297 01 02 03 04 05", "1   2147483647 01 02 03 04 05"};
     for (const ImportCase &c : cases) {
         SCOPED_TRACE(std::string(c.line) + " layout " + std::to_string(int(c.layout)));
         bool outOfRange = false;
