@@ -41,7 +41,7 @@ MainWindow::MainWindow(const AppPaths &paths, QWidget *parent) : QMainWindow(par
     buildFrame();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { m_startPrompts.uninstall(); }
 
 void MainWindow::Form_Initialize()
 {

@@ -10,6 +10,7 @@
 #include "widgets/JinDuProgress.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainLayout.h"
+#include "shell/SplashWindow.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
@@ -36,7 +37,6 @@ class OtherPage;
 class QAction;
 class QLabel;
 class QMenu;
-class SplashWindow;
 class StatisticsFrame;
 class TabStrip;
 
@@ -217,6 +217,8 @@ private:
     bool m_sessionEndPending = false;
 
     std::unique_ptr<SplashWindow> m_splash;
+    // The start-up's questions take the splash away first.
+    PromptsOverSplash m_startPrompts;
     QWidget *m_client = nullptr;
     QWidget *m_mainArea = nullptr;
     QWidget *m_buttonFrame = nullptr;

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using TextHelpers::descrambleText;
@@ -46,6 +47,8 @@ const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 bool MainWindow::Form_Load()
 {
+    m_startPrompts.install(nullptr);
+    const auto putBack = qScopeGuard([this] { m_startPrompts.uninstall(); });
     Prompter &ask = Seams::prompter();
     try {
         // The temporary folder was taken and a second instance refused in
@@ -56,6 +59,7 @@ bool MainWindow::Form_Load()
         hide();
         m_splash = std::make_unique<SplashWindow>();
         m_splash->showNow();
+        m_startPrompts.install(m_splash.get());
 
         // No help file is looked for: nothing here opens one (the help texts
         // are built in, HelpTexts). A missing or damaged working database is

@@ -32,3 +32,63 @@ void SplashWindow::showNow()
     repaint();
     QCoreApplication::processEvents();
 }
+
+void PromptsOverSplash::install(SplashWindow *splash)
+{
+    m_splash = splash;
+    if (m_inner)
+        return;
+    m_inner = &Seams::prompter();
+    Seams::setPrompter(this);
+}
+
+void PromptsOverSplash::uninstall()
+{
+    if (!m_inner)
+        return;
+    if (&Seams::prompter() == this)
+        Seams::setPrompter(m_inner);
+    m_inner = nullptr;
+    m_splash = nullptr;
+}
+
+Prompter &PromptsOverSplash::inner() { return m_inner ? *m_inner : Seams::prompter(); }
+
+void PromptsOverSplash::hideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
+}
+
+PromptAnswer PromptsOverSplash::message(const QString &text, PromptIcon icon, PromptButtons buttons,
+                                        const QString &title)
+{
+    hideSplash();
+    return inner().message(text, icon, buttons, title);
+}
+
+void PromptsOverSplash::notice(const QString &text, PromptIcon icon)
+{
+    hideSplash();
+    inner().notice(text, icon);
+}
+
+QString PromptsOverSplash::input(const QString &prompt, const QString &title, const QString &defaultText,
+                                 bool *cancelled)
+{
+    hideSplash();
+    return inner().input(prompt, title, defaultText, cancelled);
+}
+
+QString PromptsOverSplash::fileDialog(const FileDialogRequest &request)
+{
+    hideSplash();
+    return inner().fileDialog(request);
+}
+
+bool PromptsOverSplash::startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    return inner().startProgram(program, arguments, workingDir);
+}
+
+bool PromptsOverSplash::openUrl(const QString &url) { return inner().openUrl(url); }

@@ -169,17 +169,26 @@ TEST(StartupSequence, StepsRunInTheirOrder)
     w.Form_Unload(false);
 }
 
-TEST(StartupSequence, TheSplashWindowStandsWhileTheSlowStepsRun)
+TEST(StartupSequence, TheSplashWindowStandsWhileTheSlowStepsRunAndGivesWayToAMessage)
 {
     TestEnv env(false);
     QFile::remove(env.paths().dataArchiveFile());
     ScriptedPrompter prompter;
     SpyWindow w(env.paths());
-    bool splashShown = false;
-    prompter.onMessage = [&](const PromptRecord &) { splashShown = w.splash() && w.splash()->isVisible(); };
+    // The splash stands on top of every window: a message of the start-up
+    // would wait unseen behind it.
+    bool splashMade = false;
+    bool splashShown = true;
+    prompter.onMessage = [&](const PromptRecord &) {
+        splashMade = w.splash() != nullptr;
+        splashShown = splashMade && w.splash()->isVisible();
+    };
     EXPECT_FALSE(w.Form_Load());
-    EXPECT_TRUE(splashShown);
+    EXPECT_TRUE(splashMade);
+    EXPECT_FALSE(splashShown);
     EXPECT_EQ(w.splash(), nullptr);
+    // The start-up's own prompter is put back.
+    EXPECT_EQ(&Seams::prompter(), &prompter);
 }
 
 TEST(StartupSequence, WithDrawsTheEntryRowOffersTheComingIssue)
