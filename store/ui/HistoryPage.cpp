@@ -524,6 +524,7 @@ void HistoryPage::cmdClearFilter_Click() { m_grid->clearFilters(); }
 
 void HistoryPage::TDBGridHistory_markRecordsDeleted()
 {
+    offerComingIssue();
     m_services.showStatusBar();
     m_state.HistoryRowsDeleted = true;
 }

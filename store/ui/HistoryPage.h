@@ -147,8 +147,12 @@ private:
     // above give or take the room.
     void fitStripToTools(int toolsLeft);
     void centreOverlays();
-    // The history changed: the omission page and the status bar follow it.
+    // The history changed: the omission page, the status bar and the entry
+    // row's issue follow it.
     void followHistoryChange();
+    // The entry row offers the coming issue, unless a draw is being typed
+    // into its number boxes; an empty history offers none.
+    void offerComingIssue();
     // Starts TimerHuadong, which slides the entry boxes into sight.
     void startSlidingIn();
     // The draw of the grid's row left the history through the grid.

@@ -109,9 +109,19 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
 
 void HistoryPage::followHistoryChange()
 {
+    offerComingIssue();
     m_services.loadCombo_QSofYLFX();
     m_services.showYLFX();
     m_services.showStatusBar();
+}
+
+void HistoryPage::offerComingIssue()
+{
+    for (int k = 1; k <= 5; ++k)
+        if (!m_textHistory[k]->text().isEmpty())
+            return;
+    const qint32 coming = IssueQueries().getUpcomingQiHao();
+    m_textHistory[0]->setText(coming > 1 ? QString::number(coming) : QString());
 }
 
 void HistoryPage::cmm_scls_Click()

@@ -428,6 +428,45 @@ TEST_F(HistoryPageTest, ClearingAndImportingRefreshTheStatusBar)
     EXPECT_EQ(services.statusBarRefreshes, 3);
 }
 
+// After every change of the history the entry row offers the coming issue,
+// so a draw typed next does not land under an issue of the history before.
+TEST_F(HistoryPageTest, TheEntryRowFollowsEveryChangeOfTheHistory)
+{
+    fill(3, 26121301);
+    page->TextHistory(0)->setText(QStringLiteral("26121304"));
+
+    // An import of another history in place of the old one.
+    const QString path = env.root() + QStringLiteral("/ten-digit.txt");
+    writeFileBytes(path, Gbk::encode(QStringLiteral("2026121241 01 02 03 04 05\r\n2026121242 01 02 03 04 06\r\n")));
+    ask.answerFile(path);
+    ask.answerMessage(PromptAnswer::Yes);
+    page->newBtnHistory_Click(99);
+    ASSERT_EQ(HistoryStore().getHistoryCount(), 2);
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("2026121243"));
+
+    // The newest draw deleted through the grid.
+    page->setupHistoryGrid();
+    QTableView *left = page->TDBGridHistory()->leftView();
+    left->selectRow(model().rowCount() - 1);
+    QTest::keyClick(left, Qt::Key_Delete);
+    ASSERT_FALSE(HistoryStore().hasIssue(2026121242));
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("2026121242"));
+
+    // A draw being typed keeps its issue.
+    page->TextHistory(0)->setText(QStringLiteral("2026121250"));
+    page->TextHistory(1)->setText(QStringLiteral("3"));
+    ask.answerMessage(PromptAnswer::Yes);
+    page->newBtnHistory_Click(3);
+    ASSERT_EQ(HistoryStore().getHistoryCount(), 0);
+    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("2026121250"));
+
+    // An empty history offers no issue.
+    page->TextHistory(1)->clear();
+    ask.answerMessage(PromptAnswer::Yes);
+    page->newBtnHistory_Click(3);
+    EXPECT_EQ(page->TextHistory(0)->text(), QString());
+}
+
 // The search tip comes at the first keystroke in the filter row; it is a box
 // that does not wait, so the keys typed next still go into the cell.
 TEST_F(HistoryPageTest, TheSearchTipDoesNotTakeTheNextKeys)
