@@ -99,7 +99,8 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     if (address.isEmpty()) {
         // Nothing to wait for: no page is set for the type.
         m_timerXZ.stop();
-        m_services.setStatusText(TextHelpers::shortDateText(date) + QStringLiteral("  数据：   没有设置开奖结果网页的地址。  "));
+        // Short enough for the status bar's middle panel at the designed size.
+        m_services.setStatusText(QStringLiteral("未设置开奖网页地址"));
         if (showMessages)
             ask.message(noPageText(lotteryName), PromptIcon::Critical);
         return false;

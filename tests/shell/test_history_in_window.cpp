@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -186,6 +187,10 @@ TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
     EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("guangdong=")));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(HistoryStore().getHistoryCount(), 0);
+    // The status bar says it too, whole, at the window's designed size.
+    QLabel *status = w->StatusBar()->panel(2);
+    EXPECT_TRUE(status->text() == QStringLiteral("未设置开奖网页地址")) << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
     writeFileBytes(env.paths().settingsFile(),

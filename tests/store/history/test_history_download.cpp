@@ -228,7 +228,7 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
         EXPECT_TRUE(text.contains(env.paths().settingsFile())) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("[Results]"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.key) + QStringLiteral("="))) << text.toStdString();
-        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("2026/3/1  数据：   没有设置开奖结果网页的地址。  "));
+        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("未设置开奖网页地址"));
         EXPECT_FALSE(unset.bannerRunning());
     }
     EXPECT_EQ(counting.calls, 0) << "nothing was asked of the network";
