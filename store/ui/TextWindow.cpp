@@ -3,6 +3,7 @@
 #include "store/Gbk.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "widgets/DialogRunner.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -39,6 +40,8 @@ TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Q
 TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
 {
     auto *w = new TextWindow(text, parent);
+    // Over the window it came from, not where the window manager puts new windows.
+    DialogRunner::centre(*w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -665,12 +665,16 @@ TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
     EXPECT_EQ(services.passes.last(), std::make_tuple(1, 11031522, true));
     EXPECT_FALSE(page->FrameJindu()->isVisible());
 
+    page->setGeometry(60, 40, 700, 520);
     page->cmm_Daocu_Click();
     TextWindow *shown = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *t = qobject_cast<TextWindow *>(w))
             shown = t;
     ASSERT_NE(shown, nullptr);
+    // It stands over the window it came from.
+    const QPoint offset = shown->frameGeometry().center() - page->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << "," << offset.y();
     EXPECT_EQ(shown->text(), QStringLiteral("11031509 01 04 06 09 11\n11031510 02 04 07 09 11\n"
                                             "11031520 01 02 03 04 05\n11031521 01 02 03 04 06\n"));
     const QString saved = env.root() + QStringLiteral("/saved.txt");
