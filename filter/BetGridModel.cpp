@@ -3,6 +3,9 @@
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 const std::array<const char16_t *, BetGridModel::kColumns> kNames = {
     u"ID", u"序号", u"期号", u"号码1", u"号码2", u"号码3", u"号码4", u"号码5",
@@ -18,26 +21,83 @@ bool BetGridModel::isHiddenColumn(int column) { return column == ID || column >=
 
 BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+namespace {
+constexpr int kSeq = BetGridModel::XuHao - 1, kIssue = BetGridModel::QiHao - 1;
+}  // namespace
+
+bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows)
+{
+    QStringList columns;
+    for (int c = 0; c < kColumns; ++c)
+        columns << columnName(c);
+    SqliteStatement st(Sql::mainDb(),
+                       QStringLiteral("SELECT %1 FROM 日志表%2").arg(columns.join(QLatin1Char(',')), order));
+    // The order is kept in 32-bit keys where a Null sorts first, as in SQLite;
+    // a key that is no such whole number needs SQLite's own order.
+    bool plainKeys = true;
+    while (st.step()) {
+        ids.push_back(st.columnInt(0));
+        Row r;
+        for (int c = 1; c < kColumns; ++c)
+            r[size_t(c - 1)] = st.columnIsNull(c) ? kNull : qint32(st.columnInt(c));
+        for (int k : {kSeq, kIssue})
+            if (!st.columnIsNull(k + 1) &&
+                (!st.columnIsInteger(k + 1) || st.columnInt(k + 1) != r[size_t(k)] || r[size_t(k)] == kNull))
+                plainKeys = false;
+        rows.push_back(r);
+    }
+    return plainKeys;
+}
+
+void BetGridModel::sortIntoGridOrder(std::vector<qint64> &ids, std::vector<Row> &rows)
+{
+    const auto before = [&ids, &rows](size_t a, size_t b) {
+        const Row &x = rows[a], &y = rows[b];
+        if (x[size_t(kIssue)] != y[size_t(kIssue)])
+            return x[size_t(kIssue)] < y[size_t(kIssue)];
+        if (x[size_t(kSeq)] != y[size_t(kSeq)])
+            return x[size_t(kSeq)] < y[size_t(kSeq)];
+        return ids[a] < ids[b];
+    };
+    bool sorted = true;
+    for (size_t i = 1; i < rows.size() && sorted; ++i)
+        sorted = before(i - 1, i);
+    if (sorted)
+        return;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), before);
+    std::vector<qint64> sortedIds;
+    std::vector<Row> sortedRows;
+    sortedIds.reserve(order.size());
+    sortedRows.reserve(order.size());
+    for (size_t i : order) {
+        sortedIds.push_back(ids[i]);
+        sortedRows.push_back(rows[i]);
+    }
+    ids = std::move(sortedIds);
+    rows = std::move(sortedRows);
+}
+
 void BetGridModel::refresh()
 {
     std::vector<qint64> ids;
     std::vector<Row> rows;
+    bool sortHere = false;
     try {
-        QStringList columns;
-        for (int c = 0; c < kColumns; ++c)
-            columns << columnName(c);
-        SqliteStatement st(Sql::mainDb(), QStringLiteral("SELECT %1 FROM 日志表 ORDER BY 期号 ASC, 序号 ASC, ID ASC")
-                                              .arg(columns.join(QLatin1Char(','))));
-        while (st.step()) {
-            ids.push_back(st.columnInt(0));
-            Row r;
-            for (int c = 1; c < kColumns; ++c)
-                r[size_t(c - 1)] = st.columnIsNull(c) ? kNull : qint32(st.columnInt(c));
-            rows.push_back(r);
+        // In the table's own order, without a sort in SQLite, then put in the
+        // grid's order here (most lists are in it already).
+        sortHere = readRows(QString(), ids, rows);
+        if (!sortHere) {
+            ids.clear();
+            rows.clear();
+            readRows(QStringLiteral(" ORDER BY 期号 ASC, 序号 ASC, ID ASC"), ids, rows);
         }
     } catch (const DbError &) {
         // The grid shows what could be read; the next refresh tries again.
     }
+    if (sortHere)
+        sortIntoGridOrder(ids, rows);
     beginResetModel();
     m_ids = std::move(ids);
     m_rows = std::move(rows);

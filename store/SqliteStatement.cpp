@@ -87,6 +87,11 @@ qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int6
 
 bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+bool SqliteStatement::columnIsInteger(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
 void SqliteStatement::fail() const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));

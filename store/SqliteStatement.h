@@ -37,6 +37,8 @@ public:
     // Columns are numbered from 0.
     qint64 columnInt(int column) const;
     bool columnIsNull(int column) const;
+    // True when the value is stored as a whole number (not a Null, text or real).
+    bool columnIsInteger(int column) const;
 
 private:
     [[noreturn]] void fail() const;
