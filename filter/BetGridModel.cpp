@@ -1,10 +1,8 @@
 #include "filter/BetGridModel.h"
 
+#include "filter/RowOrder.h"
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 const std::array<const char16_t *, BetGridModel::kColumns> kNames = {
@@ -49,36 +47,6 @@ bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std:
     return plainKeys;
 }
 
-void BetGridModel::sortIntoGridOrder(std::vector<qint64> &ids, std::vector<Row> &rows)
-{
-    const auto before = [&ids, &rows](size_t a, size_t b) {
-        const Row &x = rows[a], &y = rows[b];
-        if (x[size_t(kIssue)] != y[size_t(kIssue)])
-            return x[size_t(kIssue)] < y[size_t(kIssue)];
-        if (x[size_t(kSeq)] != y[size_t(kSeq)])
-            return x[size_t(kSeq)] < y[size_t(kSeq)];
-        return ids[a] < ids[b];
-    };
-    bool sorted = true;
-    for (size_t i = 1; i < rows.size() && sorted; ++i)
-        sorted = before(i - 1, i);
-    if (sorted)
-        return;
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), before);
-    std::vector<qint64> sortedIds;
-    std::vector<Row> sortedRows;
-    sortedIds.reserve(order.size());
-    sortedRows.reserve(order.size());
-    for (size_t i : order) {
-        sortedIds.push_back(ids[i]);
-        sortedRows.push_back(rows[i]);
-    }
-    ids = std::move(sortedIds);
-    rows = std::move(sortedRows);
-}
-
 void BetGridModel::refresh()
 {
     std::vector<qint64> ids;
@@ -97,7 +65,16 @@ void BetGridModel::refresh()
         // The grid shows what could be read; the next refresh tries again.
     }
     if (sortHere)
-        sortIntoGridOrder(ids, rows);
+        RowOrder::sortTogether(
+            [&ids, &rows](size_t a, size_t b) {
+                const Row &x = rows[a], &y = rows[b];
+                if (x[size_t(kIssue)] != y[size_t(kIssue)])
+                    return x[size_t(kIssue)] < y[size_t(kIssue)];
+                if (x[size_t(kSeq)] != y[size_t(kSeq)])
+                    return x[size_t(kSeq)] < y[size_t(kSeq)];
+                return ids[a] < ids[b];
+            },
+            ids, rows);
     beginResetModel();
     m_ids = std::move(ids);
     m_rows = std::move(rows);

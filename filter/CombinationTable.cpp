@@ -1,5 +1,6 @@
 #include "filter/CombinationTable.h"
 
+#include "filter/RowOrder.h"
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
 
@@ -44,27 +45,53 @@ int countAll(const QSqlDatabase &db)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact)
 {
     QString sql = QStringLiteral(
         "SELECT ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表 WHERE 期号=?");
     if (candidatesOnly)
         sql += QStringLiteral(" AND 过滤标记>=0");
-    sql += QStringLiteral(" ORDER BY 序号 ASC, ID ASC");
-    SqliteStatement st(db, sql);
-    st.bindInt(1, issue);
     std::vector<BetRow> rows;
-    while (st.step()) {
-        BetRow r;
-        r.id = st.columnInt(0);
-        r.seq = intOrZero(st, 1);
-        r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
-        r.mark = intOrZero(st, 7);
-        r.wheel = intOrZero(st, 8);
-        r.chosen = intOrZero(st, 9);
-        r.score = intOrZero(st, 10);
-        rows.push_back(r);
+    // SQLite orders a Null 序号 before every number.
+    std::vector<char> seqNull;
+    // Read as they lie, then put in 序号 and ID order here; a 序号 that is
+    // neither a Null nor a 32-bit whole number needs SQLite's own order.
+    const auto read = [&](const QString &text) {
+        SqliteStatement st(db, text);
+        st.bindInt(1, issue);
+        bool exact = true;
+        while (st.step()) {
+            BetRow r;
+            r.id = st.columnInt(0);
+            r.seq = intOrZero(st, 1);
+            if (!st.columnIsNull(1) && (!st.columnIsInteger(1) || st.columnInt(1) != r.seq))
+                exact = false;
+            r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
+            r.mark = intOrZero(st, 7);
+            r.wheel = intOrZero(st, 8);
+            r.chosen = intOrZero(st, 9);
+            r.score = intOrZero(st, 10);
+            rows.push_back(r);
+            seqNull.push_back(st.columnIsNull(1));
+        }
+        return exact;
+    };
+    const bool exact = read(sql);
+    if (exact) {
+        RowOrder::sortTogether(
+            [&rows, &seqNull](size_t a, size_t b) {
+                if (seqNull[a] != seqNull[b])
+                    return seqNull[a] > seqNull[b];
+                return rows[a].seq != rows[b].seq ? rows[a].seq < rows[b].seq : rows[a].id < rows[b].id;
+            },
+            rows, seqNull);
+    } else {
+        rows.clear();
+        seqNull.clear();
+        read(sql + QStringLiteral(" ORDER BY 序号 ASC, ID ASC"));
     }
+    if (seqsExact)
+        *seqsExact = exact;
     return rows;
 }
 

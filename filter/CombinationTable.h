@@ -41,8 +41,10 @@ int countIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of every issue.
 int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
-// those with 过滤标记 >= 0 (a Null mark is no candidate).
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+// those with 过滤标记 >= 0 (a Null mark is no candidate). seqsExact, when
+// given, tells whether every 序号 is a Null or a 32-bit whole number, that is
+// whether seq holds it exactly.
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
 
 // Writes the dirty rows' 序号 and marks, deletes the removed rows and any
 // other row of the issue marked as failed. Runs inside the caller's

@@ -1,6 +1,7 @@
 #include "FilterFixture.h"
 
 #include "filter/BetGridModel.h"
+#include "filter/CombinationTable.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST_F(BetGrid, ShowsEveryIssueOrderedByIssueNumberThenId)
 }
 
 // The rows are sorted outside SQLite: whatever 期号 and 序号 hold, the grid's
-// order is SQLite's own ORDER BY 期号, 序号, ID.
+// order is SQLite's own ORDER BY 期号, 序号, ID, and an issue's rows as a step
+// reads them are in its ORDER BY 序号, ID.
 TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
 {
     struct Case {
@@ -53,16 +55,23 @@ TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
     for (const Case &c : cases) {
         Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
         Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号) VALUES ") + QString::fromUtf8(c.values));
-        QList<qint64> expected;
-        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"));
-        while (q.next())
-            expected << q.value(0).toLongLong();
+        const auto idsOf = [](const QString &sql) {
+            QList<qint64> ids;
+            QSqlQuery q = Sql::exec(Sql::mainDb(), sql);
+            while (q.next())
+                ids << q.value(0).toLongLong();
+            return ids;
+        };
         BetGridModel model;
         model.refresh();
         QList<qint64> ids;
         for (int r = 0; r < model.rowCount(); ++r)
             ids << model.idAt(r);
-        EXPECT_EQ(ids, expected) << c.what;
+        EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"))) << c.what;
+        ids.clear();
+        for (const BetRow &r : CombinationTable::readIssue(Sql::mainDb(), 5, false))
+            ids << r.id;
+        EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 WHERE 期号=5 ORDER BY 序号, ID"))) << c.what;
     }
 }
 
