@@ -48,8 +48,12 @@ std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candida
 
 // Writes the dirty rows' 序号 and marks, deletes the removed rows and any
 // other row of the issue marked as failed. Runs inside the caller's
-// transaction when there is one.
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
+// transaction when there is one. rows are the issue's rows as readIssue
+// read them, with candidatesOnly as it was read.
+void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+// Deletes the removed ones of rows (the issue's rows as readIssue read them,
+// with candidatesOnly as it was read).
+void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
 
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);

@@ -43,7 +43,9 @@ QString noteText(const QString &stepName)
 struct FilterRun::Session {
     qint32 issue = 0;
     ConditionSnapshot conditions;
-    // Every row read for the issue; removed rows stay here until written back.
+    // Every row read for the issue (all, or the candidates only); removed
+    // rows stay here until written back.
+    bool candidatesOnly = false;
     std::vector<BetRow> rows;
     // True inside a run: passes are counted per row for the tolerance.
     bool inRun = false;
@@ -241,7 +243,8 @@ FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows) const
     Session s;
     s.issue = issue;
     s.conditions = store().snapshot();
-    s.rows = CombinationTable::readIssue(db(), issue, !allRows);
+    s.candidatesOnly = !allRows;
+    s.rows = CombinationTable::readIssue(db(), issue, s.candidatesOnly);
     return s;
 }
 
@@ -252,7 +255,7 @@ int FilterRun::withSession(qint32 issue, bool allRows, const std::function<int(S
     Session s = openSession(issue, allRows);
     const int result = work(s);
     if (s.changed())
-        CombinationTable::writeBack(db(), issue, s.rows);
+        CombinationTable::writeBack(db(), issue, s.rows, s.candidatesOnly);
     return result;
 }
 
@@ -387,7 +390,7 @@ void FilterRun::runSteps(qint32 issue)
 
 void FilterRun::finishRun(qint32 issue)
 {
-    CombinationTable::writeBack(db(), issue, m_run->rows);
+    CombinationTable::writeBack(db(), issue, m_run->rows, m_run->candidatesOnly);
     m_run.reset();
     const int left = CombinationTable::countIssue(db(), issue);
     m_services.refreshGrid_RZ();
