@@ -19,10 +19,6 @@ bool BetGridModel::isHiddenColumn(int column) { return column == ID || column >=
 
 BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-namespace {
-constexpr int kSeq = BetGridModel::XuHao - 1, kIssue = BetGridModel::QiHao - 1;
-}  // namespace
-
 bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows)
 {
     QStringList columns;
@@ -36,12 +32,14 @@ bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std:
     while (st.step()) {
         ids.push_back(st.columnInt(0));
         Row r;
-        for (int c = 1; c < kColumns; ++c)
-            r[size_t(c - 1)] = st.columnIsNull(c) ? kNull : qint32(st.columnInt(c));
-        for (int k : {kSeq, kIssue})
-            if (!st.columnIsNull(k + 1) &&
-                (!st.columnIsInteger(k + 1) || st.columnInt(k + 1) != r[size_t(k)] || r[size_t(k)] == kNull))
+        for (int c = 1; c < kColumns; ++c) {
+            // SQLite reads a Null as 0.
+            const qint64 v = st.columnInt(c);
+            const bool null = v == 0 && st.columnIsNull(c);
+            r[size_t(c - 1)] = null ? kNull : qint32(v);
+            if ((c == XuHao || c == QiHao) && !null && (v == kNull || v != qint32(v) || !st.columnIsInteger(c)))
                 plainKeys = false;
+        }
         rows.push_back(r);
     }
     return plainKeys;
@@ -68,10 +66,11 @@ void BetGridModel::refresh()
         RowOrder::sortTogether(
             [&ids, &rows](size_t a, size_t b) {
                 const Row &x = rows[a], &y = rows[b];
-                if (x[size_t(kIssue)] != y[size_t(kIssue)])
-                    return x[size_t(kIssue)] < y[size_t(kIssue)];
-                if (x[size_t(kSeq)] != y[size_t(kSeq)])
-                    return x[size_t(kSeq)] < y[size_t(kSeq)];
+                constexpr size_t issue = QiHao - 1, seq = XuHao - 1;
+                if (x[issue] != y[issue])
+                    return x[issue] < y[issue];
+                if (x[seq] != y[seq])
+                    return x[seq] < y[seq];
                 return ids[a] < ids[b];
             },
             ids, rows);
