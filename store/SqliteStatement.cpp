@@ -83,6 +83,8 @@ bool SqliteStatement::step()
 
 void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
 
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
 bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }

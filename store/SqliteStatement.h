@@ -35,6 +35,8 @@ public:
     void reset();
 
     // Columns are numbered from 0.
+    int columnCount() const;
+    // A Null reads as 0, a text or a real as SQLite converts it.
     qint64 columnInt(int column) const;
     bool columnIsNull(int column) const;
     // True when the value is stored as a whole number (not a Null, text or real).
