@@ -15,7 +15,7 @@ const QString &kGap = OperationLog::kGap;
 // --- Positions ----------------------------------------------------------------------
 int FilterRun::GuoLu_DingWei(qint32 issue)
 {
-    return withSession(issue, false, [&](Session &s) {
+    return withSession(issue, false, Reads::Everything, [&](Session &s) {
         // errors[p][n]: number n is not allowed at position p (only positions in use).
         std::array<std::array<int, 12>, 5> errors{};
         int used = 0;
@@ -60,7 +60,7 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
 
 int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 {
-    return withSession(issue, false, [&](Session &s) {
+    return withSession(issue, false, Reads::HistoryMatch, [&](Session &s) {
         const QString t0 = m_log.text();
         const HistoryMatchSettings settings = s.conditions.historyMatch();
         if (settings.inUse != 1)
@@ -97,7 +97,7 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 
 int FilterRun::runShuoSui(int type, qint32 issue)
 {
-    return withSession(issue, false, [&](Session &s) {
+    return withSession(issue, false, Reads::Nothing, [&](Session &s) {
         const QString t0 = m_log.text();
         // 保六型, 保七型 and types from elsewhere reduce nothing and log as 保五型.
         const int k = type == 3 || type == 4 ? type : 5;

@@ -36,21 +36,24 @@ void FilterRun::showError(const QString &text) { Seams::prompter().message(text)
 
 // --- Sessions -----------------------------------------------------------------
 
-FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows) const
+FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows, Reads reads) const
 {
     Session s;
     s.issue = issue;
-    s.conditions = store().snapshot();
+    if (reads == Reads::Everything)
+        s.conditions = store().snapshot();
+    else if (reads == Reads::HistoryMatch)
+        s.conditions = ConditionSnapshot({}, {}, {}, store().readHistoryMatch());
     s.candidatesOnly = !allRows;
     s.rows = CombinationTable::readIssue(db(), issue, s.candidatesOnly);
     return s;
 }
 
-int FilterRun::withSession(qint32 issue, bool allRows, const std::function<int(Session &)> &work)
+int FilterRun::withSession(qint32 issue, bool allRows, Reads reads, const std::function<int(Session &)> &work)
 {
     if (m_run && m_run->issue == issue)
         return work(*m_run);
-    Session s = openSession(issue, allRows);
+    Session s = openSession(issue, allRows, reads);
     const int result = work(s);
     if (s.changed())
         CombinationTable::writeBack(db(), issue, s.rows, s.candidatesOnly);
@@ -61,7 +64,7 @@ int FilterRun::withSession(qint32 issue, bool allRows, const std::function<int(S
 
 bool FilterRun::prepareRiZhi(qint32 issue)
 {
-    return withSession(issue, true, [&](Session &s) {
+    return withSession(issue, true, Reads::Nothing, [&](Session &s) {
         if (s.rows.empty()) {
             if (issue > 0)
                 m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
@@ -99,7 +102,7 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     m_state.UserStop = false;
     m_services.setUserSwitchEnabled(false);
     try {
-        m_run = std::make_unique<Session>(openSession(issue, true));
+        m_run = std::make_unique<Session>(openSession(issue, true, Reads::Everything));
         m_run->inRun = true;
         // The display stays on from the first step to the last.
         std::optional<BusyScope> outer;
@@ -219,7 +222,7 @@ int FilterRun::getUsedTiaoJianCount() const
 
 void FilterRun::GuoLu_RongCuo(qint32 issue, int tolerance)
 {
-    withSession(issue, false, [&](Session &s) {
+    withSession(issue, false, Reads::Everything, [&](Session &s) {
         const int needed = usedConditionCount(s.conditions) - tolerance;
         int kept = 0;
         for (BetRow &r : s.rows) {
