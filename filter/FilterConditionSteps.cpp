@@ -112,7 +112,7 @@ void FilterRun::readDrawsBefore(qint32 issue, qint64 count, const std::function<
     while (st.step()) {
         DrawNumbers d{};
         for (int i = 0; i < 5; ++i)
-            d[size_t(i)] = st.columnIsNull(i) ? 0 : int(st.columnInt(i));
+            d[size_t(i)] = int(st.columnInt(i));  // a Null reads as 0
         if (!take(d))
             break;
     }
