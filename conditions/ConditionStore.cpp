@@ -36,9 +36,11 @@ std::map<int, int> idValues(const QSqlDatabase &db, const QString &sql, std::ini
 {
     const StoredNumbers::Rows rows = StoredNumbers::read(
         db, sql, values, 1, [what](const QSqlQuery &q, int) { return what(q.value(0).toInt()); });
+    // The rows come in key order: each goes in at the end. A key met again
+    // takes the later value, as an assignment would.
     std::map<int, int> out;
     for (int r = 0; r < rows.count(); ++r)
-        out[rows.at(r, 0)] = rows.at(r, 1);
+        out.insert_or_assign(out.end(), rows.at(r, 0), rows.at(r, 1));
     return out;
 }
 

@@ -118,9 +118,16 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
             }
         }
         deleteRemoved(db, issue, rows, candidatesOnly);
-        SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
-        failed.bindInt(1, issue);
-        failed.step();
+        // When every row of the issue was read, the ones still marked as
+        // failed are known here; a candidates-only read left them out.
+        bool failedLeft = candidatesOnly;
+        for (const BetRow &r : rows)
+            failedLeft = failedLeft || (!r.removed && r.mark < 0);
+        if (failedLeft) {
+            SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
+            failed.bindInt(1, issue);
+            failed.step();
+        }
     }
     tx.commit();
 }
