@@ -281,6 +281,17 @@ int ConditionStore::countPicks(const QString &where) const
     return Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ") + where).toInt();
 }
 
+ConditionStore::PickCounts ConditionStore::countPicks() const
+{
+    // Three counts: whole numbers that are never refused.
+    const StoredNumbers::Rows rows = StoredNumbers::read(
+        m_db,
+        QStringLiteral("SELECT coalesce(sum(ID<40 AND VALUE=1),0), coalesce(sum(ID<40 AND VALUE=2),0), "
+                       "coalesce(sum(ID>100 AND ID<=111 AND VALUE=2),0) FROM 过滤条件 WHERE ID<40 OR (ID>100 AND ID<=111)"),
+        {}, 3, nullptr);
+    return {rows.at(0, 0), rows.at(0, 1), rows.at(0, 2)};
+}
+
 int ConditionStore::countQianQuTuoMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=1")); }
 int ConditionStore::countQianQuDanMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=2")); }
 int ConditionStore::countHouQuTuoMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=1")); }
@@ -353,15 +364,18 @@ int ConditionStore::cmm_C7_Click(int number, PickMode mode)
         }
     }
 
+    PickCounts counts;
     {
         Transaction tx(m_db);
         writeValue(number, after);
-        // A back zone with two bank numbers keeps only its bank numbers.
-        if (countHouQuDanMa() >= 2)
+        counts = countPicks();
+        // A back zone with two bank numbers keeps only its bank numbers (the
+        // front counts stay as they are).
+        if (counts.backDan >= 2)
             Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID>100 AND ID<=116 AND VALUE<2"));
         tx.commit();
     }
-    showChoseNumberTip();
+    showChoseNumberTip(counts.frontTuo, counts.frontDan);
     return after;
 }
 
@@ -448,7 +462,11 @@ QString ConditionStore::choseNumberTipText(int tuo, int dan, qint64 total)
 QString ConditionStore::showChoseNumberTip()
 {
     const int tuo = countQianQuTuoMa();
-    const int dan = countQianQuDanMa();
+    return showChoseNumberTip(tuo, countQianQuDanMa());
+}
+
+QString ConditionStore::showChoseNumberTip(int tuo, int dan)
+{
     m_state.ZuHeZongShu = comboTotal(tuo, dan);
     const QString text = choseNumberTipText(tuo, dan, m_state.ZuHeZongShu);
     m_services.setChoseNumberTipText(text);
