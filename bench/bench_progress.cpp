@@ -81,29 +81,7 @@ struct QuietBetsView : BetsView {
 };
 
 // The issue's rows in 日志表, as an expansion or an import leaves them.
-void storeRows(const std::vector<Combo> &rows)
-{
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(),
-                       "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
-                       "VALUES (?,?,?,?,?,?,?,?,0,0,0,0)",
-                       -1, &st, nullptr);
-    int id = 0;
-    for (const Combo &c : rows) {
-        ++id;
-        sqlite3_bind_int(st, 1, id);
-        sqlite3_bind_int(st, 2, id);
-        sqlite3_bind_int(st, 3, kIssue);
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_int(st, 4 + i, c[size_t(i)]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    bareExec("COMMIT");
-}
+void storeRows(const std::vector<Combo> &rows) { storeBetRows(kIssue, rows); }
 
 // A data folder whose archive holds the history with its indicators, in
 // single-user mode; the main window started on it and shown; the same logic
