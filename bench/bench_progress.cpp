@@ -12,11 +12,11 @@
 //  - the combination statistics of 5 numbers (its 3,001-draw table, then the
 //    462 combinations; the window's click also shows the result window).
 // Printed: window / logic alone, for each.
+#include "BenchBetFile.h"
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
-#include "bets/BetText.h"
 #include "bets/BetWorkflow.h"
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
@@ -26,7 +26,6 @@
 #include "omission/ComboStatistics.h"
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
-#include "store/Gbk.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
@@ -34,7 +33,6 @@
 #include "widgets/DialogRunner.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <memory>
 #include <random>
@@ -129,15 +127,7 @@ struct Stage {
         for (std::size_t i = 0; i < kImportedRows; ++i)
             imported.push_back(all[rng() % all.size()]);
         betFile = dir.filePath(QStringLiteral("bets.txt"));
-        BetExportOptions o;
-        o.separator = QStringLiteral(" ");
-        QString text;
-        int i = 0;
-        for (const Combo &b : imported)
-            BetText::appendExportRow(text, o, ++i, {i, kIssue, b});
-        QFile f(betFile);
-        f.open(QIODevice::WriteOnly);
-        f.write(Gbk::encode(text));
+        writeBenchBetFile(betFile, kIssue, imported);
         prompter.file = betFile;
     }
     ~Stage()
