@@ -1,7 +1,8 @@
 #pragma once
 // A data folder as a user's last exit leaves it, for benchmarks that start
 // the main window: its archive holds count synthetic draws with their
-// indicators, in single-user mode; nothing of it is open afterwards.
+// indicators, in single-user mode, and whatever beforeExit() adds to the
+// working database; nothing of it is open afterwards.
 
 #include "SyntheticHistoryDb.h"
 
@@ -9,11 +10,16 @@
 
 #include <QFile>
 
-inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count)
+#include <functional>
+
+inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count,
+                                    const std::function<void()> &beforeExit = {})
 {
     const AppPaths paths = openBenchWorkingCopy(dir);
     storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
     HistoryIndicatorPass().calcWholeHistory(false);
+    if (beforeExit)
+        beforeExit();
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
     WorkingDatabase::closeDatabase();
     QFile icon(paths.archiveSecondMember());

@@ -10,15 +10,14 @@
 //  - checking 462 rows against a draw against reading the draw and one
 //    UPDATE that counts every row's hits, then the tally read.
 // Before the timing, each floor is checked to leave the rows the work leaves.
+#include "BenchBetFile.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 #include "SyntheticHistoryDb.h"
 
 #include "bets/BetCheck.h"
 #include "bets/BetScoring.h"
-#include "bets/BetText.h"
 #include "bets/BetTextFiles.h"
-#include "store/Gbk.h"
 #include "store/Progress.h"
 
 #include <benchmark/benchmark.h>
@@ -60,17 +59,7 @@ void BM_ImportBetFileVsBare(benchmark::State &state)
     BenchWorkingCopy work;
     const auto bets = syntheticBets(count);
     const QString file = work.dir.filePath(QStringLiteral("bets.txt"));
-    {
-        BetExportOptions o;
-        o.separator = QStringLiteral(" ");
-        QString text;
-        int i = 0;
-        for (const auto &b : bets)
-            BetText::appendExportRow(text, o, ++i, {i, kIssue, b});
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(Gbk::encode(text));
-    }
+    writeBenchBetFile(file, kIssue, bets);
     int stored = 0;
     auto ours = [&] {
         const std::vector<BetLine> lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());

@@ -12,11 +12,11 @@
 //  - the combination statistics of 5 numbers (its 3,001-draw table, then the
 //    462 combinations; the window's click also shows the result window).
 // Printed: window / logic alone, for each.
+#include "BenchBetFile.h"
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
-#include "bets/BetText.h"
 #include "bets/BetWorkflow.h"
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
@@ -26,7 +26,6 @@
 #include "omission/ComboStatistics.h"
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
-#include "store/Gbk.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
 #include "store/Progress.h"
@@ -34,7 +33,6 @@
 #include "widgets/DialogRunner.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <memory>
 #include <random>
@@ -81,29 +79,7 @@ struct QuietBetsView : BetsView {
 };
 
 // The issue's rows in 日志表, as an expansion or an import leaves them.
-void storeRows(const std::vector<Combo> &rows)
-{
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 日志表");
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(sqliteHandle(),
-                       "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
-                       "VALUES (?,?,?,?,?,?,?,?,0,0,0,0)",
-                       -1, &st, nullptr);
-    int id = 0;
-    for (const Combo &c : rows) {
-        ++id;
-        sqlite3_bind_int(st, 1, id);
-        sqlite3_bind_int(st, 2, id);
-        sqlite3_bind_int(st, 3, kIssue);
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_int(st, 4 + i, c[size_t(i)]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    bareExec("COMMIT");
-}
+void storeRows(const std::vector<Combo> &rows) { storeBetRows(kIssue, rows); }
 
 // A data folder whose archive holds the history with its indicators, in
 // single-user mode; the main window started on it and shown; the same logic
@@ -151,15 +127,7 @@ struct Stage {
         for (std::size_t i = 0; i < kImportedRows; ++i)
             imported.push_back(all[rng() % all.size()]);
         betFile = dir.filePath(QStringLiteral("bets.txt"));
-        BetExportOptions o;
-        o.separator = QStringLiteral(" ");
-        QString text;
-        int i = 0;
-        for (const Combo &b : imported)
-            BetText::appendExportRow(text, o, ++i, {i, kIssue, b});
-        QFile f(betFile);
-        f.open(QIODevice::WriteOnly);
-        f.write(Gbk::encode(text));
+        writeBenchBetFile(betFile, kIssue, imported);
         prompter.file = betFile;
     }
     ~Stage()

@@ -12,11 +12,11 @@
 // (the first visit of the conditions tab, half a second after the start, is
 // printed for reference: the omission page is read there).
 // Printed: each goal's ratio.
+#include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "conditions/ui/ConditionsPage.h"
-#include "indicators/HistoryIndicatorPass.h"
 #include "omission/OmissionAnalysis.h"
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
@@ -50,18 +50,9 @@ struct DataFolder {
     QTemporaryDir dir;
     AppPaths paths;
     explicit DataFolder(std::size_t count)
+        : paths(makeBenchDataFolder(dir, count,
+                                    [] { OmissionAnalysis().calc_YiLouFenXi(IssueQueries().getMaxQiHao()); }))
     {
-        paths = openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
-        HistoryIndicatorPass().calcWholeHistory(false);
-        OmissionAnalysis().calc_YiLouFenXi(IssueQueries().getMaxQiHao());
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
-        WorkingDatabase::closeDatabase();
-        QFile icon(paths.archiveSecondMember());
-        icon.open(QIODevice::WriteOnly);
-        icon.write(QByteArray(4286, 'i'));
-        icon.close();
-        WorkingDatabase(paths).saveAtExit();
     }
 };
 

@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,44 +89,24 @@ int BetScoring::score(const Window &w, const Vector &reference, const std::array
     return matches + sumAdjustment(sum) + repeat;
 }
 
-BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &progress)
+namespace {
+
+// Writes the scores of the first `count` rows into 临时数据.
+void writeScores(const QSqlDatabase &db, const std::vector<BetRow> &rows, const std::vector<int> &scores, size_t count)
 {
-    Result result;
-    QSqlDatabase db = Sql::mainDb();
-    const std::vector<BetRow> rows = CombinationTable::readIssue(db, issue, false);
-    result.rows = int(rows.size());
-    if (rows.empty())
-        return result;
-
-    const Window window = drawWindow(issue);
-    const Vector reference = referenceVector(window);
-
-    progress.start(result.rows);
-    Transaction batch(db);
-    {
-        SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
-        for (const BetRow &row : rows) {
-            update.bindInt(1, score(window, reference, row.stored));
-            update.bindInt(2, row.id);
-            update.step();
-            update.reset();
-            ++result.scored;
-            progress.setValue(result.scored);
-            Seams::events().pump();
-            if (progress.stopRequested())
-                break;
-        }
+    SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
+    for (size_t i = 0; i < count; ++i) {
+        update.bindInt(1, scores[i]);
+        update.bindInt(2, rows[i].id);
+        update.step();
+        update.reset();
     }
-    if (result.scored < result.rows || progress.stopRequested()) {
-        // A stop keeps every row; the scores written so far stay.
-        batch.commit();
-        result.outcome = Outcome::Stopped;
-        result.kept = result.rows;
-        return result;
-    }
+}
 
-    // The topN-th row by (score, 序号) sets the cut; rows equal to it on both
-    // keys are kept with it.
+// The cut as SQLite makes it from the written scores, for rows whose 序号 a
+// row read here does not hold exactly.
+void cutInSqlite(const QSqlDatabase &db, qint32 issue, qint64 topN)
+{
     QSqlQuery cut = Sql::exec(db,
                               QStringLiteral("SELECT 临时数据, coalesce(序号,0) FROM 日志表 WHERE 期号=? "
                                              "ORDER BY 临时数据, coalesce(序号,0) LIMIT 1 OFFSET ?"),
@@ -132,11 +115,80 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         Sql::exec(db,
                   QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND (临时数据<? OR (临时数据=? AND "
                                  "coalesce(序号,0)<=?))"),
-                  {kKept, issue, cut.value(0), cut.value(0), cut.value(1)});
+                  {BetScoring::kKept, issue, cut.value(0), cut.value(0), cut.value(1)});
     else
-        Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {kKept, issue});
+        Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {BetScoring::kKept, issue});
     cut.finish();
-    Sql::exec(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 临时数据 IS NOT ?"), {issue, kKept});
+    Sql::exec(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 临时数据 IS NOT ?"), {issue, BetScoring::kKept});
+}
+
+}  // namespace
+
+BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &progress)
+{
+    Result result;
+    QSqlDatabase db = Sql::mainDb();
+    bool seqsExact = true;
+    std::vector<BetRow> rows = CombinationTable::readIssue(db, issue, false, &seqsExact);
+    result.rows = int(rows.size());
+    if (rows.empty())
+        return result;
+
+    const Window window = drawWindow(issue);
+    const Vector reference = referenceVector(window);
+
+    // Scored in memory: a finished run keeps no score (its rows end as kept
+    // or deleted), so only a stop writes the scores so far.
+    progress.start(result.rows);
+    std::vector<int> scores;
+    scores.reserve(rows.size());
+    for (const BetRow &row : rows) {
+        scores.push_back(score(window, reference, row.stored));
+        ++result.scored;
+        progress.setValue(result.scored);
+        Seams::events().pump();
+        if (progress.stopRequested())
+            break;
+    }
+    Transaction batch(db);
+    if (result.scored < result.rows || progress.stopRequested()) {
+        // A stop keeps every row; the scores written so far stay.
+        writeScores(db, rows, scores, size_t(result.scored));
+        batch.commit();
+        result.outcome = Outcome::Stopped;
+        result.kept = result.rows;
+        return result;
+    }
+
+    if (seqsExact) {
+        // The topN-th row by (score, 序号, a Null as 0) sets the cut; rows equal
+        // to it on both keys are kept with it.
+        using Key = std::pair<int, qint32>;
+        std::vector<Key> keys;
+        keys.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys.emplace_back(scores[i], rows[i].seq);
+        std::optional<Key> cut;
+        const size_t place = size_t(std::max<qint64>(topN, 1));
+        if (place <= keys.size()) {
+            std::nth_element(keys.begin(), keys.begin() + qsizetype(place - 1), keys.end());
+            cut = keys[place - 1];
+        }
+        SqliteStatement mark(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
+        mark.bindInt(1, kKept);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].removed = cut && *cut < Key{scores[i], rows[i].seq};
+            if (!rows[i].removed) {
+                mark.bindInt(2, rows[i].id);
+                mark.step();
+                mark.reset();
+            }
+        }
+        CombinationTable::deleteRemoved(db, issue, rows, false);
+    } else {
+        writeScores(db, rows, scores, rows.size());
+        cutInSqlite(db, issue, topN);
+    }
     result.kept = CombinationTable::countIssue(db, issue);
     batch.commit();
     result.outcome = Outcome::Done;

@@ -1,8 +1,9 @@
 #pragma once
 // Keep the best: every bet row of an issue gets a score from the ten draws
-// before the issue (lower is better), written into 临时数据; the N rows with
-// the lowest scores are kept with the mark 999 and the other rows of the
-// issue are deleted.
+// before the issue (lower is better); the N rows with the lowest scores are
+// kept with the mark 999 in 临时数据 and the other rows of the issue are
+// deleted. A stopped run deletes nothing and leaves the scores so far in
+// 临时数据.
 
 #include "store/IssueQueries.h"
 

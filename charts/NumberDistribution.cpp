@@ -152,6 +152,25 @@ NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int win
     return result;
 }
 
+std::optional<bool> NumberDistribution::cellIsEmpty(const QString &cellColumn, qint32 issue) const
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM 号码分布 WHERE 期号=?").arg(cellColumn);
+    try {
+        SqliteStatement st(m_db, sql);
+        st.bindInt(1, issue);
+        if (!st.step())
+            return std::nullopt;
+        // Empty as text exactly when QVariant::toString() would be.
+        return st.columnBytes(0) == 0;
+    } catch (const DbError &) {
+        // Said below, in the words of every other query.
+    }
+    QSqlQuery q = Sql::exec(m_db, sql, {issue});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().isEmpty();
+}
+
 std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMouse(int column, qint32 rowIssue,
                                                                                      bool leftButton,
                                                                                      MainServices &services)
@@ -163,15 +182,13 @@ std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMo
     if (rowIssue != coming)
         return std::nullopt;
     const QString cellColumn = Sql::ident(NumberDistribution::column(column));
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT %1 FROM 号码分布 WHERE 期号=?").arg(cellColumn), {coming});
-    if (!q.next())
+    const std::optional<bool> wasEmpty = cellIsEmpty(cellColumn, coming);
+    if (!wasEmpty)
         return std::nullopt;
-    const QString before = q.value(0).toString();
-    q.finish();
 
     PickChange change;
     change.column = column;
-    if (before.isEmpty()) {
+    if (*wasEmpty) {
         change.value = leftButton ? ConditionStore::kTuoMa : ConditionStore::kDanMa;
         change.cell = pickCell(change.value);
     } else {

@@ -80,6 +80,9 @@ public:
                                                 MainServices &services = noServices());
 
 private:
+    // Whether the issue's cell of a column shows nothing; nothing when the row is missing.
+    std::optional<bool> cellIsEmpty(const QString &cellColumn, qint32 issue) const;
+
     AppState &m_state;
     QSqlDatabase m_db;
 };

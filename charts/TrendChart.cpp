@@ -4,20 +4,58 @@
 
 #include "store/Progress.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <charconv>
+
+namespace {
+
+// The rows straight from SQLite while every value is a whole number or a
+// Null (the numeric charts), with the QVariants QSQLITE would give them;
+// false at anything else, or at an error, for QSqlQuery to read and say.
+bool readPlainRows(const QSqlDatabase &db, const QString &sql, int limit, QVector<TrendRow> &rows)
+{
+    try {
+        SqliteStatement st(db, sql);
+        st.bindInt(1, limit);
+        while (st.step()) {
+            // SQLite reads a Null as 0.
+            const qint64 issue = st.columnInt(0);
+            if (!(st.columnIsInteger(0) || (issue == 0 && st.columnIsNull(0))) || issue != qint32(issue))
+                return false;
+            QVariant value;
+            if (st.columnIsInteger(1))
+                value = QVariant(st.columnInt(1));
+            else if (st.columnIsNull(1))
+                value = QVariant(QMetaType::fromType<QString>());
+            else
+                return false;
+            rows.append({qint32(issue), std::move(value)});
+        }
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+}  // namespace
 
 QVector<TrendRow> TrendChart::readRows(const QSqlDatabase &db, const QString &column, int limit)
 {
-    QSqlQuery q = Sql::exec(
-        db, QStringLiteral("SELECT 期号,") + Sql::ident(column) + QStringLiteral(" FROM 历史记录 ORDER BY 期号 DESC LIMIT ?"),
-        {std::max(limit, 0)});
+    const QString sql =
+        QStringLiteral("SELECT 期号,") + Sql::ident(column) + QStringLiteral(" FROM 历史记录 ORDER BY 期号 DESC LIMIT ?");
+    limit = std::max(limit, 0);
     QVector<TrendRow> rows;
-    rows.reserve(std::max(limit, 0));
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1)});
+    rows.reserve(limit);
+    if (!readPlainRows(db, sql, limit, rows)) {
+        rows.clear();
+        QSqlQuery q = Sql::exec(db, sql, {limit});
+        while (q.next())
+            rows.append({q.value(0).toInt(), q.value(1)});
+    }
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -59,6 +97,17 @@ void TrendChart::drawHead(ChartCanvas &head, double frameWidth, int extraRows) c
     head.line(0, 2 * m.h, head.innerWidth(), 2 * m.h, ChartColours::black);
 }
 
+QString TrendChart::issueText(qint32 issue)
+{
+    // A space and the last six characters of the issue, built in one go.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, issue).ptr;
+    const char *from = std::max<const char *>(digits, end - 6);
+    char text[8] = {' '};
+    std::copy(from, static_cast<const char *>(end), text + 1);
+    return QString::fromLatin1(text, 1 + (end - from));
+}
+
 TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVector<TrendRow> &rows,
                                      const QString &footerText, Progress &progress) const
 {
@@ -95,7 +144,7 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     // Pass 1: issue and value of every row.
     for (int i = 1; i <= n; ++i) {
         const TrendRow &row = rows[i - 1];
-        body.text(1.5 * m.w, rowTop(m, i), QLatin1Char(' ') + QString::number(row.issue).right(6), ChartColours::black);
+        body.text(1.5 * m.w, rowTop(m, i), issueText(row.issue), ChartColours::black);
         body.text(11.3 * m.w, rowTop(m, i), valueText[i - 1], ChartColours::black);
     }
 

@@ -62,6 +62,8 @@ public:
     static double rowTop(const Measures &m, int i) { return m.h * (i + 1); }
     // Left of the column of value k on a body whose inner width is innerWidth.
     double columnLeft(const Measures &m, double innerWidth, int k) const;
+    // The issue as a row shows it: a space and its last six characters.
+    static QString issueText(qint32 issue);
 
 private:
     void drawHeaderRows(ChartCanvas &c, const Measures &m, double width, double nameX) const;

@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
-
+#include <charconv>
 #include <cmath>
 
 std::optional<int> TrendChartKind::columnOf(const QVariant &value) const
@@ -19,8 +19,8 @@ std::optional<int> TrendChartKind::columnOf(const QVariant &value) const
                 return c;
         return std::nullopt;
     }
-    bool ok = false;
-    const double d = value.toDouble(&ok);
+    bool ok = value.typeId() == QMetaType::LongLong;
+    const double d = ok ? double(value.toLongLong()) : value.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     const double c = std::nearbyint(d);
@@ -36,9 +36,16 @@ QString TrendChartKind::valueText(const QVariant &value) const
     if (family == TrendFamily::Pattern)
         return value.toString();
     switch (value.typeId()) {
+    case QMetaType::LongLong: {
+        // What toString() gives, built in one go: a stored whole number is this.
+        char text[24] = {' '};
+        const qlonglong n = value.toLongLong();
+        char *from = n < 0 ? text : text + 1;
+        const auto end = std::to_chars(from, text + sizeof text, n).ptr;
+        return QString::fromLatin1(text, end - text);
+    }
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double: {
         const QString digits = value.toString();

@@ -1,6 +1,7 @@
 #include "conditions/ConditionStore.h"
 
 #include "conditions/ConditionTexts.h"
+#include "conditions/StoredNumbers.h"
 
 #include "store/AppState.h"
 #include "store/Seams.h"
@@ -20,18 +21,28 @@ const QString kConditionsTable = QStringLiteral("过滤条件");
 const QString kUseTable = QStringLiteral("过滤条件使用情况");
 const QString kPropertiesTable = QStringLiteral("号码特性");
 
-// A stored whole number. Condition files come from outside, so a value that
-// is no whole number is an error to report, never a silent 0.
+// A stored whole number (see StoredNumbers).
 int storedLong(const QVariant &v, const QString &what)
 {
-    bool ok = false;
-    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        throw AppError(QStringLiteral("过滤条件数据有误：%1的值“%2”不是整数。").arg(what, v.toString()));
-    return int(n);
+    return StoredNumbers::checked(v, [&what] { return what; });
 }
 
 QString idWhat(int id) { return QStringLiteral("ID %1 ").arg(id); }
+
+// ID -> VALUE of the rows of a two-column query, the values checked; what(ID)
+// names a refused one.
+std::map<int, int> idValues(const QSqlDatabase &db, const QString &sql, std::initializer_list<int> values,
+                            QString (*what)(int))
+{
+    const StoredNumbers::Rows rows = StoredNumbers::read(
+        db, sql, values, 1, [what](const QSqlQuery &q, int) { return what(q.value(0).toInt()); });
+    // The rows come in key order: each goes in at the end. A key met again
+    // takes the later value, as an assignment would.
+    std::map<int, int> out;
+    for (int r = 0; r < rows.count(); ++r)
+        out.insert_or_assign(out.end(), rows.at(r, 0), rows.at(r, 1));
+    return out;
+}
 
 void checkPropertyColumn(const QString &column)
 {
@@ -73,10 +84,10 @@ void ConditionStore::setTiaoJianValues(int firstID, int lastID, int value)
 ValueBlock ConditionStore::valueBlock(int firstID, int lastID) const
 {
     std::vector<int> rows;
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
-                            {firstID, lastID});
-    while (q.next())
-        rows.push_back(storedLong(q.value(1), idWhat(q.value(0).toInt())));
+    for (const auto &[id, value] :
+         idValues(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
+                  {firstID, lastID}, idWhat))
+        rows.push_back(value);
     return ValueBlock({firstID, lastID}, std::move(rows));
 }
 
@@ -94,30 +105,33 @@ ConditionSnapshot ConditionStore::readSnapshot(const QSqlDatabase &db, Condition
     const QString valuesTable = defaults ? QStringLiteral("默认过滤条件") : kConditionsTable;
     const QString useTable = defaults ? QStringLiteral("默认过滤条件使用情况") : kUseTable;
 
-    std::map<int, int> values;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT ID, VALUE FROM %1 ORDER BY ID ASC").arg(Sql::ident(valuesTable)));
-    while (q.next())
-        values[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
-
-    std::map<int, int> use;
-    q = Sql::exec(db, QStringLiteral("SELECT 条件, 使用情况 FROM %1 ORDER BY 条件 ASC").arg(Sql::ident(useTable)));
-    while (q.next())
-        use[q.value(0).toInt()] = storedLong(q.value(1), QStringLiteral("条件 %1 ").arg(q.value(0).toInt()));
+    std::map<int, int> values = idValues(
+        db, QStringLiteral("SELECT ID, VALUE FROM %1 ORDER BY ID ASC").arg(Sql::ident(valuesTable)), {}, idWhat);
+    std::map<int, int> use = idValues(
+        db, QStringLiteral("SELECT 条件, 使用情况 FROM %1 ORDER BY 条件 ASC").arg(Sql::ident(useTable)), {},
+        [](int condition) { return QStringLiteral("条件 %1 ").arg(condition); });
 
     // Columns by name, so a reader of the flags does not depend on their order.
     const QStringList columns = IdMap::numberPropertyColumns();
     QStringList quoted;
     for (const QString &c : columns)
         quoted << Sql::ident(c);
+    const StoredNumbers::Rows rows = StoredNumbers::read(
+        db, QStringLiteral("SELECT %1 FROM 号码特性 ORDER BY \"INDEX\" ASC").arg(quoted.join(u',')), {}, 1,
+        [&columns](const QSqlQuery &q, int column) {
+            const QString number = QStringLiteral("号码特性的号码");
+            if (column == 1)
+                return number;
+            // The number itself passed its check before its flags.
+            return QStringLiteral("号码%1的%2").arg(storedLong(q.value(1), number)).arg(columns[column]);
+        });
     std::map<int, ConditionSnapshot::PropertyFlags> properties;
-    q = Sql::exec(db, QStringLiteral("SELECT %1 FROM 号码特性 ORDER BY \"INDEX\" ASC").arg(quoted.join(u',')));
-    while (q.next()) {
-        const int number = storedLong(q.value(1), QStringLiteral("号码特性的号码"));
+    for (int r = 0; r < rows.count(); ++r) {
         ConditionSnapshot::PropertyFlags flags;
         flags.reserve(size_t(columns.size() - 2));
         for (int i = 2; i < columns.size(); ++i)
-            flags.push_back(storedLong(q.value(i), QStringLiteral("号码%1的%2").arg(number).arg(columns[i])) != 0);
-        properties[number] = std::move(flags);
+            flags.push_back(rows.at(r, i) != 0);
+        properties[rows.at(r, 1)] = std::move(flags);
     }
 
     return ConditionSnapshot(std::move(values), std::move(use), std::move(properties), readHistoryMatchOf(db));
@@ -127,10 +141,13 @@ ConditionSnapshot ConditionStore::readSnapshot(const QSqlDatabase &db, Condition
 
 int ConditionStore::readValue(int id) const
 {
-    const QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=?"), {id});
-    if (!v.isValid())
+    const StoredNumbers::Rows rows = StoredNumbers::read(
+        m_db, QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=?"), {id}, 0, [id](const QSqlQuery &, int) {
+            return idWhat(id);
+        });
+    if (rows.count() == 0)
         throw AppError(QStringLiteral("过滤条件中没有 ID 为 %1 的记录。").arg(id));
-    return storedLong(v, idWhat(id));
+    return rows.at(0, 0);
 }
 
 bool ConditionStore::writeValue(int id, int value)
@@ -235,11 +252,14 @@ HistoryMatchSettings ConditionStore::readHistoryMatch() const { return readHisto
 
 HistoryMatchSettings ConditionStore::readHistoryMatchOf(const QSqlDatabase &db)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"));
-    if (!q.next())
+    static const QString names[] = {QStringLiteral("使用状态"), QStringLiteral("最小值"), QStringLiteral("最大值"),
+                                    QStringLiteral("匹配值")};
+    const StoredNumbers::Rows rows =
+        StoredNumbers::read(db, QStringLiteral("SELECT 使用状态, 最小值, 最大值, 匹配值 FROM 历史数据过滤"), {}, 0,
+                            [](const QSqlQuery &, int column) { return names[column]; });
+    if (rows.count() == 0)
         throw AppError(QStringLiteral("历史数据过滤的设置丢失。"));
-    return {storedLong(q.value(0), QStringLiteral("使用状态")), storedLong(q.value(1), QStringLiteral("最小值")),
-            storedLong(q.value(2), QStringLiteral("最大值")), storedLong(q.value(3), QStringLiteral("匹配值"))};
+    return {rows.at(0, 0), rows.at(0, 1), rows.at(0, 2), rows.at(0, 3)};
 }
 
 void ConditionStore::writeHistoryMatchColumn(const QString &column, int value)
@@ -259,6 +279,17 @@ void ConditionStore::writeHistoryMatchThreshold(int value) { writeHistoryMatchCo
 int ConditionStore::countPicks(const QString &where) const
 {
     return Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ") + where).toInt();
+}
+
+ConditionStore::PickCounts ConditionStore::countPicks() const
+{
+    // Three counts: whole numbers that are never refused.
+    const StoredNumbers::Rows rows = StoredNumbers::read(
+        m_db,
+        QStringLiteral("SELECT coalesce(sum(ID<40 AND VALUE=1),0), coalesce(sum(ID<40 AND VALUE=2),0), "
+                       "coalesce(sum(ID>100 AND ID<=111 AND VALUE=2),0) FROM 过滤条件 WHERE ID<40 OR (ID>100 AND ID<=111)"),
+        {}, 3, nullptr);
+    return {rows.at(0, 0), rows.at(0, 1), rows.at(0, 2)};
 }
 
 int ConditionStore::countQianQuTuoMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=1")); }
@@ -289,11 +320,7 @@ void ConditionStore::clearHouQuPick()
 
 std::map<int, int> ConditionStore::pickStates() const
 {
-    std::map<int, int> out;
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID<200 ORDER BY ID ASC"));
-    while (q.next())
-        out[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
-    return out;
+    return idValues(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID<200 ORDER BY ID ASC"), {}, idWhat);
 }
 
 int ConditionStore::cmm_C7_Click(int number, PickMode mode)
@@ -337,15 +364,18 @@ int ConditionStore::cmm_C7_Click(int number, PickMode mode)
         }
     }
 
+    PickCounts counts;
     {
         Transaction tx(m_db);
         writeValue(number, after);
-        // A back zone with two bank numbers keeps only its bank numbers.
-        if (countHouQuDanMa() >= 2)
+        counts = countPicks();
+        // A back zone with two bank numbers keeps only its bank numbers (the
+        // front counts stay as they are).
+        if (counts.backDan >= 2)
             Sql::exec(m_db, QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID>100 AND ID<=116 AND VALUE<2"));
         tx.commit();
     }
-    showChoseNumberTip();
+    showChoseNumberTip(counts.frontTuo, counts.frontDan);
     return after;
 }
 
@@ -358,12 +388,10 @@ QString ConditionStore::getValueRangeText(int kind) const
     const std::optional<IdRange> ids = ConditionTexts::rangeKindBlock(kind);
     if (!ids)
         return QString();
-    std::map<int, int> rows;
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
-                            {ids->first, ids->last});
-    while (q.next())
-        rows[q.value(0).toInt()] = storedLong(q.value(1), idWhat(q.value(0).toInt()));
-    return ConditionTexts::valueRangeText(rows, kind);
+    return ConditionTexts::valueRangeText(
+        idValues(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
+                 {ids->first, ids->last}, idWhat),
+        kind);
 }
 
 QString ConditionStore::getDanShuangText(int fromID, int toID) const
@@ -434,7 +462,11 @@ QString ConditionStore::choseNumberTipText(int tuo, int dan, qint64 total)
 QString ConditionStore::showChoseNumberTip()
 {
     const int tuo = countQianQuTuoMa();
-    const int dan = countQianQuDanMa();
+    return showChoseNumberTip(tuo, countQianQuDanMa());
+}
+
+QString ConditionStore::showChoseNumberTip(int tuo, int dan)
+{
     m_state.ZuHeZongShu = comboTotal(tuo, dan);
     const QString text = choseNumberTipText(tuo, dan, m_state.ZuHeZongShu);
     m_services.setChoseNumberTipText(text);

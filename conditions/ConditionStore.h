@@ -159,6 +159,12 @@ public:
 private:
     static HistoryMatchSettings readHistoryMatchOf(const QSqlDatabase &db);
     int countPicks(const QString &where) const;
+    // The front 拖码, front 胆码 and back 胆码 counted in one query.
+    struct PickCounts {
+        int frontTuo = 0, frontDan = 0, backDan = 0;
+    };
+    PickCounts countPicks() const;
+    QString showChoseNumberTip(int tuo, int dan);
     QList<int> zdyMembers(int group) const;
     void writeHistoryMatchColumn(const QString &column, int value);
     QString windowCaption() const;

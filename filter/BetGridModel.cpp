@@ -1,5 +1,6 @@
 #include "filter/BetGridModel.h"
 
+#include "filter/RowOrder.h"
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
 
@@ -18,26 +19,61 @@ bool BetGridModel::isHiddenColumn(int column) { return column == ID || column >=
 
 BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows)
+{
+    QStringList columns;
+    for (int c = 0; c < kColumns; ++c)
+        columns << columnName(c);
+    SqliteStatement st(Sql::mainDb(),
+                       QStringLiteral("SELECT %1 FROM 日志表%2").arg(columns.join(QLatin1Char(',')), order));
+    // The order is kept in 32-bit keys where a Null sorts first, as in SQLite;
+    // a key that is no such whole number needs SQLite's own order.
+    bool plainKeys = true;
+    while (st.step()) {
+        ids.push_back(st.columnInt(0));
+        Row r;
+        for (int c = 1; c < kColumns; ++c) {
+            // SQLite reads a Null as 0.
+            const qint64 v = st.columnInt(c);
+            const bool null = v == 0 && st.columnIsNull(c);
+            r[size_t(c - 1)] = null ? kNull : qint32(v);
+            if ((c == XuHao || c == QiHao) && !null && (v == kNull || v != qint32(v) || !st.columnIsInteger(c)))
+                plainKeys = false;
+        }
+        rows.push_back(r);
+    }
+    return plainKeys;
+}
+
 void BetGridModel::refresh()
 {
     std::vector<qint64> ids;
     std::vector<Row> rows;
+    bool sortHere = false;
     try {
-        QStringList columns;
-        for (int c = 0; c < kColumns; ++c)
-            columns << columnName(c);
-        SqliteStatement st(Sql::mainDb(), QStringLiteral("SELECT %1 FROM 日志表 ORDER BY 期号 ASC, 序号 ASC, ID ASC")
-                                              .arg(columns.join(QLatin1Char(','))));
-        while (st.step()) {
-            ids.push_back(st.columnInt(0));
-            Row r;
-            for (int c = 1; c < kColumns; ++c)
-                r[size_t(c - 1)] = st.columnIsNull(c) ? kNull : qint32(st.columnInt(c));
-            rows.push_back(r);
+        // In the table's own order, without a sort in SQLite, then put in the
+        // grid's order here (most lists are in it already).
+        sortHere = readRows(QString(), ids, rows);
+        if (!sortHere) {
+            ids.clear();
+            rows.clear();
+            readRows(QStringLiteral(" ORDER BY 期号 ASC, 序号 ASC, ID ASC"), ids, rows);
         }
     } catch (const DbError &) {
         // The grid shows what could be read; the next refresh tries again.
     }
+    if (sortHere)
+        RowOrder::sortTogether(
+            [&ids, &rows](size_t a, size_t b) {
+                const Row &x = rows[a], &y = rows[b];
+                constexpr size_t issue = QiHao - 1, seq = XuHao - 1;
+                if (x[issue] != y[issue])
+                    return x[issue] < y[issue];
+                if (x[seq] != y[seq])
+                    return x[seq] < y[seq];
+                return ids[a] < ids[b];
+            },
+            ids, rows);
     beginResetModel();
     m_ids = std::move(ids);
     m_rows = std::move(rows);

@@ -3,7 +3,8 @@
 // then ID so that rows with equal running numbers keep one order. The rows
 // are read once per refresh into a compact array (about 60 bytes a row), so
 // an imported list of tens of thousands of bets scrolls without a query per
-// screen. The view hides the ID and the mark columns.
+// screen; they are read in the table's own order and put in the grid's here
+// (see RowOrder). The view hides the ID and the mark columns.
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
@@ -44,6 +45,11 @@ private:
     // Columns 1..12 as 32-bit values; kNull stands for a Null.
     using Row = std::array<qint32, kColumns - 1>;
     static constexpr qint32 kNull = std::numeric_limits<qint32>::min();
+
+    // Appends every row of 日志表 read in the given order (an ORDER BY
+    // clause, or none for the table's own); false when a 序号 or 期号 is no
+    // whole number that the compact row holds exactly.
+    static bool readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows);
 
     std::vector<qint64> m_ids;
     std::vector<Row> m_rows;

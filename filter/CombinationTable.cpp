@@ -1,7 +1,11 @@
 #include "filter/CombinationTable.h"
 
+#include "filter/RowOrder.h"
 #include "indicators/SqliteStatement.h"
 #include "store/Sql.h"
+
+#include <algorithm>
+#include <utility>
 
 
 void BetRow::setStored(const std::array<qint32, 5> &values)
@@ -18,10 +22,8 @@ void BetRow::setStored(const std::array<qint32, 5> &values)
 namespace CombinationTable {
 
 namespace {
-qint32 intOrZero(const SqliteStatement &st, int column)
-{
-    return st.columnIsNull(column) ? 0 : qint32(st.columnInt(column));
-}
+// SQLite reads a Null as 0.
+qint32 intOrZero(const SqliteStatement &st, int column) { return qint32(st.columnInt(column)); }
 }  // namespace
 
 qint64 maxId(const QSqlDatabase &db, qint32 issue)
@@ -44,43 +46,67 @@ int countAll(const QSqlDatabase &db)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact)
 {
     QString sql = QStringLiteral(
         "SELECT ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表 WHERE 期号=?");
     if (candidatesOnly)
         sql += QStringLiteral(" AND 过滤标记>=0");
-    sql += QStringLiteral(" ORDER BY 序号 ASC, ID ASC");
-    SqliteStatement st(db, sql);
-    st.bindInt(1, issue);
     std::vector<BetRow> rows;
-    while (st.step()) {
-        BetRow r;
-        r.id = st.columnInt(0);
-        r.seq = intOrZero(st, 1);
-        r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
-        r.mark = intOrZero(st, 7);
-        r.wheel = intOrZero(st, 8);
-        r.chosen = intOrZero(st, 9);
-        r.score = intOrZero(st, 10);
-        rows.push_back(r);
+    // SQLite orders a Null 序号 before every number.
+    std::vector<char> seqNull;
+    // Read as they lie, then put in 序号 and ID order here; a 序号 that is
+    // neither a Null nor a 32-bit whole number needs SQLite's own order.
+    const auto read = [&](const QString &text) {
+        SqliteStatement st(db, text);
+        st.bindInt(1, issue);
+        bool exact = true;
+        while (st.step()) {
+            BetRow r;
+            r.id = st.columnInt(0);
+            const qint64 seq = st.columnInt(1);
+            const bool whole = st.columnIsInteger(1);
+            const bool null = !whole && st.columnIsNull(1);
+            r.seq = qint32(seq);
+            if (!null && (!whole || seq != r.seq))
+                exact = false;
+            r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
+            r.mark = intOrZero(st, 7);
+            r.wheel = intOrZero(st, 8);
+            r.chosen = intOrZero(st, 9);
+            r.score = intOrZero(st, 10);
+            rows.push_back(r);
+            seqNull.push_back(null);
+        }
+        return exact;
+    };
+    const bool exact = read(sql);
+    if (exact) {
+        RowOrder::sortTogether(
+            [&rows, &seqNull](size_t a, size_t b) {
+                if (seqNull[a] != seqNull[b])
+                    return seqNull[a] > seqNull[b];
+                return rows[a].seq != rows[b].seq ? rows[a].seq < rows[b].seq : rows[a].id < rows[b].id;
+            },
+            rows, seqNull);
+    } else {
+        rows.clear();
+        seqNull.clear();
+        read(sql + QStringLiteral(" ORDER BY 序号 ASC, ID ASC"));
     }
+    if (seqsExact)
+        *seqsExact = exact;
     return rows;
 }
 
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
+void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
 {
     Transaction tx(db);
     {
         SqliteStatement update(db, QStringLiteral(
             "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?"));
-        SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID=?"));
         for (const BetRow &r : rows) {
-            if (r.removed) {
-                remove.bindInt(1, r.id);
-                remove.step();
-                remove.reset();
-            } else if (r.dirty) {
+            if (!r.removed && r.dirty) {
                 update.bindInt(1, r.seq);
                 update.bindInt(2, r.mark);
                 update.bindInt(3, r.wheel);
@@ -91,11 +117,50 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
                 update.reset();
             }
         }
-        SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
-        failed.bindInt(1, issue);
-        failed.step();
+        deleteRemoved(db, issue, rows, candidatesOnly);
+        // When every row of the issue was read, the ones still marked as
+        // failed are known here; a candidates-only read left them out.
+        bool failedLeft = candidatesOnly;
+        for (const BetRow &r : rows)
+            failedLeft = failedLeft || (!r.removed && r.mark < 0);
+        if (failedLeft) {
+            SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
+            failed.bindInt(1, issue);
+            failed.step();
+        }
     }
     tx.commit();
+}
+
+void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
+{
+    // In ID order the removed rows mostly lie in long stretches (a wheel or a
+    // cut keeps a few of thousands): one statement a stretch, not one a row.
+    std::vector<std::pair<qint64, bool>> byId;
+    byId.reserve(rows.size());
+    for (const BetRow &r : rows)
+        byId.emplace_back(r.id, r.removed);
+    std::sort(byId.begin(), byId.end());
+    // Only the rows read lie in a stretch: a candidates-only read leaves out
+    // the rows whose 过滤标记 is below 0 or Null.
+    SqliteStatement remove(db, candidatesOnly
+                                   ? QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0")
+                                   : QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
+    remove.bindInt(1, issue);
+    for (size_t i = 0; i < byId.size();) {
+        if (!byId[i].second) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end + 1 < byId.size() && byId[end + 1].second)
+            ++end;
+        remove.bindInt(2, byId[i].first);
+        remove.bindInt(3, byId[end].first);
+        remove.step();
+        remove.reset();
+        i = end + 1;
+    }
 }
 
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)

@@ -41,13 +41,19 @@ int countIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of every issue.
 int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
-// those with 过滤标记 >= 0 (a Null mark is no candidate).
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+// those with 过滤标记 >= 0 (a Null mark is no candidate). seqsExact, when
+// given, tells whether every 序号 is a Null or a 32-bit whole number, that is
+// whether seq holds it exactly.
+std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
 
 // Writes the dirty rows' 序号 and marks, deletes the removed rows and any
 // other row of the issue marked as failed. Runs inside the caller's
-// transaction when there is one.
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
+// transaction when there is one. rows are the issue's rows as readIssue
+// read them, with candidatesOnly as it was read.
+void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+// Deletes the removed ones of rows (the issue's rows as readIssue read them,
+// with candidatesOnly as it was read).
+void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
 
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);

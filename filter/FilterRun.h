@@ -119,10 +119,14 @@ private:
     struct Session;
     struct StepPlan;
 
+    // What a session reads of the condition set: a step on its own needs
+    // only its part of it, a run everything.
+    enum class Reads { Everything, HistoryMatch, Nothing };
     // The rows a step works on: the run's when one is going for this issue,
-    // otherwise read now and written back after the work.
-    int withSession(qint32 issue, bool allRows, const std::function<int(Session &)> &work);
-    Session openSession(qint32 issue, bool allRows) const;
+    // otherwise read now (with what the step reads of the condition set) and
+    // written back after the work.
+    int withSession(qint32 issue, bool allRows, Reads reads, const std::function<int(Session &)> &work);
+    Session openSession(qint32 issue, bool allRows, Reads reads) const;
 
     int conditionStep(Session &s, const StepPlan &plan);
     // The walk over a step's rows in order: a passing row gets the next

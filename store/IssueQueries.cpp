@@ -2,6 +2,7 @@
 
 #include "store/Seams.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlQuery>
 
@@ -11,8 +12,7 @@ IssueQueries::IssueQueries() : m_db(Sql::mainDb()) {}
 
 qint32 IssueQueries::getMaxQiHao() const
 {
-    QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT max(期号) FROM 历史记录"));
-    return v.isNull() ? 0 : v.toInt();
+    return Sql::scalarInt(m_db, QStringLiteral("SELECT max(期号) FROM 历史记录")).value_or(0);
 }
 
 qint32 IssueQueries::getUpcomingQiHao() const
@@ -27,40 +27,38 @@ qint32 IssueQueries::getUpcomingQiHao() const
 
 qint32 IssueQueries::getFirstQiHao() const
 {
-    QVariant v = Sql::scalar(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录"));
-    return v.isNull() ? 0 : v.toInt();
+    return Sql::scalarInt(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录")).value_or(0);
 }
 
 qint32 IssueQueries::getQiHao_Back(qint32 issue, int n) const
 {
     // The n-th row back from the newest at or before issue, else the oldest.
-    QVariant v = Sql::scalar(m_db,
-                             QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT 1 OFFSET ?"),
-                             {issue, std::max(n, 0)});
-    if (!v.isNull())
-        return v.toInt();
-    v = Sql::scalar(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录 WHERE 期号<=?"), {issue});
-    return v.isNull() ? 0 : v.toInt();
+    const std::optional<qint32> back = Sql::scalarInt(
+        m_db, QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT 1 OFFSET ?"),
+        {issue, std::max(n, 0)});
+    if (back)
+        return *back;
+    return Sql::scalarInt(m_db, QStringLiteral("SELECT min(期号) FROM 历史记录 WHERE 期号<=?"), {issue}).value_or(0);
 }
 
 qint32 IssueQueries::getPrevQiHao(qint32 issue, int n) const
 {
     // The last of the top n rows before issue: the n-th, or the oldest when
     // there are fewer.
-    QVariant v = Sql::scalar(
-        m_db,
-        QStringLiteral("SELECT min(期号) FROM (SELECT 期号 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?)"),
-        {issue, std::max(n, 1)});
-    return v.isNull() ? kNoEarlierIssue : v.toInt();
+    return Sql::scalarInt(
+               m_db,
+               QStringLiteral("SELECT min(期号) FROM (SELECT 期号 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?)"),
+               {issue, std::max(n, 1)})
+        .value_or(kNoEarlierIssue);
 }
 
 qint32 IssueQueries::getNextQiHao(qint32 issue, int n) const
 {
-    QVariant v = Sql::scalar(m_db,
-                             QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号>=? ORDER BY 期号 ASC LIMIT 1 OFFSET ?"),
-                             {issue, std::max(n, 0)});
+    const std::optional<qint32> next = Sql::scalarInt(
+        m_db, QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号>=? ORDER BY 期号 ASC LIMIT 1 OFFSET ?"),
+        {issue, std::max(n, 0)});
     // Row count not greater than n: the latest issue instead.
-    return v.isNull() ? getMaxQiHao() : v.toInt();
+    return next ? *next : getMaxQiHao();
 }
 
 QDate IssueQueries::getLastKaiJiangDate() const

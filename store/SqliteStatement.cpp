@@ -83,9 +83,18 @@ bool SqliteStatement::step()
 
 void SqliteStatement::reset() { sqlite3_reset(m_stmt); }
 
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
 bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+bool SqliteStatement::columnIsInteger(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
+int SqliteStatement::columnBytes(int column) const { return sqlite3_column_bytes(m_stmt, column); }
 
 void SqliteStatement::fail() const
 {
@@ -94,3 +103,33 @@ void SqliteStatement::fail() const
     sqlite3_reset(m_stmt);
     throw DbError::fromSqlite(message, code);
 }
+
+namespace Sql {
+
+std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
+{
+    try {
+        SqliteStatement st(db, sql);
+        int parameter = 0;
+        bool bound = true;
+        for (const QVariant &v : values) {
+            const int type = v.typeId();
+            bound = bound && (type == QMetaType::Int || type == QMetaType::LongLong);
+            if (bound)
+                st.bindInt(++parameter, v.toLongLong());
+        }
+        if (bound) {
+            if (!st.step() || st.columnIsNull(0))
+                return std::nullopt;
+            const qint64 n = st.columnInt(0);
+            if (st.columnIsInteger(0) && n == qint32(n))
+                return qint32(n);
+        }
+    } catch (const DbError &) {
+        // Said below, as every query says it.
+    }
+    const QVariant v = scalar(db, sql, values);
+    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
+}
+
+}  // namespace Sql

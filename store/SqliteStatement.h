@@ -11,6 +11,10 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,8 +39,14 @@ public:
     void reset();
 
     // Columns are numbered from 0.
+    int columnCount() const;
+    // A Null reads as 0, a text or a real as SQLite converts it.
     qint64 columnInt(int column) const;
     bool columnIsNull(int column) const;
+    // True when the value is stored as a whole number (not a Null, text or real).
+    bool columnIsInteger(int column) const;
+    // The length of the value as text (UTF-8 bytes; a blob's bytes); 0 for a Null.
+    int columnBytes(int column) const;
 
 private:
     [[noreturn]] void fail() const;
@@ -44,3 +54,14 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
 };
+
+namespace Sql {
+
+// The first column of the first row of sql, read as a 32-bit whole number;
+// nothing when there is no row or the value is a Null. A whole number comes
+// straight from SQLite; any other value, and a failure, goes through
+// Sql::scalar, which reads it as QVariant::toInt does or throws its error, so
+// the answer is always the one a QSqlQuery gives.
+std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
+
+}  // namespace Sql

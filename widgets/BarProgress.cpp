@@ -1,11 +1,13 @@
 #include "widgets/BarProgress.h"
 
+#include "widgets/Controls.h"
+
 #include <QProgressBar>
 
 void BarProgress::open()
 {
     m_bar.show();
-    m_bar.raise();
+    Controls::raiseIfCovered(m_bar);
 }
 
 void BarProgress::showRange(int maximum)

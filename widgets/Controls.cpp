@@ -44,4 +44,22 @@ void showOnlyFrame(QWidget *root, const QString &array, int shown, int last)
     w->repaint();
 }
 
+void raiseIfCovered(QWidget &w)
+{
+    const QWidget *parent = w.parentWidget();
+    if (!parent || w.isWindow()) {
+        w.raise();
+        return;
+    }
+    // Siblings later in the parent's list lie above.
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(&w) + 1; i < siblings.size(); ++i) {
+        const auto *above = qobject_cast<const QWidget *>(siblings[i]);
+        if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(w.geometry())) {
+            w.raise();
+            return;
+        }
+    }
+}
+
 }  // namespace Controls

@@ -24,6 +24,11 @@ double pxToTwipsY(const QWidget *w, int px);
 // Places w inside its parent, in twips.
 void place(QWidget *w, double left, double top, double width, double height);
 
+// Raises w over its siblings when a visible one above it covers any part of
+// it; otherwise a raise would change nothing on screen and only cost a
+// repaint (a display shown again at every step of a run).
+void raiseIfCovered(QWidget &w);
+
 // The element of a control array under root; throws AppError when it is missing.
 QWidget *element(QWidget *root, const QString &array, int index);
 // Hides elements 0..last of the array, then shows element shown and repaints

@@ -201,7 +201,7 @@ void BetsPage::Bar::start(int maximum)
     m_page.m_busyShown = true;
     if (m_withStop) {
         m_page.m_stop->show();
-        m_page.m_stop->raise();
+        Controls::raiseIfCovered(*m_page.m_stop);
     }
     m_page.updateStrip();
 }

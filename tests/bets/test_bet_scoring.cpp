@@ -147,6 +147,20 @@ TEST_F(BetScoringTest, KeepsTheBestWithTiesOnBothKeys)
     }
 }
 
+TEST_F(BetScoringTest, RunningNumbersBeyondThirtyTwoBitsCutAsStored)
+{
+    // Equal scores: the smaller 序号 decides, as stored (4294967297 would be 1 in 32 bits).
+    addBet(kIssue, 4294967297, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {1, 2, 3, 4, 5});
+    addBet(kIssue, 3, {1, 2, 3, 4, 5});
+    StopAfter never(0);
+    EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 2, never).kept, 2);
+    std::vector<qint64> seqs;
+    for (const StoredBet &b : bets())
+        seqs.push_back(b.seq);
+    EXPECT_EQ(seqs, (std::vector<qint64>{2, 3}));
+}
+
 TEST_F(BetScoringTest, AnEarlierKeepMarkIsScoredAgain)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5}, BetScoring::kKept);  // 235 now

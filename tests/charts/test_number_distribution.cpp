@@ -311,6 +311,27 @@ TEST_F(DistributionTest, ClicksOutsideThePickRowsNumberCellsChangeNothing)
     }
 }
 
+// A cell counts as empty exactly when its text is: whatever it holds.
+TEST_F(DistributionTest, APickCellIsEmptyWhenItsTextIs)
+{
+    insertRandomDraws(3, 2);
+    const qint32 coming = latest() + 1;
+    const struct {
+        const char *cell;
+        int value;  // after a left click
+    } cases[] = {{"NULL", 1}, {"''", 1}, {"x''", 1}, {"0", 0}, {"'*'", 0}, {"x'41'", 0}, {"0.5", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        setPicks({});
+        table.rebuild(latest(), NumberDistribution::kLatestWindow);
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("UPDATE 号码分布 SET \"04\"=%1 WHERE 期号=?").arg(QString::fromUtf8(c.cell)), {coming});
+        const auto change = table.pickNumberByMouse(4, coming, true);
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->value, c.value);
+    }
+}
+
 TEST_F(DistributionTest, TheBackZoneColumnsPickTheBackZoneRows)
 {
     insertRandomDraws(3, 2);

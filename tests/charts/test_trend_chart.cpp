@@ -381,4 +381,38 @@ TEST_F(TrendChartTest, ReadRowsIsOneKeyedQueryOldestFirst)
     EXPECT_EQ(rows[2].value.toInt(), 5);
 }
 
+// Whatever a column holds, the rows come as QSqlQuery reads them, and the
+// texts of issues and whole numbers are what QString gives them.
+TEST_F(TrendChartTest, RowsAndTextsAsQtGivesThem)
+{
+    const QString column = QStringLiteral("和值");
+    putDraws(26100101, column, {2.5, QStringLiteral("ab"), 7, QVariant(), -3, 4294967296LL});
+    const auto expectAsQt = [&column](int limit) {
+        const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), column, limit);
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?"),
+                                {limit});
+        QVector<TrendRow> expected;
+        while (q.next())
+            expected.prepend({q.value(0).toInt(), q.value(1)});
+        ASSERT_EQ(rows.size(), expected.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rows[i].issue, expected[i].issue);
+            EXPECT_EQ(rows[i].value.typeId(), expected[i].value.typeId());
+            EXPECT_EQ(rows[i].value.isNull(), expected[i].value.isNull());
+            EXPECT_EQ(rows[i].value, expected[i].value);
+        }
+    };
+    expectAsQt(4);  // whole numbers and a Null
+    expectAsQt(6);  // a real and a text too
+
+    const TrendChartKind kind = TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false);
+    for (qint64 n : {0LL, 5LL, -3LL, 123456789LL, -9223372036854775807LL - 1}) {
+        const QString digits = QString::number(n);
+        EXPECT_EQ(kind.valueText(QVariant(n)), digits.startsWith(u'-') ? digits : QLatin1Char(' ') + digits);
+    }
+    for (qint32 issue : {26100105, 5, 0, -5, -1234567, 2147483647})
+        EXPECT_EQ(TrendChart::issueText(issue), QLatin1Char(' ') + QString::number(issue).right(6)) << issue;
+}
+
 }  // namespace

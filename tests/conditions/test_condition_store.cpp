@@ -148,6 +148,60 @@ TEST_F(StoreTest, AValueThatIsNoWholeNumberIsReported)
     EXPECT_NO_THROW(store.loadTiaoJianValues(1006, 1170));
 }
 
+// A value that is no 32-bit whole number is refused with a message naming
+// its row, wherever it is read; a text or a real that is one is read as it.
+TEST_F(StoreTest, EveryReadTreatsOddValuesAlike)
+{
+    const QString column = IdMap::numberPropertyColumns().at(5);
+    const struct {
+        const char *what;
+        QString update;
+        std::function<int(ConditionStore &)> read;
+        QString message;  // empty: read without a message
+        int value;
+    } cases[] = {
+        {"a text VALUE", QStringLiteral("UPDATE 过滤条件 SET VALUE='x' WHERE ID=1005"),
+         [](ConditionStore &s) { return s.snapshot().value(1005); },
+         QStringLiteral("过滤条件数据有误：ID 1005 的值“x”不是整数。"), 0},
+        {"a VALUE beyond 32 bits", QStringLiteral("UPDATE 过滤条件 SET VALUE=4294967296 WHERE ID=1005"),
+         [](ConditionStore &s) { return s.valueBlock(1000, 1010).slot(5); },
+         QStringLiteral("过滤条件数据有误：ID 1005 的值“4294967296”不是整数。"), 0},
+        {"a single VALUE", QStringLiteral("UPDATE 过滤条件 SET VALUE='y' WHERE ID=7"),
+         [](ConditionStore &s) { return s.readValue(7); },
+         QStringLiteral("过滤条件数据有误：ID 7 的值“y”不是整数。"), 0},
+        {"a text 使用情况", QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况='z' WHERE 条件=3"),
+         [](ConditionStore &s) { return s.snapshot().useValue(3); },
+         QStringLiteral("过滤条件数据有误：条件 3 的值“z”不是整数。"), 0},
+        {"a text history-match setting", QStringLiteral("UPDATE 历史数据过滤 SET 匹配值='w'"),
+         [](ConditionStore &s) { return s.readHistoryMatch().threshold; },
+         QStringLiteral("过滤条件数据有误：匹配值的值“w”不是整数。"), 0},
+        {"a text number", QStringLiteral("UPDATE 号码特性 SET 号码='q' WHERE 号码=4"),
+         [](ConditionStore &s) { return int(s.snapshot().properties().size()); },
+         QStringLiteral("过滤条件数据有误：号码特性的号码的值“q”不是整数。"), 0},
+        {"a text flag", QStringLiteral("UPDATE 号码特性 SET %1='v' WHERE 号码=4").arg(Sql::ident(column)),
+         [](ConditionStore &s) { return int(s.snapshot().properties().size()); },
+         QStringLiteral("过滤条件数据有误：号码4的%1的值“v”不是整数。").arg(column), 0},
+        {"digits in a text", QStringLiteral("UPDATE 过滤条件 SET VALUE='12' WHERE ID=1005"),
+         [](ConditionStore &s) { return s.snapshot().value(1005); }, QString(), 12},
+        {"a real", QStringLiteral("UPDATE 过滤条件 SET VALUE=7.5 WHERE ID=1005"),
+         [](ConditionStore &s) { return s.valueBlock(1000, 1010).slot(5); }, QString(), 8},  // rounded, not cut
+        {"a Null", QStringLiteral("UPDATE 过滤条件 SET VALUE=NULL WHERE ID=1005"),
+         [](ConditionStore &s) { return s.snapshot().value(1005, -1); }, QString(), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction tx(Sql::mainDb());
+        Sql::exec(Sql::mainDb(), c.update);
+        try {
+            EXPECT_EQ(c.read(store), c.value);
+            EXPECT_TRUE(c.message.isEmpty()) << "no message";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.text(), c.message);
+        }
+        // Put back as it was.
+    }
+}
+
 TEST_F(StoreTest, SetTiaoJianValuesTouchesOnlyItsRange)
 {
     const ConditionSnapshot before = snap();

@@ -1,6 +1,7 @@
 #include "FilterFixture.h"
 
 #include "filter/BetGridModel.h"
+#include "filter/CombinationTable.h"
 
 namespace {
 
@@ -32,6 +33,46 @@ TEST_F(BetGrid, ShowsEveryIssueOrderedByIssueNumberThenId)
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("期号"));
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());
+}
+
+// The rows are sorted outside SQLite: whatever 期号 and 序号 hold, the grid's
+// order is SQLite's own ORDER BY 期号, 序号, ID, and an issue's rows as a step
+// reads them are in its ORDER BY 序号, ID.
+TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
+{
+    struct Case {
+        const char *what;
+        const char *values;  // (ID, 序号, 期号) rows
+    };
+    const Case cases[] = {
+        {"already in order", "(1,1,5),(2,2,5),(3,3,5)"},
+        {"running numbers against the IDs", "(1,3,5),(2,2,5),(3,1,5),(4,2,4)"},
+        {"Nulls first", "(1,2,5),(2,NULL,5),(3,1,NULL),(4,NULL,NULL),(5,-4,5)"},
+        {"the smallest and largest 32-bit numbers", "(1,2147483647,5),(2,-2147483648,5),(3,0,-2147483648)"},
+        {"beyond 32 bits", "(1,4294967297,5),(2,2,5),(3,-4294967297,5)"},
+        {"texts and reals", "(1,'b',5),(2,'a',5),(3,2.5,5),(4,2,5),(5,1,'x')"},
+    };
+    for (const Case &c : cases) {
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号) VALUES ") + QString::fromUtf8(c.values));
+        const auto idsOf = [](const QString &sql) {
+            QList<qint64> ids;
+            QSqlQuery q = Sql::exec(Sql::mainDb(), sql);
+            while (q.next())
+                ids << q.value(0).toLongLong();
+            return ids;
+        };
+        BetGridModel model;
+        model.refresh();
+        QList<qint64> ids;
+        for (int r = 0; r < model.rowCount(); ++r)
+            ids << model.idAt(r);
+        EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"))) << c.what;
+        ids.clear();
+        for (const BetRow &r : CombinationTable::readIssue(Sql::mainDb(), 5, false))
+            ids << r.id;
+        EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 WHERE 期号=5 ORDER BY 序号, ID"))) << c.what;
+    }
 }
 
 TEST_F(BetGrid, HidesTheIdAndTheMarks)

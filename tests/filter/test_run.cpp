@@ -412,6 +412,37 @@ TEST_F(Run, AnIssueWithoutRowsOnlySaysSo)
     EXPECT_TRUE(log.text().isEmpty());
 }
 
+// Rows of the issue still marked as failed (a list from elsewhere may hold
+// them) go when the outcome is written back, unless the run reset them.
+TEST_F(Run, RowsStillMarkedAsFailedGoAtTheWriteBack)
+{
+    const struct {
+        const char *what;
+        std::function<void(FilterRun &, AppState &)> work;
+        int left;
+    } cases[] = {
+        {"a run resets every mark", [](FilterRun &r, AppState &) { r.runGuoLuShuoSui(kIssue); }, 3},
+        {"the reset stopped after its first row",
+         [](FilterRun &r, AppState &s) {
+             s.UserStop = true;
+             r.prepareRiZhi(kIssue);
+             s.UserStop = false;
+         },
+         1},
+        {"a step on its own reads only the candidates", [](FilterRun &r, AppState &) { r.GuoLu_DingWei(kIssue); }, 1},
+    };
+    use(30);
+    setMembers(QStringLiteral("第1位"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}, {3, 4, 5, 6, 7}});
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=-1 WHERE 序号>1"));
+        c.work(run, state);
+        EXPECT_EQ(rowCount(), c.left);
+    }
+}
+
 TEST_F(Run, ALogOfMoreThanThirtyCharactersIsDropped)
 {
     expandAll();

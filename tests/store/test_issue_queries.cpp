@@ -1,5 +1,6 @@
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
+#include "store/SqliteStatement.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,25 @@ TEST_F(IssueQueriesTest, ComboOfLatestIssues)
     q.fillCombo_TuBiaoQS(3, text, items);
     EXPECT_EQ(text, QString::number(d(10)));
     EXPECT_EQ(items, (QStringList{QString::number(d(10)), QString::number(d(9)), QString::number(d(8))}));
+}
+
+// The issue queries read whole numbers straight from SQLite; whatever a
+// value holds, the answer is the one a QSqlQuery gives.
+TEST_F(IssueQueriesTest, AScalarReadsAsQSqlQueryReadsIt)
+{
+    const char *const values[] = {"NULL", "5", "-5", "2147483647", "4294967296", "2.5", "'12'", "'ab'", "x'00'"};
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        const QString sql = QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号=?").arg(QString::fromUtf8(value));
+        for (qint32 issue : {d(1), d(1) + 1}) {  // a row, and none
+            TestEnv::clearHistory();
+            fillTen();
+            const QVariant reference = Sql::scalar(Sql::mainDb(), sql, {issue});
+            const std::optional<qint32> expected =
+                reference.isNull() ? std::nullopt : std::optional<qint32>(reference.toInt());
+            EXPECT_EQ(Sql::scalarInt(Sql::mainDb(), sql, {issue}), expected);
+        }
+    }
 }
 
 }  // namespace

@@ -191,6 +191,35 @@ TEST(JinDuProgress, TheStopRequestIsTheFlagTheControlWasGiven)
     EXPECT_TRUE(BarProgress(bar, {}, &userStop).stopRequested());
 }
 
+// A display shown again at every step of a run is raised only when a visible
+// sibling above it covers part of it; what one sees is the same.
+TEST(Controls, RaiseIfCoveredRaisesOnlyOverWhatCoversIt)
+{
+    const struct {
+        const char *what;
+        QRect above;
+        bool visible;
+        bool raised;
+    } cases[] = {
+        {"an overlapping sibling above", {50, 0, 100, 20}, true, true},
+        {"a sibling beside it", {120, 0, 100, 20}, true, false},
+        {"a hidden sibling over it", {0, 0, 100, 20}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        parent.resize(300, 100);
+        auto *w = new QWidget(&parent);
+        w->setGeometry(0, 0, 100, 20);
+        auto *above = new QWidget(&parent);
+        above->setGeometry(c.above);
+        parent.show();
+        above->setVisible(c.visible);
+        Controls::raiseIfCovered(*w);
+        EXPECT_EQ(parent.children().last() == w, c.raised);
+    }
+}
+
 // ----- Single-bar chart -----
 
 // A caption 100 twips wide per point of font size, 20 twips high per point.
