@@ -1,7 +1,9 @@
 // A results page on arbitrary bytes: charset by header or meta tag, the text
-// a browser would show, and the draw-line rule on every line. Every draw it
-// reads must be a real draw under a nine-digit issue.
+// a browser would show, and the results-line rule on every line. Every draw it
+// reads must be a real draw under an issue the store takes; one read by the
+// sites' own layout has a nine-digit issue.
 #include "store/DrawLineRule.h"
+#include "store/DrawTextFormat.h"
 #include "store/HtmlText.h"
 #include "store/PageDecoder.h"
 
@@ -19,10 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QString text = HtmlText::toText(PageDecoder::decode(body, header));
     for (const QString &line : text.split(QStringLiteral("\r\n"))) {
-        const auto d = DrawLineRule::parseDrawLine(line);
+        const auto d = DrawTextFormat::parseResultsLine(line);
         if (!d)
             continue;
-        if (d->issue < 1 || d->issue > 999999999)
+        if (!DrawLineRule::issueInRange(d->issue))
+            std::abort();
+        const auto site = DrawLineRule::parseDrawLine(line);
+        if (site && site->issue > 999999999)
             std::abort();
         for (size_t k = 0; k < 5; ++k)
             if (d->numbers[k] < 1 || d->numbers[k] > 11 || (k > 0 && d->numbers[k - 1] >= d->numbers[k]))

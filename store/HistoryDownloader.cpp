@@ -1,5 +1,6 @@
 #include "store/HistoryDownloader.h"
 
+#include "store/DrawTextFormat.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/HtmlText.h"
@@ -125,7 +126,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             Transaction batch(Sql::mainDb());
             const QStringList lines = text.split(QStringLiteral("\r\n"));
             for (const QString &line : lines) {
-                if (const auto draw = DrawLineRule::parseDrawLine(line)) {
+                if (const auto draw = DrawTextFormat::parseResultsLine(line)) {
                     try {
                         store.saveHistoryRecord(draw->issue, date, draw->numbers);
                         if (lowIssue == 0 || lowIssue > draw->issue)

@@ -127,6 +127,28 @@ TEST_F(DownloadTest, PagesOverHttp)
     }
 }
 
+// A page of one draw a line as the draw import reads it keeps its issues
+// whole, ten-digit ones too; the sites' own lines beside them still count.
+TEST_F(DownloadTest, APageOfImportLinesKeepsItsIssuesWhole)
+{
+    TestEnv::insertDraw(2026121240, 2, 3, 4, 5, 6, QStringLiteral("2020-01-01"));
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>山东11选5</h1><pre>\n"
+                                 "2026121241 01 02 03 04 05\n"
+                                 "2026121242，11，10，9，8，7\n"
+                                 "2147483647 01 02 03 04 05\n"
+                                 "17080601 01 03 05 07 09 2017-08-06 09:10:00\n"
+                                 "</pre></body></html>")
+                      .toUtf8()});
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    const Draws expected = {{170806001, {1, 3, 5, 7, 9}},
+                            {2026121240, {2, 3, 4, 5, 6}},
+                            {2026121241, {1, 2, 3, 4, 5}},
+                            {2026121242, {7, 8, 9, 10, 11}}};
+    EXPECT_EQ(storedDraws(), expected);
+    EXPECT_TRUE(services.statusTexts.contains(QStringLiteral("数据下载中：   正在下载 2026121242 期的数据。。。")));
+}
+
 TEST_F(DownloadTest, StoredDrawsGetTheDownloadDateAndTheBannerShowsTheIssue)
 {
     TestEnv::insertDraw(170806002, 2, 3, 4, 5, 6, QStringLiteral("2020-01-01"));
