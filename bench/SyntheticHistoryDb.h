@@ -66,11 +66,18 @@ inline void storeSyntheticDraws(const QSqlDatabase &db, const std::vector<Synthe
 struct BenchHistory {
     QTemporaryDir dir;
     std::vector<SyntheticDraw> draws;
+    AppPaths paths;
 
     explicit BenchHistory(std::size_t count) : draws(makeSyntheticHistory(count))
     {
-        openBenchWorkingCopy(dir);
+        paths = openBenchWorkingCopy(dir);
         storeSyntheticDraws(Sql::mainDb(), draws);
+    }
+    // Closes MainConnection and opens it again, as a new start of the program does.
+    void reopen() const
+    {
+        WorkingDatabase::closeDatabase();
+        WorkingDatabase(paths).openDatabase();
     }
     ~BenchHistory() { WorkingDatabase::closeDatabase(); }
     BenchHistory(const BenchHistory &) = delete;
