@@ -161,9 +161,9 @@ void MainWindow::cmm_kjqk_Click()
         Seams::prompter().message(issue.message, PromptIcon::Exclamation);
         return;
     }
-    const QString lastFive = answer.right(5);
-    if (lastFive.isEmpty())
+    if (issue.kind != IssueReading::Kind::Issue)
         return;
+    const QString lastFive = QString::number(issue.issue).right(5);
     const QString address = SiteLinks::drawPageAddress(links, lastFive);
     if (!SiteLinks::getWebHTML(address).contains(QStringLiteral("奖"))) {
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));

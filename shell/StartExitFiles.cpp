@@ -13,9 +13,11 @@ const QString kTextKey = QStringLiteral("Mainform");
 const QString kNoDatabase = QStringLiteral("＄裈完斳釐诺／衏迓泘旣庒税／头严仹斊捱敳");
 const QString kReinstall = QStringLiteral("(文件丢失,需要重新安装!)");
 
-// The line naming where a damaged archive was put aside, when it was.
+// The line naming where a damaged archive was put aside, or that it stayed.
 QString keptAsideLine(const WorkingDatabase &db)
 {
+    if (db.damagedArchiveKeptInPlace())
+        return QStringLiteral("\r\n损坏的数据文件无法另存，保留在原处，退出时不会覆盖它：") + db.paths().dataArchiveFile();
     return db.damagedArchiveKeptAs().isEmpty()
                ? QString()
                : QStringLiteral("\r\n损坏的数据文件已另存为：") + db.damagedArchiveKeptAs();

@@ -292,8 +292,14 @@ namespace {
 // the start of member 1.
 Unpack openArchive(Fd &in, Layout &layout)
 {
-    if (!in.ok())
-        return errno == ENOENT ? Unpack::NoArchive : Unpack::Broken;
+    if (!in.ok()) {
+        if (errno == ENOENT)
+            return Unpack::NoArchive;
+        // Nothing tells that such a file is damaged: it is not read, not judged.
+        if (errno == EACCES || errno == EPERM || errno == EMFILE || errno == ENFILE || errno == ENOMEM)
+            return Unpack::Unreadable;
+        return Unpack::Broken;
+    }
     struct stat st {};
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Unpack::Broken;

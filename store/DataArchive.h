@@ -81,6 +81,7 @@ enum class Unpack {
     Done,
     NoArchive,    // there is no file at the archive's path
     Broken,       // the archive is no archive: too short, cut off, its lengths wrong
+    Unreadable,   // the file is there but may not be read (its rights, no file handles left)
     WriteFailed,  // a sound archive whose members could not be written
 };
 // Writes member 1 to dst1 and member 2 to dst2 (note the order). The archive

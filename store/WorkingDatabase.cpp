@@ -104,10 +104,15 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     const QString copy = m_paths.databaseBackupFile();
     const QString scratch = m_paths.mainCompactScratch();
     m_keptAside.clear();
+    m_keptInPlace = false;
     std::shared_future<bool> sound = std::exchange(m_unpackedCheck, std::shared_future<bool>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
     if (unpacked == DataArchive::Unpack::WriteFailed)
         throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
+    // An archive that cannot be read is not taken for a damaged one: nothing
+    // older takes its place, and it is not put aside.
+    if (unpacked == DataArchive::Unpack::Unreadable)
+        throw AppError(QStringLiteral("无法读取数据文件（没有读取权限）：") + m_paths.dataArchiveFile());
     if (QFile::exists(working)) {
         // The one check of the start (of the unpacked archive, else of the
         // working database) runs beside the work that only reads the working
@@ -200,8 +205,10 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
     // The next exit would write over the damaged archive: it is kept, under a
     // name no exit writes.
-    if (archiveDamaged)
+    if (archiveDamaged) {
         m_keptAside = putDamagedArchiveAside();
+        m_keptInPlace = m_keptAside.isEmpty() && QFileInfo::exists(m_paths.dataArchiveFile());
+    }
     // The backup is the last exit's archive: it takes the archive's place at
     // once, so a run that ends without an exit starts from it again, not
     // from the older copy.
@@ -245,17 +252,19 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     DataArchive::StagedFile backup, archive;
     if (PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready)
         backup = DataArchive::stagePack(working, m_paths.archiveSecondMember(), m_paths.exitArchiveFile());
-    if (backup.ready())
+    if (backup.ready() && !m_keptInPlace)
         archive = DataArchive::stageCopy(backup.part(), m_paths.dataArchiveFile());
     // Unless both are put in place, they go with their scope.
     if (!sound.get())
         return ExitFiles::Damaged;
-    if (!archive.ready())
+    if (!backup.ready() || (!archive.ready() && !m_keptInPlace))
         return ExitFiles::Failed;
     // The backup first: until the archive follows, the old archive is the
     // last exit's, the new backup this one's. The old files are removed
-    // later, when this object goes (after the window).
-    if (!backup.swapInPlace() || !archive.swapInPlace())
+    // later, when this object goes (after the window). A damaged archive
+    // that stayed in place is not written over: the next start finds it
+    // damaged again and takes this backup.
+    if (!backup.swapInPlace() || (archive.ready() && !archive.swapInPlace()))
         return ExitFiles::Failed;
     m_replaced = {std::move(backup), std::move(archive)};
     return ExitFiles::Saved;

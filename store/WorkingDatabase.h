@@ -44,10 +44,14 @@ public:
         Damaged,          // no sound database: the archive, the copy and the backup fail
     };
     // Throws AppError when a sound archive cannot be unpacked (a full
-    // temporary folder): an older state must not take its place unsaid.
+    // temporary folder) or the archive may not be read: an older state must
+    // not take its place unsaid.
     StartFiles prepareForStart();
     // Where the last prepareForStart put the damaged archive; "" when it did not.
     const QString &damagedArchiveKeptAs() const { return m_keptAside; }
+    // A damaged archive that could not be put aside stays where it is, and
+    // no exit of this run writes over it (the exit writes the backup only).
+    bool damagedArchiveKeptInPlace() const { return m_keptInPlace; }
 
     // The exit after the connection was closed: the quick check of the
     // working database runs beside the pack into Bak/ and an independent copy
@@ -107,6 +111,7 @@ private:
     std::optional<DataArchive::Unpack> m_unpacked;
     std::shared_future<bool> m_unpackedCheck;
     QString m_keptAside;
+    bool m_keptInPlace = false;
     // The archive and backup the last exit replaced, until they are removed.
     std::array<DataArchive::StagedFile, 2> m_replaced;
 };

@@ -383,4 +383,4 @@ TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
     EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), archive);
 }
 
-}  // namespace}  // namespace
+}  // namespace

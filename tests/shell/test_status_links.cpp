@@ -199,6 +199,7 @@ TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)
         {false, "118", "118.html", false},
         // The issue is read whole: ten digits are an issue, anything else is refused.
         {false, "2026121241", "21241.html", true},
+        {false, " 2026121241 ", "21241.html", true},  // blanks around it are no part of the issue
         {false, "1/?x#", "", false},
         {false, "20261212411", "", false},
     };

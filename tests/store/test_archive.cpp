@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray le32(qint32 v)
@@ -102,6 +105,29 @@ TEST_F(ArchiveTest, MissingArchiveCreatesNothing)
     EXPECT_FALSE(DataArchive::unpackTwoFiles(p("none"), p("out2"), p("out1")));
     EXPECT_FALSE(QFile::exists(p("out1")));
     EXPECT_FALSE(QFile::exists(p("out2")));
+}
+
+// A sound archive the program may not read is no damaged archive: nothing
+// would tell an older state from it. Root reads every file, so the unpack
+// runs in a child process as the user nobody there.
+TEST_F(ArchiveTest, AnArchiveThatMayNotBeReadIsNotTakenForABrokenOne)
+{
+    writeFileBytes(p("db"), pattern(100, 1));
+    writeFileBytes(p("icon"), pattern(10, 2));
+    ASSERT_TRUE(DataArchive::packTwoFiles(p("db"), p("icon"), p("arc")));
+    QFile::setPermissions(p("arc"), QFile::WriteOwner);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(int(DataArchive::unpackArchive(p("arc"), p("out2"), p("out1"))));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), int(DataArchive::Unpack::Unreadable));
+    EXPECT_FALSE(QFile::exists(p("out1")));
 }
 
 TEST_F(ArchiveTest, FailedPackLeavesThePreviousArchive)

@@ -442,6 +442,43 @@ TEST(StartFiles, ADamagedArchiveIsNeverPutOverAnEarlierOne)
     EXPECT_TRUE(QFile::exists(kept[1]));
 }
 
+TEST(StartFiles, ADamagedArchiveThatCannotBePutAsideIsNeverWrittenOver)
+{
+    TestEnv env(false);
+    const AppPaths &paths = env.paths();
+    makeDatabaseWith(paths.databaseBackupFile(), {1});
+    setModifiedSecondsAgo(paths.databaseBackupFile(), 100);
+    makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
+    QDir().mkpath(paths.bakDir());
+    makeArchive(paths.exitArchiveFile(), Archive::Sound, {1, 2}, "backup icon", env.root());
+    const QByteArray damaged = readFileBytes(paths.dataArchiveFile());
+    // Every name the damaged archive could be put aside under is taken, for
+    // the seconds the start may run in.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 5; ++s) {
+        const QString base = paths.dataArchiveFile() + QStringLiteral(".damaged-") +
+                             now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 100; ++n)
+            writeFileBytes(n == 1 ? base : base + QLatin1Char('-') + QString::number(n), "taken");
+    }
+
+    WorkingDatabase wd(paths);
+    wd.restoreDataArchive();
+    ASSERT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::ReadyFromBackup);
+    EXPECT_TRUE(wd.damagedArchiveKeptInPlace());
+    EXPECT_EQ(wd.damagedArchiveKeptAs(), QString());
+    EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), damaged);
+
+    // The exit writes the backup only; the next start takes it again.
+    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+    wd.removeReplacedArchives();
+    EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), damaged);
+    EXPECT_EQ(drawsIn(paths.workingDatabase()), (QList<int>{1, 2}));
+    const auto backup = DataArchive::split(readFileBytes(paths.exitArchiveFile()));
+    ASSERT_TRUE(backup.has_value());
+    EXPECT_EQ(backup->second, QByteArray("backup icon"));
+}
+
 TEST(StartFiles, ASoundArchiveThatCannotBeUnpackedEndsTheStartAndStaysAsItIs)
 {
     TestEnv env(false);
