@@ -76,7 +76,10 @@ State prepare(const QString &dir)
     if (seen != State::Ready)
         return seen;
     const mode_t rights = st.st_mode & 07777;
-    if ((rights & ~kOwnerRights) != 0 && ::chmod(name.constData(), rights & kOwnerRights) != 0)
+    // On a read-only disk nothing can be tightened, and nothing will be
+    // written there either: the folder is used as it is (the start says that
+    // it cannot be written).
+    if ((rights & ~kOwnerRights) != 0 && ::chmod(name.constData(), rights & kOwnerRights) != 0 && errno != EROFS)
         return State::CannotTighten;
     return State::Ready;
 }

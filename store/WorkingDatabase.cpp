@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
@@ -343,10 +344,19 @@ bool WorkingDatabase::compactDataFile(const QString &path)
     return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
 }
 
+QString WorkingDatabase::lockLimitSettingsFile()
+{
+    // A file of its own beside pravik.conf: that one is the user's to edit,
+    // and a write through QSettings would drop the user's comments.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     QStringLiteral("engine"))
+        .fileName();
+}
+
 void WorkingDatabase::setJetMaxLocksPerFile(qint32 value)
 {
     const QString key = QStringLiteral("Engine/MaxLocksPerFile");
-    QSettings settings;
+    QSettings settings(lockLimitSettingsFile(), QSettings::IniFormat);
     // Every start sets the same value: the file is written only when it changes.
     bool stored = false;
     if (settings.value(key).toInt(&stored) == value && stored)

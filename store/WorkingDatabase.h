@@ -72,6 +72,8 @@ public:
     // The engine lock limit has no meaning for SQLite; the value is kept in the
     // program's settings, written only when it changes.
     static void setJetMaxLocksPerFile(qint32 value);
+    // The file it is kept in: pravik/engine.conf in the settings' folder.
+    static QString lockLimitSettingsFile();
 
     // Opens MainConnection on the working database. A missing file is an
     // error, never a new empty database. Throws DbError.

@@ -156,8 +156,15 @@ TEST(Settings, TheSettingsFileIsWrittenOnlyWhenAValueChanges)
 {
     QTemporaryDir root;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path());
-    const QString file = QSettings().fileName();
+    const QString file = WorkingDatabase::lockLimitSettingsFile();
     ASSERT_TRUE(file.startsWith(root.path()));
+    // The settings file the user edits by hand is never written: it keeps
+    // its comments and its order.
+    const QString userFile = QSettings().fileName();
+    ASSERT_NE(userFile, file);
+    QDir().mkpath(QFileInfo(userFile).path());
+    const QByteArray userText = "; 广东的开奖网页\n[Results]\nguangdong=http://192.168.1.20/gd.html\n";
+    writeFileBytes(userFile, userText);
 
     WorkingDatabase::setJetMaxLocksPerFile(143165576);
     ASSERT_TRUE(QFile::exists(file));
@@ -172,7 +179,8 @@ TEST(Settings, TheSettingsFileIsWrittenOnlyWhenAValueChanges)
     WorkingDatabase::setJetMaxLocksPerFile(1000);
     EXPECT_NE(identity(file), written);
     EXPECT_EQ(fileMode(file), 0600);
-    EXPECT_EQ(QSettings().value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 1000);
+    EXPECT_EQ(QSettings(WorkingDatabase::lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 1000);
+    EXPECT_EQ(readFileBytes(userFile), userText);
 
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));

@@ -159,7 +159,7 @@ TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
 TEST(WorkingDatabase, LockLimitGoesToTheSettings)
 {
     WorkingDatabase::setJetMaxLocksPerFile(143165576);
-    EXPECT_EQ(QSettings().value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 143165576);
+    EXPECT_EQ(QSettings(WorkingDatabase::lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 143165576);
 }
 
 TEST(WorkingDatabase, PrivateTemporaryFolderRefusesLinksAndForeignFolders)
