@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <optional>
+
 HistoryTextFiles::HistoryTextFiles(AppPaths paths, MainServices &services, HistoryView &view, Progress &progress)
     : m_paths(std::move(paths)), m_services(services), m_view(view), m_progress(progress)
 {
@@ -81,12 +83,10 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages,
     int outOfRange = 0;
     QString firstError;
     bool reading = true;
-    // Every way out that keeps nothing says so, and that the history is as it was.
-    const auto failed = [&](const QString &why) {
-        ask.message(QStringLiteral("导入失败，没有导入任何数据！") +
-                        (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()) + QStringLiteral("\r\n") + why,
-                    PromptIcon::Critical);
-    };
+    // Every way out that keeps nothing says so, and that the history is as it
+    // was, once the batch has been rolled back (not while it holds the lock).
+    std::optional<QString> failure;
+    const auto failed = [&](const QString &why) { failure = why; };
     try {
         // The clear, the draws and their indicators are kept together or not at all.
         Transaction batch(Sql::mainDb());
@@ -124,15 +124,21 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages,
                 failed(outOfRangeText(outOfRange));
             else
                 failed(noDrawLineText());
-            return;
+        } else {
+            batch.ensureCommittable();
+            m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
+            batch.commit();
         }
-        batch.ensureCommittable();
-        m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
-        batch.commit();
     } catch (const AppError &e) {
         if (reading)
             m_progress.finish();
         failed(e.text());
+    }
+    if (failure) {
+        ask.message(QStringLiteral("导入失败，没有导入任何数据！") +
+                        (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()) + QStringLiteral("\r\n") +
+                        *failure,
+                    PromptIcon::Critical);
         return;
     }
     m_importStored = stored;

@@ -102,8 +102,18 @@ TEST_F(ClearAndImport, TheFileComesFirstAndOnlyAFinishedImportClearsTheHistory)
             ask.answerMessage(PromptAnswer::Yes);
         if (c.arrange)
             c.arrange();
+        // A failure is said once the batch is undone, not while it holds the database.
+        QStringList seenWithTheMessage;
+        ask.onMessage = [&](const PromptRecord &r) {
+            if (r.text.startsWith(QStringLiteral("导入失败")))
+                seenWithTheMessage = storedRows();
+        };
         page->newBtnHistory_Click(99);
+        ask.onMessage = nullptr;
         disk.free();
+        if (c.messages.size() > 1 && c.messages.last().startsWith(QStringLiteral("导入失败"))) {
+            EXPECT_EQ(seenWithTheMessage, before);
+        }
         EXPECT_EQ(ask.messages(), c.messages) << ask.messages().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(storedRows(), before);
         EXPECT_TRUE(services.passes.isEmpty());
