@@ -161,27 +161,23 @@ Stage *stage(benchmark::State &state)
     return g_stage.get();
 }
 
-// Times the work through the window against the same work alone, alternately;
-// reset puts the database back before each.
+// Times the work through the window against the same work alone; which of the
+// two goes first alternates from one iteration to the next, and reset (with
+// the events it leaves handled) puts the database back before each. One
+// untimed round of each goes first: the first paint of a window loads its
+// fonts once for the whole run of the program, not at every click.
 template <typename Reset, typename Window, typename Alone>
 void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset, Window inWindow, Alone alone)
 {
-    double windowTotal = 0, aloneTotal = 0;
-    for (auto _ : state) {
+    const auto settle = [&] {
         reset();
         QApplication::processEvents();
-        auto t0 = std::chrono::steady_clock::now();
-        alone();
-        aloneTotal += secondsSince(t0);
-        reset();
-        QApplication::processEvents();
-        t0 = std::chrono::steady_clock::now();
-        inWindow();
-        const double w = secondsSince(t0);
-        windowTotal += w;
-        state.SetIterationTime(w);
-    }
-    reportRatio(state, name, windowTotal, aloneTotal);
+    };
+    settle();
+    inWindow();
+    settle();
+    alone();
+    timeAgainstBare(state, name, inWindow, alone, settle);
 }
 
 void BM_FilterRun(benchmark::State &state)
@@ -252,7 +248,7 @@ BENCHMARK(BM_FilterRun)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_KeepBest)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBets)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorPass)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComboStatistics)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComboStatistics)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -37,7 +37,8 @@ QString TrendChartKind::valueText(const QVariant &value) const
         return value.toString();
     switch (value.typeId()) {
     case QMetaType::LongLong: {
-        // What toString() gives, built in one go: a stored whole number is this.
+        // As the other numbers below (a space before one that is not
+        // negative), built in one go: a stored whole number is this.
         char text[24] = {' '};
         const qlonglong n = value.toLongLong();
         char *from = n < 0 ? text : text + 1;

@@ -7,6 +7,7 @@
 // MainServices and the shared AppState.
 
 #include "widgets/BarProgress.h"
+#include "widgets/InputBlock.h"
 #include "widgets/JinDuProgress.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainLayout.h"
@@ -152,6 +153,7 @@ public:
     OtherPage *otherPage() const { return m_other; }
     DistributionView *distributionView() const { return m_distribution; }
     ComboStatisticsLauncher *comboStatistics() const { return m_comboStatistics.get(); }
+    const InputBlock &inputBlock() const { return m_inputBlock; }
     ChartPanel *chartPanel() const { return m_chartPanel; }
     OmissionPanel *omissionPanel() const { return m_omission; }
     StatisticsFrame *statisticsFrame() const { return m_statistics; }
@@ -247,4 +249,6 @@ private:
     bool m_laidOut = false;
     std::unique_ptr<BarProgress> m_historyProgress;
     std::unique_ptr<JinDuProgress> m_jinDuProgress;
+    // The main window "switched off" while a statistic counts.
+    InputBlock m_inputBlock{*this};
 };

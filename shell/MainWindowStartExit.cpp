@@ -398,7 +398,7 @@ void MainWindow::operationsBusyChanged(bool busy)
         QTimer::singleShot(0, this, &MainWindow::performPendingAction);
 }
 
-void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+void MainWindow::setMainWindowEnabled(bool enabled) { m_inputBlock.setBlocked(!enabled); }
 
 void MainWindow::setUserSwitchEnabled(bool enabled)
 {

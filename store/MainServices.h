@@ -30,8 +30,8 @@ public:
         static OperationLock idle;
         return idle;
     }
-    // The whole main window, its menus and controls; the statistics of
-    // combinations switch it off while they count.
+    // The whole main window, its menus and controls, as far as the user's
+    // input goes; the statistics of combinations switch it off while they count.
     virtual void setMainWindowEnabled(bool enabled) { (void)enabled; }
     // The menu item "切换用户"; runs that change the bet list switch it off.
     virtual void setUserSwitchEnabled(bool enabled) { (void)enabled; }

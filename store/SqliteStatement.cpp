@@ -94,6 +94,12 @@ bool SqliteStatement::columnIsInteger(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
 }
 
+QString SqliteStatement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
 int SqliteStatement::columnBytes(int column) const { return sqlite3_column_bytes(m_stmt, column); }
 
 void SqliteStatement::fail() const

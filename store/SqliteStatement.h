@@ -45,6 +45,8 @@ public:
     bool columnIsNull(int column) const;
     // True when the value is stored as a whole number (not a Null, text or real).
     bool columnIsInteger(int column) const;
+    // The value as text (a number as SQLite writes it); empty for a Null.
+    QString columnText(int column) const;
     // The length of the value as text (UTF-8 bytes; a blob's bytes); 0 for a Null.
     int columnBytes(int column) const;
 

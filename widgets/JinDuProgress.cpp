@@ -1,5 +1,6 @@
 #include "widgets/JinDuProgress.h"
 
+#include "widgets/Controls.h"
 #include "widgets/MyJinDuCTL.h"
 
 void JinDuProgress::open()
@@ -7,7 +8,7 @@ void JinDuProgress::open()
     m_c.setTingzhi(false);
     m_c.setStopEnabled(true);
     m_c.show();
-    m_c.raise();
+    Controls::raiseIfCovered(m_c);
 }
 
 void JinDuProgress::showRange(int maximum)

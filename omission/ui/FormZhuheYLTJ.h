@@ -5,13 +5,42 @@
 // statistic closes it before it deletes the rows. It opens beside the main
 // window without blocking it.
 
+#include <QAbstractTableModel>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
+#include <array>
+
 class MainServices;
-class QStandardItemModel;
 class QTableView;
 struct AppState;
+
+// The rows of TBLyilouZhuhe as read once: the combination and its five
+// figures, centred and read-only.
+class ZhuheResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 6;
+
+    explicit ZhuheResultsModel(QObject *parent = nullptr);
+
+    // Reads the rows anew in the window's order; throws DbError (the model is then empty).
+    void reload();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Row {
+        QString haoma;
+        std::array<int, kColumns - 1> figures{};
+    };
+    QVector<Row> m_rows;
+};
 
 class FormZhuheYLTJ : public QWidget {
     Q_OBJECT
@@ -25,11 +54,13 @@ public:
 
     // Caption and rows from the stored results; throws DbError.
     void Form_Load();
+    // The designed size, centred over the owner's screen, the grid in focus.
+    void placeAsDesigned();
     // Captions, alignment and widths of the six columns.
     void setupTDBGridZhuheYL();
 
     QTableView *TDBGridZhuheYL() const { return m_grid; }
-    QStandardItemModel *model() const { return m_model; }
+    QAbstractItemModel *model() const { return m_model; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -38,18 +69,18 @@ protected:
 private:
     const AppState &m_state;
     QTableView *m_grid;
-    QStandardItemModel *m_model;
+    ZhuheResultsModel *m_model;
 };
 
 // Starts the statistic of an output-panel button and keeps its window: the
-// window open from the last statistic is closed first, a new one opens when
-// the results are written.
+// window open from the last statistic goes out of sight first, and shows the
+// new results as a newly opened window would once they are written.
 class ComboStatisticsLauncher {
 public:
     ComboStatisticsLauncher(AppState &state, MainServices &services, QWidget *owner);
     void cmmHaomayltj_Click(int index);
     // The window open now, if any.
-    FormZhuheYLTJ *window() const { return m_window; }
+    FormZhuheYLTJ *window() const { return m_window && m_window->isVisible() ? m_window.data() : nullptr; }
 
 private:
     AppState &m_state;

@@ -85,7 +85,6 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
                 const qint32 issue = IssueInput::read(m_textHistory[0]->text()).issue;
                 // A draw that is not stored keeps its boxes and says why.
                 m_editor->saveHistoryRecord(issue, IssueQueries::getToday(), numbers, true);
-                m_textHistory[0]->setText(QString::number(IssueQueries().getUpcomingQiHao()));
                 for (int k = 1; k <= 5; ++k)
                     m_textHistory[k]->clear();
             }
@@ -93,8 +92,8 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
             selectTorD(0);
             IssueQueries q;
             const qint32 from = q.getPrevQiHao(q.getMaxQiHao(), 2);
-            if (m_downloader->downloadHistory(IssueQueries::getToday(), true, from))
-                m_textHistory[0]->setText(QString::number(q.getUpcomingQiHao()));
+            // The coming issue is offered below, unless a draw is being typed.
+            m_downloader->downloadHistory(IssueQueries::getToday(), true, from);
             selectTorD(1);
             m_services.buildHaoMaFenBu(q.getMaxQiHao(), false);
         }

@@ -54,14 +54,14 @@ TEST_F(DistributionInWindow, APanelButtonRunsItsStatisticAndOpensTheResults)
     ASSERT_TRUE(view->grid()->isVisible());
     ASSERT_TRUE(view->Frame_outPut()->isVisible());
     bool enabledWhileCounting = true;
-    prompter.onMessage = [&](const PromptRecord &) { enabledWhileCounting = w->isEnabled(); };
+    prompter.onMessage = [&](const PromptRecord &) { enabledWhileCounting = !w->inputBlock().isBlocked(); };
     prompter.answerMessage(PromptAnswer::Ok);
     view->Frame_outPut()->cmmHaomayltj(2)->click();
     FormZhuheYLTJ *results = w->comboStatistics()->window();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->model()->rowCount(), 165);
     EXPECT_TRUE(results->isVisible());
-    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->inputBlock().isBlocked());
     EXPECT_FALSE(w->findChild<MyJinDuCTL *>(QStringLiteral("myJinDuCTL1"))->isVisible());
     EXPECT_TRUE(enabledWhileCounting) << "the question comes before the window is switched off";
 }

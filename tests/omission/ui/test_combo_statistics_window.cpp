@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTableView>
 
 namespace {
@@ -45,7 +47,7 @@ protected:
                                  "VALUES (?,?,?,?,?,?)"),
                   {QString::fromLatin1(haoma), qs, avg, pre, longest, total});
     }
-    static QStringList rows(const QStandardItemModel *m)
+    static QStringList rows(const QAbstractItemModel *m)
     {
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r) {
@@ -82,7 +84,7 @@ TEST_F(ComboWindowTest, CaptionRowsAndColumns)
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(w.model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
         EXPECT_EQ(g->columnWidth(c), Controls::twipsToPxX(g, c == 0 ? 2800 : 1800)) << c;
-        EXPECT_EQ(w.model()->item(0, c)->textAlignment(), Qt::AlignCenter);
+        EXPECT_EQ(w.model()->data(w.model()->index(0, c), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         EXPECT_FALSE(w.model()->flags(w.model()->index(0, c)) & Qt::ItemIsEditable);
     }
     EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -121,10 +123,10 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
     QApplication::sendEvent(first, &deactivate);
     EXPECT_TRUE(first);
 
-    // The next statistic closes it before it asks; Cancel opens none.
+    // The next statistic puts it out of sight before it asks; Cancel shows none.
     prompter.answerMessage(PromptAnswer::Cancel);
     launcher.cmmHaomayltj_Click(4);
-    EXPECT_FALSE(first);
+    EXPECT_TRUE(!first || !first->isVisible());
     EXPECT_FALSE(launcher.window());
 
     insertRandomDraws(200, 6);
@@ -143,6 +145,37 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
     }
     // The whole table in view without scrolling sideways.
     EXPECT_FALSE(w->TDBGridZhuheYL()->horizontalScrollBar()->isVisible());
+
+    // Moved, shrunk, scrolled and a row chosen: the next result still opens as
+    // a new window does, at its designed size and place, from its first row.
+    const QRect designed = w->geometry();
+    w->setGeometry(designed.translated(30, 20).adjusted(0, 0, -60, -80));
+    QTableView *grid = w->TDBGridZhuheYL();
+    grid->scrollToBottom();
+    grid->selectRow(40);
+    QApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    launcher.cmmHaomayltj_Click(2);
+    ASSERT_EQ(launcher.window(), w);
+    QApplication::processEvents();
+    // (the window system may shift a shown window by its frame)
+    EXPECT_EQ(w->size(), designed.size());
+    EXPECT_LE((w->geometry().center() - designed.center()).manhattanLength(), 4);
+    EXPECT_EQ(w->model()->rowCount(), 165);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    EXPECT_EQ(w->focusWidget(), grid);
+
+    // Closed by the user, it is gone; the next statistic opens a new one.
+    QPointer<FormZhuheYLTJ> closed = w;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(launcher.window());
+    launcher.cmmHaomayltj_Click(0);
+    ASSERT_TRUE(launcher.window());
+    EXPECT_TRUE(launcher.window()->isVisible());
+    EXPECT_EQ(launcher.window()->model()->rowCount(), 11);
 }
 
 }  // namespace
