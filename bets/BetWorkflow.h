@@ -59,9 +59,8 @@ public:
     int exportRiZhiNotepad();
     // Import from path: the number of rows written (0 when cancelled). The
     // grid is left for the caller to refresh. Lines left out for an issue
-    // above the store's range are counted in lastImportOutOfRange().
+    // above the store's range are counted and said with the result.
     int importRiZhiFile(const QString &path);
-    int lastImportOutOfRange() const { return m_importOutOfRange; }
     // The check against the draw: the best hit count, 0 when it did not run.
     int checkRiZhiKaiJiang(qint32 issue);
 
