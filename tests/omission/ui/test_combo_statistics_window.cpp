@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QAbstractItemModel>
 #include <QTableView>
+
+#include <unistd.h>
 
 namespace {
 
@@ -148,8 +151,20 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
 
     // Moved, shrunk, scrolled and a row chosen: the next result still opens as
     // a new window does, at its designed size and place, from its first row.
+    // Under a window manager a shown window takes its place a moment later.
+    const auto settle = [] {
+        const int rounds = QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 30;
+        for (int i = 0; i < rounds; ++i) {
+            QApplication::processEvents();
+            if (rounds > 1)
+                usleep(10000);
+        }
+    };
+    settle();
     const QRect designed = w->geometry();
-    w->setGeometry(designed.translated(30, 20).adjusted(0, 0, -60, -80));
+    w->setGeometry(designed.translated(-200, -150).adjusted(0, 0, -60, -80));
+    settle();
+    ASSERT_GT((w->geometry().center() - designed.center()).manhattanLength(), 200);
     QTableView *grid = w->TDBGridZhuheYL();
     grid->scrollToBottom();
     grid->selectRow(40);
@@ -158,9 +173,10 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
     launcher.cmmHaomayltj_Click(2);
     ASSERT_EQ(launcher.window(), w);
     QApplication::processEvents();
-    // (the window system may shift a shown window by its frame)
+    settle();
+    // (a window manager may place it by its frame, a title bar away)
     EXPECT_EQ(w->size(), designed.size());
-    EXPECT_LE((w->geometry().center() - designed.center()).manhattanLength(), 4);
+    EXPECT_LE((w->geometry().center() - designed.center()).manhattanLength(), 40);
     EXPECT_EQ(w->model()->rowCount(), 165);
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(grid->selectionModel()->hasSelection());
