@@ -1,7 +1,7 @@
 #include "bets/BetScoring.h"
 
 #include "filter/CombinationTable.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -174,17 +174,11 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
             std::nth_element(keys.begin(), keys.begin() + qsizetype(place - 1), keys.end());
             cut = keys[place - 1];
         }
-        SqliteStatement mark(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
-        mark.bindInt(1, kKept);
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t i = 0; i < rows.size(); ++i)
             rows[i].removed = cut && *cut < Key{scores[i], rows[i].seq};
-            if (!rows[i].removed) {
-                mark.bindInt(2, rows[i].id);
-                mark.step();
-                mark.reset();
-            }
-        }
+        // The rows were the issue's whole set: what is left of it is kept.
         CombinationTable::deleteRemoved(db, issue, rows, false);
+        Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {kKept, issue});
     } else {
         writeScores(db, rows, scores, rows.size());
         cutInSqlite(db, issue, topN);

@@ -1,7 +1,7 @@
 #include "bets/BetTextFiles.h"
 
 #include "filter/CombinationTable.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/DrawTextFormat.h"
 #include "store/Errors.h"
 #include "store/Gbk.h"

@@ -12,6 +12,7 @@
 #include "store/HistoryTextFiles.h"
 #include "store/IssueInput.h"
 #include "store/IssueQueries.h"
+#include "store/IssueQuestion.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Progress.h"
@@ -71,14 +72,9 @@ qint32 BetWorkflow::gridIssueDefault()
 
 std::optional<qint32> BetWorkflow::askIssue(const QString &prompt, qint32 offered)
 {
-    const IssueReading r = IssueInput::read(Seams::prompter().input(prompt, QString(), QString::number(offered)));
     // An issue that is not the one typed would put the bets under another
     // issue: it is refused, never cut to fit.
-    if (r.kind == IssueReading::Kind::Refused)
-        Seams::prompter().message(r.message, PromptIcon::Exclamation);
-    if (!r.isIssue())
-        return std::nullopt;
-    return r.issue;
+    return IssueQuestion::ask(prompt, QString(), offered);
 }
 
 void BetWorkflow::cmmTouZhu_Click(int index)

@@ -1,6 +1,6 @@
 #include "charts/HaoMaCounts.h"
 
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 
 HaoMaCounts HaoMaCounts::count(const QSqlDatabase &db, qint32 fromIssue, qint32 toIssue)
 {

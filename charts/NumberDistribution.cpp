@@ -1,7 +1,7 @@
 #include "charts/NumberDistribution.h"
 
 #include "conditions/ConditionStore.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 

@@ -22,9 +22,9 @@ bool readPlainRows(const QSqlDatabase &db, const QString &sql, int limit, QVecto
         SqliteStatement st(db, sql);
         st.bindInt(1, limit);
         while (st.step()) {
-            // SQLite reads a Null as 0.
-            const qint64 issue = st.columnInt(0);
-            if (!(st.columnIsInteger(0) || (issue == 0 && st.columnIsNull(0))) || issue != qint32(issue))
+            // A Null reads as 0.
+            const std::optional<qint32> issue = st.columnInt32(0);
+            if (!issue)
                 return false;
             QVariant value;
             if (st.columnIsInteger(1))
@@ -33,7 +33,7 @@ bool readPlainRows(const QSqlDatabase &db, const QString &sql, int limit, QVecto
                 value = QVariant(QMetaType::fromType<QString>());
             else
                 return false;
-            rows.append({qint32(issue), std::move(value)});
+            rows.append({*issue, std::move(value)});
         }
         return true;
     } catch (const DbError &) {

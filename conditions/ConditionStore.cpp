@@ -461,8 +461,8 @@ QString ConditionStore::choseNumberTipText(int tuo, int dan, qint64 total)
 
 QString ConditionStore::showChoseNumberTip()
 {
-    const int tuo = countQianQuTuoMa();
-    return showChoseNumberTip(tuo, countQianQuDanMa());
+    const PickCounts counts = countPicks();
+    return showChoseNumberTip(counts.frontTuo, counts.frontDan);
 }
 
 QString ConditionStore::showChoseNumberTip(int tuo, int dan)

@@ -33,11 +33,11 @@ bool readPlain(const QSqlDatabase &db, const QString &sql, std::initializer_list
     out.columns = st.columnCount();
     while (st.step()) {
         for (int c = 0; c < out.columns; ++c) {
-            // SQLite reads a Null as 0.
-            const qint64 n = st.columnInt(c);
-            if (n != qint32(n) || (!st.columnIsInteger(c) && !(n == 0 && st.columnIsNull(c))))
+            // A Null reads as 0.
+            const std::optional<qint32> n = st.columnInt32(c);
+            if (!n)
                 return false;
-            out.values.push_back(int(n));
+            out.values.push_back(*n);
         }
     }
     return true;

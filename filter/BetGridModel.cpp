@@ -1,7 +1,7 @@
 #include "filter/BetGridModel.h"
 
 #include "filter/RowOrder.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/Sql.h"
 
 namespace {
@@ -33,11 +33,10 @@ bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std:
         ids.push_back(st.columnInt(0));
         Row r;
         for (int c = 1; c < kColumns; ++c) {
-            // SQLite reads a Null as 0.
-            const qint64 v = st.columnInt(c);
-            const bool null = v == 0 && st.columnIsNull(c);
-            r[size_t(c - 1)] = null ? kNull : qint32(v);
-            if ((c == XuHao || c == QiHao) && !null && (v == kNull || v != qint32(v) || !st.columnIsInteger(c)))
+            bool null = false;
+            const std::optional<qint32> v = st.columnInt32(c, &null);
+            r[size_t(c - 1)] = null ? kNull : v ? *v : qint32(st.columnInt(c));
+            if ((c == XuHao || c == QiHao) && !null && (!v || *v == kNull))
                 plainKeys = false;
         }
         rows.push_back(r);

@@ -1,7 +1,7 @@
 #include "filter/CombinationTable.h"
 
 #include "filter/RowOrder.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/Sql.h"
 
 #include <algorithm>
@@ -64,11 +64,9 @@ std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candida
         while (st.step()) {
             BetRow r;
             r.id = st.columnInt(0);
-            const qint64 seq = st.columnInt(1);
-            const bool whole = st.columnIsInteger(1);
-            const bool null = !whole && st.columnIsNull(1);
-            r.seq = qint32(seq);
-            if (!null && (!whole || seq != r.seq))
+            bool null = false;
+            r.seq = qint32(st.columnInt(1));
+            if (!st.columnInt32(1, &null))
                 exact = false;
             r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
             r.mark = intOrZero(st, 7);

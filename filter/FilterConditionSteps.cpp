@@ -4,7 +4,7 @@
 
 #include "conditions/ConditionTexts.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QString &line : DrawTextFormat::splitLines(Gbk::decode(bytes))) {
+    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes))) {
         const auto d = DrawTextFormat::parseImportLine(line);
         if (!d)
             continue;

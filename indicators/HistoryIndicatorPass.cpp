@@ -1,7 +1,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 
 #include "indicators/NumberClasses.h"
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/HistoryStore.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"

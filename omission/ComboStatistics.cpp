@@ -1,6 +1,6 @@
 #include "omission/ComboStatistics.h"
 
-#include "indicators/SqliteStatement.h"
+#include "store/SqliteStatement.h"
 #include "store/IssueQueries.h"
 #include "store/OperationLock.h"
 #include "store/Seams.h"

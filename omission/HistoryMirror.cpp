@@ -92,6 +92,11 @@ std::shared_ptr<HistoryJournal> attachJournal(sqlite3 *handle, const QSqlDatabas
         if (!keyed.step() || keyed.columnInt(0) != 1)
             return nullptr;
     }
+    // The hooks of an earlier journal go first: the function registered below
+    // replaces that journal's, and SQLite then lets go of it, so no hook may
+    // point at it any more, whatever fails after.
+    sqlite3_update_hook(handle, nullptr, nullptr);
+    sqlite3_rollback_hook(handle, nullptr, nullptr);
     auto journal = std::make_shared<HistoryJournal>();
     journal->handle = handle;
     // SQLite owns the holder from here on, also when it refuses.

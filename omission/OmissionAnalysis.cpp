@@ -1,14 +1,9 @@
 #include "omission/OmissionAnalysis.h"
 
 #include "omission/HistoryMirror.h"
-#include "store/DrawEntry.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 OmissionAnalysis::OmissionAnalysis() : m_db(Sql::mainDb()) {}
 

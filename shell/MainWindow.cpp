@@ -1,7 +1,6 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
-#include "charts/BallColors.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/DistributionView.h"
 #include "charts/ui/StatisticsFrame.h"
@@ -13,7 +12,6 @@
 #include "shell/MenuTable.h"
 #include "shell/OtherPage.h"
 #include "shell/ProgramPictures.h"
-#include "shell/SplashWindow.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/ui/HistoryGrid.h"

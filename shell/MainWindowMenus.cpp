@@ -3,7 +3,6 @@
 #include "shell/MainWindow.h"
 
 #include "bets/ui/BetsPage.h"
-#include "charts/BallColors.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "conditions/ui/ZoneDivisionPanel.h"
 #include "shell/HelpTexts.h"
@@ -12,10 +11,9 @@
 #include "shell/OtherPage.h"
 #include "shell/SiteLinks.h"
 #include "shell/StatusBarTexts.h"
-#include "store/IssueInput.h"
 #include "store/IssueQueries.h"
+#include "store/IssueQuestion.h"
 #include "store/Seams.h"
-#include "store/TextHelpers.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/Controls.h"
 #include "widgets/TabStrip.h"
@@ -150,21 +148,14 @@ void MainWindow::cmm_kjqk_Click()
         Seams::prompter().message(SiteLinks::notSetText(links, ResultsSites::drawPagesKey()), PromptIcon::Information);
         return;
     }
-    // A cancelled question answers "": nothing is looked up.
-    const QString answer =
-        Seams::prompter().input(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
-                                QString::number(IssueQueries().getMaxQiHao()));
     // The issue is read whole like every typed issue: text that is no issue
-    // is refused, not looked up.
-    const IssueReading issue = IssueInput::read(answer);
-    if (issue.kind == IssueReading::Kind::Refused) {
-        Seams::prompter().message(issue.message, PromptIcon::Exclamation);
+    // is refused, and a cancelled question looks nothing up.
+    const std::optional<qint32> issue =
+        IssueQuestion::ask(QStringLiteral("请输入您要查询的期号（如:2008118）："), QStringLiteral("输入要查询的期号"),
+                           IssueQueries().getMaxQiHao());
+    if (!issue)
         return;
-    }
-    if (issue.kind != IssueReading::Kind::Issue)
-        return;
-    const QString lastFive = QString::number(issue.issue).right(5);
-    const QString address = SiteLinks::drawPageAddress(links, lastFive);
+    const QString address = SiteLinks::drawPageAddress(links, *issue);
     if (!SiteLinks::getWebHTML(address).contains(QStringLiteral("奖"))) {
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));
         return;

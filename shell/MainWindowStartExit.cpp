@@ -19,7 +19,6 @@
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
-#include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"

@@ -4,7 +4,6 @@
 #include "store/Seams.h"
 #include "store/UrlPageText.h"
 
-#include <QUrl>
 
 namespace {
 
@@ -47,13 +46,9 @@ void openSite(const ResultsSites &sites)
     Seams::prompter().openUrl(address);
 }
 
-QString drawPageAddress(const ResultsSites &sites, const QString &lastFive)
+QString drawPageAddress(const ResultsSites &sites, qint32 issue)
 {
-    const QString base = sites.drawPageBase();
-    if (base.isEmpty())
-        return QString();
-    // What was typed goes into the address as text, never as address syntax.
-    return base + QString::fromLatin1(QUrl::toPercentEncoding(lastFive)) + QStringLiteral(".html");
+    return sites.drawPageBase() + QString::number(issue).right(5) + QStringLiteral(".html");
 }
 
 void setFetcher(PageFetcher *fetcher, int waitTickMs)

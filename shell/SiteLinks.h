@@ -19,9 +19,9 @@ QString getWebHTML(const QString &url);
 QString notSetText(const ResultsSites &sites, const QString &key);
 // Opens the maker's site in the desktop's browser; when it is not set, says so.
 void openSite(const ResultsSites &sites);
-// The draw page of an issue: the draw pages' address, the last five
-// characters of the answer typed and ".html"; "" when the draw pages are not set.
-QString drawPageAddress(const ResultsSites &sites, const QString &lastFive);
+// The draw page of an issue: the draw pages' address (set), the last five
+// digits of the issue and ".html".
+QString drawPageAddress(const ResultsSites &sites, qint32 issue);
 
 // Tests replace the fetcher (nullptr: the network again) and may shorten the
 // tick of the page wait (0: its usual tick).

@@ -6,7 +6,7 @@
 namespace StartExitFiles {
 
 namespace {
-// The engine lock limit written at every start.
+// The engine lock limit every start sets (the file is written only when it changes).
 constexpr qint32 kMaxLocksPerFile = 143165576;
 // The message of a start with neither an archive nor a copy, stored scrambled.
 const QString kTextKey = QStringLiteral("Mainform");

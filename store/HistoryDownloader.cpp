@@ -96,7 +96,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     m_timerXZ.start();
 
     const QString lotteryName = LotteryTypes::getCaiPiaoLeiXingName();
-    const QString address = m_sites.pageForName(lotteryName);
+    const QString address = getDownloadURL();
     if (address.isEmpty()) {
         // Nothing to wait for: no page is set for the type.
         m_timerXZ.stop();

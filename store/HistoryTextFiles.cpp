@@ -66,7 +66,7 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages,
         return;
     }
     file.close();
-    const QStringList lines = DrawTextFormat::splitLines(Gbk::decode(bytes));
+    const QStringList lines = DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes));
     m_importLines = int(lines.size());
     if (lines.isEmpty()) {
         if (showMessages)

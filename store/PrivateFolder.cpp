@@ -93,14 +93,9 @@ void tightenContents(const QString &dir)
 
 bool canWriteIn(const QString &dir)
 {
-    const QByteArray probe =
-        QFile::encodeName(dir + QStringLiteral("/.pravik-write-test-") + QString::number(::getpid()));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return true;
+    // Asked of the system, not tried: nothing is written into the folder (a
+    // read-only disk answers EROFS, missing rights EACCES).
+    return ::faccessat(AT_FDCWD, QFile::encodeName(dir).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace PrivateFolder

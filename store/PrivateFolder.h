@@ -31,7 +31,7 @@ State look(const QString &dir);
 // older, wider one would otherwise stay open to others for good.
 void tightenContents(const QString &dir);
 
-// True when a new file can be made in dir (tried, then removed): a folder on a
+// True when a new file may be made in dir (asked, not tried): a folder on a
 // read-only disk or without the owner's write right keeps nothing of a run.
 bool canWriteIn(const QString &dir);
 

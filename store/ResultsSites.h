@@ -11,8 +11,8 @@
 //              provinceKeys()), each the whole address of a page that holds
 //              the latest draws; chartsite= and daysite=, the results sites
 //              of the chart page and of the day pages.
-//   [Links]    site= (the maker's site), drawpages= (the draw pages: the issue
-//              and ".html" are put after it).
+//   [Links]    site= (the maker's site), drawpages= (the draw pages: the last
+//              five digits of the issue and ".html" are put after it).
 
 #include <QList>
 #include <QString>

@@ -94,6 +94,19 @@ bool SqliteStatement::columnIsInteger(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
 }
 
+std::optional<qint32> SqliteStatement::columnInt32(int column, bool *null) const
+{
+    const int type = sqlite3_column_type(m_stmt, column);
+    if (null)
+        *null = type == SQLITE_NULL;
+    if (type == SQLITE_NULL)
+        return 0;
+    if (type != SQLITE_INTEGER)
+        return std::nullopt;
+    const qint64 n = sqlite3_column_int64(m_stmt, column);
+    return n == qint32(n) ? std::optional<qint32>(qint32(n)) : std::nullopt;
+}
+
 QString SqliteStatement::columnText(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -127,9 +140,8 @@ std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std:
         if (bound) {
             if (!st.step() || st.columnIsNull(0))
                 return std::nullopt;
-            const qint64 n = st.columnInt(0);
-            if (st.columnIsInteger(0) && n == qint32(n))
-                return qint32(n);
+            if (const std::optional<qint32> n = st.columnInt32(0))
+                return n;
         }
     } catch (const DbError &) {
         // Said below, as every query says it.

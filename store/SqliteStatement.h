@@ -47,6 +47,10 @@ public:
     bool columnIsInteger(int column) const;
     // The value as text (a number as SQLite writes it); empty for a Null.
     QString columnText(int column) const;
+    // The value when it is stored as a 32-bit whole number, or 0 for a Null
+    // (null, when given, tells which); nothing for a text, a real or a larger
+    // number, which the caller reads the slower way, as a QSqlQuery would.
+    std::optional<qint32> columnInt32(int column, bool *null = nullptr) const;
     // The length of the value as text (UTF-8 bytes; a blob's bytes); 0 for a Null.
     int columnBytes(int column) const;
 

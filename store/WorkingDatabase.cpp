@@ -87,18 +87,6 @@ bool WorkingDatabase::restoreDataArchive()
     return true;
 }
 
-bool WorkingDatabase::backupDataArchive()
-{
-    return PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready &&
-           DataArchive::packTwoFiles(m_paths.workingDatabase(), m_paths.archiveSecondMember(),
-                                     m_paths.exitArchiveFile());
-}
-
-bool WorkingDatabase::copyExitArchiveOverDataArchive()
-{
-    return DataArchive::stageCopy(m_paths.exitArchiveFile(), m_paths.dataArchiveFile()).putInPlace();
-}
-
 WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
 {
     const QString working = m_paths.workingDatabase();

@@ -23,11 +23,6 @@ public:
     // missing archive leaves no working database, so start-up falls back to
     // the database copy; one that does not unpack is a damaged archive.
     bool restoreDataArchive();
-    // Packs the working database and the second member into Bak/.
-    bool backupDataArchive();
-    // Puts an independent copy of the archive of Bak/ in place of the archive
-    // of the program folder.
-    bool copyExitArchiveOverDataArchive();
 
     // The working files at start, after the unpack: a sound working database
     // refreshes the database copy; then it is compacted. One quick check of

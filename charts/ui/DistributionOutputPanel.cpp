@@ -89,8 +89,8 @@ DistributionOutputPanel::DistributionOutputPanel(AppState &state, MainServices &
 
 void DistributionOutputPanel::put(QWidget *w, double left, double top, double width, double height)
 {
+    // Placed by fitHeight(), at the end of the build and at every new height.
     m_placed.append({w, QRectF(left, top, width, height)});
-    place(w, left, top, width, height);
 }
 
 void DistributionOutputPanel::fitHeight(int height)

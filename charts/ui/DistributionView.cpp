@@ -306,7 +306,7 @@ void DistributionView::fitOutputPanel()
     if (!pick.isEmpty()) {
         const int above = pick.top() - gridTop;
         const int below = gridBottom - (pick.bottom() + 1);
-        if (above >= std::min(designed, below) || above >= designed) {
+        if (above >= std::min(designed, below)) {
             top = std::max(gridTop, std::min(top, pick.top() - designed));
             room = pick.top() - top;
         } else {

@@ -2,7 +2,7 @@
 // The window of a combination omission statistic: the rows of TBLyilouZhuhe,
 // longest current omission first, in a read-only grid. It reads all its rows
 // (at most 462) when it opens and shows them as they were then; the next
-// statistic closes it before it deletes the rows. It opens beside the main
+// statistic puts it out of sight before it deletes the rows. It opens beside the main
 // window without blocking it.
 
 #include <QAbstractTableModel>

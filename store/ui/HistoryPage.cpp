@@ -44,7 +44,7 @@ protected:
     void open() override
     {
         m_page.FrameJindu()->show();
-        m_page.FrameJindu()->raise();
+        Controls::raiseIfCovered(*m_page.FrameJindu());
     }
     void showRange(int maximum) override
     {

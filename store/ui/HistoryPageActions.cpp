@@ -11,6 +11,7 @@
 #include "store/HistoryTextFiles.h"
 #include "store/IssueInput.h"
 #include "store/IssueQueries.h"
+#include "store/IssueQuestion.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Seams.h"
@@ -132,15 +133,11 @@ void HistoryPage::cmm_scls_Click()
     Prompter &ask = Seams::prompter();
     try {
         IssueQueries q;
-        const qint32 latest = q.getMaxQiHao();
-        const QString answer =
-            ask.input(QStringLiteral("您要删除哪期的记录？"), QStringLiteral("请输入期号"), QString::number(latest));
-        const IssueReading reading = IssueInput::read(answer);
-        if (reading.kind == IssueReading::Kind::Refused)
-            ask.message(reading.message, PromptIcon::Exclamation);
-        if (!reading.isIssue())
+        const std::optional<qint32> asked =
+            IssueQuestion::ask(QStringLiteral("您要删除哪期的记录？"), QStringLiteral("请输入期号"), q.getMaxQiHao());
+        if (!asked)
             return;
-        const qint32 issue = reading.issue;
+        const qint32 issue = *asked;
         if (!HistoryStore().hasIssue(issue)) {
             ask.message(QStringLiteral("无法完成，历史记录表格中没有该期记录！"), PromptIcon::None, PromptButtons::Ok,
                         QStringLiteral("删除失败"));

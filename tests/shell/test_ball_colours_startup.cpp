@@ -23,8 +23,7 @@ void changeArchive(const AppPaths &paths, const QString &sql)
     Sql::exec(Sql::mainDb(), sql);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
     WorkingDatabase::closeDatabase();
-    ASSERT_TRUE(wd.backupDataArchive());
-    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
 }
 
 TEST(BallColoursAtStartup, TheStoredColoursAreTakenForTheRun)

@@ -155,8 +155,7 @@ TEST_F(Screenshots, DistributionViewAndBallColours)
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID IN (2,5,8)"));
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID=10"));
         WorkingDatabase::closeDatabase();
-        ASSERT_TRUE(wd.backupDataArchive());
-        ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+        ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     }
     ScriptedPrompter prompter;
     ScriptedDialogs dialogs;

@@ -37,8 +37,7 @@ void seedArchive(const AppPaths &paths, const QList<qint32> &issues, int userMod
         TestEnv::insertDraw(issue, 1, 3, 5, 7, 9);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=?"), {userMode});
     WorkingDatabase::closeDatabase();
-    ASSERT_TRUE(wd.backupDataArchive());
-    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
 }
 
 TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)

@@ -37,8 +37,7 @@ void multiUserArchive(const AppPaths &paths)
     TestEnv::insertDraw(26030801, 1, 3, 5, 7, 9);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=2"));
     WorkingDatabase::closeDatabase();
-    ASSERT_TRUE(wd.backupDataArchive());
-    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     QFile::remove(paths.exitArchiveFile());
 }
 

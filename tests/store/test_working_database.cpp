@@ -146,8 +146,7 @@ TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
     TestEnv::insertDraw(26010102, 2, 4, 6, 8, 10);
     WorkingDatabase::closeDatabase();
     WorkingDatabase wd(env.paths());
-    ASSERT_TRUE(wd.backupDataArchive());
-    ASSERT_TRUE(wd.copyExitArchiveOverDataArchive());
+    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     EXPECT_EQ(readFileBytes(env.paths().exitArchiveFile()), readFileBytes(env.paths().dataArchiveFile()));
     // The next start sees the stored draw.
     QFile::remove(env.paths().workingDatabase());

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,28 @@ TEST_F(TextFilesTest, ExportThenImportRestoresTheHistory)
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(after[i].left(after[i].size() - 10), before[i].left(before[i].size() - 10));
         EXPECT_TRUE(after[i].endsWith(QStringLiteral("2026-03-01"))) << "the import day becomes the draw date";
+    }
+}
+
+// A file saved as "Unicode" (UTF-16 behind its mark) or as UTF-8 reads as
+// the same draws as the GBK file, ten-digit issues whole.
+TEST_F(TextFilesTest, UnicodeFilesReadAsTheirDraws)
+{
+    const QString text = QStringLiteral("期号 开奖号码\r\n2026121240 01 02 03 04 05\r\n2026121241 07 08 09 10 11\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 LE", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(text)},
+        {"UTF-16 BE", QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom)(text)},
+        {"UTF-8 with mark", QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::WriteBom)(text)},
+        {"GBK", Gbk::encode(text)},
+    };
+    for (const auto &c : cases) {
+        TestEnv::clearHistory();
+        files.importHistoryText(importFile(c.bytes), false);
+        EXPECT_EQ(storedLines(), (QStringList{"2026121240 1 2 3 4 5 2026-03-01", "2026121241 7 8 9 10 11 2026-03-01"}))
+            << c.name;
     }
 }
 
