@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -270,6 +271,179 @@ TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
         }
         // Complete and followed: nothing more to read.
         EXPECT_TRUE(mirror.readAhead(30)) << what;
+    }
+}
+
+// A read in slices that update() finds half done (the usual case: a long
+// history is read a few thousand draws at a time while the program waits for
+// input): the read goes on from where the slices stopped, the draws read in
+// them are not read again, and of the changes made meanwhile only the draws
+// named are read again.
+TEST_F(HistoryMirrorTest, UpdateFinishesAReadInSlicesFromWhereItStopped)
+{
+    std::mt19937 rng(10);
+    const auto writtenElsewhere = [] {
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
+            ASSERT_TRUE(other.open());
+            Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    };
+    // Slices of 30 of 100 draws; `twice` is how many draws may be read a
+    // second time (a changed draw the slices or their rest had read already).
+    const struct {
+        const char *what;
+        int slices;
+        std::function<void()> change;
+        int twice;
+    } cases[] = {
+        {"nothing, after one slice", 1, [] {}, 0},
+        {"nothing, after three slices", 3, [] {}, 0},
+        {"a draw typed in the part read", 2,
+         [&] { HistoryStore().saveHistoryRecord(issueAt(3) + 1, QDate(2026, 1, 2), randomNumbers(rng)); }, 0},
+        {"a draw typed in the part not read", 2,
+         [&] { HistoryStore().saveHistoryRecord(issueAt(90) + 1, QDate(2026, 1, 2), randomNumbers(rng)); }, 1},
+        {"numbers changed in the part read", 2,
+         [&] { HistoryStore().saveHistoryRecord(issueAt(7), QDate(2026, 1, 2), randomNumbers(rng)); }, 1},
+        {"a draw deleted in the part read", 2, [] { HistoryStore().deleteIssue(issueAt(5)); }, 1},
+        {"a draw deleted in the part not read", 2, [] { HistoryStore().deleteIssue(issueAt(80)); }, 0},
+    };
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    for (const auto &c : cases) {
+        storeHistory(randomDraws(100, 11));
+        mirror.update();
+        writtenElsewhere();
+        const int wholeReads = mirror.wholeReads();
+        const qint64 rowsRead = mirror.rowsRead();
+        for (int s = 0; s < c.slices; ++s)
+            ASSERT_FALSE(mirror.readAhead(30)) << c.what;
+        EXPECT_EQ(mirror.rowsRead(), rowsRead + 30 * c.slices) << c.what;
+        c.change();
+        // update() is the first thing expectMirrorsTheTable does.
+        ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(c.what));
+        const qint64 stored = qint64(storedDraws().size());
+        EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << c.what;
+        EXPECT_GE(mirror.rowsRead() - rowsRead, stored) << c.what;
+        EXPECT_LE(mirror.rowsRead() - rowsRead, stored + c.twice) << c.what;
+        // Complete and followed: nothing more to read.
+        EXPECT_TRUE(mirror.readAhead(30)) << c.what;
+        EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << c.what;
+        expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), c.what);
+    }
+}
+
+// A long history under ten-digit issues, the newest of them the highest one
+// there can be: the changes of an import are read again as long as they are
+// no more than an eighth of the history and 256 draws; past that, the
+// history is read again in one ordered read. Either way the copy is the table.
+TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
+{
+    constexpr int kDraws = 10000;
+    constexpr qint32 kNewest = 2147483646;
+    // Every fourth issue, up to kNewest - 4000: the issues above are free
+    // for new draws up to kNewest.
+    const auto storedIssue = [](int p) { return qint32(kNewest - 4000 - 4 * (kDraws - 1 - p)); };
+    constexpr int kBound = kDraws / 8 + 256;
+    std::mt19937 rng(12);
+    const auto storeLongHistory = [&] {
+        TestEnv::clearHistory();
+        Transaction t(Sql::mainDb());
+        QSqlQuery q = Sql::prepare(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,"
+                                                                 "号码4,号码5) VALUES (?,'2026-01-01',?,?,?,?,?)"));
+        for (int p = 0; p < kDraws; ++p) {
+            Five n = randomNumbers(rng);
+            std::sort(n.begin(), n.end());
+            q.addBindValue(storedIssue(p));
+            for (int k : n)
+                q.addBindValue(k);
+            Sql::exec(q);
+        }
+        t.commit();
+    };
+    // count distinct stored positions, in no order.
+    const auto scatteredPositions = [&](int count) {
+        std::vector<int> all(kDraws);
+        std::iota(all.begin(), all.end(), 0);
+        std::shuffle(all.begin(), all.end(), rng);
+        all.resize(size_t(count));
+        return all;
+    };
+    const auto restated = [&](const std::vector<int> &positions) {
+        std::vector<Draw> draws;
+        for (int p : positions)
+            draws.push_back({storedIssue(p), randomNumbers(rng)});
+        return draws;
+    };
+    const auto contiguous = [](int from, int count) {
+        std::vector<int> positions(static_cast<size_t>(count));
+        std::iota(positions.begin(), positions.end(), from);
+        return positions;
+    };
+    // New draws right up to kNewest, one issue after the other.
+    const auto newAtTheTop = [&](int count) {
+        std::vector<Draw> draws;
+        for (qint32 issue = kNewest - count + 1; issue <= kNewest; ++issue)
+            draws.push_back({issue, randomNumbers(rng)});
+        return draws;
+    };
+    // Half new draws between stored ones, half stored draws restated, scattered.
+    const auto mixed = [&](int count) {
+        std::vector<Draw> draws = restated(scatteredPositions(count / 2));
+        for (int p : scatteredPositions(count - count / 2))
+            draws.push_back({storedIssue(p) + 1 + int(rng() % 3), randomNumbers(rng)});
+        std::shuffle(draws.begin(), draws.end(), rng);
+        return draws;
+    };
+    const struct {
+        const char *what;
+        std::function<std::vector<Draw>()> draws;
+        bool wholeRead;
+        // The draws read when not all are; -1 when not checked (changes close
+        // to each other are read in one range with the draws between them).
+        int readAgain;
+    } cases[] = {
+        {"stored draws restated, scattered, as many as the bound", [&] { return restated(scatteredPositions(kBound)); },
+         false, -1},
+        {"stored draws restated, one after the other, as many as the bound",
+         [&] { return restated(contiguous(3000, kBound)); }, false, kBound},
+        {"stored draws restated, the newest ones, as many as the bound",
+         [&] { return restated(contiguous(kDraws - kBound, kBound)); }, false, kBound},
+        {"new draws after the newest, as many as the bound", [&] { return newAtTheTop(kBound); }, false, kBound},
+        {"new and restated draws, scattered, as many as the bound", [&] { return mixed(kBound); }, false, -1},
+        {"a few draws", [&] { return restated({0, 4999, kDraws - 1}); }, false, 3},
+        {"stored draws restated, scattered, one more than the bound",
+         [&] { return restated(scatteredPositions(kBound + 1)); }, true, 0},
+        {"stored draws restated, one after the other, one more than the bound",
+         [&] { return restated(contiguous(100, kBound + 1)); }, true, 0},
+        {"new draws after the newest, one more than the bound", [&] { return newAtTheTop(kBound + 1); }, true, 0},
+        {"new and restated draws, scattered, one more than the bound", [&] { return mixed(kBound + 1); }, true, 0},
+    };
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    for (const auto &c : cases) {
+        storeLongHistory();
+        mirror.update();
+        ASSERT_EQ(mirror.draws().size(), size_t(kDraws)) << c.what;
+        const int wholeReads = mirror.wholeReads();
+        const qint64 rowsRead = mirror.rowsRead();
+        const std::vector<Draw> draws = c.draws();
+        {
+            Transaction t(Sql::mainDb());
+            ASSERT_EQ(HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3)), int(draws.size())) << c.what;
+            t.commit();
+        }
+        ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(c.what));
+        EXPECT_EQ(mirror.wholeReads(), wholeReads + (c.wholeRead ? 1 : 0)) << c.what;
+        if (c.wholeRead) {
+            EXPECT_EQ(mirror.rowsRead(), rowsRead + qint64(mirror.draws().size())) << c.what;
+        } else if (c.readAgain >= 0) {
+            EXPECT_EQ(mirror.rowsRead(), rowsRead + c.readAgain) << c.what;
+        }
+        // The newest issue there can be, stored and followed.
+        if (std::any_of(draws.begin(), draws.end(), [](const Draw &d) { return d.issue == kNewest; })) {
+            EXPECT_EQ(mirror.draws().back().issue, kNewest) << c.what;
+        }
     }
 }
 

@@ -166,6 +166,50 @@ TEST(JinDuProgress, ALongRunShowsItsProgressAndReadsTheStopButton)
     EXPECT_FALSE(p.stopRequested());
 }
 
+// A stop asked for while a value still waits for its repaint is seen at once,
+// by the run's next look, not with the repaint; the stop button is live then.
+TEST(JinDuProgress, AStopWhileAValueWaitsIsSeenAtOnce)
+{
+    HandTicks ticks;
+    {
+        QWidget parent;
+        auto *c = new MyJinDuCTL(&parent);
+        JinDuProgress p(*c);
+        p.start(330);
+        ticks.now += Throttle::kIntervalMs;
+        p.setValue(54);
+        ASSERT_EQ(c->labelJindu()->text(), QStringLiteral("54"));
+        p.setValue(80);
+        ASSERT_EQ(c->labelJindu()->text(), QStringLiteral("54")) << "the value is to wait";
+        EXPECT_FALSE(p.stopRequested());
+        ASSERT_TRUE(c->stopButton()->isEnabled());
+        c->stopButton()->click();
+        EXPECT_TRUE(p.stopRequested());
+        EXPECT_TRUE(c->Tingzhi());
+        // The run stops there; the control still ends on its last value.
+        p.finish();
+        EXPECT_EQ(c->labelJindu()->text(), QStringLiteral("80"));
+        EXPECT_TRUE(p.stopRequested());
+    }
+    {
+        bool userStop = false;
+        QProgressBar bar;
+        BarProgress p(bar, {}, &userStop);
+        p.start(330);
+        ticks.now += Throttle::kIntervalMs;
+        p.setValue(54);
+        ASSERT_EQ(bar.value(), 54);
+        p.setValue(80);
+        ASSERT_EQ(bar.value(), 54) << "the value is to wait";
+        EXPECT_FALSE(p.stopRequested());
+        userStop = true;
+        EXPECT_TRUE(p.stopRequested());
+        p.finish();
+        EXPECT_EQ(bar.value(), 80);
+        EXPECT_TRUE(p.stopRequested());
+    }
+}
+
 TEST(JinDuProgress, TheStopRequestIsTheFlagTheControlWasGiven)
 {
     bool userStop = false;

@@ -18,6 +18,7 @@
 #include "RandomHistory.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,44 @@ TEST_F(DistributionViewTest, ABuildShowsTheWindowWithItsPickRow)
     services.latest100 = false;
     build(false);
     EXPECT_EQ(m->rowCount(), 151);
+}
+
+// Issues of ten digits, up to the highest there can be, show whole in the
+// issue column, the pick row's next issue too, in the grid's font and in a
+// larger one; in every row in view, at the end and at the start.
+TEST_F(DistributionViewTest, TenDigitIssuesShowWhole)
+{
+    const qint32 highest = 2147483646;
+    insertRandomDraws(149, 6, highest - 1000);
+    TestEnv::insertDraw(highest, 1, 3, 5, 7, 9);
+    DistributionGrid *g = view->grid();
+    const QFont usual = g->font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 2);
+    ASSERT_GT(QFontMetrics(larger).horizontalAdvance(QStringLiteral("2147483647")),
+              QFontMetrics(usual).horizontalAdvance(QStringLiteral("2147483647")));
+    const struct {
+        const char *what;
+        QFont font;
+        bool latest100;
+    } cases[] = {
+        {"the grid's font, the latest draws", usual, true},
+        {"the grid's font, all draws", usual, false},
+        {"a larger font, the latest draws", larger, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g->setFont(c.font);
+        services.latest100 = c.latest100;
+        build(false);
+        DistributionModel *m = view->model();
+        ASSERT_EQ(m->issueAt(m->rowCount() - 2), highest);
+        EXPECT_EQ(m->data(m->index(m->rowCount() - 1, 0)).toLongLong(), qint64(highest) + 1);
+        EXPECT_EQ(cutCells(g, 0).join(QLatin1Char(' ')).toStdString(), std::string());
+        g->scrollToTop();
+        EXPECT_EQ(cutCells(g, 0).join(QLatin1Char(' ')).toStdString(), std::string()) << "at the start";
+        EXPECT_GE(g->columnWidth(0), Controls::twipsToPxX(g, 1000));
+    }
 }
 
 TEST_F(DistributionViewTest, BallsInTheChosenColoursAndTheMarks)

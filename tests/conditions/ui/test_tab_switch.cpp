@@ -32,6 +32,14 @@ protected:
         return shown;
     }
 
+    // Whether the switch of a condition is stored at exactly 1 (the only value
+    // a run takes), read from the table itself.
+    static bool storedInUse(int condition)
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 使用情况 FROM 过滤条件使用情况 WHERE 条件=?"), {condition})
+                   .toInt() == 1;
+    }
+
     // What the open tab's lists and boxes show, against the store.
     void expectTabShowsTheStore(int tab)
     {
@@ -43,17 +51,17 @@ protected:
         if (tab >= 2 && tab <= 10) {
             EXPECT_EQ(items(lists->List_TiaoJian()), ConditionLists::tiaoJianList(tab).items);
             EXPECT_EQ(marks(lists->List_TiaoJian()), ticksOf(ConditionLists::tiaoJianList(tab)));
-            EXPECT_EQ(lists->Check_useTiaojiao(1)->isChecked(), store.isInUse(tab - 1));
+            EXPECT_EQ(lists->Check_useTiaojiao(1)->isChecked(), storedInUse(tab - 1));
         } else if (tab >= 11 && tab <= 13) {
             for (int side = 0; side <= 1; ++side) {
                 EXPECT_EQ(marks(lists->List_TJ(side)), ticksOf(ConditionLists::tjList(tab, side)));
                 EXPECT_EQ(lists->Check_useTiaojiao(10 + side)->isChecked(),
-                          store.isInUse(ConditionLists::tjUseBox(tab, side).condition));
+                          storedInUse(ConditionLists::tjUseBox(tab, side).condition));
             }
         } else if (tab == 14) {
             for (int k = 1; k <= 4; ++k) {
                 EXPECT_EQ(marks(lists->List_QJ(k)), ticksOf(ConditionLists::qjList(k)));
-                EXPECT_EQ(lists->Check_useTiaojiao(15 + k)->isChecked(), store.isInUse(15 + k));
+                EXPECT_EQ(lists->Check_useTiaojiao(15 + k)->isChecked(), storedInUse(15 + k));
             }
         } else if (tab == 15) {
             for (int k = 1; k <= 5; ++k) {
@@ -61,12 +69,12 @@ protected:
                 for (int n : store.numbersWith(QStringLiteral("第%1位").arg(k)))
                     expected[n - 1] = true;
                 EXPECT_EQ(marks(page->positionalPanel()->List_DingweiNumber(k)), expected) << k;
-                EXPECT_EQ(page->positionalPanel()->Check_useDingWeiTiaojiao(29 + k)->isChecked(), store.isInUse(29 + k));
+                EXPECT_EQ(page->positionalPanel()->Check_useDingWeiTiaojiao(29 + k)->isChecked(), storedInUse(29 + k));
             }
         } else if (tab >= 16 && tab <= 21) {
             const int c = ConditionLists::conditionOfTab(tab);
             EXPECT_EQ(marks(lists->List_TiaojianElse()), ticksOf(ConditionLists::elseList(c)));
-            EXPECT_EQ(lists->Check_useTiaojiao_else()->isChecked(), store.isInUse(c));
+            EXPECT_EQ(lists->Check_useTiaojiao_else()->isChecked(), storedInUse(c));
         } else if (tab == 23) {
             const HistoryMatchSettings h = store.readHistoryMatch();
             EXPECT_EQ(page->historyMatchPanel()->Combo_HistoryGuoLu(0)->currentText(), QString::number(h.window));
@@ -75,7 +83,7 @@ protected:
         } else if (tab == 24) {
             for (int type = 3; type <= 7; ++type)
                 EXPECT_EQ(page->wheelPanel()->Option_ShuoSuiLeiXing(type)->isChecked(), store.readValue(3900) == type);
-            EXPECT_EQ(page->wheelPanel()->Check_auto()->isChecked(), store.isInUse(45));
+            EXPECT_EQ(page->wheelPanel()->Check_auto()->isChecked(), storedInUse(45));
         } else if (tab == 25) {
             EXPECT_EQ(page->Text_TiaoJianList()->toPlainText(),
                       QString(ConditionSummary::showTiaoJianList(store)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

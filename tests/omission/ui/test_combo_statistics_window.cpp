@@ -11,19 +11,17 @@
 #include "RandomHistory.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WindowManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QAbstractItemModel>
 #include <QTableView>
-
-#include <unistd.h>
 
 namespace {
 
@@ -152,18 +150,10 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
     // Moved, shrunk, scrolled and a row chosen: the next result still opens as
     // a new window does, at its designed size and place, from its first row.
     // Under a window manager a shown window takes its place a moment later.
-    const auto settle = [] {
-        const int rounds = QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 30;
-        for (int i = 0; i < rounds; ++i) {
-            QApplication::processEvents();
-            if (rounds > 1)
-                usleep(10000);
-        }
-    };
-    settle();
+    settleWindows();
     const QRect designed = w->geometry();
     w->setGeometry(designed.translated(-200, -150).adjusted(0, 0, -60, -80));
-    settle();
+    settleWindows();
     ASSERT_GT((w->geometry().center() - designed.center()).manhattanLength(), 200);
     QTableView *grid = w->TDBGridZhuheYL();
     grid->scrollToBottom();
@@ -173,10 +163,10 @@ TEST_F(ComboWindowTest, TheLauncherReplacesTheWindowOfTheLastStatistic)
     launcher.cmmHaomayltj_Click(2);
     ASSERT_EQ(launcher.window(), w);
     QApplication::processEvents();
-    settle();
+    settleWindows();
     // (a window manager may place it by its frame, a title bar away)
     EXPECT_EQ(w->size(), designed.size());
-    EXPECT_LE((w->geometry().center() - designed.center()).manhattanLength(), 40);
+    EXPECT_LE((w->geometry().center() - designed.center()).manhattanLength(), kTitleBarSlackPx);
     EXPECT_EQ(w->model()->rowCount(), 165);
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(grid->selectionModel()->hasSelection());

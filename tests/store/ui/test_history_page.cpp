@@ -3,6 +3,7 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WindowManager.h"
 #include "store/AppState.h"
 #include "store/Gbk.h"
 #include "store/HistoryStore.h"
@@ -507,7 +508,9 @@ TEST_F(HistoryPageTest, TheSearchTipDoesNotTakeTheNextKeys)
             tip = b;
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->text(), QStringLiteral("通过输入相应项目的值(允许只输入一个或者多个条件)来搜索符合条件的记录!"));
-    // Under the cell, not over the search button in the middle of the grid.
+    // Under the cell, not over the search button in the middle of the grid,
+    // where a window manager leaves it: its frame, title bar and all.
+    settleWindows();
     EXPECT_GE(tip->frameGeometry().top(), cell->mapToGlobal(QPoint(0, cell->height())).y());
     EXPECT_TRUE(page->filterBegin()->isEnabled());
     QPointer<QMessageBox> closing(tip);
@@ -666,15 +669,18 @@ TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
     EXPECT_FALSE(page->FrameJindu()->isVisible());
 
     page->setGeometry(60, 40, 700, 520);
+    settleWindows();
     page->cmm_Daocu_Click();
     TextWindow *shown = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *t = qobject_cast<TextWindow *>(w))
             shown = t;
     ASSERT_NE(shown, nullptr);
-    // It stands over the window it came from.
+    settleWindows();
+    // It stands over the window it came from (a window manager may place it
+    // by its frame).
     const QPoint offset = shown->frameGeometry().center() - page->frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << "," << offset.y();
+    EXPECT_LE(offset.manhattanLength(), placementSlackPx(8)) << offset.x() << "," << offset.y();
     EXPECT_EQ(shown->text(), QStringLiteral("11031509 01 04 06 09 11\n11031510 02 04 07 09 11\n"
                                             "11031520 01 02 03 04 05\n11031521 01 02 03 04 06\n"));
     const QString saved = env.root() + QStringLiteral("/saved.txt");
