@@ -102,15 +102,21 @@ void WidgetPrompter::notice(const QString &text, PromptIcon icon)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
-    box->show();
-    if (!focus)
+    if (!focus) {
+        box->show();
         return;
-    // Under the box that is being typed into, and the keys go on to it.
+    }
+    // Under the box that is being typed into, and the keys go on to it. The
+    // place is given before the box is shown: a window manager then puts the
+    // box's frame there; moved once shown, before the frame is known, the
+    // box's inside would go there and its title bar over the box typed in.
+    box->adjustSize();
     const QRect screen = focus->screen()->availableGeometry();
     QPoint at = focus->mapToGlobal(QPoint(0, focus->height() + 4));
     at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - box->frameGeometry().width())));
     at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - box->frameGeometry().height())));
     box->move(at);
+    box->show();
     focus->activateWindow();
     focus->setFocus(Qt::OtherFocusReason);
 }
