@@ -17,9 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -89,9 +91,17 @@ void runKept(F &f)
         benchmark::DoNotOptimize(f());
 }
 
+// What a floor made of parts that may run beside each other returns: the
+// seconds it counts (the longest of the parts, each timed on its own), which
+// stand for its time in place of the time it took one after the other.
+struct FloorSeconds {
+    double seconds = 0;
+};
+
 // Runs work and bare at every iteration, each after reset (untimed) puts the
 // start back in place; which of the two goes first alternates, so neither
-// always finds the other's traces. The iteration's time is the work's.
+// always finds the other's traces. The iteration's time is the work's. A bare
+// that returns FloorSeconds counts those.
 template <typename Work, typename Bare, typename Reset>
 void timeAgainstBare(benchmark::State &state, const std::string &name, Work work, Bare bare, Reset reset)
 {
@@ -99,9 +109,13 @@ void timeAgainstBare(benchmark::State &state, const std::string &name, Work work
     bool bareFirst = true;
     auto timeBare = [&] {
         reset();
-        const auto t0 = std::chrono::steady_clock::now();
-        runKept(bare);
-        bareTotal += secondsSince(t0);
+        if constexpr (std::is_same_v<decltype(bare()), FloorSeconds>) {
+            bareTotal += bare().seconds;
+        } else {
+            const auto t0 = std::chrono::steady_clock::now();
+            runKept(bare);
+            bareTotal += secondsSince(t0);
+        }
     };
     for (auto _ : state) {
         if (bareFirst)
@@ -205,11 +219,20 @@ inline std::uint64_t bareDigest(const char *sql)
 
 // Runs the bare work and the work once each from the same start and checks
 // that they leave the same rows in every query of digests; when they do not,
-// the benchmark ends with an error. False then.
+// or a query does not run, the benchmark ends with an error. False then.
 template <typename Work, typename Bare, typename Reset>
 bool leaveTheSame(benchmark::State &state, std::initializer_list<const char *> digests, Work work, Bare bare,
                   Reset reset)
 {
+    for (const char *sql : digests) {
+        sqlite3_stmt *st = nullptr;
+        const bool prepared = sqlite3_prepare_v2(sqliteHandle(), sql, -1, &st, nullptr) == SQLITE_OK && st;
+        sqlite3_finalize(st);
+        if (!prepared) {
+            state.SkipWithError("a query of what the work leaves does not run");
+            return false;
+        }
+    }
     auto digestAll = [&digests] {
         std::vector<std::uint64_t> out;
         for (const char *sql : digests)
@@ -316,6 +339,119 @@ private:
     std::vector<Cell> m_cells;
     std::vector<std::string> m_texts;
 };
+
+// ---------------------------------------------------------------------------
+// Files
+
+inline int bareOpenToRead(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// A new file at path, the old one gone first.
+inline int bareNewFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+inline off_t bareSizeOf(int fd) { return ::lseek(fd, 0, SEEK_END); }
+
+// Copies length bytes of in from inAt on to out at outAt, by the kernel.
+inline void kernelCopy(int in, off_t inAt, int out, off_t outAt, off_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, size_t(length), 0);
+        if (n <= 0)
+            break;
+        length -= n;
+    }
+}
+
+// A whole file copied by the kernel into a new file; with sync, flushed.
+inline void bareCopyFile(const QString &from, const QString &to, bool sync)
+{
+    const int in = bareOpenToRead(from), out = bareNewFile(to);
+    kernelCopy(in, 0, out, 0, bareSizeOf(in));
+    if (sync)
+        ::fdatasync(out);
+    ::close(in);
+    ::close(out);
+}
+
+// The unpack's floor: both members of an archive (the two lengths, member 1,
+// member 2) copied by the kernel from where they lie in it into files of
+// their own, not flushed.
+inline void bareUnpack(const QString &archive, const QString &to1, const QString &to2)
+{
+    const int in = bareOpenToRead(archive);
+    unsigned char header[8] = {};
+    if (::pread(in, header, sizeof header, 0) == ssize_t(sizeof header)) {
+        off_t len1 = 0, len2 = 0;
+        for (int i = 0; i < 4; ++i) {
+            len1 |= off_t(header[i]) << (8 * i);
+            len2 |= off_t(header[4 + i]) << (8 * i);
+        }
+        const int out1 = bareNewFile(to1), out2 = bareNewFile(to2);
+        kernelCopy(in, 8, out1, 0, len1);
+        kernelCopy(in, 8 + len1, out2, 0, len2);
+        ::close(out1);
+        ::close(out2);
+    }
+    ::close(in);
+}
+
+// PRAGMA quick_check of a database file on a read-only connection of its own.
+inline bool bareQuickCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_stmt *check = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+         sqlite3_step(check) == SQLITE_ROW &&
+         std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return ok;
+}
+
+// One VACUUM INTO of a database file into a new file, not flushed.
+inline void bareVacuumInto(const QString &from, const QString &to)
+{
+    ::unlink(QFile::encodeName(to).constData());
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(from).constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    const QByteArray vacuum = "VACUUM INTO '" + QFile::encodeName(to) + "'";
+    sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The start's file floor, each part timed on its own: what the start must do
+// with files (both members of the archive unpacked as bareUnpack does, the
+// database copied for the next start, and one VACUUM INTO of it), and the
+// quick check of the database, which the start runs beside them; the floor
+// is the longer of the two. The files are written into scratchDir.
+struct StartFloor {
+    double files = 0, check = 0;
+    bool sound = false;
+    double seconds() const { return std::max(files, check); }
+};
+inline StartFloor bareStartFloor(const QString &archive, const QString &scratchDir)
+{
+    const QString db = scratchDir + QStringLiteral("/floor.db"), second = scratchDir + QStringLiteral("/floor.ico");
+    StartFloor floor;
+    auto t0 = std::chrono::steady_clock::now();
+    bareUnpack(archive, db, second);
+    bareCopyFile(db, scratchDir + QStringLiteral("/floor-copy.db"), false);
+    bareVacuumInto(db, scratchDir + QStringLiteral("/floor-vacuum.db"));
+    floor.files = secondsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    floor.sound = bareQuickCheck(db);
+    floor.check = secondsSince(t0);
+    return floor;
+}
 
 // ---------------------------------------------------------------------------
 // Text files

@@ -7,74 +7,40 @@
 //    members' bytes from where they lie in the archive into files of their
 //    own (and, for reference, of member 1 from a page-aligned file of its own);
 //  - the exit (the quick check of the working database, the pack into Bak/,
-//    the archive put in place) against the larger of the quick check alone
-//    (PRAGMA quick_check of the working database) and the pack's floor plus
-//    an independent flushed kernel copy of the archive (the backup);
+//    the archive of the program folder put in place) against the larger of
+//    the quick check alone (PRAGMA quick_check of the working database) and
+//    the pack's floor (the backup in Bak/) plus an independent flushed kernel
+//    copy of it (the program folder's archive);
 //  - the start on a 300,000-draw archive (unpack, quick check, refresh of the
-//    database copy, compaction, open) against a kernel copy of the database
-//    plus one VACUUM INTO (the start's file floor);
+//    database copy, compaction, open) against the start's file floor: the
+//    larger of the quick check and the unpack's floor plus a kernel copy of
+//    the database plus one VACUUM INTO (bareStartFloor);
 //  - for reference, pack against a copy through a buffer in this process.
 // Each prints its ratio (counter "ratio", and a table at the end).
+#include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
-#include "indicators/HistoryIndicatorPass.h"
 #include "store/DataArchive.h"
 #include "store/WorkingDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr qint64 kSize = 100 * 1024 * 1024;
 
-// Copies length bytes of in from inAt on to out at outAt, by the kernel.
-void kernelCopy(int in, off_t inAt, int out, off_t outAt, off_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, size_t(length), 0);
-        if (n <= 0)
-            break;
-        length -= n;
-    }
-}
-
-int openToRead(const QString &path) { return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); }
-
-// A new file at path, the old one gone first.
-int newFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData());
-    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-}
-
-off_t sizeOf(int fd) { return ::lseek(fd, 0, SEEK_END); }
-
-// A whole file copied by the kernel into a new file; with sync, flushed.
-void bareCopyFile(const QString &from, const QString &to, bool sync)
-{
-    const int in = openToRead(from), out = newFile(to);
-    kernelCopy(in, 0, out, 0, sizeOf(in));
-    if (sync)
-        ::fdatasync(out);
-    ::close(in);
-    ::close(out);
-}
-
 // The pack's floor: the archive's bytes (the two lengths, member 1, member 2)
 // written by the kernel into a new file, flushed.
 void barePack(const QString &member1, const QString &member2, const QString &to)
 {
-    const int in1 = openToRead(member1), in2 = openToRead(member2), out = newFile(to);
-    const off_t len1 = sizeOf(in1), len2 = sizeOf(in2);
+    const int in1 = bareOpenToRead(member1), in2 = bareOpenToRead(member2), out = bareNewFile(to);
+    const off_t len1 = bareSizeOf(in1), len2 = bareSizeOf(in2);
     unsigned char header[8];
     for (int i = 0; i < 4; ++i) {
         header[i] = static_cast<unsigned char>(len1 >> (8 * i));
@@ -88,41 +54,6 @@ void barePack(const QString &member1, const QString &member2, const QString &to)
     ::close(in1);
     ::close(in2);
     ::close(out);
-}
-
-// The unpack's floor: both members copied by the kernel from where they lie
-// in the archive into files of their own, not flushed.
-void bareUnpack(const QString &archive, const QString &to1, const QString &to2)
-{
-    const int in = openToRead(archive);
-    unsigned char header[8] = {};
-    if (::pread(in, header, sizeof header, 0) == ssize_t(sizeof header)) {
-        off_t len1 = 0, len2 = 0;
-        for (int i = 0; i < 4; ++i) {
-            len1 |= off_t(header[i]) << (8 * i);
-            len2 |= off_t(header[4 + i]) << (8 * i);
-        }
-        const int out1 = newFile(to1), out2 = newFile(to2);
-        kernelCopy(in, 8, out1, 0, len1);
-        kernelCopy(in, 8 + len1, out2, 0, len2);
-        ::close(out1);
-        ::close(out2);
-    }
-    ::close(in);
-}
-
-// PRAGMA quick_check of a database file on a read-only connection of its own.
-bool bareQuickCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt *check = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-         sqlite3_step(check) == SQLITE_ROW &&
-         std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") == 0;
-    sqlite3_finalize(check);
-    sqlite3_close(db);
-    return ok;
 }
 
 void bufferedCopy(const QString &from, const QString &to)
@@ -218,22 +149,7 @@ void BM_PackVsBufferedCopy(benchmark::State &state)
 // into the archive of a data folder, as a user's last exit leaves them.
 struct BigArchive {
     QTemporaryDir dir;
-    AppPaths paths;
-    BigArchive()
-    {
-        paths = openBenchWorkingCopy(dir);
-        storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(300000));
-        HistoryIndicatorPass().calcWholeHistory(false);
-        WorkingDatabase::closeDatabase();
-        writeFileBytes(paths.archiveSecondMember(), QByteArray(4286, 'i'));
-        WorkingDatabase(paths).saveAtExit();
-    }
-    static void writeFileBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
+    AppPaths paths = makeBenchDataFolder(dir, 300000);
 };
 
 BigArchive &bigArchive()
@@ -244,13 +160,14 @@ BigArchive &bigArchive()
 
 // The exit through its public call, whatever it does, against the larger of
 // its two floors, each timed on its own: the quick check alone, and the pack's
-// floor plus the backup's (an independent flushed copy of the archive).
+// floor (the backup in Bak/) plus the program folder's archive (an
+// independent flushed copy of the backup).
 void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
 {
     BigArchive &a = bigArchive();
     WorkingDatabase wd(a.paths);
-    const QString floorArchive = a.dir.filePath(QStringLiteral("floor.dat"));
     const QString floorBackup = a.dir.filePath(QStringLiteral("floor-bak.dat"));
+    const QString floorArchive = a.dir.filePath(QStringLiteral("floor.dat"));
     double exitTotal = 0, floorTotal = 0, checkTotal = 0, packTotal = 0;
     bool exitFirst = false;
     for (auto _ : state) {
@@ -275,8 +192,8 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
             state.SkipWithError("the working database fails the check");
         const double check = secondsSince(t0);
         t0 = std::chrono::steady_clock::now();
-        barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorArchive);
-        bareCopyFile(floorArchive, floorBackup, true);
+        barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup);
+        bareCopyFile(floorBackup, floorArchive, true);
         const double pack = secondsSince(t0);
         if (!exitFirst)
             timeExit();
@@ -285,23 +202,24 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
         packTotal += pack;
         floorTotal += std::max(check, pack);
     }
-    reportRatio(state, "exit / max(quick check, pack floor + backup copy)", exitTotal, floorTotal);
+    reportRatio(state, "exit / max(quick check, pack floor + archive copy)", exitTotal, floorTotal);
     benchRatios()["exit / quick check alone"] = {exitTotal / double(state.iterations()),
                                                  checkTotal / double(state.iterations())};
-    benchRatios()["exit / (pack floor + backup copy)"] = {exitTotal / double(state.iterations()),
-                                                          packTotal / double(state.iterations())};
+    benchRatios()["exit / (pack floor + archive copy)"] = {exitTotal / double(state.iterations()),
+                                                           packTotal / double(state.iterations())};
     state.counters["check_ms"] = 1000 * checkTotal / double(state.iterations());
     state.counters["pack_ms"] = 1000 * packTotal / double(state.iterations());
 }
 
-void BM_StartVsKernelCopyAndVacuum(benchmark::State &state)
+void BM_StartVsFileFloor(benchmark::State &state)
 {
     BigArchive &a = bigArchive();
     WorkingDatabase wd(a.paths);
-    const QString floorDb = a.dir.filePath(QStringLiteral("floor.db"));
-    const QString floorOut = a.dir.filePath(QStringLiteral("floor-vacuum.db"));
+    bool floorSound = true;
+    double filesTotal = 0, checkTotal = 0;
+    int floors = 0;
     timeAgainstBare(
-        state, "start files / (kernel copy + VACUUM INTO)",
+        state, "start files / max(quick check, unpack + copy + VACUUM INTO)",
         [&] {
             wd.restoreDataArchive();
             if (wd.prepareForStart() != WorkingDatabase::StartFiles::Ready)
@@ -310,15 +228,17 @@ void BM_StartVsKernelCopyAndVacuum(benchmark::State &state)
             WorkingDatabase::closeDatabase();
         },
         [&] {
-            bareCopyFile(a.paths.workingDatabase(), floorDb, false);
-            ::unlink(QFile::encodeName(floorOut).constData());
-            sqlite3 *db = nullptr;
-            sqlite3_open(QFile::encodeName(floorDb).constData(), &db);
-            sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-            const QByteArray vacuum = "VACUUM INTO '" + QFile::encodeName(floorOut) + "'";
-            sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            const StartFloor floor = bareStartFloor(a.paths.dataArchiveFile(), a.dir.path());
+            floorSound = floorSound && floor.sound;
+            filesTotal += floor.files;
+            checkTotal += floor.check;
+            ++floors;
+            return FloorSeconds{floor.seconds()};
         });
+    state.counters["floor_files_ms"] = floors ? 1000 * filesTotal / floors : 0;
+    state.counters["floor_check_ms"] = floors ? 1000 * checkTotal / floors : 0;
+    if (!floorSound)
+        state.SkipWithError("the floor's database fails the check");
 }
 
 }  // namespace
@@ -328,6 +248,6 @@ BENCHMARK(BM_UnpackVsKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)-
 BENCHMARK(BM_UnpackVsAlignedKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PackVsBufferedCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_ExitVsCheckOrPackFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
-BENCHMARK(BM_StartVsKernelCopyAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_StartVsFileFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char **argv) { return runBenchmarks(argc, argv, printBenchRatios); }

@@ -6,9 +6,10 @@
 //  - one drawn by the window's panel into its pictures, against that query
 //    plus the same drawing (texts, lines and circles, recorded beforehand
 //    from the chart on pictures that measure as the panel's do) painted into
-//    images of the same sizes with one painter per picture. Before the
-//    timing, the floor's pictures are compared with the panel's (counter
-//    same_pixels).
+//    images of the same sizes with one painter per picture; like the
+//    panel's, the floor's images are made once and kept, and each paint
+//    draws onto them again. Before the timing, the floor's pictures are
+//    compared with the panel's, new and kept (counter same_pixels).
 // The ratio counter is chart time / floor time; the chart's time does not
 // grow with the history because it reads the latest rows on the key.
 #include "BenchMain.h"
@@ -306,21 +307,30 @@ RecordedChart recordChart(ChartPanel &panel, MainServices &services, const QStri
     return r;
 }
 
-// The floor's pictures, painted anew from the recorded drawing.
+// The floor's pictures, made once and kept, as the panel keeps its pictures'
+// images while their size stays; each paint replays the recorded drawing onto
+// them.
 struct FloorPictures {
-    const RecordedChart &chart;
-    double headFont, bodyFont;
-    std::unique_ptr<ImageCanvas> head, body;
+    FloorPictures(const RecordedChart &recorded, double headPoints, double bodyPoints)
+        : chart(recorded),
+          headFont(headPoints),
+          bodyFont(bodyPoints),
+          head(chart.headBackground, chart.dpmX, chart.dpmY),
+          body(chart.bodyBackground, chart.dpmX, chart.dpmY)
+    {
+    }
     long long paint()
     {
-        head = std::make_unique<ImageCanvas>(chart.headBackground, chart.dpmX, chart.dpmY);
-        body = std::make_unique<ImageCanvas>(chart.bodyBackground, chart.dpmX, chart.dpmY);
-        head->setFontSize(headFont);
-        body->setFontSize(bodyFont);
-        replay(chart.head, *head);
-        replay(chart.body, *body);
-        return head->image().width() + body->image().height();
+        head.setFontSize(headFont);
+        body.setFontSize(bodyFont);
+        replay(chart.head, head);
+        replay(chart.body, body);
+        return head.image().width() + body.image().height();
     }
+
+    const RecordedChart &chart;
+    double headFont, bodyFont;
+    ImageCanvas head, body;
 };
 
 void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
@@ -334,10 +344,15 @@ void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
     const double headFont = panel.PIC_HeadTable()->fontSize(), bodyFont = panel.PICshow()->fontSize();
     panel.drawTiaoJianChart(caption);
     const RecordedChart chart = recordChart(panel, services, caption);
-    FloorPictures floor{chart, headFont, bodyFont, {}, {}};
-    floor.paint();
-    state.counters["same_pixels"] = floor.head->image() == panel.PIC_HeadTable()->image() &&
-                                    floor.body->image() == panel.PICshow()->image();
+    FloorPictures floor(chart, headFont, bodyFont);
+    // Compared when the pictures are new and again when the drawing is
+    // replayed onto the kept ones, as every timed paint is.
+    const auto samePixels = [&] {
+        floor.paint();
+        return floor.head.image() == panel.PIC_HeadTable()->image() && floor.body.image() == panel.PICshow()->image();
+    };
+    const bool sameWhenNew = samePixels();
+    state.counters["same_pixels"] = sameWhenNew && samePixels();
     timeAgainstBare(
         state, "tab switch, painted chart at 300000 draws / its floor", [&] { panel.drawTiaoJianChart(caption); },
         [&] { return bareQuery() + floor.paint(); });
@@ -354,10 +369,5 @@ BENCHMARK(BM_TabSwitchPaintedChartVsBare)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, [] {
-        g_history.reset();
-        printBenchRatios();
-    });
+    return runWindowBenchmarks(argc, argv, [] { g_history.reset(); });
 }

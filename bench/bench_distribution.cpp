@@ -157,13 +157,22 @@ void BM_PickRowClickVsBare(benchmark::State &state)
     const qint32 coming = latest + 1;
     // Marks and clears the cell in turn; so does the floor, from what it reads.
     bool left = true;
-    timeAgainstBare(
-        state, "pick-row click",
-        [&] {
-            benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
-            left = !left;
-        },
-        [&] { return bareClick(3, left); });
+    auto work = [&] {
+        benchmark::DoNotOptimize(table.pickNumberByMouse(3, coming, left));
+        left = !left;
+    };
+    auto bare = [&] { return bareClick(3, left); };
+    // For the check, both click the empty cell with the left button.
+    const auto unpicked = [&] {
+        left = true;
+        bareExec("UPDATE 过滤条件 SET VALUE=0 WHERE ID=3");
+        BareStatement("UPDATE 号码分布 SET \"03\"='' WHERE 期号=?").bind(1, coming).run();
+    };
+    if (!leaveTheSame(state,
+                      {"SELECT ID,VALUE FROM 过滤条件 ORDER BY ID", "SELECT * FROM 号码分布 ORDER BY 期号"}, work,
+                      bare, unpicked))
+        return;
+    timeAgainstBare(state, "pick-row click", work, bare);
 }
 
 // ---------------------------------------------------------------------------

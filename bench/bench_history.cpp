@@ -209,9 +209,4 @@ BENCHMARK(BM_ImportDrawFileVsBare)->Arg(100000)->Iterations(3)->UseManualTime()-
 BENCHMARK(BM_GridJumpMiddleVsTop)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllAndScrollToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, printBenchRatios);
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

@@ -19,11 +19,7 @@
 #include "store/Sql.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 

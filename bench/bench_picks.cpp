@@ -4,8 +4,9 @@
 // working database that holds a 300,000-draw history: for the click, the
 // pick read, the new one written and the picks counted in one query for the
 // tip; for the tick, the row written and the list's block read for the tip;
-// with statements prepared once and each write in autocommit. The ratio
-// counters are click time / floor time.
+// with statements prepared once and each write in autocommit. Before the
+// timing, each floor is checked to leave the rows of 过滤条件 the work leaves,
+// both from the same value. The ratio counters are click time / floor time.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -74,6 +75,9 @@ struct BareClicks {
     }
 };
 
+// Every condition row, what the clicks and ticks write.
+constexpr const char *kConditionRows = "SELECT ID,VALUE FROM 过滤条件 ORDER BY ID";
+
 // Number 5 in drag mode: none -> drag -> none, no question asked.
 void BM_PickClickVsBare(benchmark::State &state)
 {
@@ -81,9 +85,11 @@ void BM_PickClickVsBare(benchmark::State &state)
     AppState app;
     ConditionStore store(app);
     BareClicks bare;
-    timeAgainstBare(
-        state, "pick click / its floor on a 300,000-draw history", [&] { store.cmm_C7_Click(5, PickMode::Drag); },
-        [&] { return bare.pickClick(5); });
+    auto work = [&] { store.cmm_C7_Click(5, PickMode::Drag); };
+    auto floor = [&] { return bare.pickClick(5); };
+    if (!leaveTheSame(state, {kConditionRows}, work, floor, [] { bareExec("UPDATE 过滤条件 SET VALUE=0 WHERE ID=5"); }))
+        return;
+    timeAgainstBare(state, "pick click / its floor on a 300,000-draw history", work, floor);
 }
 
 // The 和值 item 19 ticked and unticked, with the page's range tip.
@@ -96,13 +102,19 @@ void BM_ListTickVsBare(benchmark::State &state)
     const IdRange ids = *ConditionTexts::rangeKindBlock(1);
     // Every write, the work's or the floor's, turns the tick over.
     int ticks = 0;
-    timeAgainstBare(
-        state, "list tick / its floor on a 300,000-draw history",
-        [&] {
-            store.writeValue(1019, ++ticks % 2);
-            benchmark::DoNotOptimize(store.getValueRangeText(1));
-        },
-        [&] { return bare.listTick(1019, ++ticks % 2, ids); });
+    auto work = [&] {
+        store.writeValue(1019, ++ticks % 2);
+        benchmark::DoNotOptimize(store.getValueRangeText(1));
+    };
+    auto floor = [&] { return bare.listTick(1019, ++ticks % 2, ids); };
+    // For the check, both tick the item from unticked.
+    const auto unticked = [&] {
+        ticks = 0;
+        bareExec("UPDATE 过滤条件 SET VALUE=0 WHERE ID=1019");
+    };
+    if (!leaveTheSame(state, {kConditionRows}, work, floor, unticked))
+        return;
+    timeAgainstBare(state, "list tick / its floor on a 300,000-draw history", work, floor);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //  - the whole-history indicator pass with its bar and status text;
 //  - the combination statistics of 5 numbers (its 3,001-draw table, then the
 //    462 combinations; the window's click also shows the result window).
+// Before the timing, both sides are checked to leave the same rows.
 // Printed: window / logic alone, for each.
 #include "BenchBetFile.h"
 #include "BenchDataFolder.h"
@@ -48,21 +49,9 @@ using Combo = std::array<int, 5>;
 
 // The bets page's questions without a person: the file dialog hands over the
 // bet file, every message takes its first button.
-struct BenchPrompter : Prompter {
+struct BenchPrompter : SilentPrompter {
     QString file;
-    PromptAnswer message(const QString &, PromptIcon, PromptButtons buttons, const QString &) override
-    {
-        return defaultAnswer(buttons);
-    }
-    QString input(const QString &, const QString &, const QString &, bool *cancelled) override
-    {
-        if (cancelled)
-            *cancelled = true;
-        return QString();
-    }
     QString fileDialog(const FileDialogRequest &) override { return file; }
-    bool startProgram(const QString &, const QStringList &, const QString &) override { return false; }
-    bool openUrl(const QString &) override { return false; }
 };
 
 // The bets page without a window: no displays, the import options the
@@ -161,10 +150,21 @@ Stage *stage(benchmark::State &state)
     return g_stage.get();
 }
 
-// Times the work through the window against the same work alone; which of the
-// two goes first alternates from one iteration to the next, and reset (with
-// the events it leaves handled) puts the database back before each. One
-// untimed round of each goes first: the first paint of a window loads its
+// What the runs write: the bet rows (their IDs aside, which the table's
+// sequence hands out), the draws with their indicators, and the results of
+// the combination statistics.
+constexpr std::initializer_list<const char *> kWritten = {
+    "SELECT 序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表 ORDER BY ID",
+    "SELECT * FROM 历史记录 ORDER BY 期号",
+    "SELECT * FROM TBLyilouZhuhe ORDER BY rowid",
+};
+
+// Times the work through the window against the same work alone, each with
+// the events it left queued handled (the window's grid refresh, its log, the
+// result window's first paint); which of the two goes first alternates from
+// one iteration to the next, and reset (with the events it leaves handled)
+// puts the database back before each. One untimed round of each goes first,
+// checked to leave the same rows: the first paint of a window loads its
 // fonts once for the whole run of the program, not at every click.
 template <typename Reset, typename Window, typename Alone>
 void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset, Window inWindow, Alone alone)
@@ -173,11 +173,17 @@ void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset
         reset();
         QApplication::processEvents();
     };
-    settle();
-    inWindow();
-    settle();
-    alone();
-    timeAgainstBare(state, name, inWindow, alone, settle);
+    const auto window = [&] {
+        inWindow();
+        QApplication::processEvents();
+    };
+    const auto logic = [&] {
+        alone();
+        QApplication::processEvents();
+    };
+    if (!leaveTheSame(state, kWritten, window, logic, settle))
+        return;
+    timeAgainstBare(state, name, window, logic, settle);
 }
 
 void BM_FilterRun(benchmark::State &state)
@@ -252,10 +258,5 @@ BENCHMARK(BM_ComboStatistics)->Iterations(11)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, [] {
-        g_stage.reset();
-        printBenchRatios();
-    });
+    return runWindowBenchmarks(argc, argv, [] { g_stage.reset(); });
 }

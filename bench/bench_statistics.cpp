@@ -7,11 +7,14 @@
 //    counted (the drawing of the bars is not in the floor);
 //  - the issue lists of the omission page and the statistics frame filled
 //    (models, both range lists chosen, the chart of the chosen range counted)
-//    against the bare read of the issues, newest first, and the count over
-//    the latest ten draws; the lists take the issues from the copy of the
-//    draws the program keeps in memory once it has read them, the floor
-//    reads them from the file (the first read is timed with the omission
-//    page's first sight in bench_omission).
+//    from the copy of the draws the program keeps in memory once it has read
+//    them, against a copy of the issues of the floor's own, read once before
+//    the timing as the program's is: the file's data version checked, the
+//    issues copied newest first into the two lists (every issue, the latest
+//    50), and the count over the latest ten draws read from the file. Before
+//    the timing, the floor's lists and count are compared with the program's
+//    (counter same_lists). The first read of the copy is timed with the
+//    omission page's first sight in bench_omission.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -21,17 +24,13 @@
 #include "widgets/Controls.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -61,15 +60,38 @@ qint64 bareCount(qint64 from, qint64 to)
     return draws + counts[1] + counts[11];
 }
 
-// The issues read, newest first, and the latest ten draws counted.
-qint64 bareIssueLists()
-{
-    std::vector<qint32> issues;
-    BareStatement read("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC");
-    while (read.next())
-        issues.push_back(qint32(read.integer(0)));
-    return issues.size() > 10 ? bareCount(issues[9], issues[0]) : 0;
-}
+// The floor's copy of the issues, ascending, read once (as the program's
+// copy is) with the data version of the file it was read at.
+class BareIssueLists {
+public:
+    BareIssueLists() { read(); }
+    // The copy checked against the file (read again when another connection
+    // wrote it), every issue newest first, the latest 50, and the latest ten
+    // draws counted.
+    qint64 fill()
+    {
+        if (bareScalar("PRAGMA data_version") != m_version)
+            read();
+        every.assign(m_ascending.rbegin(), m_ascending.rend());
+        latest.assign(every.begin(), every.begin() + std::ptrdiff_t(std::min<std::size_t>(every.size(), 50)));
+        benchmark::DoNotOptimize(every.data());
+        benchmark::DoNotOptimize(latest.data());
+        return every.size() > 10 ? bareCount(every[9], every[0]) : 0;
+    }
+    std::vector<qint32> every, latest;
+
+private:
+    void read()
+    {
+        m_version = bareScalar("PRAGMA data_version");
+        m_ascending.clear();
+        BareStatement issues("SELECT 期号 FROM 历史记录 ORDER BY 期号");
+        while (issues.next())
+            m_ascending.push_back(qint32(issues.integer(0)));
+    }
+    std::vector<qint32> m_ascending;
+    qint64 m_version = 0;
+};
 
 void BM_CountVsBareQuery(benchmark::State &state)
 {
@@ -105,11 +127,22 @@ void BM_ChartVsBareQuery(benchmark::State &state)
         [&] { p.frame->drawHaoMaCountChart(first(), last()); }, [] { return bareCount(first(), last()); });
 }
 
-void BM_IssueListsVsBareRead(benchmark::State &state)
+void BM_IssueListsVsBareCopy(benchmark::State &state)
 {
     history();
     Panel p;
     p.lists.load(Sql::mainDb());  // the draws read once, as the program has by then
+    BareIssueLists floor;
+    const qint64 floorCount = floor.fill();
+    const IssueListModel &every = p.lists.all();
+    const HaoMaCounts counted = HaoMaCounts::count(Sql::mainDb(), every.issueAt(9), every.issueAt(0));
+    const bool same = floor.every == every.issues() && floor.latest == p.lists.latest().issues() &&
+                      floorCount == counted.draws + counted.counts[1] + counted.counts[11];
+    state.counters["same_lists"] = same;
+    if (!same) {
+        state.SkipWithError("the floor's lists are not the program's");
+        return;
+    }
     timeAgainstBare(
         state, "issue lists of 300,000 draws into their lists / its floor",
         [&] {
@@ -117,7 +150,7 @@ void BM_IssueListsVsBareRead(benchmark::State &state)
             p.omissionList.setCurrentIndex(0);
             p.frame->loadCombo_pic_TiaoJian();
         },
-        bareIssueLists);
+        [&] { return floor.fill(); });
     state.counters["rows"] = p.frame->Combo_pic_TiaoJian(0)->count();
 }
 
@@ -125,14 +158,9 @@ void BM_IssueListsVsBareRead(benchmark::State &state)
 
 BENCHMARK(BM_CountVsBareQuery)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartVsBareQuery)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IssueListsVsBareRead)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IssueListsVsBareCopy)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, [] {
-        g_history.reset();
-        printBenchRatios();
-    });
+    return runWindowBenchmarks(argc, argv, [] { g_history.reset(); });
 }

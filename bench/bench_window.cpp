@@ -4,8 +4,9 @@
 //  - start to interactive: creation (the archive unpacked), the start-up
 //    sequence, the first paint and the first input event handled after it;
 //    the goal compares its growth from 100 to 300,000 draws with the start's
-//    file floor on the large history (a kernel copy of the database plus one
-//    VACUUM INTO), timed in the same iterations;
+//    file floor on the large history (bareStartFloor: the larger of the quick
+//    check and the unpack of its archive, a kernel copy of the database and
+//    one VACUUM INTO), timed in the same iterations;
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
 //  - after it, the first visit of each main tab and of each condition tab.
 // Before the draw every page has been seen once, as a player's session has
@@ -25,11 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -67,7 +64,7 @@ DataFolder &folder(std::size_t count)
 
 // Seconds, by what was timed, for each size.
 std::map<std::size_t, std::map<std::string, double>> g_seconds;
-double g_floor = 0;
+double g_floor = 0, g_floorFiles = 0, g_floorCheck = 0;
 int g_rounds = 0;
 // The visits in the order they were made.
 std::vector<std::string> g_visitOrder;
@@ -92,7 +89,7 @@ public:
     }
 };
 
-void waitUntilInteractive(MainWindow &window, InteractiveProbe &probe)
+void waitUntilInteractive(InteractiveProbe &probe)
 {
     QElapsedTimer guard;
     guard.start();
@@ -102,7 +99,6 @@ void waitUntilInteractive(MainWindow &window, InteractiveProbe &probe)
     QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
     while (!probe.answered && guard.elapsed() < 60000)
         QApplication::processEvents();
-    (void)window;
 }
 
 void settle()
@@ -157,7 +153,7 @@ bool runSession(std::size_t count, benchmark::State &state)
             state.SkipWithError("the start failed");
             return false;
         }
-        waitUntilInteractive(window, probe);
+        waitUntilInteractive(probe);
         seconds["start"] += secondsSince(t0);
 
         // Half a second before the first click, as a player looks at the
@@ -187,36 +183,6 @@ bool runSession(std::size_t count, benchmark::State &state)
     return ok;
 }
 
-// The start's file floor: the kernel copies the database into a new file,
-// and one VACUUM INTO writes it compacted.
-double startFileFloor(const DataFolder &f)
-{
-    const QByteArray db = QFile::encodeName(f.paths.workingDatabase());
-    const QByteArray copy = QFile::encodeName(f.dir.filePath(QStringLiteral("floor.db")));
-    const QByteArray out = QFile::encodeName(f.dir.filePath(QStringLiteral("floor-vacuum.db")));
-    const auto t0 = std::chrono::steady_clock::now();
-    const int in = ::open(db.constData(), O_RDONLY);
-    ::unlink(copy.constData());
-    const int to = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    off_t left = ::lseek(in, 0, SEEK_END);
-    ::lseek(in, 0, SEEK_SET);
-    while (left > 0) {
-        const ssize_t n = ::copy_file_range(in, nullptr, to, nullptr, size_t(left), 0);
-        if (n <= 0)
-            break;
-        left -= n;
-    }
-    ::close(in);
-    ::close(to);
-    ::unlink(out.constData());
-    sqlite3 *handle = nullptr;
-    sqlite3_open(copy.constData(), &handle);
-    sqlite3_exec(handle, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(handle, ("VACUUM INTO '" + out + "'").constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
-    return secondsSince(t0);
-}
-
 void BM_WindowBothSizesAlternated(benchmark::State &state)
 {
     folder(kSmall);
@@ -227,7 +193,14 @@ void BM_WindowBothSizesAlternated(benchmark::State &state)
         const bool smallFirst = g_rounds % 2 == 0;
         if (!runSession(smallFirst ? kSmall : kLarge, state) || !runSession(smallFirst ? kLarge : kSmall, state))
             return;
-        g_floor += startFileFloor(folder(kLarge));
+        const StartFloor floor = bareStartFloor(folder(kLarge).paths.dataArchiveFile(), folder(kLarge).dir.path());
+        if (!floor.sound) {
+            state.SkipWithError("the floor's database fails the check");
+            return;
+        }
+        g_floor += floor.seconds();
+        g_floorFiles += floor.files;
+        g_floorCheck += floor.check;
         ++g_rounds;
         state.SetIterationTime(secondsSince(t0));
     }
@@ -239,8 +212,10 @@ void printRatios()
         return;
     std::map<std::string, double> &small = g_seconds[kSmall], &large = g_seconds[kLarge];
     const double n = g_rounds;
-    std::printf("start to interactive: %.0f ms at %zu draws, %.0f ms at %zu; file floor %.0f ms\n",
-                1000 * large["start"] / n, kLarge, 1000 * small["start"] / n, kSmall, 1000 * g_floor / n);
+    std::printf("start to interactive: %.0f ms at %zu draws, %.0f ms at %zu; file floor %.0f ms "
+                "(files %.0f ms, quick check %.0f ms)\n",
+                1000 * large["start"] / n, kLarge, 1000 * small["start"] / n, kSmall, 1000 * g_floor / n,
+                1000 * g_floorFiles / n, 1000 * g_floorCheck / n);
     std::printf("(start at %zu - start at %zu) / file floor: %.2f\n", kLarge, kSmall,
                 (large["start"] - small["start"]) / g_floor);
     const std::string firstSight = "after the start: main tab 2 设置过滤条件";
@@ -268,9 +243,4 @@ void printRatios()
 
 BENCHMARK(BM_WindowBothSizesAlternated)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return runBenchmarks<QApplication>(argc, argv, printRatios);
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv, {}, printRatios); }

@@ -80,26 +80,25 @@ PromptAnswer defaultAnswer(PromptButtons buttons)
     }
 }
 
-namespace {
+PromptAnswer SilentPrompter::message(const QString &, PromptIcon, PromptButtons buttons, const QString &)
+{
+    return defaultAnswer(buttons);
+}
 
-// Without a window there is nobody to ask: every question is answered with its
-// first button and nothing is chosen. The shell installs the real one.
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer message(const QString &, PromptIcon, PromptButtons buttons, const QString &) override
-    {
-        return defaultAnswer(buttons);
-    }
-    QString input(const QString &, const QString &, const QString &, bool *cancelled) override
-    {
-        if (cancelled)
-            *cancelled = true;
-        return QString();
-    }
-    QString fileDialog(const FileDialogRequest &) override { return QString(); }
-    bool startProgram(const QString &, const QStringList &, const QString &) override { return false; }
-    bool openUrl(const QString &) override { return false; }
-};
+QString SilentPrompter::input(const QString &, const QString &, const QString &, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = true;
+    return QString();
+}
+
+QString SilentPrompter::fileDialog(const FileDialogRequest &) { return QString(); }
+
+bool SilentPrompter::startProgram(const QString &, const QStringList &, const QString &) { return false; }
+
+bool SilentPrompter::openUrl(const QString &) { return false; }
+
+namespace {
 
 SilentPrompter g_silent;
 EventPump g_defaultPump;

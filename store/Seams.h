@@ -49,6 +49,18 @@ public:
     virtual bool openUrl(const QString &url) = 0;
 };
 
+// Without a window there is nobody to ask: every question is answered with its
+// first button and nothing is chosen. The default until the shell installs the
+// real one.
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override;
+    QString input(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled) override;
+    QString fileDialog(const FileDialogRequest &request) override;
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) override;
+    bool openUrl(const QString &url) override;
+};
+
 // A clock that only goes forward, in milliseconds from an arbitrary start: the
 // pace of long runs (letting events through, repainting their progress).
 // Tests install one that counts, so nothing in them waits for time.
