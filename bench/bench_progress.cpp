@@ -11,8 +11,11 @@
 //  - the whole-history indicator pass with its bar and status text;
 //  - the combination statistics of 5 numbers (its 3,001-draw table, then the
 //    462 combinations; the window's click also shows the result window).
-// Before the timing, both sides are checked to leave the same rows.
-// Printed: window / logic alone, for each.
+// Before the timing, both sides are checked to leave the same rows. Each side
+// is timed with the events it leaves handled (the window's repaint of what
+// the run left).
+// Printed: window / logic alone, for each, and the same until the click
+// returns (the run with its progress, before that repaint).
 #include "BenchBetFile.h"
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
@@ -173,17 +176,27 @@ void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset
         reset();
         QApplication::processEvents();
     };
+    // Also kept apart: the time until the click returns, before the repaint
+    // of what it left (a result window's first paint, the grids).
+    double windowRun = 0, logicRun = 0;
     const auto window = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
         inWindow();
+        windowRun += secondsSince(t0);
         QApplication::processEvents();
     };
     const auto logic = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
         alone();
+        logicRun += secondsSince(t0);
         QApplication::processEvents();
     };
     if (!leaveTheSame(state, kWritten, window, logic, settle))
         return;
+    windowRun = logicRun = 0;
     timeAgainstBare(state, name, window, logic, settle);
+    const double n = double(state.iterations());
+    benchRatios()[name + " (until the click returns)"] = {windowRun / n, logicRun / n};
 }
 
 void BM_FilterRun(benchmark::State &state)
