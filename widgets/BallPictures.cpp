@@ -41,23 +41,41 @@ QRectF centredSquare(const QRectF &rect)
 }
 
 // Pixmaps by what they show, their logical size and the screen's density.
-QHash<QString, QPixmap> &cache()
+struct PictureKey {
+    int what = 0;  // 0..kSetCount-1 a ball of that set, kSetCount + mark
+    int number = 0;
+    int width = 0, height = 0;
+    int density = 100;  // the device pixel ratio in hundredths
+    bool operator==(const PictureKey &) const = default;
+};
+
+size_t qHash(const PictureKey &k, size_t seed = 0)
 {
-    static QHash<QString, QPixmap> pictures;
+    return qHashMulti(seed, k.what, k.number, k.width, k.height, k.density);
+}
+
+QHash<PictureKey, QPixmap> &cache()
+{
+    static QHash<PictureKey, QPixmap> pictures;
     return pictures;
 }
 
+// A window resized again and again asks for ever new sizes: the cache starts
+// afresh before it grows without end.
+constexpr qsizetype kMaxPictures = 4096;
+
 template <typename Paint>
-QPixmap cached(const QString &key, QSize size, qreal dpr, Paint &&paint)
+QPixmap cached(PictureKey key, qreal dpr, Paint &&paint)
 {
-    if (size.width() < 1 || size.height() < 1)
+    if (key.width < 1 || key.height < 1)
         return QPixmap();
     if (!(dpr > 0))
         dpr = 1.0;
-    const QString fullKey = key + QStringLiteral("/%1x%2@%3").arg(size.width()).arg(size.height()).arg(qRound(dpr * 100));
-    auto it = cache().constFind(fullKey);
+    key.density = qRound(dpr * 100);
+    auto it = cache().constFind(key);
     if (it != cache().constEnd())
         return *it;
+    const QSize size(key.width, key.height);
     QPixmap pixmap(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))));
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
@@ -65,8 +83,16 @@ QPixmap cached(const QString &key, QSize size, qreal dpr, Paint &&paint)
         QPainter p(&pixmap);
         paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    cache().insert(fullKey, pixmap);
+    if (cache().size() >= kMaxPictures)
+        cache().clear();
+    cache().insert(key, pixmap);
     return pixmap;
+}
+
+qreal densityOf(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    return device ? device->devicePixelRatioF() : 1.0;
 }
 
 }  // namespace
@@ -75,10 +101,11 @@ QColor setColour(int set) { return lookOf(set).base; }
 
 QString setName(int set) { return QString::fromUtf8(lookOf(set).name); }
 
-void paintBall(QPainter &painter, const QRectF &rect, int set, int number)
+namespace {
+
+// The ball drawn as shapes, into the largest centred square of rect.
+void drawBall(QPainter &painter, const QRectF &rect, int set, int number)
 {
-    if (number < kFirstNumber || number > kLastNumber)
-        return;
     const QRectF box = centredSquare(rect);
     const qreal d = box.width();
     if (d <= 0)
@@ -118,14 +145,8 @@ void paintBall(QPainter &painter, const QRectF &rect, int set, int number)
     painter.restore();
 }
 
-void paintChosenBall(QPainter &painter, const QRectF &rect, const AppState &state, int number)
-{
-    if (number < 1 || number > 11)
-        return;
-    paintBall(painter, rect, state.BallColorSet[size_t(number)], number);
-}
-
-void paintMark(QPainter &painter, const QRectF &rect, Mark which)
+// The mark drawn as shapes, its designed shape kept inside rect.
+void drawMark(QPainter &painter, const QRectF &rect, Mark which)
 {
     // Keep the designed 23 : 15 shape inside the rectangle.
     const qreal scale = std::min(rect.width() / kMarkSize.width(), rect.height() / kMarkSize.height());
@@ -154,12 +175,15 @@ void paintMark(QPainter &painter, const QRectF &rect, Mark which)
     painter.restore();
 }
 
+}  // namespace
+
 QPixmap ball(int set, int number, int size, qreal dpr)
 {
     if (number < kFirstNumber || number > kLastNumber)
         return QPixmap();
-    return cached(QStringLiteral("ball/%1/%2").arg(set).arg(number), QSize(size, size), dpr,
-                  [&](QPainter &p, const QRectF &r) { paintBall(p, r, set, number); });
+    const int what = set >= 0 && set < kSetCount ? set : 0;
+    return cached(PictureKey{what, number, size, size}, dpr,
+                  [&](QPainter &p, const QRectF &r) { drawBall(p, r, set, number); });
 }
 
 QPixmap chosenBall(const AppState &state, int number, int size, qreal dpr)
@@ -171,8 +195,41 @@ QPixmap chosenBall(const AppState &state, int number, int size, qreal dpr)
 
 QPixmap mark(Mark which, QSize size, qreal dpr)
 {
-    return cached(which == Mark::Drag ? QStringLiteral("mark/drag") : QStringLiteral("mark/bank"), size, dpr,
-                  [&](QPainter &p, const QRectF &r) { paintMark(p, r, which); });
+    return cached(PictureKey{kSetCount, which == Mark::Drag ? 0 : 1, size.width(), size.height()}, dpr,
+                  [&](QPainter &p, const QRectF &r) { drawMark(p, r, which); });
+}
+
+// A grid paints many cells at every repaint: each is the made picture of its
+// size, drawn once and then only copied.
+void paintBall(QPainter &painter, const QRectF &rect, int set, int number)
+{
+    const QRectF box = centredSquare(rect);
+    const int size = int(std::lround(box.width()));
+    if (number < kFirstNumber || number > kLastNumber || size < 1)
+        return;
+    const QPixmap picture = ball(set, number, size, densityOf(painter));
+    painter.drawPixmap(QPointF(std::round(box.center().x() - size / 2.0), std::round(box.center().y() - size / 2.0)),
+                       picture);
+}
+
+void paintChosenBall(QPainter &painter, const QRectF &rect, const AppState &state, int number)
+{
+    if (number < 1 || number > 11)
+        return;
+    paintBall(painter, rect, state.BallColorSet[size_t(number)], number);
+}
+
+void paintMark(QPainter &painter, const QRectF &rect, Mark which)
+{
+    // Keep the designed 23 : 15 shape inside the rectangle.
+    const qreal scale = std::min(rect.width() / kMarkSize.width(), rect.height() / kMarkSize.height());
+    const QSize size(int(std::lround(kMarkSize.width() * scale)), int(std::lround(kMarkSize.height() * scale)));
+    if (size.width() < 1 || size.height() < 1)
+        return;
+    const QPixmap picture = mark(which, size, densityOf(painter));
+    painter.drawPixmap(QPointF(std::round(rect.center().x() - size.width() / 2.0),
+                               std::round(rect.center().y() - size.height() / 2.0)),
+                       picture);
 }
 
 }  // namespace BallPictures

@@ -53,8 +53,9 @@ QPixmap ball(int set, int number, int size = kBallSize, qreal dpr = 1.0);
 QPixmap chosenBall(const AppState &state, int number, int size = kBallSize, qreal dpr = 1.0);
 QPixmap mark(Mark which, QSize size = kMarkSize, qreal dpr = 1.0);
 
-// The same drawn straight into a rectangle of a painter (a grid cell): the
-// ball is the largest centred square that fits, the mark keeps its shape.
+// The same into a rectangle of a painter (a grid cell), copied from the made
+// picture of that size: the ball is the largest centred square that fits,
+// the mark keeps its shape.
 void paintBall(QPainter &painter, const QRectF &rect, int set, int number);
 void paintChosenBall(QPainter &painter, const QRectF &rect, const AppState &state, int number);
 void paintMark(QPainter &painter, const QRectF &rect, Mark which);
