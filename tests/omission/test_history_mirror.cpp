@@ -222,6 +222,18 @@ TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)
     EXPECT_EQ(mirror.draws().size(), 500u);
 }
 
+// Another connection's write: the copy no longer follows the database.
+void writtenElsewhere()
+{
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
+        ASSERT_TRUE(other.open());
+        Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
 // The copy read in slices while other work goes on between them: the
 // changes made meanwhile, in the part read and the part not yet read, are
 // followed as they are after a whole read.
@@ -229,16 +241,6 @@ TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
 {
     std::mt19937 rng(8);
     storeHistory(randomDraws(100, 8));
-    // Another connection's write: the copy no longer follows the database.
-    const auto writtenElsewhere = [] {
-        {
-            QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-            ASSERT_TRUE(other.open());
-            Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    };
     const std::vector<std::pair<std::string, std::function<void()>>> meanwhile = {
         {"nothing", [] {}},
         {"a draw typed in the part read", [&] { HistoryStore().saveHistoryRecord(issueAt(3) + 1, QDate(2026, 1, 2), randomNumbers(rng)); }},
@@ -282,15 +284,6 @@ TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
 TEST_F(HistoryMirrorTest, UpdateFinishesAReadInSlicesFromWhereItStopped)
 {
     std::mt19937 rng(10);
-    const auto writtenElsewhere = [] {
-        {
-            QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-            ASSERT_TRUE(other.open());
-            Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    };
     // Slices of 30 of 100 draws; `twice` is how many draws may be read a
     // second time (a changed draw the slices or their rest had read already).
     const struct {
