@@ -20,7 +20,7 @@ qint64 Ticks::ms() const
 #endif
 }
 
-qint64 Throttle::now() const { return (m_ticks ? *m_ticks : Seams::ticks()).ms(); }
+qint64 Throttle::now() { return Seams::ticks().ms(); }
 
 bool Throttle::due()
 {

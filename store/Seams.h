@@ -72,24 +72,20 @@ public:
 
 // Says yes at most once an interval: how often a long run lets events
 // through and its progress displays repaint. The first question after a
-// (re)start of the throttle is answered yes. Reads the given ticks, or the
-// program's (Seams::ticks()) when none is given.
+// (re)start of the throttle is answered yes. Reads the program's ticks
+// (Seams::ticks(), which tests replace).
 class Throttle {
 public:
     static constexpr int kIntervalMs = 30;
-    explicit Throttle(const Ticks *ticks = nullptr) : m_ticks(ticks) {}
     // True when the interval since the last yes (or restart()) is over; a yes
     // starts the next interval.
     bool due();
     // Starts an interval now: the next yes comes when it is over.
     void restart();
-    // The next question is answered yes.
-    void expire() { m_running = false; }
 
 private:
-    qint64 now() const;
+    static qint64 now();
 
-    const Ticks *m_ticks;
     qint64 m_since = 0;
     bool m_running = false;
 };

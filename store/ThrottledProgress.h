@@ -18,9 +18,6 @@
 
 class ThrottledProgress : public Progress {
 public:
-    // ticks: the clock of the throttle; the program's when none is given.
-    explicit ThrottledProgress(const Ticks *ticks = nullptr) : m_throttle(ticks) {}
-
     void start(int maximum) final;
     void setValue(int value) final;
     void finish() final;

@@ -16,7 +16,7 @@ namespace {
 TEST(Throttle, SaysYesOnceAnInterval)
 {
     HandTicks t;
-    Throttle th(&t);
+    Throttle th;
     EXPECT_TRUE(th.due());  // the first question
     EXPECT_FALSE(th.due());
     t.now += Throttle::kIntervalMs - 1;
@@ -24,8 +24,6 @@ TEST(Throttle, SaysYesOnceAnInterval)
     t.now += 1;
     EXPECT_TRUE(th.due());
     EXPECT_FALSE(th.due());
-    th.expire();
-    EXPECT_TRUE(th.due());
     t.now += 100;
     th.restart();
     EXPECT_FALSE(th.due());
@@ -102,7 +100,6 @@ TEST(EventPumpPace, WhatTheLoopLetThroughCountsToo)
 
 // A display that writes down what it shows.
 struct ShownProgress : ThrottledProgress {
-    explicit ShownProgress(const Ticks &t) : ThrottledProgress(&t) {}
     QStringList shown;
     bool stopped = false;
     bool stopRequested() const override { return stopped; }
@@ -118,7 +115,7 @@ protected:
 TEST(ThrottledProgress, RepaintsOnceAnIntervalAndAlwaysShowsTheFinalValue)
 {
     HandTicks t;
-    ShownProgress p(t);
+    ShownProgress p;
     p.start(1000);
     EXPECT_EQ(p.shown, (QStringList{"range 1000", "open"}));
     p.shown.clear();
@@ -138,7 +135,7 @@ TEST(ThrottledProgress, RepaintsOnceAnIntervalAndAlwaysShowsTheFinalValue)
 TEST(ThrottledProgress, AsksTheClockOnlyWhenTheValueMovedAThousandthOfTheRange)
 {
     CountingTicks t;  // a millisecond a reading
-    ShownProgress p(t);
+    ShownProgress p;
     p.start(100000);
     const qint64 before = t.now;
     for (int v = 1; v <= 100000; ++v)
@@ -153,7 +150,7 @@ TEST(ThrottledProgress, AsksTheClockOnlyWhenTheValueMovedAThousandthOfTheRange)
 TEST(ThrottledProgress, TheStepsOfARunRepaintAtTheSamePace)
 {
     HandTicks t;
-    ShownProgress p(t);
+    ShownProgress p;
     p.start(10);
     p.shown.clear();
     // A new range on the shown display opens it at once (stop button on) and
@@ -175,7 +172,7 @@ TEST(ThrottledProgress, TheStepsOfARunRepaintAtTheSamePace)
 TEST(ThrottledProgress, TextsWaitLikeValuesAndAClearedTextDoesNot)
 {
     HandTicks t;
-    ShownProgress p(t);
+    ShownProgress p;
     // While hidden: the first text and the values at once (nothing repaints).
     p.setText(QStringLiteral("a"));
     p.setValue(7);
@@ -199,7 +196,7 @@ TEST(ThrottledProgress, TextsWaitLikeValuesAndAClearedTextDoesNot)
 TEST(ThrottledProgress, TheStopRequestIsNeverHeldBack)
 {
     HandTicks t;
-    ShownProgress p(t);
+    ShownProgress p;
     p.start(10);
     p.setValue(1);
     EXPECT_FALSE(p.stopRequested());
