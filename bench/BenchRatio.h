@@ -2,7 +2,9 @@
 // A piece of work timed against the bare work it stands on (its floor: the
 // least work that leaves the same outcome, reading what the work must read
 // from where it lies), alternately in the same run: the counters work_ms,
-// bare_ms and ratio, and a table of the totals that main() prints at the end.
+// bare_ms, ratio (the median), ratio_min and ratio_max, and a table that
+// main() prints at the end, every ratio as min / median / max over the
+// repetitions (work / floor of each).
 // Bare statements and a digest of rows to check that the floor leaves what
 // the work leaves.
 
@@ -27,6 +29,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 inline double secondsSince(const std::chrono::steady_clock::time_point &from)
@@ -52,10 +55,33 @@ inline long long bareSum(const char *sql, std::initializer_list<qint64> values)
     return sum;
 }
 
-// Seconds per iteration of the work and of the bare work, by benchmark.
+// The least, the middle and the largest of a benchmark's per-repetition
+// ratios (work / floor of one repetition each): the middle of an even count
+// is the mean of the two middle ones.
+struct RatioSpread {
+    double min = 0, median = 0, max = 0;
+};
+inline RatioSpread spreadOf(std::vector<double> ratios)
+{
+    RatioSpread s;
+    if (ratios.empty())
+        return s;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    s.min = ratios.front();
+    s.max = ratios.back();
+    s.median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    return s;
+}
+
+// Seconds per iteration of the work and of the bare work (the means), by
+// benchmark, and the ratio of every repetition.
 struct BenchTimes {
     double work = 0, bare = 0;
+    std::vector<double> ratios;
+    // The ratio of the means, for a benchmark that kept no repetitions.
     double ratio() const { return work / bare; }
+    RatioSpread spread() const { return ratios.empty() ? RatioSpread{ratio(), ratio(), ratio()} : spreadOf(ratios); }
 };
 inline std::map<std::string, BenchTimes> &benchRatios()
 {
@@ -63,22 +89,56 @@ inline std::map<std::string, BenchTimes> &benchRatios()
     return ratios;
 }
 
+// Every kept ratio as min / median / max over its repetitions.
 inline void printBenchRatios()
 {
-    for (const auto &[name, t] : benchRatios())
-        std::printf("%s: %.2f\n", name.c_str(), t.ratio());
+    for (const auto &[name, t] : benchRatios()) {
+        const RatioSpread s = t.spread();
+        std::printf("%s: %.2f / %.2f / %.2f (min / median / max of %zu)\n", name.c_str(), s.min, s.median, s.max,
+                    std::max<std::size_t>(t.ratios.size(), 1));
+    }
 }
 
-// The counters work_ms, bare_ms and ratio of a benchmark that timed its work
-// and the bare work for workTotal and bareTotal seconds, kept under name for
-// the table at the end.
+// The ratios work[i] / bare[i] of the repetitions, each timed on its own.
+inline std::vector<double> ratiosOf(const std::vector<double> &work, const std::vector<double> &bare)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
+        ratios.push_back(work[i] / bare[i]);
+    return ratios;
+}
+
+// The counters work_ms, bare_ms (the means), ratio (the median over the
+// repetitions), ratio_min and ratio_max of a benchmark that timed its work
+// and the bare work in each repetition, kept under name for the table at
+// the end.
+inline void reportRatio(benchmark::State &state, const std::string &name, const std::vector<double> &work,
+                        const std::vector<double> &bare)
+{
+    double workTotal = 0, bareTotal = 0;
+    for (double w : work)
+        workTotal += w;
+    for (double b : bare)
+        bareTotal += b;
+    const double n = double(std::max<std::size_t>(work.size(), 1));
+    BenchTimes t{workTotal / n, bareTotal / n, ratiosOf(work, bare)};
+    const RatioSpread s = t.spread();
+    state.counters["work_ms"] = 1000 * t.work;
+    state.counters["bare_ms"] = 1000 * t.bare;
+    state.counters["ratio"] = s.median;
+    state.counters["ratio_min"] = s.min;
+    state.counters["ratio_max"] = s.max;
+    benchRatios()[name] = std::move(t);
+}
+
+// The same from totals only (no repetitions kept): the one ratio of the totals.
 inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal)
 {
     const double n = double(state.iterations());
     state.counters["work_ms"] = 1000 * workTotal / n;
     state.counters["bare_ms"] = 1000 * bareTotal / n;
     state.counters["ratio"] = workTotal / bareTotal;
-    benchRatios()[name] = {workTotal / n, bareTotal / n};
+    benchRatios()[name] = {workTotal / n, bareTotal / n, {}};
 }
 
 // Runs what f returns past the optimiser, if anything.
@@ -105,16 +165,16 @@ struct FloorSeconds {
 template <typename Work, typename Bare, typename Reset>
 void timeAgainstBare(benchmark::State &state, const std::string &name, Work work, Bare bare, Reset reset)
 {
-    double workTotal = 0, bareTotal = 0;
+    std::vector<double> workTimes, bareTimes;
     bool bareFirst = true;
     auto timeBare = [&] {
         reset();
         if constexpr (std::is_same_v<decltype(bare()), FloorSeconds>) {
-            bareTotal += bare().seconds;
+            bareTimes.push_back(bare().seconds);
         } else {
             const auto t0 = std::chrono::steady_clock::now();
             runKept(bare);
-            bareTotal += secondsSince(t0);
+            bareTimes.push_back(secondsSince(t0));
         }
     };
     for (auto _ : state) {
@@ -124,13 +184,13 @@ void timeAgainstBare(benchmark::State &state, const std::string &name, Work work
         const auto t0 = std::chrono::steady_clock::now();
         runKept(work);
         const double w = secondsSince(t0);
-        workTotal += w;
+        workTimes.push_back(w);
         if (!bareFirst)
             timeBare();
         bareFirst = !bareFirst;
         state.SetIterationTime(w);
     }
-    reportRatio(state, name, workTotal, bareTotal);
+    reportRatio(state, name, workTimes, bareTimes);
 }
 
 template <typename Work, typename Bare>
@@ -380,10 +440,44 @@ inline void bareCopyFile(const QString &from, const QString &to, bool sync)
     ::close(out);
 }
 
+// Copies length bytes of in from inAt on to out at outAt through one buffer
+// of 1 MiB in this process. Where the two offsets do not lie alike within a
+// page (the archive's members lie 8 bytes past a page start), the kernel
+// copies page by page through a pipe of its own, and this is the faster way.
+inline void bufferedCopy(int in, off_t inAt, int out, off_t outAt, off_t length)
+{
+    static std::vector<char> buffer(std::size_t(1) << 20);
+    while (length > 0) {
+        const ssize_t r = ::pread(in, buffer.data(), std::size_t(std::min<off_t>(length, off_t(buffer.size()))), inAt);
+        if (r <= 0)
+            break;
+        ssize_t written = 0;
+        while (written < r) {
+            const ssize_t w = ::pwrite(out, buffer.data() + written, std::size_t(r - written), outAt + written);
+            if (w <= 0)
+                return;
+            written += w;
+        }
+        inAt += r;
+        outAt += r;
+        length -= r;
+    }
+}
+
+// The two ways of copying bytes between files that a floor chooses from.
+enum class CopyWay { Kernel, Buffered };
+inline void copyBytesBy(CopyWay way, int in, off_t inAt, int out, off_t outAt, off_t length)
+{
+    if (way == CopyWay::Kernel)
+        kernelCopy(in, inAt, out, outAt, length);
+    else
+        bufferedCopy(in, inAt, out, outAt, length);
+}
+
 // The unpack's floor: both members of an archive (the two lengths, member 1,
-// member 2) copied by the kernel from where they lie in it into files of
-// their own, not flushed.
-inline void bareUnpack(const QString &archive, const QString &to1, const QString &to2)
+// member 2) copied from where they lie in it into files of their own, not
+// flushed; by the kernel, or through a buffer (bareLeastUnpack times both).
+inline void bareUnpack(const QString &archive, const QString &to1, const QString &to2, CopyWay way = CopyWay::Kernel)
 {
     const int in = bareOpenToRead(archive);
     unsigned char header[8] = {};
@@ -394,12 +488,27 @@ inline void bareUnpack(const QString &archive, const QString &to1, const QString
             len2 |= off_t(header[4 + i]) << (8 * i);
         }
         const int out1 = bareNewFile(to1), out2 = bareNewFile(to2);
-        kernelCopy(in, 8, out1, 0, len1);
-        kernelCopy(in, 8 + len1, out2, 0, len2);
+        copyBytesBy(way, in, 8, out1, 0, len1);
+        copyBytesBy(way, in, 8 + len1, out2, 0, len2);
         ::close(out1);
         ::close(out2);
     }
     ::close(in);
+}
+
+// The least of the unpack's floors: both ways timed, each on its own (the
+// kernel's copy last, so that the files it leaves are the ones looked at
+// after); the seconds of the faster.
+inline double bareLeastUnpack(const QString &archive, const QString &to1, const QString &to2)
+{
+    double least = 0;
+    for (CopyWay way : {CopyWay::Buffered, CopyWay::Kernel}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        bareUnpack(archive, to1, to2, way);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        least = way == CopyWay::Buffered ? t : std::min(least, t);
+    }
+    return least;
 }
 
 // PRAGMA quick_check of a database file on a read-only connection of its own.
@@ -429,10 +538,11 @@ inline void bareVacuumInto(const QString &from, const QString &to)
 }
 
 // The start's file floor, each part timed on its own: what the start must do
-// with files (both members of the archive unpacked as bareUnpack does, the
-// database copied for the next start, and one VACUUM INTO of it), and the
-// quick check of the database, which the start runs beside them; the floor
-// is the longer of the two. The files are written into scratchDir.
+// with files (both members of the archive unpacked, the faster of the ways of
+// bareLeastUnpack, the database copied for the next start, and one VACUUM
+// INTO of it), and the quick check of the database, which the start runs
+// beside them; the floor is the longer of the two. The files are written
+// into scratchDir.
 struct StartFloor {
     double files = 0, check = 0;
     bool sound = false;
@@ -442,11 +552,11 @@ inline StartFloor bareStartFloor(const QString &archive, const QString &scratchD
 {
     const QString db = scratchDir + QStringLiteral("/floor.db"), second = scratchDir + QStringLiteral("/floor.ico");
     StartFloor floor;
+    floor.files = bareLeastUnpack(archive, db, second);
     auto t0 = std::chrono::steady_clock::now();
-    bareUnpack(archive, db, second);
     bareCopyFile(db, scratchDir + QStringLiteral("/floor-copy.db"), false);
     bareVacuumInto(db, scratchDir + QStringLiteral("/floor-vacuum.db"));
-    floor.files = secondsSince(t0);
+    floor.files += secondsSince(t0);
     t0 = std::chrono::steady_clock::now();
     floor.sound = bareQuickCheck(db);
     floor.check = secondsSince(t0);

@@ -1,11 +1,15 @@
 // The data archive and the file work of the start and the exit, each timed
-// against its floor, alternately in the same run:
+// against its floor, alternately in the same run. Where the members of the
+// archive lie 8 bytes past a page start, the kernel's copy (copy_file_range)
+// goes page by page and a copy through a buffer is faster; so every floor
+// that copies them times both ways and counts the faster:
 //  - pack (flushed to the disk) against the same archive bytes (the 8-byte
-//    header, then both members) written into a new file by the kernel
-//    (copy_file_range) plus one fdatasync;
-//  - unpack (working files: not flushed) against a kernel copy of both
-//    members' bytes from where they lie in the archive into files of their
-//    own (and, for reference, of member 1 from a page-aligned file of its own);
+//    header, then both members) written into a new file by the kernel, or
+//    with its space taken first and through a buffer, plus one fdatasync;
+//  - unpack (working files: not flushed) against a copy of both members'
+//    bytes from where they lie in the archive into files of their own, by
+//    the kernel or through a buffer (and, for reference, against a kernel
+//    copy of member 1 from a page-aligned file of its own);
 //  - the exit (the quick check of the working database, the pack into Bak/,
 //    the archive of the program folder put in place) against the larger of
 //    the quick check alone (PRAGMA quick_check of the working database) and
@@ -16,7 +20,10 @@
 //    larger of the quick check and the unpack's floor plus a kernel copy of
 //    the database plus one VACUUM INTO (bareStartFloor);
 //  - for reference, pack against a copy through a buffer in this process.
-// Each prints its ratio (counter "ratio", and a table at the end).
+// Before the timing, the floors of the pack, the unpack and the exit are
+// checked to leave the bytes the work leaves. Each prints its ratio as
+// min / median / max over its repetitions (counters "ratio" (the median),
+// "ratio_min", "ratio_max", and a table at the end).
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
@@ -30,14 +37,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kSize = 100 * 1024 * 1024;
 
-// The pack's floor: the archive's bytes (the two lengths, member 1, member 2)
-// written by the kernel into a new file, flushed.
-void barePack(const QString &member1, const QString &member2, const QString &to)
+// A pack's floor: the archive's bytes (the two lengths, member 1, member 2)
+// written into a new file and flushed; by the kernel (copy_file_range), or
+// with the file's space taken first (fallocate) and the members copied
+// through a buffer, the faster where the members lie 8 bytes past a page
+// start (bareLeastPack times both).
+void barePack(const QString &member1, const QString &member2, const QString &to, CopyWay way)
 {
     const int in1 = bareOpenToRead(member1), in2 = bareOpenToRead(member2), out = bareNewFile(to);
     const off_t len1 = bareSizeOf(in1), len2 = bareSizeOf(in2);
@@ -46,9 +58,11 @@ void barePack(const QString &member1, const QString &member2, const QString &to)
         header[i] = static_cast<unsigned char>(len1 >> (8 * i));
         header[4 + i] = static_cast<unsigned char>(len2 >> (8 * i));
     }
+    if (way == CopyWay::Buffered)
+        ::fallocate(out, 0, 0, 8 + len1 + len2);
     if (::pwrite(out, header, sizeof header, 0) == ssize_t(sizeof header)) {
-        kernelCopy(in1, 0, out, 8, len1);
-        kernelCopy(in2, 0, out, 8 + len1, len2);
+        copyBytesBy(way, in1, 0, out, 8, len1);
+        copyBytesBy(way, in2, 0, out, 8 + len1, len2);
         ::fdatasync(out);
     }
     ::close(in1);
@@ -56,7 +70,21 @@ void barePack(const QString &member1, const QString &member2, const QString &to)
     ::close(out);
 }
 
-void bufferedCopy(const QString &from, const QString &to)
+// The least of the pack's floors: both ways timed, each on its own; the
+// seconds of the faster. The file at to is the kernel's copy.
+double bareLeastPack(const QString &member1, const QString &member2, const QString &to)
+{
+    double least = 0;
+    for (CopyWay way : {CopyWay::Buffered, CopyWay::Kernel}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        barePack(member1, member2, to, way);
+        const double t = secondsSince(t0);
+        least = way == CopyWay::Buffered ? t : std::min(least, t);
+    }
+    return least;
+}
+
+void bufferedFileCopy(const QString &from, const QString &to)
 {
     QFile in(from), out(to);
     in.open(QIODevice::ReadOnly);
@@ -64,6 +92,26 @@ void bufferedCopy(const QString &from, const QString &to)
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty())
         out.write(buf);
+}
+
+// Whether every pair of files holds the same bytes; when one does not, the
+// benchmark ends with an error.
+bool sameBytes(benchmark::State &state, std::initializer_list<std::pair<QString, QString>> pairs)
+{
+    for (const auto &[a, b] : pairs) {
+        QFile fa(a), fb(b);
+        if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) {
+            state.SkipWithError("the floor does not leave the bytes the work leaves");
+            return false;
+        }
+        while (!fa.atEnd()) {
+            if (fa.read(1 << 20) != fb.read(1 << 20)) {
+                state.SkipWithError("the floor does not leave the bytes the work leaves");
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 struct Files {
@@ -97,32 +145,43 @@ Files &files()
     return f;
 }
 
-void BM_PackVsKernelCopyAndSync(benchmark::State &state)
+void BM_PackVsLeastFloor(benchmark::State &state)
 {
     Files &f = files();
-    timeAgainstBare(
-        state, "pack / (kernel copy of the same bytes + fdatasync)",
-        [&] {
-            if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive))
-                state.SkipWithError("pack failed");
-        },
-        [&] { barePack(f.db, f.icon, f.copy); });
+    auto work = [&] {
+        if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive))
+            state.SkipWithError("pack failed");
+    };
+    // Both ways of the floor leave the archive's bytes.
+    work();
+    barePack(f.db, f.icon, f.copy2, CopyWay::Buffered);
+    barePack(f.db, f.icon, f.copy, CopyWay::Kernel);
+    if (!sameBytes(state, {{f.archive, f.copy}, {f.archive, f.copy2}}))
+        return;
+    timeAgainstBare(state, "pack / the faster of (kernel copy, fallocate + buffered copy) + fdatasync", work,
+                    [&] { return FloorSeconds{bareLeastPack(f.db, f.icon, f.copy)}; });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 // The members' bytes lie 8 bytes past a page start in the archive: the floor
 // copies them from there, and for reference member 1 from a file of its own.
-void BM_UnpackVsKernelCopy(benchmark::State &state)
+void BM_UnpackVsLeastFloor(benchmark::State &state)
 {
     Files &f = files();
     DataArchive::packTwoFiles(f.db, f.icon, f.archive);
-    timeAgainstBare(
-        state, "unpack / kernel copy of the members from the archive",
-        [&] {
-            if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
-                state.SkipWithError("unpack failed");
-        },
-        [&] { bareUnpack(f.archive, f.copy, f.copy2); });
+    auto work = [&] {
+        if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
+            state.SkipWithError("unpack failed");
+    };
+    // Both ways of the floor leave the members' bytes.
+    work();
+    for (CopyWay way : {CopyWay::Kernel, CopyWay::Buffered}) {
+        bareUnpack(f.archive, f.copy, f.copy2, way);
+        if (!sameBytes(state, {{f.out1, f.copy}, {f.out2, f.copy2}, {f.db, f.copy}}))
+            return;
+    }
+    timeAgainstBare(state, "unpack / the faster of (kernel copy, buffered copy) of the members from the archive",
+                    work, [&] { return FloorSeconds{bareLeastUnpack(f.archive, f.copy, f.copy2)}; });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
@@ -142,7 +201,7 @@ void BM_PackVsBufferedCopy(benchmark::State &state)
     timeAgainstBare(
         state, "pack / buffered copy (reference)",
         [&] { DataArchive::packTwoFiles(f.db, f.icon, f.archive); },
-        [&] { bufferedCopy(f.db, f.copy); });
+        [&] { bufferedFileCopy(f.db, f.copy); });
 }
 
 // The working files of a 300,000-draw history with its indicators, packed
@@ -168,7 +227,17 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
     WorkingDatabase wd(a.paths);
     const QString floorBackup = a.dir.filePath(QStringLiteral("floor-bak.dat"));
     const QString floorArchive = a.dir.filePath(QStringLiteral("floor.dat"));
-    double exitTotal = 0, floorTotal = 0, checkTotal = 0, packTotal = 0;
+    // The floor leaves the bytes of the exit: the backup and the archive.
+    if (wd.saveAtExit() != WorkingDatabase::ExitFiles::Saved) {
+        state.SkipWithError("exit failed");
+        return;
+    }
+    wd.removeReplacedArchives();
+    bareLeastPack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup);
+    bareCopyFile(floorBackup, floorArchive, true);
+    if (!sameBytes(state, {{a.paths.exitArchiveFile(), floorBackup}, {a.paths.dataArchiveFile(), floorArchive}}))
+        return;
+    std::vector<double> exits, floors, checks, packs;
     bool exitFirst = false;
     for (auto _ : state) {
         auto timeExit = [&] {
@@ -176,7 +245,7 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
             if (wd.saveAtExit() != WorkingDatabase::ExitFiles::Saved)
                 state.SkipWithError("exit failed");
             const double t = secondsSince(t0);
-            exitTotal += t;
+            exits.push_back(t);
             state.SetIterationTime(t);
             // The program frees the replaced archives after its window has
             // closed; the floor below writes new files, so neither side times
@@ -191,24 +260,29 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
         if (!bareQuickCheck(a.paths.workingDatabase()))
             state.SkipWithError("the working database fails the check");
         const double check = secondsSince(t0);
+        double pack = bareLeastPack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup);
         t0 = std::chrono::steady_clock::now();
-        barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup);
         bareCopyFile(floorBackup, floorArchive, true);
-        const double pack = secondsSince(t0);
+        pack += secondsSince(t0);
         if (!exitFirst)
             timeExit();
         exitFirst = !exitFirst;
-        checkTotal += check;
-        packTotal += pack;
-        floorTotal += std::max(check, pack);
+        checks.push_back(check);
+        packs.push_back(pack);
+        floors.push_back(std::max(check, pack));
     }
-    reportRatio(state, "exit / max(quick check, pack floor + archive copy)", exitTotal, floorTotal);
-    benchRatios()["exit / quick check alone"] = {exitTotal / double(state.iterations()),
-                                                 checkTotal / double(state.iterations())};
-    benchRatios()["exit / (pack floor + archive copy)"] = {exitTotal / double(state.iterations()),
-                                                           packTotal / double(state.iterations())};
-    state.counters["check_ms"] = 1000 * checkTotal / double(state.iterations());
-    state.counters["pack_ms"] = 1000 * packTotal / double(state.iterations());
+    reportRatio(state, "exit / max(quick check, least pack floor + archive copy)", exits, floors);
+    const double n = double(std::max<std::size_t>(exits.size(), 1));
+    double exitTotal = 0, checkTotal = 0, packTotal = 0;
+    for (std::size_t i = 0; i < exits.size(); ++i) {
+        exitTotal += exits[i];
+        checkTotal += checks[i];
+        packTotal += packs[i];
+    }
+    benchRatios()["exit / quick check alone"] = {exitTotal / n, checkTotal / n, ratiosOf(exits, checks)};
+    benchRatios()["exit / (least pack floor + archive copy)"] = {exitTotal / n, packTotal / n, ratiosOf(exits, packs)};
+    state.counters["check_ms"] = 1000 * checkTotal / n;
+    state.counters["pack_ms"] = 1000 * packTotal / n;
 }
 
 void BM_StartVsFileFloor(benchmark::State &state)
@@ -243,8 +317,8 @@ void BM_StartVsFileFloor(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_PackVsKernelCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
-BENCHMARK(BM_UnpackVsKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_PackVsLeastFloor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_UnpackVsLeastFloor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_UnpackVsAlignedKernelCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PackVsBufferedCopy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_ExitVsCheckOrPackFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();

@@ -258,8 +258,11 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         g_history.reset();
-        for (const auto &[name, t] : benchRatios())
-            std::printf("%s, 300,000 draws: %.2f ms, floor %.2f ms, ratio %.2f\n", name.c_str(), 1000 * t.work,
-                        1000 * t.bare, t.ratio());
+        for (const auto &[name, t] : benchRatios()) {
+            const RatioSpread r = t.spread();
+            std::printf("%s, 300,000 draws: %.2f ms, floor %.2f ms (means), ratio %.2f / %.2f / %.2f (min / median / "
+                        "max of %zu)\n",
+                        name.c_str(), 1000 * t.work, 1000 * t.bare, r.min, r.median, r.max, t.ratios.size());
+        }
     });
 }

@@ -1,6 +1,8 @@
 // The filter run against its floor, timed alternately in the same run on a
 // working database. Each floor reads what its work must read (bare SQLite,
-// from where it lies) and writes the same outcome in one transaction:
+// from where it lies) and writes the same outcome in one transaction, with
+// the least statements (a kept row only when it changes, the rows that go a
+// stretch of neighbours in ID order at a time):
 //  - the expansion of all eleven picks (462 rows): the picks and the last ID
 //    of the issue read, the combinations inserted;
 //  - a whole run over the 462 rows with every condition that does not read
@@ -53,24 +55,25 @@ const char *kRowsLeft = "SELECT ID,序号,期号,号码1,号码2,号码3,号码4
 // ---------------------------------------------------------------------------
 // The floors
 
-// A row of the issue as a step reads it.
+// A row of the issue as a step reads it, with the marks it holds.
 struct Row {
     qint64 id;
     DrawNumbers numbers;
     qint64 score;
+    std::array<qint64, 3> marks;  // 序号, 过滤标记, 缩水标记
 };
 
 // The rows of the issue (the candidates only, or all), in 序号 and ID order.
 std::vector<Row> bareRows(bool candidatesOnly)
 {
-    BareStatement read(candidatesOnly ? "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据 FROM 日志表 "
-                                        "WHERE 期号=? AND 过滤标记>=0 ORDER BY 序号,ID"
-                                      : "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据 FROM 日志表 "
-                                        "WHERE 期号=? ORDER BY 序号,ID");
+    BareStatement read(candidatesOnly ? "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
+                                        "FROM 日志表 WHERE 期号=? AND 过滤标记>=0 ORDER BY 序号,ID"
+                                      : "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
+                                        "FROM 日志表 WHERE 期号=? ORDER BY 序号,ID");
     read.bind(1, kIssue);
     std::vector<Row> rows;
     while (read.next()) {
-        Row r{read.integer(0), {}, read.integer(6)};
+        Row r{read.integer(0), {}, read.integer(6), {read.integer(7), read.integer(8), read.integer(9)}};
         for (int i = 0; i < 5; ++i)
             r.numbers[size_t(i)] = int(read.integer(i + 1));
         rows.push_back(r);
@@ -78,30 +81,53 @@ std::vector<Row> bareRows(bool candidatesOnly)
     return rows;
 }
 
-// What a step leaves, in one transaction: the kept rows get their new 序号
-// and marks (ID, 序号, 过滤标记, 缩水标记), the others go. When more go than
-// stay, they go in one statement, which then costs less than one per row.
+// What a step leaves: the kept rows with their new 序号 and marks (ID, 序号,
+// 过滤标记, 缩水标记), the others go.
 struct Left {
     std::vector<std::array<qint64, 4>> kept;
     std::vector<qint64> removed;
 };
 
-void bareWriteBack(const Left &left)
+// Writes what a step leaves over the rows it read, in one transaction, with
+// the least statements: a kept row only when its 序号 or marks change, and
+// the rows that go one stretch of neighbours in ID order at a time (a wheel
+// or a cut keeps a few of thousands), the rows that were not read (below 0
+// in 过滤标记, when only the candidates were) left out of every stretch.
+void bareWriteBack(const Left &left, const std::vector<Row> &read, bool candidatesOnly)
 {
+    std::vector<std::pair<qint64, const Row *>> byId;
+    byId.reserve(read.size());
+    for (const Row &r : read)
+        byId.emplace_back(r.id, &r);
+    std::sort(byId.begin(), byId.end());
+    const size_t ids = byId.empty() ? 0 : size_t(byId.back().first) + 1;
+    std::vector<char> goes(ids, 0);
+    for (qint64 id : left.removed)
+        goes[size_t(id)] = 1;
+    std::vector<const Row *> was(ids, nullptr);
+    for (const auto &[id, row] : byId)
+        was[size_t(id)] = row;
     bareExec("BEGIN");
     {
         BareStatement update("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=? WHERE ID=?");
-        for (const auto &k : left.kept)
-            update.bind(1, k[1]).bind(2, k[2]).bind(3, k[3]).bind(4, k[0]).run();
-        if (left.removed.size() > left.kept.size()) {
-            std::vector<qint64> kept;
-            for (const auto &k : left.kept)
-                kept.push_back(k[0]);
-            bareDeleteRowsBut(kIssue, kept);
-        } else {
-            BareStatement remove("DELETE FROM 日志表 WHERE ID=?");
-            for (qint64 id : left.removed)
-                remove.bind(1, id).run();
+        for (const auto &k : left.kept) {
+            const Row *r = size_t(k[0]) < ids ? was[size_t(k[0])] : nullptr;
+            if (!r || r->marks != std::array<qint64, 3>{k[1], k[2], k[3]})
+                update.bind(1, k[1]).bind(2, k[2]).bind(3, k[3]).bind(4, k[0]).run();
+        }
+        BareStatement remove(candidatesOnly ? "DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0"
+                                            : "DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?");
+        remove.bind(1, kIssue);
+        for (size_t i = 0; i < byId.size();) {
+            if (!goes[size_t(byId[i].first)]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end + 1 < byId.size() && goes[size_t(byId[end + 1].first)])
+                ++end;
+            remove.bind(2, byId[i].first).bind(3, byId[end].first).run();
+            i = end + 1;
         }
     }
     bareExec("COMMIT");
@@ -181,7 +207,8 @@ void bareWholeRun(const Judged &judged)
         pattern[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
     previous.reset();
     Left left;
-    for (const Row &r : bareRows(false)) {
+    const std::vector<Row> rows = bareRows(false);
+    for (const Row &r : rows) {
         if (const auto &j = judged[size_t(r.id)])
             left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2]});
         else
@@ -192,7 +219,7 @@ void bareWholeRun(const Judged &judged)
         for (int j = 0; j < 5; ++j)
             write.bind(1, pattern[size_t(j)]).bind(2, IdMap::patternRow(0).first + j).run();
     }
-    bareWriteBack(left);
+    bareWriteBack(left, rows, false);
 }
 
 void bareHistoryMatch()
@@ -223,12 +250,13 @@ void bareHistoryMatch()
         else
             left.kept.push_back({r.id, qint64(left.kept.size()) + 1, 1, 0});
     }
-    bareWriteBack(left);
+    bareWriteBack(left, rows, true);
 }
 
 void bareWheel(int k)
 {
-    std::vector<Row> rows = bareRows(true);
+    const std::vector<Row> read = bareRows(true);
+    std::vector<Row> rows = read;
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.score < b.score; });
     std::vector<DrawNumbers> numbers;
     numbers.reserve(rows.size());
@@ -241,7 +269,7 @@ void bareWheel(int k)
             left.removed.push_back(rows[i].id);
     for (int i : cover.keptOrder)
         left.kept.push_back({rows[size_t(i)].id, qint64(left.kept.size()) + 1, 0, k});
-    bareWriteBack(left);
+    bareWriteBack(left, read, true);
 }
 
 // ---------------------------------------------------------------------------

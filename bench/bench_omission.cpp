@@ -7,7 +7,9 @@
 //  - the omission page's first sight, the analysis of the numbers up to the
 //    latest draw and the issue lists, against one bare ordered read of what
 //    they need: every draw's issue and numbers and whether its scratch
-//    columns are right (counting the omissions is arithmetic in memory);
+//    columns are right, the numbers counted into the same figures (the
+//    arithmetic in memory, OmissionCounter's); before the timing the floor's
+//    figures are compared with the analysis's (counter same_figures);
 //  - the analysis alone against the same read;
 //  - the first build, which writes the scratch columns for every draw, is
 //    timed on its own.
@@ -15,11 +17,13 @@
 #include "BenchRatio.h"
 
 #include "omission/IssueLists.h"
+#include "omission/NumberOmission.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/Sql.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,30 +41,69 @@ const char *kBareOrderedRead =
     "SELECT 期号,号码1,号码2,号码3,号码4,号码5,CASE WHEN 总期号 BETWEEN 0 AND 2147483647 THEN 总期号 ELSE -1 END,"
     "遗漏数据 IS 号码5 FROM 历史记录 ORDER BY 期号 ASC";
 
+// The floor: the ordered read, every draw counted into the figures (the
+// arithmetic the analysis does in memory), and the draws whose scratch
+// columns are not right counted (none, once the first build is done).
+struct FloorFigures {
+    OmissionFigures figures;
+    qint64 wrongScratch = 0;
+};
+FloorFigures bareFigures()
+{
+    BareStatement read(kBareOrderedRead);
+    OmissionCounter counter;
+    FloorFigures out;
+    qint64 position = 0;
+    while (read.next()) {
+        WindowDraw d{};
+        for (int j = 0; j < 5; ++j)
+            d[size_t(j)] = std::uint8_t(read.integer(1 + j));
+        counter.add(d);
+        out.wrongScratch += read.integer(6) != position++ || read.integer(7) != 1;
+    }
+    out.figures = counter.figures();
+    return out;
+}
+
+// Ends the benchmark with an error unless the floor counts the analysis's
+// figures and finds every scratch column right.
+bool sameFigures(benchmark::State &state, const OmissionFigures &work)
+{
+    const FloorFigures floor = bareFigures();
+    const bool same = floor.figures == work && floor.wrongScratch == 0;
+    state.counters["same_figures"] = same;
+    if (!same)
+        state.SkipWithError("the floor does not leave the figures the analysis leaves");
+    return same;
+}
+
 // The analysis holds the connection: one for each run, so it can be opened anew.
 void BM_OmissionVsBareOrderedRead(benchmark::State &state)
 {
     BenchHistory &h = historyOf(std::size_t(state.range(0)));
-    OmissionAnalysis().calc_YiLouFenXi(latest(h));  // scratch columns in place
+    // The scratch columns in place.
+    if (!sameFigures(state, OmissionAnalysis().calc_YiLouFenXi(latest(h))))
+        return;
     timeAgainstBare(
-        state, "omission analysis from the file / bare ordered read at " + std::to_string(state.range(0)),
-        [&] { benchmark::DoNotOptimize(OmissionAnalysis().calc_YiLouFenXi(latest(h))); },
-        [&] { return bareSum(kBareOrderedRead, {}); }, [&] { h.reopen(); });
+        state, "omission analysis from the file / bare ordered read and count at " + std::to_string(state.range(0)),
+        [&] { benchmark::DoNotOptimize(OmissionAnalysis().calc_YiLouFenXi(latest(h))); }, bareFigures,
+        [&] { h.reopen(); });
 }
 
 void BM_PageFirstSightVsBareOrderedRead(benchmark::State &state)
 {
     BenchHistory &h = historyOf(std::size_t(state.range(0)));
-    OmissionAnalysis().calc_YiLouFenXi(latest(h));
+    if (!sameFigures(state, OmissionAnalysis().calc_YiLouFenXi(latest(h))))
+        return;
     IssueLists lists;
     timeAgainstBare(
-        state, "omission page's first sight (analysis, issue lists) / bare ordered read at " +
+        state, "omission page's first sight (analysis, issue lists) / bare ordered read and count at " +
                    std::to_string(state.range(0)),
         [&] {
             benchmark::DoNotOptimize(OmissionAnalysis().calc_YiLouFenXi(latest(h)));
             lists.load(Sql::mainDb());
         },
-        [&] { return bareSum(kBareOrderedRead, {}); }, [&] { h.reopen(); });
+        bareFigures, [&] { h.reopen(); });
 }
 
 void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)

@@ -178,25 +178,32 @@ void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset
     };
     // Also kept apart: the time until the click returns, before the repaint
     // of what it left (a result window's first paint, the grids).
-    double windowRun = 0, logicRun = 0;
+    std::vector<double> windowRuns, logicRuns;
     const auto window = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         inWindow();
-        windowRun += secondsSince(t0);
+        windowRuns.push_back(secondsSince(t0));
         QApplication::processEvents();
     };
     const auto logic = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         alone();
-        logicRun += secondsSince(t0);
+        logicRuns.push_back(secondsSince(t0));
         QApplication::processEvents();
     };
     if (!leaveTheSame(state, kWritten, window, logic, settle))
         return;
-    windowRun = logicRun = 0;
+    windowRuns.clear();
+    logicRuns.clear();
     timeAgainstBare(state, name, window, logic, settle);
-    const double n = double(state.iterations());
-    benchRatios()[name + " (until the click returns)"] = {windowRun / n, logicRun / n};
+    double windowTotal = 0, logicTotal = 0;
+    for (double t : windowRuns)
+        windowTotal += t;
+    for (double t : logicRuns)
+        logicTotal += t;
+    const double n = double(std::max<std::size_t>(windowRuns.size(), 1));
+    benchRatios()[name + " (until the click returns)"] = {windowTotal / n, logicTotal / n,
+                                                          ratiosOf(windowRuns, logicRuns)};
 }
 
 void BM_FilterRun(benchmark::State &state)

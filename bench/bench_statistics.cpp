@@ -4,7 +4,9 @@
 //  - the count of the numbers for the statistics chart, and the frame's
 //    chart (the count and the drawing of its eleven bars), against the bare
 //    read of the same rows stepped through with SQLite, every drawn number
-//    counted (the drawing of the bars is not in the floor);
+//    counted (the drawing of the bars is not in the floor); before the
+//    timing, the counts and the bars' values are compared with the floor's
+//    (counter same_counts);
 //  - the issue lists of the omission page and the statistics frame filled
 //    (models, both range lists chosen, the chart of the chosen range counted)
 //    from the copy of the draws the program keeps in memory once it has read
@@ -42,22 +44,31 @@ BenchHistory &history() { return benchHistoryOf(g_history, 300000); }
 qint32 first() { return history().draws.front().issue; }
 qint32 last() { return history().draws.back().issue; }
 
-// The draws from..to read and their numbers counted.
-qint64 bareCount(qint64 from, qint64 to)
+// The draws from..to read and their numbers counted: what the count leaves.
+HaoMaCounts bareCount(qint64 from, qint64 to)
 {
     BareStatement read("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号>=? AND 期号<=?");
     read.bind(1, from).bind(2, to);
-    std::array<qint64, 12> counts{};
-    qint64 draws = 0;
+    HaoMaCounts c;
     while (read.next()) {
-        ++draws;
+        ++c.draws;
         for (int j = 0; j < 5; ++j) {
             const qint64 n = read.integer(j);
             if (n >= 1 && n <= 11)
-                ++counts[size_t(n)];
+                ++c.counts[size_t(n)];
         }
     }
-    return draws + counts[1] + counts[11];
+    return c;
+}
+
+// Ends the benchmark with an error unless the work's counts are the floor's.
+bool sameCounts(benchmark::State &state, const HaoMaCounts &work, const HaoMaCounts &floor)
+{
+    state.counters["same_counts"] = work == floor;
+    if (work == floor)
+        return true;
+    state.SkipWithError("the floor does not count what the work counts");
+    return false;
 }
 
 // The floor's copy of the issues, ascending, read once (as the program's
@@ -68,7 +79,7 @@ public:
     // The copy checked against the file (read again when another connection
     // wrote it), every issue newest first, the latest 50, and the latest ten
     // draws counted.
-    qint64 fill()
+    HaoMaCounts fill()
     {
         if (bareScalar("PRAGMA data_version") != m_version)
             read();
@@ -76,7 +87,7 @@ public:
         latest.assign(every.begin(), every.begin() + std::ptrdiff_t(std::min<std::size_t>(every.size(), 50)));
         benchmark::DoNotOptimize(every.data());
         benchmark::DoNotOptimize(latest.data());
-        return every.size() > 10 ? bareCount(every[9], every[0]) : 0;
+        return every.size() > 10 ? bareCount(every[9], every[0]) : HaoMaCounts();
     }
     std::vector<qint32> every, latest;
 
@@ -96,6 +107,8 @@ private:
 void BM_CountVsBareQuery(benchmark::State &state)
 {
     history();
+    if (!sameCounts(state, HaoMaCounts::count(Sql::mainDb(), first(), last()), bareCount(first(), last())))
+        return;
     timeAgainstBare(
         state, "statistics count over 300,000 draws / its floor",
         [] { benchmark::DoNotOptimize(HaoMaCounts::count(Sql::mainDb(), first(), last())); },
@@ -122,6 +135,14 @@ void BM_ChartVsBareQuery(benchmark::State &state)
 {
     history();
     Panel p;
+    // The bars show what the floor counts.
+    p.frame->drawHaoMaCountChart(first(), last());
+    HaoMaCounts shown;
+    shown.draws = bareCount(first(), last()).draws;
+    for (int n = 1; n <= 11 && p.frame->UserControlChart1(n); ++n)
+        shown.counts[size_t(n)] = p.frame->UserControlChart1(n)->Value();
+    if (!sameCounts(state, shown, bareCount(first(), last())))
+        return;
     timeAgainstBare(
         state, "statistics chart over 300,000 draws / its floor",
         [&] { p.frame->drawHaoMaCountChart(first(), last()); }, [] { return bareCount(first(), last()); });
@@ -133,11 +154,11 @@ void BM_IssueListsVsBareCopy(benchmark::State &state)
     Panel p;
     p.lists.load(Sql::mainDb());  // the draws read once, as the program has by then
     BareIssueLists floor;
-    const qint64 floorCount = floor.fill();
+    const HaoMaCounts floorCount = floor.fill();
     const IssueListModel &every = p.lists.all();
     const HaoMaCounts counted = HaoMaCounts::count(Sql::mainDb(), every.issueAt(9), every.issueAt(0));
     const bool same = floor.every == every.issues() && floor.latest == p.lists.latest().issues() &&
-                      floorCount == counted.draws + counted.counts[1] + counted.counts[11];
+                      floorCount == counted;
     state.counters["same_lists"] = same;
     if (!same) {
         state.SkipWithError("the floor's lists are not the program's");

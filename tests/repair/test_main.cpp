@@ -10,7 +10,7 @@
 
 int main(int argc, char **argv)
 {
-    usePrivateRuntimeDir();
+    usePrivateHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -43,6 +43,8 @@ struct Folders {
 
     // A home of its own, empty: a portable run writes nothing into it.
     QString home = root.filePath(QStringLiteral("home"));
+    // The program the runs start: the driver the build made, or a copy.
+    QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver");
 
     Folders()
     {
@@ -58,7 +60,6 @@ struct Folders {
     }
 };
 
-QString driver() { return QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver"); }
 
 // The driver does not lie beside the shipped files: its data folder is seeded
 // as the program seeds its own on a first start.
@@ -77,7 +78,7 @@ QString drive(const Folders &f, const QStringList &args, int exitCode = 0,
     p.setProcessEnvironment(f.env);
     if (inChild)
         p.setChildProcessModifier(inChild);
-    p.start(driver(), args);
+    p.start(f.driver, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
         p.waitForFinished();
@@ -131,7 +132,7 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
 
         QProcess run;
         run.setProcessEnvironment(f.env);
-        run.start(driver(), {QStringLiteral("import"), file, QString::number(killAt)});
+        run.start(f.driver, {QStringLiteral("import"), file, QString::number(killAt)});
         ASSERT_TRUE(run.waitForStarted());
         QString out;
         const QDeadlineTimer deadline(120000);
@@ -361,11 +362,23 @@ TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
     ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
     const QByteArray archive = readFileBytes(f.paths.dataArchiveFile());
     // Root writes into any folder: the run is made by the user nobody, to
-    // whom the folders are given.
+    // whom the folders are given, with a runtime folder of its own. Nobody
+    // may not reach the build folder (a checkout in root's home, mode 0700):
+    // the driver runs from a copy in the test's folder.
     std::function<void()> asNobody;
     if (::geteuid() == 0) {
-        for (const QString &dir : {f.data, f.tmp, f.home})
+        const QString runtime = f.root.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        f.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        for (const QString &dir : {f.data, f.tmp, f.home, runtime})
             giveToNobody(dir);
+        const QString bin = f.root.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString copy = bin + QStringLiteral("/pravik_driver");
+        ASSERT_TRUE(QFile::copy(f.driver, copy));
+        f.driver = copy;
+        ::chmod(QFile::encodeName(bin).constData(), 0755);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
         ::chmod(QFile::encodeName(f.root.path()).constData(), 0711);
         asNobody = [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)

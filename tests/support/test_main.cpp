@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
-    usePrivateRuntimeDir();
-    QStandardPaths::setTestModeEnabled(true);
+    usePrivateHome();
     keepTestsOutOfTheUsersDataFolder();
     QCoreApplication::setOrganizationName(QStringLiteral("pravik-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("pravik-tests"));

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
-    usePrivateRuntimeDir();
+    usePrivateHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     keepTestsOutOfTheUsersDataFolder();
     QApplication::setOrganizationName(QStringLiteral("pravik-tests"));
     QApplication::setApplicationName(QStringLiteral("pravik-tests"));
