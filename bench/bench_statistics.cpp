@@ -24,6 +24,7 @@
 #include "charts/ui/StatisticsFrame.h"
 #include "omission/IssueLists.h"
 #include "widgets/Controls.h"
+#include "widgets/UserControlChart.h"
 
 #include <benchmark/benchmark.h>
 
