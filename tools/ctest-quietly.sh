@@ -24,7 +24,7 @@ trap 'rm -f "$status"' EXIT
         if (showing) { print; fflush() }
         next
     }
-    /^ *Start +[0-9]+: / || /^Test project / || /^Total Test time/ { next }
+    /^ *Start +[0-9]+: / || /^Test project / || /^Total Test time/ || /^Internal ctest changing into directory/ { next }
     /^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+/ {
         print > summary
         close(summary)
