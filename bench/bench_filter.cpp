@@ -63,13 +63,15 @@ struct Row {
     std::array<qint64, 3> marks;  // 序号, 过滤标记, 缩水标记
 };
 
-// The rows of the issue (the candidates only, or all), in 序号 and ID order.
+// The rows of the issue (the candidates only, or all), in 序号 and ID order:
+// read as they lie and put in order in memory, which costs less than
+// SQLite's sort.
 std::vector<Row> bareRows(bool candidatesOnly)
 {
     BareStatement read(candidatesOnly ? "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
-                                        "FROM 日志表 WHERE 期号=? AND 过滤标记>=0 ORDER BY 序号,ID"
+                                        "FROM 日志表 WHERE 期号=? AND 过滤标记>=0"
                                       : "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
-                                        "FROM 日志表 WHERE 期号=? ORDER BY 序号,ID");
+                                        "FROM 日志表 WHERE 期号=?");
     read.bind(1, kIssue);
     std::vector<Row> rows;
     while (read.next()) {
@@ -78,6 +80,9 @@ std::vector<Row> bareRows(bool candidatesOnly)
             r.numbers[size_t(i)] = int(read.integer(i + 1));
         rows.push_back(r);
     }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.marks[0] != b.marks[0] ? a.marks[0] < b.marks[0] : a.id < b.id;
+    });
     return rows;
 }
 
