@@ -1,9 +1,14 @@
 // The test programs run with a private runtime folder of their own, so Qt
-// finds one it accepts and prints no warning about it.
+// finds one it accepts and prints no warning about it; and with a home of
+// their own, so that nothing Qt or the program keeps there (settings, the
+// standard paths, the lock limit's file) lands in the user's.
+#include "store/WorkingDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -37,6 +42,30 @@ TEST(TestRuntimeDir, PrivateAndAcceptedByQt)
     qInstallMessageHandler(previous);
     EXPECT_EQ(QDir(runtime).canonicalPath(), QDir(dir).canonicalPath());
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(TestRuntimeDir, SettingsAndStandardPathsLieInATemporaryHomeOfTheProgram)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    ASSERT_FALSE(home.isEmpty());
+    const QString root = QFileInfo(home).absolutePath();
+    // A folder of this program's own among the temporary ones, never the user's.
+    EXPECT_EQ(QFileInfo(root).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(root).ownerId(), uint(::getuid()));
+    EXPECT_EQ(QDir::homePath(), QFileInfo(home).absoluteFilePath());
+    const QStringList written = {
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+        QSettings().fileName(),
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName(),
+        WorkingDatabase::lockLimitSettingsFile(),
+    };
+    for (const QString &path : written)
+        EXPECT_TRUE(path.startsWith(root + QLatin1Char('/'))) << path.toStdString();
 }
 
 }  // namespace
