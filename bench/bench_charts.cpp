@@ -28,9 +28,11 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include <cmath>
 #include <memory>
@@ -108,7 +110,8 @@ void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
 }
 
 // A picture painted into an image with one painter, measuring text as the
-// panel's pictures do: the least painting of a chart.
+// panel's pictures do, every text laid out once and kept: the least painting
+// of a chart.
 class ImageCanvas : public ChartCanvas {
 public:
     ImageCanvas(QColor background, int dotsPerMeterX, int dotsPerMeterY)
@@ -125,7 +128,10 @@ public:
     double fontSize() const override { return m_font.pointSizeF(); }
     void setFontSize(double points) override
     {
+        if (points == m_font.pointSizeF())
+            return;
         m_font.setPointSizeF(points);
+        m_texts.clear();
         if (m_painter)
             m_painter->setFont(m_font);
     }
@@ -153,9 +159,17 @@ public:
     {
         if (t.isEmpty())
             return;
+        // Each text laid out once and kept while the font stays.
+        auto laidOut = m_texts.find(t);
+        if (laidOut == m_texts.end()) {
+            QStaticText st(t);
+            st.setTextFormat(Qt::PlainText);
+            st.setPerformanceHint(QStaticText::AggressiveCaching);
+            laidOut = m_texts.insert(t, st);
+        }
         QPainter &p = painter();
         p.setPen(colourOf(c));
-        p.drawText(QPointF(x, y + QFontMetricsF(m_font, &m_image).ascent()), t);
+        p.drawStaticText(QPointF(x, y), *laidOut);
     }
     void line(double x1, double y1, double x2, double y2, Rgb c) override
     {
@@ -188,6 +202,7 @@ private:
     int m_dpmX, m_dpmY;
     QFont m_font;
     QImage m_image;
+    QHash<QString, QStaticText> m_texts;
     std::optional<QPainter> m_painter;
 };
 
