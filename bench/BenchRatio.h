@@ -77,6 +77,11 @@ inline RatioSpread spreadOf(std::vector<double> ratios)
 // Seconds per iteration of the work and of the bare work (the means), by
 // benchmark, and the ratio of every repetition.
 struct BenchTimes {
+    BenchTimes() = default;
+    BenchTimes(double workSeconds, double bareSeconds, std::vector<double> repetitionRatios = {})
+        : work(workSeconds), bare(bareSeconds), ratios(std::move(repetitionRatios))
+    {
+    }
     double work = 0, bare = 0;
     std::vector<double> ratios;
     // The ratio of the means, for a benchmark that kept no repetitions.
