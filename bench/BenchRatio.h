@@ -481,7 +481,7 @@ inline void copyBytesBy(CopyWay way, int in, off_t inAt, int out, off_t outAt, o
 
 // The unpack's floor: both members of an archive (the two lengths, member 1,
 // member 2) copied from where they lie in it into files of their own, not
-// flushed; by the kernel, or through a buffer (bareLeastUnpack times both).
+// flushed; by the kernel, or through a buffer (fasterUnpackWay chooses).
 inline void bareUnpack(const QString &archive, const QString &to1, const QString &to2, CopyWay way = CopyWay::Kernel)
 {
     const int in = bareOpenToRead(archive);
@@ -501,19 +501,25 @@ inline void bareUnpack(const QString &archive, const QString &to1, const QString
     ::close(in);
 }
 
-// The least of the unpack's floors: both ways timed, each on its own (the
-// kernel's copy last, so that the files it leaves are the ones looked at
-// after); the seconds of the faster.
-inline double bareLeastUnpack(const QString &archive, const QString &to1, const QString &to2)
+// The faster way of the unpack's floor on this machine, chosen at the first
+// call: each way run three times, alternately; the one of the smaller median.
+// Later calls copy one way only, as the work copies once (two copies would
+// leave twice the pages for the disk to take).
+inline CopyWay fasterUnpackWay(const QString &archive, const QString &to1, const QString &to2)
 {
-    double least = 0;
-    for (CopyWay way : {CopyWay::Buffered, CopyWay::Kernel}) {
-        const auto t0 = std::chrono::steady_clock::now();
-        bareUnpack(archive, to1, to2, way);
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        least = way == CopyWay::Buffered ? t : std::min(least, t);
-    }
-    return least;
+    static const CopyWay chosen = [&] {
+        std::vector<double> kernel, buffered;
+        for (int i = 0; i < 3; ++i) {
+            for (CopyWay way : {CopyWay::Kernel, CopyWay::Buffered}) {
+                const auto t0 = std::chrono::steady_clock::now();
+                bareUnpack(archive, to1, to2, way);
+                (way == CopyWay::Kernel ? kernel : buffered)
+                    .push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+        return spreadOf(buffered).median < spreadOf(kernel).median ? CopyWay::Buffered : CopyWay::Kernel;
+    }();
+    return chosen;
 }
 
 // PRAGMA quick_check of a database file on a read-only connection of its own.
@@ -543,8 +549,8 @@ inline void bareVacuumInto(const QString &from, const QString &to)
 }
 
 // The start's file floor, each part timed on its own: what the start must do
-// with files (both members of the archive unpacked, the faster of the ways of
-// bareLeastUnpack, the database copied for the next start, and one VACUUM
+// with files (both members of the archive unpacked the faster way,
+// fasterUnpackWay's, the database copied for the next start, and one VACUUM
 // INTO of it), and the quick check of the database, which the start runs
 // beside them; the floor is the longer of the two. The files are written
 // into scratchDir.
@@ -557,11 +563,12 @@ inline StartFloor bareStartFloor(const QString &archive, const QString &scratchD
 {
     const QString db = scratchDir + QStringLiteral("/floor.db"), second = scratchDir + QStringLiteral("/floor.ico");
     StartFloor floor;
-    floor.files = bareLeastUnpack(archive, db, second);
+    const CopyWay way = fasterUnpackWay(archive, db, second);
     auto t0 = std::chrono::steady_clock::now();
+    bareUnpack(archive, db, second, way);
     bareCopyFile(db, scratchDir + QStringLiteral("/floor-copy.db"), false);
     bareVacuumInto(db, scratchDir + QStringLiteral("/floor-vacuum.db"));
-    floor.files += secondsSince(t0);
+    floor.files = secondsSince(t0);
     t0 = std::chrono::steady_clock::now();
     floor.sound = bareQuickCheck(db);
     floor.check = secondsSince(t0);
