@@ -218,6 +218,7 @@ QRect inPage(QWidget *c, QWidget *page) { return QRect(c->mapTo(page, QPoint(0, 
 // the grid of either view keeps its newest rows (and the pick row) in view as
 // the entry boxes slide in and the grid grows shorter.
 struct EntryMenuView {
+    const char *name;
     const char *menu;  // the view chosen before
     const char *shot;
 };
@@ -290,8 +291,10 @@ TEST_P(EntryMenu, TheCaretGoesToTheFirstNumberAndTheNewestRowsStayInView)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothViews, EntryMenu,
-                         ::testing::Values(EntryMenuView{"mnu_HistoryData", "history-entry-menu.png"},
-                                           EntryMenuView{"mnu_HistoryTubiao", "history-entry-menu-distribution.png"}));
+                         ::testing::Values(EntryMenuView{"Table", "mnu_HistoryData", "history-entry-menu.png"},
+                                           EntryMenuView{"Distribution", "mnu_HistoryTubiao",
+                                                         "history-entry-menu-distribution.png"}),
+                         [](const ::testing::TestParamInfo<EntryMenuView> &info) { return std::string(info.param.name); });
 
 // The tool strip at three window sizes, with the entry boxes out of sight and
 // slid in: every control stands whole inside the strip, and the search
