@@ -273,6 +273,8 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 // shows while it comes; reading stops at the limit.
 TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
 {
+    // The refusal ends the wait, not the time-out (48 MB take a while on a busy machine).
+    downloader.setPageTimeoutMs(120000);
     const QByteArray page = fixture("results-gbk.html");
     QByteArray huge = page;
     huge.append(QByteArray(3 * kMaxPageBytes - huge.size(), ' '));
