@@ -357,7 +357,10 @@ bool MainWindow::Form_Unload(bool ask)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded && m_operations.busy()) {
-        // The window closes once the running operation has ended.
+        // The window closes once the running operation has ended. A download
+        // is not waited for: its wait for the page ends at the stop request.
+        if (m_history->downloading())
+            m_state.UserStop = true;
         m_closePending = true;
         event->ignore();
         return;

@@ -68,6 +68,66 @@ std::optional<Draw> DrawLineRule::parseDrawLine(const QString &line)
     return Draw{qint32(issue), *numbers};
 }
 
+std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
+{
+    const auto isSeparator = [](QChar c) {
+        return c.isSpace() || c == QLatin1Char(',') || c == QChar(u'，') || c == QLatin1Char('-') ||
+               c == QLatin1Char('+');
+    };
+    // Six fields at most are looked at: a seventh refuses the line.
+    std::array<QStringView, 6> fields;
+    int count = 0;
+    const QStringView text(line);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (isSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !isSeparator(text[end]))
+            ++end;
+        if (count == 6)
+            return std::nullopt;
+        fields[size_t(count++)] = text.mid(i, end - i);
+        i = end;
+    }
+    if (count != 6)
+        return std::nullopt;
+    const auto allDigits = [](QStringView f) { return std::all_of(f.begin(), f.end(), isAsciiDigit); };
+
+    const QStringView issueField = fields[0];
+    if (issueField.size() > 10 || !allDigits(issueField))
+        return std::nullopt;
+    const qint64 issue = issueField.toLongLong();
+    if (!issueInRange(issue))
+        return std::nullopt;
+
+    std::array<bool, 12> flag{};
+    for (int k = 1; k <= 5; ++k) {
+        const QStringView f = fields[size_t(k)];
+        if (f.size() != 2 || !allDigits(f))
+            return std::nullopt;
+        const int n = f.toInt();
+        if (n < 1 || n > 11 || flag[size_t(n)])
+            return std::nullopt;
+        flag[size_t(n)] = true;
+    }
+    const auto numbers = fiveMarked(flag);
+    if (!numbers)
+        return std::nullopt;
+    return Draw{qint32(issue), *numbers};
+}
+
+std::optional<Draw> DrawLineRule::parseResultsLine(const QString &line)
+{
+    // The two layouts exclude each other: a sites' line ends with a time,
+    // which is no field of the plain layout.
+    if (const auto draw = parsePlainDrawLine(line))
+        return draw;
+    return parseDrawLine(line);
+}
+
 std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool, 12> &flags)
 {
     std::array<int, 5> numbers{};

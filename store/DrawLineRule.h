@@ -42,6 +42,18 @@ public:
     // (00 gives none) and an issue of 1 or more gives nothing.
     static std::optional<Draw> parseDrawLine(const QString &line);
 
+    // A draw line in the plain layout: the issue, then the five numbers, and
+    // nothing else ("2026121241 01 02 03 04 05"). Fields stand apart by blanks
+    // (any white space), ",", "，", "-" or "+", in any mix and number. The
+    // issue is a whole number of at most ten digits in the store's range, each
+    // number exactly two digits from 01 to 11, the five distinct; anything
+    // else on the line (a sixth number, a one-digit field, 00, 12, a word)
+    // gives nothing.
+    static std::optional<Draw> parsePlainDrawLine(const QString &line);
+    // The draw of a results page's line: the plain layout, else the results
+    // sites' own (parseDrawLine). Every other line of a page gives nothing.
+    static std::optional<Draw> parseResultsLine(const QString &line);
+
     // Keeps every character of "0123456789/" and turns every run of other
     // characters into one "#".
     static QString toDigitTokens(const QString &text);

@@ -77,12 +77,3 @@ QStringList DrawTextFormat::splitLines(const QString &text)
         lines.append(text.mid(start));
     return lines;
 }
-
-std::optional<Draw> DrawTextFormat::parseResultsLine(const QString &line)
-{
-    // The two layouts exclude each other: a sites' line ends with a date and
-    // a time, which never gives five numbers read from its end.
-    if (const auto draw = parseImportLine(line))
-        return draw;
-    return DrawLineRule::parseDrawLine(line);
-}

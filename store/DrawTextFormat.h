@@ -28,11 +28,6 @@ public:
     // DrawLineRule::kMaxIssue gives nothing either and sets *issueTooLarge.
     static std::optional<Draw> parseImportLine(const QString &line, bool *issueTooLarge = nullptr);
 
-    // A draw of a results page's line: a line the import reads (its issue
-    // whole, of any length the store takes), else a line in the results
-    // sites' own layout (DrawLineRule::parseDrawLine). Nothing for any other.
-    static std::optional<Draw> parseResultsLine(const QString &line);
-
     // The lines of a text; a line ends at CR LF, LF or a lone CR. A break at the
     // very end does not start another line, so an empty text has no line.
     static QStringList splitLines(const QString &text);

@@ -1,6 +1,5 @@
 #include "store/HistoryDownloader.h"
 
-#include "store/DrawTextFormat.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/HtmlText.h"
@@ -14,8 +13,8 @@
 #include "store/TextHelpers.h"
 #include "store/UrlPageText.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -70,17 +69,24 @@ void HistoryDownloader::TimerXZ_Timer()
     m_bannerTick = 1 - m_bannerTick;
 }
 
+bool HistoryDownloader::stopRequested() const { return m_services.historyProgress().stopRequested(); }
+
 bool HistoryDownloader::capturePage(const QString &address)
 {
-    QElapsedTimer started;
-    started.start();
-    const int timeout = m_pageTimeoutMs;
-    const FetchedPage page = m_fetcher.fetch(QUrl(address), [&] { return started.elapsed() > timeout; });
+    const qint64 started = Seams::ticks().ms();
+    const qint64 timeout = m_pageTimeoutMs;
+    // The wait looks at the stop request as often as at the clock: a session
+    // end or a closed window ends it at once, not at the time-out.
+    const FetchedPage page = m_fetcher.fetch(
+        QUrl(address), [&] { return stopRequested() || Seams::ticks().ms() - started > timeout; });
     Seams::events().pumpNow();
     Seams::events().pumpNow();
     m_pageHtml.clear();
     m_pageText.clear();
     m_pageTooLarge = page.tooLarge;
+    m_failure = page.failure;
+    m_failureStatus = page.status;
+    m_failureText = page.errorText;
     if (!page.ok())
         return false;
     m_pageHtml = PageDecoder::decode(page.body, page.contentType);
@@ -88,8 +94,47 @@ bool HistoryDownloader::capturePage(const QString &address)
     return true;
 }
 
+QString HistoryDownloader::failureLine(const QString &address, bool loaded) const
+{
+    QString what;
+    switch (m_failure) {
+    case FetchFailure::None:
+    case FetchFailure::TooLarge:
+        what = loaded ? QStringLiteral("网页中没有“11选5”，不是开奖结果网页") : QStringLiteral("没有收到网页");
+        break;
+    case FetchFailure::GivenUp:
+        what = QStringLiteral("服务器在 %1 秒内没有回答").arg(QString::number(m_pageTimeoutMs / 1000.0));
+        break;
+    case FetchFailure::HttpStatus:
+        what = QStringLiteral("服务器回答 HTTP %1").arg(m_failureStatus);
+        break;
+    case FetchFailure::HostNotFound:
+        what = QStringLiteral("找不到服务器 %1").arg(QUrl(address).host());
+        break;
+    case FetchFailure::ConnectionRefused:
+        what = QStringLiteral("服务器拒绝连接");
+        break;
+    case FetchFailure::Certificate:
+        what = QStringLiteral("服务器的证书不被接受");
+        break;
+    case FetchFailure::RedirectLoop:
+        what = QStringLiteral("网页转向循环，转向次数过多");
+        break;
+    case FetchFailure::Network: {
+        QString text = m_failureText.trimmed();
+        while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(u'。')))
+            text.chop(1);
+        what = QStringLiteral("网络错误：") + text;
+        break;
+    }
+    }
+    return QStringLiteral("原因：%1。网址：%2").arg(what, address);
+}
+
 bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
 {
+    m_downloading = true;
+    const auto done = qScopeGuard([this] { m_downloading = false; });
     Prompter &ask = Seams::prompter();
     if (m_fetcher.isBusy())
         m_fetcher.stop();
@@ -109,9 +154,14 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
 
     bool result = false;
     const bool loaded = capturePage(address);
-    if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
+    if (stopRequested()) {
+        // Stopped (the session ends, the window is closed): nothing of the
+        // page is stored, and nothing is said.
+    } else if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
         if (showMessages)
-            ask.message(m_pageTooLarge ? tooLargeMessage(m_sites.settingsFile()) : networkMessage(), PromptIcon::Critical);
+            ask.message(m_pageTooLarge ? tooLargeMessage(m_sites.settingsFile())
+                                       : networkMessage() + kSep + failureLine(address, loaded),
+                        PromptIcon::Critical);
     } else {
         qint32 lowIssue = 0;
         qint32 highIssue = fromIssue;
@@ -126,7 +176,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             Transaction batch(Sql::mainDb());
             const QStringList lines = text.split(QStringLiteral("\r\n"));
             for (const QString &line : lines) {
-                if (const auto draw = DrawTextFormat::parseResultsLine(line)) {
+                if (const auto draw = DrawLineRule::parseResultsLine(line)) {
                     try {
                         store.saveHistoryRecord(draw->issue, date, draw->numbers);
                         if (lowIssue == 0 || lowIssue > draw->issue)
@@ -171,14 +221,16 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             batchLost = true;
         }
 
+        // A stop that came while the page was stored ends the run without a box.
+        const bool tell = showMessages && !stopRequested();
         if (batchLost || (stored == 0 && failed > 0)) {
-            if (showMessages)
+            if (tell)
                 ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
                             PromptIcon::Critical);
         } else {
             m_view.reopenHistoryGrid();
             result = true;
-            if (showMessages)
+            if (tell)
                 ask.message(QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)"),
                             PromptIcon::Information);
         }

@@ -5,8 +5,13 @@
 // the status-bar banner of a download and the page readers of the results
 // sites that nothing calls. The addresses come from the settings file
 // (ResultsSites); a page that is not set is said at once, without a wait.
+// The page wait ends at its time-out or at once when a stop is asked for (the
+// session ends, the window is closed): nothing of the page is stored then and
+// nothing is said. A page that does not come is said with what happened and
+// the address asked.
 
 #include "store/DrawLineRule.h"
+#include "store/PageFetcher.h"
 #include "store/ResultsSites.h"
 
 #include <QDate>
@@ -18,7 +23,6 @@
 
 class HistoryView;
 class MainServices;
-class PageFetcher;
 class UrlPageText;
 
 class HistoryDownloader : public QObject {
@@ -30,16 +34,20 @@ public:
 
     // True when the page was read (also when it held no draw line); False when
     // the type in use has no page set, the page was not read or was too large,
-    // or no draw of it could be stored. date is stored with every draw; fromIssue is the lower
-    // bound of the end of the indicator range.
+    // no draw of it could be stored, or a stop ended the wait for it (the
+    // history page's progress says stopRequested(); no message then). date is
+    // stored with every draw; fromIssue is the lower bound of the end of the
+    // indicator range.
     bool downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
+    // True while downloadHistory runs.
+    bool downloading() const { return m_downloading; }
     // The results page of the type in use, "" when none is set.
     QString getDownloadURL() const;
     // The message for a lottery type whose results page is not set: which key
     // of which file to set.
     QString noPageText(const QString &lotteryName) const;
 
-    // How long the page may take (120 seconds).
+    // How long the page may take (120 seconds), on the program's clock (Seams::ticks()).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
 
     // One step of the status-bar banner (every 260 ms while a download waits).
@@ -56,6 +64,11 @@ private:
     // Loads address into m_pageHtml and its text into m_pageText; false when
     // it did not come (m_pageTooLarge: it was refused for its size).
     bool capturePage(const QString &address);
+    // The stop request of long runs, as the history page's progress reads it.
+    bool stopRequested() const;
+    // The line under the network message: what happened to the page last
+    // asked for (loaded: it came, but is no results page) and its address.
+    QString failureLine(const QString &address, bool loaded) const;
 
     PageFetcher &m_fetcher;
     ResultsSites m_sites;
@@ -66,6 +79,11 @@ private:
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
     bool m_pageTooLarge = false;
+    bool m_downloading = false;
+    // Why the page last asked for did not come.
+    FetchFailure m_failure = FetchFailure::None;
+    int m_failureStatus = 0;
+    QString m_failureText;
     QString m_pageText;
     QString m_pageHtml;
     QList<QPair<int, QString>> m_siteList;

@@ -1,6 +1,7 @@
 #pragma once
 // The page fetcher over HTTP (QtNetwork): follows redirects that stay as safe,
-// keeps the body of error answers, waits in a local event loop.
+// keeps the body of error answers, waits in a local event loop, and tells why
+// a page did not come (FetchFailure).
 
 #include "store/PageFetcher.h"
 

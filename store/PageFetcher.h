@@ -12,12 +12,26 @@
 // and reading it would hold its whole size in memory.
 constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
 
+// Why a page did not come.
+enum class FetchFailure {
+    None,
+    GivenUp,            // the caller gave up waiting (its time-out or a stop)
+    HttpStatus,         // the server answered with a status outside 200..299 (status)
+    HostNotFound,       // the host name does not resolve
+    ConnectionRefused,  // nothing listens at the address
+    Certificate,        // the server's certificate was refused
+    RedirectLoop,       // redirects without end
+    TooLarge,           // refused at kMaxPageBytes
+    Network,            // any other network fault (errorText)
+};
+
 struct FetchedPage {
     bool complete = false;  // an answer arrived in full
     int status = 0;         // HTTP status, 0 without an answer
     QByteArray body;
     QByteArray contentType;
     QString errorText;      // why there is no usable page
+    FetchFailure failure = FetchFailure::None;
     bool tooLarge = false;  // refused at kMaxPageBytes; reading stopped there
     bool ok() const { return complete && errorText.isEmpty() && status >= 200 && status < 300; }
 };

@@ -19,6 +19,7 @@
 #include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QValidator>
 
 #include <cmath>
@@ -327,11 +329,20 @@ void HistoryPage::fitStripToTools(int toolsLeft)
                                         float(twipsOf(toolsLeft + m_tools->width())));
     if (rows == stripRows())
         return;
-    // The grids above give the strip its new row (or take it back).
+    // The grids above give the strip its new row (or take it back). A grid
+    // that showed its last rows (the newest draws, the pick row) still shows
+    // them: it keeps its end in view, not its top.
     const int bottom = m_strip->y() + m_strip->height();
     setStripRows(rows, bottom);
-    for (QWidget *view : {static_cast<QWidget *>(m_grid), m_fenBu})
+    for (QWidget *view : {static_cast<QWidget *>(m_grid), m_fenBu}) {
+        QList<QScrollBar *> atEnd;
+        for (QAbstractScrollArea *area : view->findChildren<QAbstractScrollArea *>())
+            if (area->isVisibleTo(view) && area->verticalScrollBar()->value() == area->verticalScrollBar()->maximum())
+                atEnd << area->verticalScrollBar();
         view->resize(view->width(), std::max(0, m_strip->y() - view->y()));
+        for (QScrollBar *bar : atEnd)
+            bar->setValue(bar->maximum());
+    }
     centreOverlays();
 }
 

@@ -77,12 +77,14 @@ public:
     void TextHistory_GotFocus(int index);
     bool checkInputHistory();
     void cmmUpdateHistory_Click(int index);
+    // True while a download runs (the window's close box stops it).
+    bool downloading() const;
     void cmm_scls_Click();
     void newBtnHistory_Click(int index);
     void TimerHuadong_Timer();
-    // Slides the entry boxes into sight and puts the caret into the issue box,
-    // also while the window is not active: the focus then comes with the
-    // window's activation, which slides nothing by itself.
+    // Slides the entry boxes into sight and puts the caret into the first
+    // number box, also while the window is not active: the focus then comes
+    // with the window's activation, which slides nothing by itself.
     void showEntryBoxes();
     void cmm_Daocu_Click();
     // The notes for the user that "关于历史开奖数据的说明" shows, in five points.

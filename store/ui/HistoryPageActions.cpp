@@ -3,6 +3,7 @@
 
 #include "store/ui/HistoryPage.h"
 
+#include "store/AppState.h"
 #include "store/DrawEntry.h"
 #include "store/Errors.h"
 #include "store/HistoryDownloader.h"
@@ -90,11 +91,15 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
                     m_textHistory[k]->clear();
             }
         } else {
+            // The stop request is the download's own from here: a session end
+            // or the window's close box ends its wait for the page.
+            m_state.UserStop = false;
             selectTorD(0);
             IssueQueries q;
             const qint32 from = q.getPrevQiHao(q.getMaxQiHao(), 2);
             // The coming issue is offered below, unless a draw is being typed.
             m_downloader->downloadHistory(IssueQueries::getToday(), true, from);
+            m_state.UserStop = false;
             selectTorD(1);
             m_services.buildHaoMaFenBu(q.getMaxQiHao(), false);
         }
@@ -106,6 +111,8 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
     m_progress->hide();
     followHistoryChange();
 }
+
+bool HistoryPage::downloading() const { return m_downloader->downloading(); }
 
 void HistoryPage::followHistoryChange()
 {
@@ -228,7 +235,8 @@ void HistoryPage::showEntryBoxes()
 {
     if (m_tools->x() < 0)
         startSlidingIn();
-    m_textHistory[0]->setFocus(Qt::OtherFocusReason);
+    // The issue box keeps the coming issue; the draw is typed from its first number.
+    m_textHistory[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void HistoryPage::startSlidingIn()

@@ -7,6 +7,11 @@
 //   pravik_driver import <file> <line>  start, import the file from the history
 //                                       page; at the given line print "importing"
 //                                       and wait to be killed
+//   pravik_driver download <issue>      start, store a typed draw, start the
+//                                       download of the results page set in the
+//                                       settings file and print "downloading";
+//                                       then run as the program does until the
+//                                       session ends it
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "shell/AppMain.h"
@@ -20,6 +25,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -89,6 +95,16 @@ int main(int argc, char **argv)
     if (action == QLatin1String("store")) {
         HistoryEditor(window, *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+    } else if (action == QLatin1String("download")) {
+        HistoryEditor(window, *window.historyPage())
+            .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        QTimer::singleShot(0, &window, [&window] {
+            say("downloading");
+            window.historyPage()->cmmUpdateHistory_Click(1);
+        });
+        const int code = QApplication::exec();
+        say("exited");
+        return code;
     } else if (action == QLatin1String("import")) {
         KillPoint killPoint(args.value(3).toInt());
         Seams::setEvents(&killPoint);

@@ -213,17 +213,51 @@ QRect inPage(QWidget *c, QWidget *page) { return QRect(c->mapTo(page, QPoint(0, 
 // "1.历史数据 → 手工录入开奖数据" as a window manager delivers it: the message
 // box takes the activation while it is open; when it closes, the window is
 // activated again and the focus comes back with that activation
-// (ActiveWindowFocusReason), not with the menu's own focus call.
-TEST_F(HistoryInWindow, TheEntryMenuSlidesTheBoxesInWhateverBringsTheFocusBack)
+// (ActiveWindowFocusReason), not with the menu's own focus call. The caret
+// stands in the first number box, the issue box keeps the coming issue, and
+// the grid of either view keeps its newest rows (and the pick row) in view as
+// the entry boxes slide in and the grid grows shorter.
+struct EntryMenuView {
+    const char *name;
+    const char *menu;  // the view chosen before
+    const char *shot;
+};
+
+class EntryMenu : public HistoryInWindow, public ::testing::WithParamInterface<EntryMenuView> {};
+
+TEST_P(EntryMenu, TheCaretGoesToTheFirstNumberAndTheNewestRowsStayInView)
 {
-    TestEnv::insertDraw(17080601, 1, 4, 6, 9, 11);
+    for (int i = 1; i <= 60; ++i)
+        TestEnv::insertDraw(17080600 + i, 1 + i % 3, 4, 6 + i % 2, 9, 11);
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    trigger(QStringLiteral("mnu_HistoryData"));
+    trigger(QString::fromLatin1(GetParam().menu));
+    QApplication::processEvents();
     prompter.clear();
     ASSERT_LT(page->FrameHkaijian()->x(), 0);
-    page->TextHistory(0)->setText(QStringLiteral("17080602"));
+    const QString coming = QString::number(IssueQueries().getUpcomingQiHao());
+    page->TextHistory(0)->setText(coming);
+
+    // The grid in view, scrolled to its end: the newest draws at its bottom.
+    QTableView *grid = page->TDBGridHistory()->isVisible() ? page->TDBGridHistory()->rightView()
+                                                           : page->TDBGrid_FenBu()->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    const int rows = grid->model()->rowCount();
+    ASSERT_GT(rows, 40);
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    const auto inView = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        return !cell.isEmpty() && grid->viewport()->rect().contains(cell);
+    };
+    ASSERT_TRUE(inView(rows - 1));
+    ASSERT_FALSE(inView(0)) << "the rows overflow the grid";
+    const int heightBefore = grid->height();
 
     QWidget messageBox;
     messageBox.resize(300, 120);
@@ -243,16 +277,24 @@ TEST_F(HistoryInWindow, TheEntryMenuSlidesTheBoxesInWhateverBringsTheFocusBack)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
         page->TimerHuadong_Timer();
+    QApplication::processEvents();
     EXPECT_EQ(page->FrameHkaijian()->x(), 0) << "the entry boxes are in sight";
-    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(0)) << "the caret is in the issue box";
+    EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(1)) << "the caret is in the first number box";
     for (int k = 0; k <= 5; ++k)
         EXPECT_TRUE(page->rect().contains(inPage(page->TextHistory(k), page))) << k;
-    // The issue box's text is selected, so typing replaces it.
-    QApplication::processEvents();
-    EXPECT_EQ(page->TextHistory(0)->text(), QStringLiteral("17080602"));
-    EXPECT_EQ(page->TextHistory(0)->selectedText(), QStringLiteral("17080602"));
-    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("history-entry-menu.png"))));
+    EXPECT_EQ(page->TextHistory(0)->text(), coming) << "the issue box keeps the coming issue";
+
+    ASSERT_LT(grid->height(), heightBefore) << "the strip took a row from the grid";
+    EXPECT_TRUE(inView(rows - 1)) << "the last row (the newest draw or the pick row) stays in view";
+    EXPECT_TRUE(inView(rows - 2));
+    EXPECT_TRUE(w->grab().save(testOutputPath(QString::fromLatin1(GetParam().shot))));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothViews, EntryMenu,
+                         ::testing::Values(EntryMenuView{"Table", "mnu_HistoryData", "history-entry-menu.png"},
+                                           EntryMenuView{"Distribution", "mnu_HistoryTubiao",
+                                                         "history-entry-menu-distribution.png"}),
+                         [](const ::testing::TestParamInfo<EntryMenuView> &info) { return std::string(info.param.name); });
 
 // The tool strip at three window sizes, with the entry boxes out of sight and
 // slid in: every control stands whole inside the strip, and the search

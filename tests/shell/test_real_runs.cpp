@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -353,6 +355,56 @@ TEST(RealRuns, ADataFolderThatIsNotTheUsersAloneIsRefusedAtStart)
         // Nothing was written, nothing opened up or closed.
         EXPECT_EQ(snapshot(f.root.path()), before);
     }
+}
+
+// A session end (SIGTERM) while the download waits for a server that took
+// the request and never answers: the wait ends at once, not after the page's
+// 120 seconds; no box is shown, nothing of the page is stored, and the run
+// leaves through its exit path.
+TEST(RealRuns, ASessionEndDuringADownloadEndsItAtOnceThroughTheExitPath)
+{
+    Folders f;
+    seed(f);
+    for (const char *proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        f.env.remove(QString::fromLatin1(proxy));
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    // The type in use of a first start is the first shipped one, 山东11选5.
+    QDir().mkpath(QFileInfo(f.paths.settingsFile()).path());
+    writeFileBytes(f.paths.settingsFile(),
+                   "[Results]\nshandong=http://127.0.0.1:" + QByteArray::number(silent.serverPort()) +
+                       "/?op=dcjb&num=100\n");
+
+    QProcess run;
+    run.setProcessEnvironment(f.env);
+    run.start(driver(), {QStringLiteral("download"), QStringLiteral("11031501")});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(silent.waitForNewConnection(120000)) << run.readAllStandardOutput().toStdString();
+    QTcpSocket *request = silent.nextPendingConnection();
+    QByteArray asked;
+    while (!asked.contains("\r\n\r\n") && request->waitForReadyRead(60000))
+        asked += request->readAll();
+    ASSERT_TRUE(asked.startsWith("GET /?op=dcjb&num=100 ")) << asked.toStdString();
+
+    // The page's own wait would last 120 s.
+    run.terminate();
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    ASSERT_TRUE(ended) << "the session end waited for the page: " << out.toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    const qsizetype downloading = out.indexOf(QStringLiteral("downloading"));
+    ASSERT_GE(downloading, 0) << out.toStdString();
+    EXPECT_FALSE(out.mid(downloading).contains(QStringLiteral("message:"))) << "a box after the session end: "
+                                                                           << out.toStdString();
+    EXPECT_TRUE(out.mid(downloading).contains(QStringLiteral("exited"))) << out.toStdString();
+    // The exit path packed the run: the typed draw is there, nothing of the page.
+    EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
+    EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()));
 }
 
 TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)

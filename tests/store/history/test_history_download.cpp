@@ -74,6 +74,11 @@ protected:
 
 TEST_F(DownloadTest, PagesOverHttp)
 {
+    const QString address = server.base() + QStringLiteral("/?op=dcjb&num=100");
+    const auto failed = [&](const QString &reason) {
+        return kNetwork + QStringLiteral("\r\n\r\n原因：") + reason + QStringLiteral("。网址：") + address;
+    };
+    const QString noResults = failed(QStringLiteral("网页中没有“11选5”，不是开奖结果网页"));
     const Draws shandong = {{170806001, {1, 3, 5, 7, 9}}, {170806002, {1, 3, 5, 7, 9}}, {170806003, {2, 4, 6, 8, 10}}};
     const Draws guangdong = {{170807010, {7, 8, 9, 10, 11}}, {170807011, {1, 2, 3, 4, 5}}};
     struct Case {
@@ -92,12 +97,13 @@ TEST_F(DownloadTest, PagesOverHttp)
         {"page without draws", {200, "text/html", fixture("results-nodraws.html")}, true, {}, std::nullopt, kDone,
          PromptIcon::Information},
         {"404", {404, "text/html; charset=utf-8", QByteArray("<p>11选5 页面不存在</p>")}, false, {}, std::nullopt,
-         kNetwork, PromptIcon::Critical},
-        {"page that never answers", {200, "text/html", {}, true}, false, {}, std::nullopt, kNetwork, PromptIcon::Critical},
+         failed(QStringLiteral("服务器回答 HTTP 404")), PromptIcon::Critical},
+        {"page that never answers", {200, "text/html", {}, true}, false, {}, std::nullopt,
+         failed(QStringLiteral("服务器在 1.5 秒内没有回答")), PromptIcon::Critical},
         {"garbled page", {200, "application/octet-stream", fixture("results-garbled.bin")}, false, {}, std::nullopt,
-         kNetwork, PromptIcon::Critical},
+         noResults, PromptIcon::Critical},
         {"UTF-8 bytes declared GBK", {200, "text/html; charset=gbk", fixture("results-utf8.html")}, false, {},
-         std::nullopt, kNetwork, PromptIcon::Critical},
+         std::nullopt, noResults, PromptIcon::Critical},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,18 +133,23 @@ TEST_F(DownloadTest, PagesOverHttp)
     }
 }
 
-// A page of one draw a line as the draw import reads it keeps its issues
-// whole, ten-digit ones too; the sites' own lines beside them still count.
-TEST_F(DownloadTest, APageOfImportLinesKeepsItsIssuesWhole)
+// A page of one draw a line in the plain layout keeps its issues whole,
+// ten-digit ones too; the sites' own lines beside them still count. The rest
+// of the page (page numbers, a table with one column more, one-digit
+// numbers) stores nothing.
+TEST_F(DownloadTest, APageOfPlainLinesKeepsItsIssuesWhole)
 {
     TestEnv::insertDraw(2026121240, 2, 3, 4, 5, 6, QStringLiteral("2020-01-01"));
     server.serve({200, "text/html; charset=utf-8",
                   QStringLiteral("<html><body><h1>山东11选5</h1><pre>\n"
                                  "2026121241 01 02 03 04 05\n"
-                                 "2026121242，11，10，9，8，7\n"
+                                 "2026121242，11，10，09，08，07\n"
+                                 "2026121243，11，10，9，8，7\n"
                                  "2147483647 01 02 03 04 05\n"
                                  "17080601 01 03 05 07 09 2017-08-06 09:10:00\n"
-                                 "</pre></body></html>")
+                                 "</pre><table><tr><td>2026121202</td><td>01</td><td>03</td><td>05</td><td>07</td>"
+                                 "<td>09</td><td>6</td></tr></table>"
+                                 "<p>1 2 3 4 5 6 7 8 9 10 11</p></body></html>")
                       .toUtf8()});
     ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
     const Draws expected = {{170806001, {1, 3, 5, 7, 9}},
@@ -262,6 +273,8 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 // shows while it comes; reading stops at the limit.
 TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
 {
+    // The refusal ends the wait, not the time-out (48 MB take a while on a busy machine).
+    downloader.setPageTimeoutMs(120000);
     const QByteArray page = fixture("results-gbk.html");
     QByteArray huge = page;
     huge.append(QByteArray(3 * kMaxPageBytes - huge.size(), ' '));

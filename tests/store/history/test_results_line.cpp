@@ -49,6 +49,53 @@ TEST(ResultsLine, TableOfLines)
     }
 }
 
+// A results page holds more than draws: rows of page numbers, tables with one
+// more column, dates. Only a line that is exactly a draw, in the plain layout
+// or the sites' own, gives one.
+TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
+{
+    const LineCase cases[] = {
+        {"the plain layout", u"2026121241 01 02 03 04 05", 2026121241, {1, 2, 3, 4, 5}},
+        {"numbers out of order, stored ascending", u"2026121242 11 10 09 08 07", 2026121242, {7, 8, 9, 10, 11}},
+        {"eight-digit issue", u"11041510 02 05 06 09 11", 11041510, {2, 5, 6, 9, 11}},
+        {"blanks around and between", u"  2026121241   01\t02 03 04 05  ", 2026121241, {1, 2, 3, 4, 5}},
+        {"full-width commas", u"2026121242，11，10，09，08，07", 2026121242, {7, 8, 9, 10, 11}},
+        {"ideographic blanks", u"2026121241　01　02　03　04　05", 2026121241, {1, 2, 3, 4, 5}},
+        {"commas, dashes and plus signs", u"2026121241,01-02+03,04,05", 2026121241, {1, 2, 3, 4, 5}},
+        {"the largest issue the store takes", u"2147483646 01 02 03 04 05", 2147483646, {1, 2, 3, 4, 5}},
+        {"the sites' own layout", u"17080601 01 03 05 07 09 2017-08-06 09:10:00", 170806001, {1, 3, 5, 7, 9}},
+
+        {"a row of page numbers", u"1 2 3 4 5 6 7 8 9 10 11", std::nullopt, {}},
+        {"one column more", u"2026121202 01 03 05 07 09 6", std::nullopt, {}},
+        {"six numbers", u"2026121202 01 03 05 07 09 11", std::nullopt, {}},
+        {"four numbers", u"2026121202 01 03 05 07", std::nullopt, {}},
+        {"one-digit numbers", u"2026121242，11，10，9，8，7", std::nullopt, {}},
+        {"one one-digit number", u"2026121202 01 3 05 07 09", std::nullopt, {}},
+        {"a three-digit number", u"2026121202 001 03 05 07 09", std::nullopt, {}},
+        {"a repeated number", u"2026121202 01 03 03 07 09", std::nullopt, {}},
+        {"00 among the numbers", u"2026121202 00 03 05 07 09", std::nullopt, {}},
+        {"12 among the numbers", u"2026121202 01 03 05 07 12", std::nullopt, {}},
+        {"99 among the numbers", u"2026121202 01 03 05 07 99", std::nullopt, {}},
+        {"full-width digits", u"2026121241 ０１ 02 03 04 05", std::nullopt, {}},
+        {"a word before the issue", u"第2026121241期 01 02 03 04 05", std::nullopt, {}},
+        {"a word after the numbers", u"2026121241 01 02 03 04 05 期", std::nullopt, {}},
+        {"issue 0", u"0 01 02 03 04 05", std::nullopt, {}},
+        {"an issue above the store's range", u"2147483647 01 02 03 04 05", std::nullopt, {}},
+        {"an issue of eleven digits", u"20261212410 01 02 03 04 05", std::nullopt, {}},
+        {"a date", u"2026-12-12", std::nullopt, {}},
+        {"an empty line", u"", std::nullopt, {}},
+        {"blanks only", u"      ", std::nullopt, {}},
+    };
+    for (const LineCase &c : cases) {
+        const auto d = DrawLineRule::parseResultsLine(QString::fromUtf16(c.line));
+        ASSERT_EQ(d.has_value(), c.issue.has_value()) << c.what;
+        if (d) {
+            EXPECT_EQ(d->issue, *c.issue) << c.what;
+            EXPECT_EQ(d->numbers, c.numbers) << c.what;
+        }
+    }
+}
+
 TEST(ResultsLine, KeepDigitsAndDrawLineTest)
 {
     EXPECT_EQ(DrawLineRule::keepDigits(QStringLiteral("a1２b3 -4")), QStringLiteral("134"));

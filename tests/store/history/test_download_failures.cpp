@@ -1,0 +1,254 @@
+// A download whose page does not come: the message says what happened and
+// which address was asked, under the network text; a stop ends the wait for
+// the page at once. Every server is the test's own, on 127.0.0.1.
+#include "FixtureServer.h"
+#include "Recorders.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "TestTicks.h"
+#include "store/HistoryDownloader.h"
+#include "store/NetworkPageFetcher.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kNetwork = QStringLiteral(
+    "服务器忙或网络链接断开,无法完成更新!\r\n\r\n要正常更新需要电脑与互联网联接正常.\r\n\r\n"
+    "若无法更新可能是由于你的防火墙设为禁止程序访问网络,\r\n\r\n你可以重新更改设置或关闭防火墙后再试.)");
+
+int storedCount() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(); }
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(HISTORY_FIXTURES "/") + QString::fromUtf8(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing fixture ") + name);
+    return f.readAll();
+}
+
+// Answers every request with a redirect to itself.
+class RedirectLoopServer : public QObject {
+public:
+    RedirectLoopServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    m_buffers[s] += s->readAll();
+                    if (!m_buffers[s].contains("\r\n\r\n"))
+                        return;
+                    m_buffers[s].clear();
+                    ++requests;
+                    s->write("HTTP/1.1 302 Found\r\nLocation: /loop?again\r\nContent-Length: 0\r\n"
+                             "Connection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// A TLS server whose certificate is its own (signed by nobody): the fetch
+// must refuse it. It never gets as far as a request.
+class SelfSignedServer : public QObject {
+public:
+    SelfSignedServer()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(fixture("selfsigned-cert.pem")));
+        tls.setPrivateKey(QSslKey(fixture("selfsigned-key.pem"), QSsl::Rsa));
+        m_server.setSslConfiguration(tls);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    QSslServer m_server;
+};
+
+// A history page whose progress reports the stop request the test sets.
+struct StoppableServices : RecordingServices {
+    struct StopProgress : RecordingProgress {
+        bool stop = false;
+        bool stopRequested() const override { return stop; }
+    } stopProgress;
+    StoppableServices() { stopProgress.texts = &statusTexts; }
+    Progress &historyProgress() override { return stopProgress; }
+};
+
+class DownloadFailures : public ::testing::Test {
+protected:
+    FixtureServer server;  // first: it keeps proxies of the environment out
+    TestEnv env;
+    ScriptedPrompter ask;
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    StoppableServices services;
+    RecordingView view;
+    NetworkPageFetcher fetcher;
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+
+    void SetUp() override
+    {
+        Seams::setClock(&clock);
+        TestEnv::clearHistory();
+    }
+    void TearDown() override { Seams::setClock(nullptr); }
+
+    // The type in use is the first shipped one, 山东11选5.
+    void setPage(const QString &address) const { env.setSetting(QStringLiteral("Results/shandong"), address); }
+};
+
+TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
+{
+    RedirectLoopServer loop;
+    SelfSignedServer selfSigned;
+    QString refusedBase;
+    {
+        // A port that was just free: nothing listens there now.
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        refusedBase = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
+    }
+    struct Case {
+        const char *what;
+        QString address;
+        FixtureServer::Page page;
+        QString reason;  // what the last line says before the address
+        bool hand = false;  // the page's time-out passes on a clock the test moves
+    } cases[] = {
+        {"404", server.base() + QStringLiteral("/kj/sd.html?num=100"),
+         {404, "text/html; charset=utf-8", QByteArray("<p>11选5 页面不存在</p>")}, QStringLiteral("服务器回答 HTTP 404")},
+        {"500", server.base() + QStringLiteral("/?op=dcjb&num=100"),
+         {500, "text/html; charset=utf-8", QByteArray("<p>11选5 error</p>")}, QStringLiteral("服务器回答 HTTP 500")},
+        {"a host name that does not resolve", QStringLiteral("http://pravik-results.invalid/?op=dcjb&num=100"), {},
+         QStringLiteral("找不到服务器 pravik-results.invalid")},
+        {"a redirect loop", loop.base() + QStringLiteral("/loop"), {}, QStringLiteral("网页转向循环，转向次数过多")},
+        {"a certificate signed by nobody", selfSigned.base() + QStringLiteral("/sd.html"), {},
+         QStringLiteral("服务器的证书不被接受")},
+        {"nothing listens", refusedBase + QStringLiteral("/sd.html"), {}, QStringLiteral("服务器拒绝连接")},
+        {"no answer", server.base() + QStringLiteral("/slow"), {200, "text/html", {}, true},
+         QStringLiteral("服务器在 120 秒内没有回答"), true},
+        {"a page that is no results page", server.base() + QStringLiteral("/other"),
+         {200, "text/html; charset=utf-8", QByteArray("<p>天气预报</p>")},
+         QStringLiteral("网页中没有“11选5”，不是开奖结果网页")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        server.serve(c.page);
+        setPage(c.address);
+        std::optional<HandTicks> ticks;
+        QTimer late;
+        if (c.hand) {
+            // The whole 120 s pass at once, once the request is out.
+            ticks.emplace();
+            late.setSingleShot(true);
+            QObject::connect(&late, &QTimer::timeout, [&] { ticks->now += 120001; });
+            late.start(100);
+        }
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        ticks.reset();
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(ask.lastMessage(),
+                  kNetwork + QStringLiteral("\r\n\r\n原因：") + c.reason + QStringLiteral("。网址：") + c.address)
+            << ask.lastMessage().toStdString();
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_FALSE(downloader.downloading());
+    }
+    EXPECT_GT(loop.requests, 10) << "the loop was followed for a while";
+}
+
+// The fetcher tells the reasons apart; the download only words them.
+TEST_F(DownloadFailures, TheFetcherKnowsTheReason)
+{
+    RedirectLoopServer loop;
+    const struct {
+        const char *what;
+        QString address;
+        FixtureServer::Page page;
+        FetchFailure failure;
+        int status;
+    } cases[] = {
+        {"a page", server.base() + QStringLiteral("/p"), {200, "text/html", QByteArray("11选5")}, FetchFailure::None, 200},
+        {"404", server.base() + QStringLiteral("/p"), {404, "text/html", QByteArray("x")}, FetchFailure::HttpStatus, 404},
+        {"500", server.base() + QStringLiteral("/p"), {500, "text/html", QByteArray("x")}, FetchFailure::HttpStatus, 500},
+        {"unresolvable", QStringLiteral("http://pravik-results.invalid/"), {}, FetchFailure::HostNotFound, 0},
+        {"redirect loop", loop.base() + QStringLiteral("/"), {}, FetchFailure::RedirectLoop, 302},
+        {"too large", server.base() + QStringLiteral("/p"), {200, "text/plain", QByteArray(kMaxPageBytes + 1, 'x')},
+         FetchFailure::TooLarge, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.serve(c.page);
+        const FetchedPage page = fetcher.fetch(QUrl(c.address), [] { return false; });
+        EXPECT_EQ(page.failure, c.failure);
+        EXPECT_EQ(page.ok(), c.failure == FetchFailure::None);
+        EXPECT_EQ(page.status, c.status);
+    }
+    server.serve({200, "text/html", {}, true});
+    int asked = 0;
+    const FetchedPage given = fetcher.fetch(QUrl(server.base() + QStringLiteral("/hang")), [&] { return ++asked > 3; });
+    EXPECT_EQ(given.failure, FetchFailure::GivenUp);
+    EXPECT_FALSE(given.ok());
+}
+
+// A stop while the page is awaited (the session ends, the window is closed):
+// the wait ends at once, not at its time-out, nothing is stored, nothing said.
+TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
+{
+    server.serve({200, "text/html", {}, true});
+    setPage(server.base() + QStringLiteral("/?op=dcjb&num=100"));
+    // The program's own time-out: a wait that ran to it would take two minutes.
+    HandTicks ticks;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&] { services.stopProgress.stop = true; });
+    stop.start(100);
+    // Should the stop be missed, the time-out still ends the test.
+    QTimer missed;
+    missed.setSingleShot(true);
+    QObject::connect(&missed, &QTimer::timeout, [&] { ticks.now += 120001; });
+    missed.start(30000);
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(ask.records().isEmpty()) << ask.lastMessage().toStdString();
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(view.reopened, 0);
+    EXPECT_FALSE(downloader.bannerRunning());
+    EXPECT_EQ(services.statusTexts.last(), QString()) << "the banner panel is cleared";
+
+    // A stop asked for before the page has come stores none of it either.
+    services.stopProgress.stop = true;
+    server.serve({200, "text/html", fixture("results-gbk.html")});
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_TRUE(ask.records().isEmpty());
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_TRUE(services.passes.isEmpty());
+}
+
+}  // namespace
