@@ -1,12 +1,18 @@
 #include "bets/BetCheck.h"
 
 #include "filter/CombinationTable.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 #include "store/TextHelpers.h"
 
 #include <QSqlQuery>
 
-BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
+#include <algorithm>
+#include <limits>
+
+BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
 {
     BetCheckResult r;
     if (issue < 1) {
@@ -38,19 +44,43 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
         }
     }
     Transaction batch(db);
-    Sql::exec(db,
-              QStringLiteral("UPDATE 日志表 SET 买中个数 = ((? >> 号码1) & 1) + ((? >> 号码2) & 1) + ((? >> 号码3) & 1)"
-                             " + ((? >> 号码4) & 1) + ((? >> 号码5) & 1) WHERE 期号 = ?"),
-              {mask, mask, mask, mask, mask, issue});
-    QSqlQuery tally = Sql::exec(db,
-                                QStringLiteral("SELECT count(*), coalesce(max(买中个数),0), coalesce(sum(买中个数=5),0),"
-                                               " coalesce(sum(买中个数=4),0) FROM 日志表 WHERE 期号=?"),
-                                {issue});
-    tally.next();
-    r.bets = tally.value(0).toInt();
-    r.best = tally.value(1).toInt();
-    r.fiveHits = tally.value(2).toInt();
-    r.fourHits = tally.value(3).toInt();
+    progress.start(bets);
+    // A block at a time, in the order of the issue's index: each block is
+    // the next kBlockRows rows after the last ID done, and what each row got
+    // comes back with the write, for the tallies.
+    SqliteStatement block(db, QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
+                                             " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
+                                             " WHERE ID IN (SELECT ID FROM 日志表 WHERE 期号 = ?2 AND ID > ?3"
+                                             " ORDER BY ID LIMIT ?4) RETURNING ID, 买中个数"));
+    block.bindInt(1, mask);
+    block.bindInt(2, issue);
+    block.bindInt(4, kBlockRows);
+    qint64 lastId = std::numeric_limits<qint64>::min();
+    int done = 0;
+    for (;;) {
+        block.bindInt(3, lastId);
+        int rows = 0;
+        while (block.step()) {
+            ++rows;
+            lastId = std::max(lastId, block.columnInt(0));
+            const int hits = int(block.columnInt(1));
+            r.best = std::max(r.best, hits);
+            r.fiveHits += hits == 5;
+            r.fourHits += hits == 4;
+        }
+        block.reset();
+        if (rows == 0)
+            break;
+        done += rows;
+        progress.setValue(std::min(done, bets));
+        Seams::events().pump();
+        if (progress.stopRequested()) {
+            // Nothing half-written: the rows done so far roll back.
+            r.stopped = true;
+            return r;
+        }
+    }
+    r.bets = done;
     batch.commit();
     r.ran = true;
     return r;
