@@ -1,14 +1,16 @@
 // The bet list's heavy paths, each against its floor (counter `ratio` = ours
 // / floor), timed alternately in the same run:
-//  - importing a 50,000-line GBK bet file (read, decode, parse, store)
+//  - importing a 50,000-line and a 3,400,000-line (50 MB) GBK bet file (read
+//    piece by piece, decode, parse, store)
 //    against reading the file's bytes, taking the numbers out of its lines
 //    and inserting the rows in one transaction with a prepared INSERT;
 //  - keeping the best 5 of 50,000 rows (read the rows and ten draws, score,
 //    write each score, mark the kept, delete the rest) against reading the
 //    rows and the ten draws, scoring and choosing in memory, then marking the
 //    kept rows and deleting the others in one statement, in one transaction;
-//  - checking 462 rows against a draw against reading the draw and one
-//    UPDATE that counts every row's hits, then the tally read.
+//  - checking 462 and 3,000,000 rows against a draw (a block at a time)
+//    against reading the draw and one UPDATE that counts every row's hits,
+//    then the tally read.
 // Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchBetFile.h"
 #include "BenchMain.h"
@@ -41,6 +43,15 @@ std::vector<std::array<int, 5>> syntheticBets(std::size_t count)
 
 void storeBets(const std::vector<std::array<int, 5>> &bets) { storeBetRows(kIssue, bets); }
 
+// 50000 as "50,000".
+std::string countText(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(std::size_t(at), ",");
+    return digits;
+}
+
 // The floor of the import: the file's bytes and the five numbers of each
 // line read, the old rows gone and the new ones in, in one transaction.
 void bareImport(const QString &file)
@@ -62,14 +73,14 @@ void BM_ImportBetFileVsBare(benchmark::State &state)
     writeBenchBetFile(file, kIssue, bets);
     int stored = 0;
     auto ours = [&] {
-        const std::vector<BetLine> lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
-        stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false);
+        const BetList lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
+        stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false, noProgress()).value_or(-1);
     };
     auto bare = [&] { bareImport(file); };
     auto reset = [] { bareExec("DELETE FROM 日志表"); };
     if (!leaveTheSame(state, {kRowsLeft}, ours, bare, reset))
         return;
-    timeAgainstBare(state, "import of a 50,000-line GBK bet file / its floor", ours, bare, reset);
+    timeAgainstBare(state, "import of a " + countText(count) + "-line GBK bet file / its floor", ours, bare, reset);
     if (stored != int(count))
         state.SkipWithError("not every line was stored");
 }
@@ -187,7 +198,7 @@ void BM_Check462VsBare(benchmark::State &state)
               QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,'2026-01-01',2,4,6,8,10)"),
               {kIssue});
     int best = 0;
-    auto ours = [&] { best = BetCheck::checkRiZhiKaiJiang(kIssue).best; };
+    auto ours = [&] { best = BetCheck::checkRiZhiKaiJiang(kIssue, noProgress()).best; };
     auto reset = [] { bareExec("UPDATE 日志表 SET 买中个数=0"); };
     if (!leaveTheSame(state, {kRowsLeft}, ours, bareCheck, reset))
         return;
@@ -196,8 +207,31 @@ void BM_Check462VsBare(benchmark::State &state)
         state.SkipWithError("the check went wrong");
 }
 
+// The check of a list of imported size: its progress and stop cost it a
+// block at a time.
+void BM_CheckManyVsBare(benchmark::State &state)
+{
+    const std::size_t count = std::size_t(state.range(0));
+    BenchWorkingCopy work;
+    storeBets(syntheticBets(count));
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,'2026-01-01',2,4,6,8,10)"),
+              {kIssue});
+    int checked = 0;
+    auto ours = [&] { checked = BetCheck::checkRiZhiKaiJiang(kIssue, noProgress()).bets; };
+    auto reset = [] { bareExec("UPDATE 日志表 SET 买中个数=0"); };
+    if (!leaveTheSame(state, {kRowsLeft}, ours, bareCheck, reset))
+        return;
+    timeAgainstBare(state, "check of " + countText(count) + " bets against the draw / its floor", ours, bareCheck, reset);
+    if (checked != int(count))
+        state.SkipWithError("the check missed rows");
+}
+
 }  // namespace
 
+// The list of a 50 MB file too: 3.4 million bets.
+BENCHMARK(BM_ImportBetFileVsBare)->Arg(3400000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckManyVsBare)->Arg(3000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBetFileVsBare)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeepBestVsBare)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check462VsBare)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,18 @@
 #include "bets/BetCheck.h"
 
 #include "filter/CombinationTable.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
 #include "store/TextHelpers.h"
 
 #include <QSqlQuery>
 
-BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
+#include <algorithm>
+#include <limits>
+
+BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
 {
     BetCheckResult r;
     if (issue < 1) {
@@ -38,19 +44,52 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue)
         }
     }
     Transaction batch(db);
-    Sql::exec(db,
-              QStringLiteral("UPDATE 日志表 SET 买中个数 = ((? >> 号码1) & 1) + ((? >> 号码2) & 1) + ((? >> 号码3) & 1)"
-                             " + ((? >> 号码4) & 1) + ((? >> 号码5) & 1) WHERE 期号 = ?"),
-              {mask, mask, mask, mask, mask, issue});
-    QSqlQuery tally = Sql::exec(db,
-                                QStringLiteral("SELECT count(*), coalesce(max(买中个数),0), coalesce(sum(买中个数=5),0),"
-                                               " coalesce(sum(买中个数=4),0) FROM 日志表 WHERE 期号=?"),
-                                {issue});
-    tally.next();
-    r.bets = tally.value(0).toInt();
-    r.best = tally.value(1).toInt();
-    r.fiveHits = tally.value(2).toInt();
-    r.fourHits = tally.value(3).toInt();
+    progress.start(bets);
+    // A block at a time, in the order of the issue's index: the block ends
+    // at the ID kBlockRows rows on (or runs to the end), its rows are written
+    // and counted by range of ID.
+    SqliteStatement blockEnd(db, QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
+    blockEnd.bindInt(1, issue);
+    blockEnd.bindInt(3, kBlockRows - 1);
+    SqliteStatement write(db, QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
+                                             " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
+                                             " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4"));
+    write.bindInt(1, mask);
+    write.bindInt(2, issue);
+    SqliteStatement tally(db, QStringLiteral("SELECT count(*), coalesce(max(买中个数),0), coalesce(sum(买中个数=5),0),"
+                                             " coalesce(sum(买中个数=4),0) FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 AND ID <= ?3"));
+    tally.bindInt(1, issue);
+    qint64 from = std::numeric_limits<qint64>::min();
+    int done = 0;
+    for (;;) {
+        blockEnd.bindInt(2, from);
+        const qint64 to = blockEnd.step() ? blockEnd.columnInt(0) : std::numeric_limits<qint64>::max();
+        blockEnd.reset();
+        write.bindInt(3, from);
+        write.bindInt(4, to);
+        write.step();
+        write.reset();
+        tally.bindInt(2, from);
+        tally.bindInt(3, to);
+        tally.step();
+        const int rows = int(tally.columnInt(0));
+        r.best = std::max(r.best, int(tally.columnInt(1)));
+        r.fiveHits += int(tally.columnInt(2));
+        r.fourHits += int(tally.columnInt(3));
+        tally.reset();
+        done += rows;
+        progress.setValue(std::min(done, bets));
+        Seams::events().pump();
+        if (progress.stopRequested()) {
+            // Nothing half-written: the rows done so far roll back.
+            r.stopped = true;
+            return r;
+        }
+        if (to == std::numeric_limits<qint64>::max())
+            break;
+        from = to;
+    }
+    r.bets = done;
     batch.commit();
     r.ran = true;
     return r;

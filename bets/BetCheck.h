@@ -1,6 +1,7 @@
 #pragma once
 // The check of an issue's bets against its draw: every bet row of the issue
-// gets in 买中个数 how many of its numbers were drawn, in one statement.
+// gets in 买中个数 how many of its numbers were drawn. The rows are written a
+// block at a time in one transaction, the display showing the rows done.
 
 #include <QString>
 
@@ -16,15 +17,23 @@ struct BetCheckResult {
     int fiveHits = 0;
     int fourHits = 0;
     int best = 0;  // the largest 买中个数 written
+    // The check ran and was stopped: nothing of it was written.
+    bool stopped = false;
 };
+
+class Progress;
 
 class BetCheck {
 public:
     // The title of the check's error messages.
     static QString errorTitle() { return QStringLiteral("出错啦!"); }
 
-    // Writes 买中个数 of the issue's rows and counts the hits.
-    static BetCheckResult checkRiZhiKaiJiang(qint32 issue);
+    // The rows written between two looks at the display and its stop.
+    static constexpr int kBlockRows = 8192;
+
+    // Writes 买中个数 of the issue's rows and counts the hits. The display
+    // shows 0 to the number of bets; a stop rolls every row back.
+    static BetCheckResult checkRiZhiKaiJiang(qint32 issue, Progress &progress);
     // The log entry of a check that ran.
     static QString logEntry(const BetCheckResult &result);
 };

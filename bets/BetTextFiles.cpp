@@ -1,8 +1,9 @@
 #include "bets/BetTextFiles.h"
 
+#include "bets/TextFileLines.h"
 #include "filter/CombinationTable.h"
+#include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
-#include "store/DrawTextFormat.h"
 #include "store/Errors.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
@@ -37,38 +40,37 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     return done;
 }
 
-std::vector<BetLine> BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress,
-                                            int *issueOutOfRange)
+BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress, BetFileReport *report)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法打开文件，没有导入任何数据！\r\n") + path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取文件，没有导入任何数据！\r\n") + path);
-    file.close();
-
-    const QStringList lines = DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes));
-    std::vector<BetLine> bets;
-    bets.reserve(size_t(lines.size()));
-    progress.start(int(lines.size()));
-    int done = 0;
-    int outOfRange = 0;
-    for (const QString &line : lines) {
+    QFile file;
+    QString why;
+    if (!ChosenFile::open(file, path, &why, kMaxFileBytes))
+        throw AppError(ChosenFile::cannotReadText(path, why));
+    BetList bets;
+    BetFileReport seen;
+    const bool done = TextFileLines::read(file, progress, [&](const QString &line) {
+        // Lines of blanks alone are as good as empty.
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); }))
+            return;
+        ++seen.lines;
         bool tooLarge = false;
-        if (const auto bet = BetText::parseImportLine(line, layout, &tooLarge))
+        if (const auto bet = BetText::parseImportLine(line, layout, &tooLarge)) {
+            if (bets.size() >= std::size_t(kMaxBets))
+                throw AppError(QStringLiteral("文件中的号码超过了 %1 注，程序无法处理，没有导入任何数据！\r\n%2")
+                                   .arg(kMaxBets)
+                                   .arg(path));
             bets.push_back(*bet);
-        outOfRange += tooLarge;
-        progress.setValue(++done);
-        Seams::events().pump();
-    }
-    progress.finish();
-    if (issueOutOfRange)
-        *issueOutOfRange = outOfRange;
+        }
+        seen.issueOutOfRange += tooLarge;
+    });
+    seen.stopped = !done;
+    if (report)
+        *report = seen;
     return bets;
 }
 
-int BetTextFiles::storeBets(const std::vector<BetLine> &bets, const BetImportOptions &options, bool keepOld)
+std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
+                                           Progress &progress)
 {
     QSqlDatabase db = Sql::mainDb();
     Transaction batch(db);
@@ -82,10 +84,13 @@ int BetTextFiles::storeBets(const std::vector<BetLine> &bets, const BetImportOpt
     } else {
         CombinationTable::deleteAll(db);
     }
+    const int count = int(bets.size());
+    progress.start(count);
     {
         SqliteStatement insert(db, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
                                                   "VALUES (?,?,?,?,?,?,?,?)"));
-        for (const BetLine &bet : bets) {
+        for (int i = 0; i < count; ++i) {
+            const BetLine bet = bets[std::size_t(i)];
             insert.bindInt(1, nextId++);
             insert.bindInt(2, nextSeq++);
             insert.bindInt(3, options.layout == BetLayout::IssueFirst ? bet.issue : options.issue);
@@ -93,8 +98,41 @@ int BetTextFiles::storeBets(const std::vector<BetLine> &bets, const BetImportOpt
                 insert.bindInt(4 + k, bet.numbers[size_t(k)]);
             insert.step();
             insert.reset();
+            progress.setValue(i + 1);
+            Seams::events().pump();
+            // A stop leaves the table as it was: the batch, the deletion of
+            // the old rows with it, rolls back.
+            if (progress.stopRequested())
+                return std::nullopt;
         }
     }
     batch.commit();
-    return int(bets.size());
+    return count;
+}
+
+BetList::BetList(std::initializer_list<BetLine> bets)
+{
+    m_bets.reserve(bets.size());
+    for (const BetLine &bet : bets)
+        push_back(bet);
+}
+
+void BetList::push_back(const BetLine &bet)
+{
+    quint16 numbers = 0;
+    for (const int n : bet.numbers)
+        numbers |= quint16(1u << n);
+    m_bets.push_back({bet.issue, numbers});
+}
+
+BetLine BetList::operator[](std::size_t i) const
+{
+    const Packed &p = m_bets[i];
+    BetLine bet;
+    bet.issue = p.issue;
+    std::size_t k = 0;
+    for (int n = 1; n <= 11 && k < 5; ++n)
+        if (p.numbers & (1u << n))
+            bet.numbers[k++] = n;
+    return bet;
 }

@@ -7,9 +7,37 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 class Progress;
+
+// The bets of an import as parseImportLine gives them (five distinct numbers
+// 1..11, ascending), held as a set of numbers and an issue: eight bytes a bet.
+class BetList {
+public:
+    BetList() = default;
+    BetList(std::initializer_list<BetLine> bets);
+    void push_back(const BetLine &bet);
+    std::size_t size() const { return m_bets.size(); }
+    bool empty() const { return m_bets.empty(); }
+    BetLine operator[](std::size_t i) const;
+
+private:
+    struct Packed {
+        qint32 issue;
+        quint16 numbers;  // bit n for number n
+    };
+    std::vector<Packed> m_bets;
+};
+
+// What the reading of a bet file met besides the bets.
+struct BetFileReport {
+    int lines = 0;            // lines that were not empty
+    int issueOutOfRange = 0;  // lines left out for an issue above the store's range
+    bool stopped = false;     // the reading ended at a stop
+};
 
 class BetTextFiles {
 public:
@@ -19,15 +47,25 @@ public:
     // written, leaving an older file as it was.
     static int exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
 
-    // The bets of the lines of a text file in the layout; *issueOutOfRange
-    // counts the lines left out for an issue above the store's range. Throws
-    // AppError when the file cannot be read.
-    static std::vector<BetLine> readBets(const QString &path, BetLayout layout, Progress &progress,
-                                         int *issueOutOfRange = nullptr);
+    // The most bets one list may hold, and the largest file the import reads:
+    // no list it could hold takes more (a line of every field, with separators
+    // of two characters, in UTF-16).
+    static constexpr qsizetype kMaxBets = 10'000'000;
+    static constexpr qint64 kMaxFileBytes = qint64(kMaxBets) * 96;
+
+    // The bets of the lines of a text file in the layout, read piece by piece
+    // (the file is opened as a file the user chose: ChosenFile). The display
+    // shows the reading; a stop ends it early and sets report->stopped.
+    // Throws AppError when the file cannot be read (saying why) or holds more
+    // bets than a list may.
+    static BetList readBets(const QString &path, BetLayout layout, Progress &progress,
+                            BetFileReport *report = nullptr);
 
     // Stores bets as rows of 日志表 in one transaction and returns how many:
     // with keepOld the rows continue after the largest 序号 and ID; without it
     // every old row is deleted first. The issue of a row is the line's own
-    // (layout 1) or options.issue.
-    static int storeBets(const std::vector<BetLine> &bets, const BetImportOptions &options, bool keepOld);
+    // (layout 1) or options.issue. The display shows the rows stored; a stop
+    // rolls the whole batch back (the table stays as it was) and gives nothing.
+    static std::optional<int> storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
+                                        Progress &progress);
 };

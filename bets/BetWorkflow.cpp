@@ -148,8 +148,11 @@ void BetWorkflow::runAction(int index)
                                             QStringLiteral("文本文件"), QString());
         if (path.isEmpty())
             return;
-        const int n = importRiZhiFile(path);
-        QString text = QStringLiteral("数据导入完成，共导入：") + toFullWidthDigits(n) + QStringLiteral(" 注！");
+        // A file that gave no bet, or a stopped import, has been said already.
+        const std::optional<int> n = importRiZhiFile(path);
+        if (!n)
+            return;
+        QString text = QStringLiteral("数据导入完成，共导入：") + toFullWidthDigits(*n) + QStringLiteral(" 注！");
         // Lines refused for their issue are said, like the draw import says them.
         if (m_importOutOfRange > 0)
             text += QStringLiteral("\r\n") + HistoryTextFiles::outOfRangeText(m_importOutOfRange);
@@ -188,17 +191,27 @@ void BetWorkflow::deleteRiZhi(qint32 issue)
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
 }
 
+void BetWorkflow::showBusyAtOnce(Progress &busy)
+{
+    // The display stands in place of the question just answered before the
+    // first long statement: the question's box goes and the display shows.
+    busy.start(0);
+    Seams::events().pumpNow();
+}
+
 void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
 {
     Prompter &ask = Seams::prompter();
     const QString before = m_log.text();
+    Progress &busy = m_view.busyWithStop();
+    showBusyAtOnce(busy);
     if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
+        busy.finish();
         ask.message(QStringLiteral("表中无第") + toFullWidthDigits(issue) + QStringLiteral(" 期的数据！"));
         return;
     }
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
     m_log.moveCaretToEnd();
-    Progress &busy = m_view.busyWithStop();
     const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
@@ -228,29 +241,71 @@ int BetWorkflow::exportRiZhiNotepad()
     return count;
 }
 
-int BetWorkflow::importRiZhiFile(const QString &path)
+std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
 {
     m_importOutOfRange = 0;
     const std::optional<BetImportOptions> options = m_view.askImportOptions();
     if (!options)
         return 0;
     // The file is read before anything is asked or changed: a file that
-    // cannot be read leaves the list as it was.
-    const std::vector<BetLine> bets = BetTextFiles::readBets(path, options->layout, m_view.busy(), &m_importOutOfRange);
+    // cannot be read, or that gives no bet, leaves the list as it was.
+    Progress &busy = m_view.busyWithStop();
+    BetFileReport report;
+    const BetList bets = BetTextFiles::readBets(path, options->layout, busy, &report);
+    busy.finish();
+    m_importOutOfRange = report.issueOutOfRange;
+    if (report.stopped) {
+        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        return std::nullopt;
+    }
+    if (bets.empty())
+        throw AppError(noBetText(path, options->layout, report));
     bool keepOld = true;
     if (CombinationTable::countAll(Sql::mainDb()) > 0)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
-    const int n = BetTextFiles::storeBets(bets, *options, keepOld);
+    showBusyAtOnce(busy);
+    const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
+    busy.finish();
+    if (!n) {
+        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        return std::nullopt;
+    }
     // The old rows went in the same batch; the caller refreshes the grid once.
     if (!keepOld)
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return n;
 }
 
+QString BetWorkflow::importStoppedText() { return QStringLiteral("号码导入已中止，没有导入任何号码，表格中的号码保持原样！"); }
+
+QString BetWorkflow::noBetText(const QString &path, BetLayout layout, const BetFileReport &report)
+{
+    QString why;
+    if (report.lines == 0) {
+        why = QStringLiteral("文件是空的");
+    } else {
+        static const char *const kLayouts[] = {"只有号码", "期号＋号码", "序号＋号码"};
+        why = QStringLiteral("没有一行是“%1”格式的投注号码（每行五个1至11之间各不相同的号码，用空格或逗号分开）")
+                  .arg(QString::fromUtf8(kLayouts[int(layout)]));
+    }
+    QString text = QStringLiteral("文件中没有可导入的号码，没有导入任何数据！\r\n") + path + QStringLiteral("\r\n原因：") + why +
+                   QStringLiteral("。");
+    if (report.issueOutOfRange > 0)
+        text += QStringLiteral("\r\n") + HistoryTextFiles::outOfRangeText(report.issueOutOfRange);
+    return text;
+}
+
 int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
 {
-    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue);
+    Progress &busy = m_view.busyWithStop();
+    showBusyAtOnce(busy);
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
+    busy.finish();
+    if (r.stopped) {
+        Seams::prompter().message(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"), PromptIcon::Information);
+        return 0;
+    }
     if (!r.ran) {
         Seams::prompter().message(r.message, PromptIcon::Information, PromptButtons::Ok, BetCheck::errorTitle());
         return 0;
@@ -260,4 +315,3 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     m_view.showDrawnBalls(issue, r.drawn);
     return r.best;
 }
-

@@ -6,6 +6,7 @@
 // log. The page supplies what only a window has through BetsView.
 
 #include "bets/BetText.h"
+#include "bets/BetTextFiles.h"
 
 #include <QString>
 
@@ -59,10 +60,18 @@ public:
     int exportRiZhiNotepad();
     // Import from path: the number of rows written (0 when cancelled). The
     // grid is left for the caller to refresh. Lines left out for an issue
-    // above the store's range are counted and said with the result.
-    int importRiZhiFile(const QString &path);
-    // The check against the draw: the best hit count, 0 when it did not run.
+    // above the store's range are counted and said with the result. Nothing
+    // when a stop ended it (said here; the list stays as it was); a file
+    // that gives no bet throws, before anything is asked.
+    std::optional<int> importRiZhiFile(const QString &path);
+    // The check against the draw: the best hit count, 0 when it did not run
+    // or was stopped (the stop is said; nothing of it is written).
     int checkRiZhiKaiJiang(qint32 issue);
+
+    // The message of a stopped import.
+    static QString importStoppedText();
+    // The message of a file that gave no bet: the file and why.
+    static QString noBetText(const QString &path, BetLayout layout, const BetFileReport &report);
 
     // A count or tolerance answer as a number: blanks trimmed, the first nine
     // characters, the number they start with; 0 for anything else. Issues are
@@ -81,6 +90,8 @@ private:
     // empty answer or a refused one (which says why).
     std::optional<qint32> askIssue(const QString &prompt, qint32 offered);
     qint32 gridIssueDefault();
+    // Shows the busy display and lets the events through at once.
+    static void showBusyAtOnce(Progress &busy);
     // Entries go after the log with an empty line between, the caret to the end.
     void appendLog(const QString &entry);
 

@@ -2,6 +2,8 @@
 // tallies of the log entry, and the cases where the check cannot run.
 #include "BetsFixture.h"
 #include "bets/BetCheck.h"
+#include "store/Progress.h"
+#include "Recorders.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ TEST_F(BetCheckTest, HitsOfEveryBetAndTheTallies)
         addBet(26010105, ++seq, c.bet);
     addBet(26010106, 1, {2, 4, 6, 8, 10});  // another issue stays unchecked
 
-    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105);
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
     ASSERT_TRUE(r.ran);
     EXPECT_EQ(r.bets, 8);
     EXPECT_EQ(r.best, 5);
@@ -40,7 +42,7 @@ TEST_F(BetCheckTest, HitsOfEveryBetAndTheTallies)
     EXPECT_EQ(BetCheck::logEntry(r), QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ２ 注\r\n\r\n中四个号： ２ 注\r\n\r\n"));
 
     // A second check of the same issue gives the same values.
-    const BetCheckResult again = BetCheck::checkRiZhiKaiJiang(26010105);
+    const BetCheckResult again = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
     EXPECT_EQ(again.best, 5);
     EXPECT_EQ(again.fiveHits, 2);
     EXPECT_EQ(again.fourHits, 2);
@@ -51,13 +53,13 @@ TEST_F(BetCheckTest, ThreeOrFewerHitsShowInNoLine)
     TestEnv::insertDraw(26010105, 1, 2, 3, 4, 5);
     addBet(26010105, 1, {1, 2, 3, 9, 10});
     addBet(26010105, 2, {3, 4, 5, 6, 7});
-    BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105);
+    BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
     EXPECT_EQ(r.best, 3);
     EXPECT_EQ(BetCheck::logEntry(r), QStringLiteral("开奖核对结果如下——\r\n\r\n中五个号： ０ 注\r\n\r\n中四个号： ０ 注\r\n\r\n"));
 
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
     addBet(26010105, 1, {6, 7, 8, 9, 10});
-    r = BetCheck::checkRiZhiKaiJiang(26010105);
+    r = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.best, 0);
     EXPECT_EQ(bets()[0].hits.toInt(), 0);
@@ -79,12 +81,74 @@ TEST_F(BetCheckTest, MissingDrawOrBets)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.issue);
-        const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(c.issue);
+        const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(c.issue, noProgress());
         EXPECT_FALSE(r.ran);
         EXPECT_EQ(r.best, 0);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(bets()[0].hits.toInt(), 0);
+}
+
+// A display that records what it showed and asks for a stop once it has
+// shown stopAt (never when below 0).
+struct StoppingProgress : RecordingProgress {
+    int stopAt = -1;
+    void setValue(int v) override
+    {
+        RecordingProgress::setValue(v);
+        shown << v;
+        if (stopAt >= 0 && v >= stopAt)
+            stop = true;
+    }
+    bool stopRequested() const override { return stop; }
+    bool stop = false;
+    QList<int> shown;
+};
+
+TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
+{
+    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 6);
+    // More bets than three blocks; the hits left from before are 9, which no
+    // check writes.
+    constexpr int kBets = 3 * BetCheck::kBlockRows + 17;
+    {
+        Transaction batch(Sql::mainDb());
+        for (int i = 0; i < kBets; ++i)
+            addBet(26010105, i + 1, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7});
+        addBet(26010104, 1, {2, 4, 6, 8, 10});
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=9"));
+        batch.commit();
+    }
+    const auto hitsWritten = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 买中个数<>9")).toInt();
+    };
+
+    // Stopped in the second block: nothing written, nothing counted as a check.
+    StoppingProgress stopping;
+    stopping.stopAt = BetCheck::kBlockRows + 1;
+    const BetCheckResult stopped = BetCheck::checkRiZhiKaiJiang(26010105, stopping);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.ran);
+    EXPECT_EQ(stopping.starts, QList<int>{kBets});
+    EXPECT_EQ(stopping.shown, (QList<int>{BetCheck::kBlockRows, 2 * BetCheck::kBlockRows}));
+    EXPECT_EQ(hitsWritten(), 0);
+
+    // The whole check: the display goes from 0 to the number of bets, block by block.
+    StoppingProgress progress;
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, progress);
+    EXPECT_TRUE(r.ran);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.bets, kBets);
+    EXPECT_EQ(progress.starts, QList<int>{kBets});
+    EXPECT_EQ(progress.shown, (QList<int>{BetCheck::kBlockRows, 2 * BetCheck::kBlockRows, 3 * BetCheck::kBlockRows, kBets}));
+    EXPECT_EQ(hitsWritten(), kBets);
+    // The tallies are those of the rows as written.
+    const auto sum = [](const char *sql) { return Sql::scalar(Sql::mainDb(), QString::fromUtf8(sql)).toInt(); };
+    EXPECT_EQ(r.fiveHits, sum("SELECT count(*) FROM 日志表 WHERE 期号=26010105 AND 买中个数=5"));
+    EXPECT_EQ(r.fourHits, sum("SELECT count(*) FROM 日志表 WHERE 期号=26010105 AND 买中个数=4"));
+    EXPECT_EQ(r.best, sum("SELECT max(买中个数) FROM 日志表 WHERE 期号=26010105"));
+    EXPECT_EQ(r.best, 4);
+    EXPECT_GT(r.fourHits, 0);
 }
 
 }  // namespace

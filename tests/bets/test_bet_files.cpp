@@ -4,7 +4,9 @@
 #include "bets/BetTextFiles.h"
 #include "store/Errors.h"
 #include "store/Gbk.h"
+#include "store/DrawTextFormat.h"
 #include "store/Progress.h"
+#include "Recorders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,9 @@
 
 #include <algorithm>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +31,7 @@ protected:
         m_exported = BetTextFiles::exportRiZhi(o, file, noProgress());
         return readFileBytes(file);
     }
-    std::vector<BetLine> importBytes(const QByteArray &bytes, BetLayout layout)
+    BetList importBytes(const QByteArray &bytes, BetLayout layout)
     {
         const QString file = path(QStringLiteral("bets.txt"));
         writeFileBytes(file, bytes);
@@ -116,7 +121,7 @@ TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
-        const std::vector<BetLine> lines = importBytes(f.bytes, BetLayout::NumbersOnly);
+        const BetList lines = importBytes(f.bytes, BetLayout::NumbersOnly);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
         EXPECT_EQ(lines[1].numbers, (std::array<int, 5>{6, 7, 8, 9, 10}));
@@ -125,18 +130,20 @@ TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)
 
 TEST_F(BetFilesTest, LinesOfAnIssueBeyondTheStoresRangeAreLeftOutAndCounted)
 {
-    int outOfRange = -1;
-    const std::vector<BetLine> lines = [&] {
+    BetFileReport report;
+    const BetList lines = [&] {
         const QString file = path(QStringLiteral("bets.txt"));
         writeFileBytes(file, "2147483646 01 02 03 04 05\r\n2147483647 01 02 03 04 06\r\n"
                              "2026121241 05 04 03 02 01\r\n99999999999 01 02 03 04 07\r\n");
-        return BetTextFiles::readBets(file, BetLayout::IssueFirst, noProgress(), &outOfRange);
+        return BetTextFiles::readBets(file, BetLayout::IssueFirst, noProgress(), &report);
     }();
-    EXPECT_EQ(outOfRange, 2);
+    EXPECT_EQ(report.issueOutOfRange, 2);
+    EXPECT_EQ(report.lines, 4);
+    EXPECT_FALSE(report.stopped);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].issue, 2147483646);
     EXPECT_EQ(lines[1].issue, 2026121241);
-    BetTextFiles::storeBets(lines, {BetLayout::IssueFirst, 0}, false);
+    BetTextFiles::storeBets(lines, {BetLayout::IssueFirst, 0}, false, noProgress());
     const std::vector<StoredBet> rows = bets();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].issue, 2026121241);
@@ -146,9 +153,9 @@ TEST_F(BetFilesTest, LinesOfAnIssueBeyondTheStoresRangeAreLeftOutAndCounted)
 
 TEST_F(BetFilesTest, ARunningNumberIsNeverStoredAsABetNumber)
 {
-    const std::vector<BetLine> lines =
+    const BetList lines =
         importBytes("-5 01,02,03,04,06\r\n+6 11 09 07 05 03\r\n7 01 02 03 04 05\r\n", BetLayout::RunningNumberFirst);
-    BetTextFiles::storeBets(lines, {BetLayout::RunningNumberFirst, kIssue}, false);
+    BetTextFiles::storeBets(lines, {BetLayout::RunningNumberFirst, kIssue}, false, noProgress());
     const std::vector<StoredBet> rows = bets();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 6}));
@@ -161,20 +168,212 @@ TEST_F(BetFilesTest, ARunningNumberIsNeverStoredAsABetNumber)
     }
 }
 
-TEST_F(BetFilesTest, AFileThatCannotBeReadThrows)
+TEST_F(BetFilesTest, AFileThatCannotBeReadIsRefusedAtOnceSayingWhy)
 {
-    EXPECT_THROW(BetTextFiles::readBets(path(QStringLiteral("missing.txt")), BetLayout::NumbersOnly, noProgress()),
-                 AppError);
+    // Each refused before a byte is read: a FIFO without a writer would hold
+    // the open, /dev/zero would never end, the sparse file is larger than any
+    // list the program can hold.
+    const QString fifo = path(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString zero = path(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString sparse = path(QStringLiteral("sparse.txt"));
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(2) << 30));
+    }
+    const QString locked = path(QStringLiteral("locked.txt"));
+    writeFileBytes(locked, "01 02 03 04 05\r\n");
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    const bool lockedIsLocked = !QFileInfo(locked).isReadable() && ::access(QFile::encodeName(locked).constData(), R_OK) != 0;
+
+    const struct {
+        QString file;
+        const char *why;
+    } cases[] = {
+        {path(QStringLiteral("missing.txt")), "文件不存在"},
+        {fifo, "这是一个管道，不是普通文件"},
+        {folder, "这是一个文件夹，不是文件"},
+        {QStringLiteral("/dev/null"), "这是一个设备，不是普通文件"},
+        {zero, "这是一个设备，不是普通文件"},
+        {sparse, "文件太大"},
+        {locked, "没有读取这个文件的权限"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (c.file == locked && !lockedIsLocked)
+            continue;  // run by root: every file can be read
+        RecordingProgress progress;
+        try {
+            BetTextFiles::readBets(c.file, BetLayout::NumbersOnly, progress);
+            ADD_FAILURE() << "not refused";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("无法读取文件，没有导入任何数据！\r\n") + c.file)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("原因：") + QString::fromUtf8(c.why))) << e.text().toStdString();
+        }
+        EXPECT_TRUE(progress.starts.isEmpty());
+    }
+}
+
+// The lines as the whole file would give them: decoded at once, split, parsed.
+std::vector<BetLine> wholeFileBets(const QByteArray &bytes, BetLayout layout)
+{
+    std::vector<BetLine> out;
+    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes)))
+        if (const auto bet = BetText::parseImportLine(line, layout))
+            out.push_back(*bet);
+    return out;
+}
+
+std::vector<BetLine> asVector(const BetList &list)
+{
+    std::vector<BetLine> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
+TEST_F(BetFilesTest, AFileReadInPiecesGivesTheBetsOfTheWholeFile)
+{
+    // Lines that cross the pieces the file is read in, in every encoding,
+    // with the first character beyond ASCII far into the file (the lines
+    // before it were handed on before the encoding was known).
+    const auto makeText = [](bool runningNumbers) {
+        QString text;
+        const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        for (int i = 0; i < 30000; ++i) {
+            const int a = 1 + i % 7;
+            if (runningNumbers)
+                text += QString::number(i + 1) + QLatin1Char(' ');
+            text += two(a) + QLatin1Char(',') + two(a + 1) + QLatin1Char('-') + two(a + 2) + QLatin1Char('+') + two(a + 3) +
+                    QLatin1Char(' ') + two(a + 4);
+            text += i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\n") : QStringLiteral("\r");
+            if (i == 20000)
+                text += QStringLiteral("号码　01，02，03，04，05　注\r\n");
+        }
+        return text;
+    };
+    for (const BetLayout layout : {BetLayout::NumbersOnly, BetLayout::RunningNumberFirst}) {
+        const QString text = makeText(layout == BetLayout::RunningNumberFirst);
+        const QString latin = QStringLiteral("01 02 03 04 05 \u00e9\r\n");
+        const struct {
+            const char *name;
+            QByteArray bytes;
+        } files[] = {
+            {"ASCII", text.left(text.indexOf(QStringLiteral("号码"))).toLatin1()},
+            {"GBK", Gbk::encode(text)},
+            {"UTF-8", text.toUtf8()},
+            {"UTF-8 mark", "\xEF\xBB\xBF" + text.toUtf8()},
+            // Valid UTF-8 up to the last bytes: the file is GBK all the same.
+            {"GBK after UTF-8", text.toUtf8() + Gbk::encode(QStringLiteral("号码"))},
+            {"Latin-1", latin.toLatin1() + text.left(2000).toLatin1()},
+            {"UTF-16 LE", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text)},
+            {"UTF-16 BE", QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text)},
+        };
+        for (const auto &f : files) {
+            SCOPED_TRACE(std::string(f.name) + " layout " + std::to_string(int(layout)));
+            const std::vector<BetLine> expected = wholeFileBets(f.bytes, layout);
+            ASSERT_GT(expected.size(), 100u);
+            const std::vector<BetLine> read = asVector(importBytes(f.bytes, layout));
+            ASSERT_EQ(read.size(), expected.size());
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                ASSERT_EQ(read[i].issue, expected[i].issue) << i;
+                ASSERT_EQ(read[i].numbers, expected[i].numbers) << i;
+            }
+        }
+    }
+}
+
+TEST_F(BetFilesTest, AnOverlongLineIsCutAndTheNextOneRead)
+{
+    // A line of a megabyte: only its start is kept, the rest skipped.
+    const QByteArray longLine = "01 02 03 04 05 " + QByteArray(1 << 20, '7') + "\r\n";
+    const QByteArray noBreak = QByteArray(1 << 20, '\0');
+    const BetList lines = importBytes(longLine + "06 07 08 09 10\n" + noBreak + "\n03 04 05 06 07", BetLayout::NumbersOnly);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(lines[1].numbers, (std::array<int, 5>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(lines[2].numbers, (std::array<int, 5>{3, 4, 5, 6, 7}));
+}
+
+// A display that records what it showed and asks for a stop once it has
+// shown stopAt (never when below 0).
+struct StoppingProgress : RecordingProgress {
+    int stopAt = -1;
+    void setValue(int v) override
+    {
+        RecordingProgress::setValue(v);
+        if (stopAt >= 0 && v >= stopAt)
+            stop = true;
+    }
+    bool stopRequested() const override { return stop; }
+    bool stop = false;
+};
+
+TEST_F(BetFilesTest, TheReadingShowsTheBytesReadAndStops)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += "01 02 03 04 05\r\n";
+    const QString file = path(QStringLiteral("bets.txt"));
+    writeFileBytes(file, bytes);
+
+    StoppingProgress progress;
+    BetFileReport report;
+    EXPECT_EQ(BetTextFiles::readBets(file, BetLayout::NumbersOnly, progress, &report).size(), 20000u);
+    EXPECT_EQ(progress.starts, QList<int>{int(bytes.size())});
+    EXPECT_EQ(progress.lastValue, bytes.size());
+    EXPECT_FALSE(report.stopped);
+    EXPECT_EQ(report.lines, 20000);
+
+    StoppingProgress stopping;
+    stopping.stopAt = 1;
+    EXPECT_LT(BetTextFiles::readBets(file, BetLayout::NumbersOnly, stopping, &report).size(), 20000u);
+    EXPECT_TRUE(report.stopped);
+}
+
+TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {1, 2, 3, 4, 6});
+    const std::vector<StoredBet> before = bets();
+    BetList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines.push_back({0, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7}});
+    const BetImportOptions o{BetLayout::NumbersOnly, kIssue + 1};
+
+    // Kept or not, a stop leaves the table as it was.
+    for (const bool keepOld : {true, false}) {
+        SCOPED_TRACE(keepOld);
+        StoppingProgress stopping;
+        stopping.stopAt = 2500;
+        EXPECT_EQ(BetTextFiles::storeBets(lines, o, keepOld, stopping), std::nullopt);
+        EXPECT_EQ(stopping.starts, QList<int>{5000});
+        EXPECT_EQ(stopping.lastValue, 2500);
+        const std::vector<StoredBet> after = bets();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].id, before[i].id);
+    }
+
+    StoppingProgress progress;
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, progress), 5000);
+    EXPECT_EQ(progress.starts, QList<int>{5000});
+    EXPECT_EQ(progress.lastValue, 5000);
+    EXPECT_EQ(count(), 5002);
 }
 
 TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 {
     addBet(kIssue, 7, {1, 2, 3, 4, 5});
     addBet(kIssue, 3, {1, 2, 3, 4, 6});
-    const std::vector<BetLine> lines = {{0, {1, 2, 3, 4, 5}}, {99, {7, 8, 9, 10, 11}}};
+    const BetList lines = {{0, {1, 2, 3, 4, 5}}, {99, {7, 8, 9, 10, 11}}};
     BetImportOptions o{BetLayout::NumbersOnly, 26010101};
 
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true), 2);
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, noProgress()), 2);
     std::vector<StoredBet> rows = bets();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 3);
@@ -189,7 +388,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 
     // Layout 1: each row has the issue of its line.
     o.layout = BetLayout::IssueFirst;
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, false), 2);
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, false, noProgress()), 2);
     rows = bets();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, 1);
@@ -234,8 +433,8 @@ TEST_F(BetFilesTest, RoundTripGivesTheSameList)
             o.issue = issue;
             o.fields = c.fields;
             o.separator = c.separator;
-            const std::vector<BetLine> lines = importBytes(exportBytes(o), c.layout);
-            BetTextFiles::storeBets(lines, {c.layout, issue}, false);
+            const BetList lines = importBytes(exportBytes(o), c.layout);
+            BetTextFiles::storeBets(lines, {c.layout, issue}, false, noProgress());
             const std::vector<StoredBet> after = bets();
             ASSERT_EQ(after.size(), before.size());
             for (size_t i = 0; i < after.size(); ++i) {

@@ -8,7 +8,12 @@
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
+#include "store/Gbk.h"
 #include "store/Progress.h"
+#include "WatchedPump.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,11 +25,19 @@ class FakeView : public BetsView {
 public:
     struct Bar : Progress {
         explicit Bar(AppState &state) : state(state) {}
-        void start(int) override { shown = true; }
+        void start(int maximum) override
+        {
+            shown = true;
+            starts << maximum;
+            if (journal)
+                *journal << QStringLiteral("display");
+        }
         void finish() override { shown = false; }
         bool stopRequested() const override { return state.UserStop; }
         AppState &state;
         bool shown = false;
+        QList<int> starts;
+        QStringList *journal = nullptr;
     };
 
     explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
@@ -410,12 +423,120 @@ TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
-    m_ask.answerFile(m_env.paths().inProgramDir(QStringLiteral("gone.txt")));
-    click(4);
-    EXPECT_EQ(count(), 1);
-    ASSERT_EQ(m_ask.messages().size(), 1);
-    EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("无法打开文件，没有导入任何数据！")));
-    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+    const QString fifo = m_env.paths().inProgramDir(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString file;
+        const char *why;
+    } cases[] = {
+        {m_env.paths().inProgramDir(QStringLiteral("gone.txt")), "文件不存在"},
+        // A FIFO without a writer: refused at once, not waited on.
+        {fifo, "这是一个管道，不是普通文件"},
+        {m_env.paths().programDir(), "这是一个文件夹，不是文件"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        m_ask.clear();
+        m_ask.answerFile(c.file);
+        m_ask.answerMessage(PromptAnswer::No);  // a question about the old rows would delete them
+        click(4);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("无法读取文件，没有导入任何数据！\r\n") + c.file +
+                                                QStringLiteral("\r\n原因：") + QString::fromUtf8(c.why) +
+                                                QStringLiteral("。")});
+        EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+        EXPECT_FALSE(m_view.stopBar.shown);
+    }
+}
+
+TEST_F(BetWorkflowTest, AFileWithoutABetIsAFailedImportBeforeAnyQuestion)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        BetLayout layout;
+        QString why;
+    } cases[] = {
+        {"empty", "", BetLayout::NumbersOnly, QStringLiteral("文件是空的。")},
+        {"blank lines", "\r\n   \r\n\t\n", BetLayout::NumbersOnly, QStringLiteral("文件是空的。")},
+        {"no bet", Gbk::encode(QStringLiteral("号码表\r\n1,2,3,4,5\r\n01 02 03 04 12\r\n01 01 02 03 04\r\n")),
+         BetLayout::NumbersOnly,
+         QStringLiteral("没有一行是“只有号码”格式的投注号码（每行五个1至11之间各不相同的号码，用空格或逗号分开）。")},
+        {"issues beyond the range", "2147483647 01 02 03 04 05\r\n", BetLayout::IssueFirst,
+         QStringLiteral("没有一行是“期号＋号码”格式的投注号码（每行五个1至11之间各不相同的号码，用空格或逗号分开）。\r\n"
+                        "有1行的期号超出范围（1至2147483646），没有导入。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, c.bytes);
+        m_view.importOptions = BetImportOptions{c.layout, kIssue};
+        m_ask.clear();
+        m_services.refreshes = 0;
+        m_ask.answerFile(file);
+        m_ask.answerMessage(PromptAnswer::No);  // a question about the old rows would delete them
+        click(4);
+        EXPECT_EQ(m_ask.messages(),
+                  QStringList{QStringLiteral("文件中没有可导入的号码，没有导入任何数据！\r\n") + file + QStringLiteral("\r\n原因：") + c.why});
+        EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Critical);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+        EXPECT_EQ(m_services.refreshes, 0);
+    }
+}
+
+TEST_F(BetWorkflowTest, AStoppedImportLeavesTheListAsItWas)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    const std::vector<StoredBet> before = bets();
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "01 02 03 04 06\r\n";
+    writeFileBytes(file, bytes);
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
+
+    const struct {
+        const char *name;
+        int stopWhileShowing;  // the range of the display when the stop is pressed
+        std::optional<PromptAnswer> keep;
+    } cases[] = {
+        {"reading", int(bytes.size()), std::nullopt},
+        {"storing, the old rows kept", 3000, PromptAnswer::Yes},
+        {"storing, the old rows deleted", 3000, PromptAnswer::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedPump pump;
+        pump.onPump = [&] {
+            if (m_view.stopBar.shown && m_view.stopBar.starts.last() == c.stopWhileShowing)
+                m_state.UserStop = true;
+        };
+        m_view.stopBar.starts.clear();
+        m_ask.clear();
+        m_ask.answerFile(file);
+        if (c.keep)
+            m_ask.answerMessage(*c.keep);
+        click(4);
+        QStringList said;
+        if (c.keep)
+            said << QStringLiteral("表格中原有的数据要保留吗？");
+        said << BetWorkflow::importStoppedText();
+        EXPECT_EQ(m_ask.messages(), said);
+        const std::vector<StoredBet> after = bets();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+        EXPECT_FALSE(m_view.stopBar.shown);
+        EXPECT_FALSE(m_state.UserStop);
+        // The storing has its own display, from 0 to the number of bets.
+        if (c.keep) {
+            EXPECT_EQ(m_view.stopBar.starts.last(), 3000);
+        }
+    }
 }
 
 TEST_F(BetWorkflowTest, DeleteAll)
@@ -478,6 +599,84 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     ASSERT_EQ(m_ask.messages().size(), 1);
     EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("第26010112期的日志记录或历史记录不完整！")));
     EXPECT_EQ(m_ask.records().last().title, QStringLiteral("出错啦!"));
+}
+
+TEST_F(BetWorkflowTest, AStoppedCheckSaysSoAndWritesNothing)
+{
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    for (int i = 1; i <= 10; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
+    WatchedPump pump;
+    pump.onPump = [&] {
+        if (m_view.stopBar.shown)
+            m_state.UserStop = true;
+    };
+    m_ask.answerInput(QString::number(kIssue));
+    click(6);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("开奖核对已中止，没有写入任何核对结果！")});
+    for (const StoredBet &b : bets())
+        EXPECT_EQ(b.hits.toInt(), 0);
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+    EXPECT_EQ(m_view.ballsIssue, 0);
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_state.UserStop);
+}
+
+// Statements on the bet list, in the journal as they start.
+int journalStatement(unsigned type, void *journal, void *, void *sql)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+        if (text.contains(QStringLiteral("日志表")))
+            *static_cast<QStringList *>(journal) << QStringLiteral("sql: ") + text;
+    }
+    return 0;
+}
+
+// Lets the events through as the program does and writes it in the journal.
+struct JournalPump : EventPump {
+    explicit JournalPump(QStringList &journal) : journal(journal) { Seams::setEvents(this); }
+    ~JournalPump() override { Seams::setEvents(nullptr); }
+    void pumpNow() override
+    {
+        journal << QStringLiteral("events");
+        EventPump::pumpNow();
+    }
+    QStringList &journal;
+};
+
+TEST_F(BetWorkflowTest, TheDisplayComesUpBeforeTheLongWork)
+{
+    // Keep the best and the check: the question answered, the display comes
+    // up and the events go through (the question's box is gone from the
+    // screen) before the first statement on the bet list.
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    for (int i = 1; i <= 6; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 5 + i});
+    sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
+    ASSERT_NE(db, nullptr);
+    for (const int button : {2, 6}) {
+        SCOPED_TRACE(button);
+        QStringList journal;
+        m_ask.clear();
+        m_ask.answerInput(QString::number(kIssue));
+        if (button == 2)
+            m_ask.answerInput(QStringLiteral("3"));
+        {
+            JournalPump pump(journal);
+            m_view.stopBar.journal = &journal;
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, journalStatement, &journal);
+            click(button);
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+            m_view.stopBar.journal = nullptr;
+        }
+        ASSERT_GE(journal.size(), 3) << journal.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(journal[0], QStringLiteral("display")) << journal.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(journal[1], QStringLiteral("events"));
+        EXPECT_TRUE(journal[2].startsWith(QStringLiteral("sql: ")));
+        EXPECT_EQ(m_ask.messages().size(), 1);
+    }
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(BetWorkflowTest, OneActionAtATime)

@@ -13,6 +13,7 @@
 #include "tests/shell/ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WatchedPump.h"
 #include "WidgetChecks.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,50 @@ TEST_F(BetsPageTest, CheckShowsTheDrawnNumbersAsBalls)
     QCoreApplication::processEvents();
     saveScreenshot(&window, QStringLiteral("bets-page.png"));
     EXPECT_EQ(cutCaptions(&page()).join(QLatin1Char('\n')).toStdString(), std::string());
+}
+
+TEST_F(BetsPageTest, TheCheckShowsItsBarAndItsStopWorks)
+{
+    TestEnv::insertDraw(kIssue, 2, 4, 6, 8, 10);
+    for (int i = 1; i <= 10; ++i)
+        addBet(kIssue, i, i % 2 ? std::array<int, 5>{2, 4, 6, 8, 10} : std::array<int, 5>{1, 2, 4, 6, 8});
+    page().refreshGrid_RZ();
+    const auto hitsWritten = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 买中个数<>0")).toInt();
+    };
+
+    // The stop pressed while the check runs: its bar and stop button show,
+    // and nothing of it is written.
+    WatchedPump pump;
+    int pumps = 0;
+    pump.onPump = [&] {
+        if (++pumps > 1)
+            return;
+        EXPECT_TRUE(page().ProgressBar_TouZu_Busy()->isVisible());
+        EXPECT_TRUE(page().cmm_stop()->isVisible());
+        EXPECT_FALSE(page().Pic_subTouZhu()->isEnabled());
+        saveScreenshot(&window, QStringLiteral("bets-check-running.png"));
+        QTest::mousePress(page().cmm_stop(), Qt::LeftButton);
+        QTest::mouseRelease(page().cmm_stop(), Qt::LeftButton);
+    };
+    ask.answerInput(QString::number(kIssue));
+    QTest::mouseClick(page().cmmTouZhu(6), Qt::LeftButton);
+    EXPECT_GE(pumps, 1);
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("开奖核对已中止，没有写入任何核对结果！")});
+    EXPECT_EQ(hitsWritten(), 0);
+    EXPECT_FALSE(page().ProgressBar_TouZu_Busy()->isVisible());
+    EXPECT_FALSE(page().cmm_stop()->isVisible());
+    EXPECT_TRUE(page().Pic_subTouZhu()->isEnabled());
+
+    // Run to its end, the bar went from 0 to the number of bets.
+    pump.onPump = nullptr;
+    ask.clear();
+    ask.answerInput(QString::number(kIssue));
+    QTest::mouseClick(page().cmmTouZhu(6), Qt::LeftButton);
+    EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("开奖核对完成,结果请查看右边的操作提示！")});
+    EXPECT_EQ(hitsWritten(), 10);
+    EXPECT_EQ(page().ProgressBar_TouZu_Busy()->maximum(), 10);
+    EXPECT_EQ(page().ProgressBar_TouZu_Busy()->value(), 10);
 }
 
 }  // namespace
