@@ -6,6 +6,7 @@
 #include "filter/BetGridModel.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
+#include "store/MemoryRelease.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"
@@ -111,7 +112,12 @@ void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
 void BetsPage::refreshGrid_RZ()
 {
+    const int before = m_model->rowCount();
     m_model->refresh();
+    // Rows went (a list deleted, a run or keeping the best): what reading
+    // and deleting them took is given back to the system.
+    if (m_model->rowCount() < before)
+        MemoryRelease::giveBack();
     // A grid bound anew stands on its first row; the workflow offers that
     // row's issue (the reset of the model left no current row).
     if (m_model->rowCount() > 0)
