@@ -5,7 +5,9 @@
 //  - a visit of the bets tab (from the history tab);
 //  - keeping the best nine tenths of the list;
 //  - the check against the issue's draw;
-//  - the export with the text window, until the window has found every line;
+//  - the export with the text window, until the window has found every line,
+//    and the text window alone with the exported text (its floor: the
+//    text's lines counted);
 //  - the deletion of the whole list ("全部删除").
 // Each tour's floor (the least work leaving the same rows, straight on
 // SQLite: the import, keep-best and check floors of bench_bets, the count
@@ -13,10 +15,10 @@
 // read back for the export, one DELETE) runs in the same iteration, which of
 // the two goes first alternating.
 // Printed for each operation: the longest interval in which the event loop
-// did not turn (min / median / max over the tours; goal 0.1 s) and its ratio
-// to its floor; then the peak memory of the window's tours (goal under
-// 500 MB) and the memory once the list is deleted and the text window closed
-// (goal under 150 MB).
+// did not turn (min / median / max over the tours; goal 0.1 s), its ratio
+// to its floor and the peak memory while it ran; then the peak memory of the
+// window's tours (goal under 500 MB) and the memory once the list is deleted
+// and the text window closed (goal under 150 MB).
 // The sizes are settable: PRAVIK_BENCH_BETS (default 3000000),
 // PRAVIK_BENCH_DRAWS (default 300000), PRAVIK_BENCH_TOURS (default 3).
 #include "BenchBetFile.h"
@@ -30,6 +32,7 @@
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
+#include "store/TextHelpers.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
 
@@ -45,6 +48,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -61,7 +65,7 @@ const std::size_t kDraws = sizeFromEnv("PRAVIK_BENCH_DRAWS", 300000);
 const int kTours = int(sizeFromEnv("PRAVIK_BENCH_TOURS", 3));
 
 const char *const kOperations[] = {"import", "tab visit", "keep best", "check", "export with the text window",
-                                   "delete"};
+                                   "the text window alone", "delete"};
 
 // Memory of the process from /proc/self/status, in MB: VmRSS now, VmHWM the peak.
 double statusMb(const char *field)
@@ -188,10 +192,12 @@ struct Stage {
 
 std::unique_ptr<Stage> g_stage;
 
-// Per operation: the longest stall of each tour, and the seconds of the
-// window's work and of the floor over all tours.
+// Per operation: the longest stall of each tour, the seconds of the
+// window's work and of the floor over all tours, and the highest peak of
+// memory while it ran.
 std::map<std::string, std::vector<double>> g_stalls;
 std::map<std::string, BenchTimes> g_times;
+std::map<std::string, double> g_opPeakMb;
 double g_peakMb = 0, g_afterMb = 0, g_beforeMb = 0;
 
 QList<TextWindow *> textWindows()
@@ -209,6 +215,7 @@ void throughWindow(const char *name, Op op)
 {
     static LoopProbe probe;
     QApplication::processEvents();
+    resetPeak();
     probe.start();
     QElapsedTimer t;
     t.start();
@@ -216,15 +223,29 @@ void throughWindow(const char *name, Op op)
     QApplication::processEvents();
     g_times[name].work += double(t.nsecsElapsed()) / 1e9;
     g_stalls[name].push_back(probe.stop());
+    g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
+    g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
 }
 
+void closeTextWindows()
+{
+    for (TextWindow *t : textWindows())
+        t->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A floor that returns FloorSeconds counts those.
 template <typename Op>
 void floorOf(const char *name, Op op)
 {
     QElapsedTimer t;
     t.start();
-    op();
-    g_times[name].bare += double(t.nsecsElapsed()) / 1e9;
+    if constexpr (std::is_same_v<decltype(op()), FloorSeconds>) {
+        g_times[name].bare += op().seconds;
+    } else {
+        op();
+        g_times[name].bare += double(t.nsecsElapsed()) / 1e9;
+    }
 }
 
 void windowTour(Stage &s)
@@ -242,9 +263,19 @@ void windowTour(Stage &s)
             while (t->loading())
                 QApplication::processEvents();
     });
-    for (TextWindow *t : textWindows())
-        t->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeTextWindows();
+    // The window's part of the export on its own: the exported text shown,
+    // until every line was found.
+    {
+        QString text = TextHelpers::readFileText(s.page().workflow().exportPath());
+        throughWindow("the text window alone", [&text] {
+            TextWindow *t = TextWindow::showTextInNotepad(text);
+            text = QString();
+            while (t->loading())
+                QApplication::processEvents();
+        });
+        closeTextWindows();
+    }
     throughWindow("delete", [&s] { s.page().cmmTouZhu_Click(5); });
 }
 
@@ -270,6 +301,14 @@ void floorTour(Stage &s)
         }
         benchmark::DoNotOptimize(bareReadFile(s.floorExport).size());
     });
+    floorOf("the text window alone", [&s] {
+        // The exported text's lines counted.
+        const QString text = TextHelpers::readFileText(s.floorExport);
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(text.count(QLatin1Char('\n')));
+        return FloorSeconds{double(t.nsecsElapsed()) / 1e9};
+    });
     floorOf("delete", [] { bareExec("DELETE FROM 日志表"); });
 }
 
@@ -290,12 +329,10 @@ void BM_BigBetTour(benchmark::State &state)
     for (auto _ : state) {
         if (floorFirst)
             floorTour(s);
-        resetPeak();
         QElapsedTimer t;
         t.start();
         windowTour(s);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        g_peakMb = std::max(g_peakMb, statusMb("VmHWM"));
         g_afterMb = statusMb("VmRSS");
         if (!floorFirst)
             floorTour(s);
@@ -314,8 +351,8 @@ void report()
         if (v.empty())
             continue;
         std::sort(v.begin(), v.end());
-        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f\n", name, v.front(), v[v.size() / 2], v.back(),
-                    g_times[name].ratio());
+        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f   peak %.0f MB\n", name, v.front(), v[v.size() / 2],
+                    v.back(), g_times[name].ratio(), g_opPeakMb[name]);
     }
     std::printf("memory before the tours: %.0f MB\n", g_beforeMb);
     std::printf("peak memory of the window's tours: %.0f MB (goal under 500)\n", g_peakMb);
