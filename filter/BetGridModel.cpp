@@ -29,18 +29,28 @@ BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent)
 void BetGridModel::refresh()
 {
     int count = 0;
+    bool seekable = false;
     try {
         // SQLite counts the pages of the narrowest index, not the rows.
         count = Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(0);
+        // Two seeks, in the indexes of 期号 and of 序号.
+        seekable = !Sql::scalarInt(Sql::mainDb(),
+                                   QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号 IS NULL OR 序号 IS NULL LIMIT 1"));
     } catch (const DbError &) {
         // The grid shows no rows; the next refresh tries again.
+        count = 0;
     }
     beginResetModel();
     m_count = count;
+    m_keysSeekable = seekable;
     m_windows.clear();
     m_windows.squeeze();
     endResetModel();
 }
+
+namespace {
+bool isWholeNumber(const QVariant &v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; }
+}  // namespace
 
 std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
 {
@@ -49,15 +59,37 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
     std::vector<Row> rows;
     if (n <= 0)
         return rows;
-    // The index in the grid's order is walked from the nearer end, so the
-    // last rows cost what the first rows cost.
-    const int after = m_count - first - n;
-    const bool fromEnd = after < first;
-    const QString order = fromEnd ? QStringLiteral("期号 DESC,序号 DESC,ID DESC") : QStringLiteral("期号,序号,ID");
-    SqliteStatement st(Sql::mainDb(), QStringLiteral("SELECT %1 FROM 日志表 ORDER BY %2 LIMIT ? OFFSET ?")
-                                          .arg(m_columnList, order));
-    st.bindInt(1, n);
-    st.bindInt(2, fromEnd ? after : first);
+    // Beside a window held, the rows follow (or go before) its last (first)
+    // row in the index: a seek. Without Nulls in the keys, whose places the
+    // comparison cannot tell, and with whole numbers in the row's keys.
+    const auto keyOf = [](const Row &r) {
+        return isWholeNumber(r[QiHao]) && isWholeNumber(r[XuHao]) ? std::optional<Row>(r) : std::nullopt;
+    };
+    std::optional<Row> after, before;
+    if (m_keysSeekable) {
+        if (const auto w = m_windows.constFind(index - 1); w != m_windows.constEnd() && int(w->rows.size()) == kWindowRows)
+            after = keyOf(w->rows.back());
+        if (const auto w = m_windows.constFind(index + 1); !after && w != m_windows.constEnd() && !w->rows.empty())
+            before = keyOf(w->rows.front());
+    }
+    // Else the index is walked from the nearer end, so the last rows cost
+    // what the first rows cost.
+    const int behind = m_count - first - n;
+    const bool backwards = before || (!after && behind < first);
+    QString sql = QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM 日志表");
+    if (after || before)
+        sql += after ? QStringLiteral(" WHERE (期号,序号,ID) > (?,?,?)") : QStringLiteral(" WHERE (期号,序号,ID) < (?,?,?)");
+    sql += backwards ? QStringLiteral(" ORDER BY 期号 DESC,序号 DESC,ID DESC") : QStringLiteral(" ORDER BY 期号,序号,ID");
+    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    SqliteStatement st(Sql::mainDb(), sql);
+    int parameter = 0;
+    if (const std::optional<Row> &key = after ? after : before) {
+        st.bindInt(++parameter, (*key)[QiHao].toLongLong());
+        st.bindInt(++parameter, (*key)[XuHao].toLongLong());
+        st.bindInt(++parameter, (*key)[ID].toLongLong());
+    }
+    st.bindInt(++parameter, n);
+    st.bindInt(++parameter, after || before ? 0 : backwards ? behind : first);
     rows.reserve(size_t(n));
     while (st.step()) {
         Row r;
@@ -70,7 +102,7 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
         }
         rows.push_back(std::move(r));
     }
-    if (fromEnd)
+    if (backwards)
         std::reverse(rows.begin(), rows.end());
     return rows;
 }

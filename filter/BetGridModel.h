@@ -2,16 +2,17 @@
 // The bet-list grid's model: every row of 日志表, ordered by 期号, 序号 and
 // then ID so that rows with equal running numbers keep one order. It knows
 // how many rows there are and reads a window of rows as the views ask for
-// it, from the index in the grid's order (from the nearer end of the list),
-// keeping only a few windows in memory: a list of millions of bets is shown,
-// scrolled and refreshed without being loaded. The view hides the ID and the
-// mark columns.
+// it, from the index in the grid's order: by a seek from the edge of a
+// window held beside it, else from the nearer end of the list; only a few
+// windows stay in memory. A list of millions of bets is shown, scrolled and
+// refreshed without being loaded. The view hides the ID and the mark columns.
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QVariant>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class BetGridModel : public QAbstractTableModel {
@@ -57,6 +58,9 @@ private:
     std::vector<Row> readWindow(int index) const;
 
     int m_count = 0;
+    // No key of the grid's order is a Null: a window beside one held is
+    // found by a seek from that window's edge.
+    bool m_keysSeekable = false;
     QString m_columnList;
     mutable QHash<int, Window> m_windows;
     mutable quint64 m_useCounter = 0;

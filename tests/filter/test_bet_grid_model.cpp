@@ -76,6 +76,38 @@ TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
     }
 }
 
+// Scrolled window after window, down and then up, the rows stand in SQLite's
+// order whatever the keys hold, with or without Nulls among them.
+TEST_F(BetGrid, ScrollsInSqlitesOrderWhateverTheKeysHold)
+{
+    const char *const fills[] = {
+        "i % 37 - 5, 26030101 + i % 3",                                    // repeated and negative numbers
+        "CASE WHEN i % 50 = 0 THEN 'x' || i WHEN i % 7 = 0 THEN i / 3.0 ELSE i % 90 END, 5",  // texts, reals
+        "CASE WHEN i % 11 = 0 THEN NULL ELSE i % 40 END, CASE WHEN i % 13 = 0 THEN NULL ELSE 5 + i % 2 END",
+    };
+    for (const char *fill : fills) {
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        Sql::exec(Sql::mainDb(), QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+            "INSERT INTO 日志表 (ID,序号,期号) SELECT i, %1 FROM k").arg(QString::fromUtf8(fill)));
+        QList<qint64> want;
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"));
+        while (q.next())
+            want << q.value(0).toLongLong();
+        for (bool down : {true, false}) {
+            BetGridModel model;
+            model.refresh();
+            ASSERT_EQ(model.rowCount(), 3000) << fill;
+            QList<qint64> ids;
+            for (int r = 0; r < 3000; ++r)
+                ids << model.idAt(down ? r : 2999 - r);
+            if (!down)
+                std::reverse(ids.begin(), ids.end());
+            EXPECT_EQ(ids, want) << fill << (down ? " down" : " up");
+        }
+    }
+}
+
 TEST_F(BetGrid, HidesTheIdAndTheMarks)
 {
     QStringList shown;
@@ -183,6 +215,11 @@ TEST_F(BetGrid, ShowsTheRightRowsOfMillionsHoldingOnlyWhatIsInView)
     }
     EXPECT_LE(model.cachedRows(), BetGridModel::kWindowRows * BetGridModel::kMaxWindows);
     EXPECT_FALSE(model.value(kBig, BetGridModel::ID).isValid());
+    // Scrolled down through the middle and up near the end, window after window.
+    for (int p = 1400000; p < 1402000; p += 97)
+        EXPECT_EQ(model.idAt(p), bigRowAt(p).id) << p;
+    for (int p = 2600600; p > 2598000; p -= 131)
+        EXPECT_EQ(model.idAt(p), bigRowAt(p).id) << p;
 
     // An import: rows of an earlier issue come first, rows of the last issue
     // with higher numbers last.
