@@ -114,9 +114,10 @@ void BetsPage::refreshGrid_RZ()
 {
     const int before = m_model->rowCount();
     m_model->refresh();
-    // Rows went (a list deleted, a run or keeping the best): what reading
-    // and deleting them took is given back to the system.
-    if (m_model->rowCount() < before)
+    // Rows came or went (an import, a list deleted, a run, keeping the
+    // best): what reading, writing and deleting them took is given back to
+    // the system. A visit of the page, which changed nothing, leaves it.
+    if (m_model->rowCount() != before)
         MemoryRelease::giveBack();
     // A grid bound anew stands on its first row; the workflow offers that
     // row's issue (the reset of the model left no current row).
