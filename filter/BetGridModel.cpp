@@ -28,18 +28,30 @@ BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent)
 
 void BetGridModel::refresh()
 {
+    // Nothing changed since the rows were counted (a visit of the page): the
+    // count and the windows held stand.
+    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
+    if (stamp && stamp == m_counted) {
+        beginResetModel();
+        endResetModel();
+        return;
+    }
     int count = 0;
-    bool seekable = false;
+    bool seekable = false, counted = false;
     try {
         // SQLite counts the pages of the narrowest index, not the rows.
         count = Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(0);
         // Two seeks, in the indexes of 期号 and of 序号.
         seekable = !Sql::scalarInt(Sql::mainDb(),
                                    QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号 IS NULL OR 序号 IS NULL LIMIT 1"));
+        counted = true;
     } catch (const DbError &) {
         // The grid shows no rows; the next refresh tries again.
         count = 0;
+        seekable = false;
     }
+    // Taken before the count: a change in between counts again next time.
+    m_counted = counted ? stamp : std::nullopt;
     beginResetModel();
     m_count = count;
     m_keysSeekable = seekable;

@@ -7,6 +7,8 @@
 // windows stay in memory. A list of millions of bets is shown, scrolled and
 // refreshed without being loaded. The view hides the ID and the mark columns.
 
+#include "store/SqliteStatement.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QVariant>
@@ -58,6 +60,8 @@ private:
     std::vector<Row> readWindow(int index) const;
 
     int m_count = 0;
+    // The state of the database when the rows were counted.
+    std::optional<Sql::DataStamp> m_counted;
     // No key of the grid's order is a Null: a window beside one held is
     // found by a seek from that window's edge.
     bool m_keysSeekable = false;

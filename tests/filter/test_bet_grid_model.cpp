@@ -108,6 +108,41 @@ TEST_F(BetGrid, ScrollsInSqlitesOrderWhateverTheKeysHold)
     }
 }
 
+// A refresh after which nothing changed (a visit of the page) reads nothing
+// again; any change of the database counts and reads anew.
+TEST_F(BetGrid, ARefreshWithoutAChangeKeepsWhatItRead)
+{
+    storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}, 26030101);
+    BetGridModel model;
+    model.refresh();
+    EXPECT_EQ(model.value(1, BetGridModel::HaoMa1).toInt(), 2);
+    ASSERT_EQ(model.cachedRows(), 2);
+    model.refresh();
+    EXPECT_EQ(model.cachedRows(), 2) << "nothing changed";
+    EXPECT_EQ(model.rowCount(), 2);
+
+    struct Change {
+        const char *sql;
+        int rows;
+    };
+    const Change changes[] = {
+        {"UPDATE 日志表 SET 号码1=7 WHERE ID=2", 2},
+        {"INSERT INTO 日志表 (ID,序号,期号,号码1) VALUES (9,3,26030101,7)", 3},
+        {"DELETE FROM 日志表 WHERE ID=1", 2},
+        {"DELETE FROM 日志表", 0},
+    };
+    for (const Change &c : changes) {
+        model.value(0, BetGridModel::HaoMa1);
+        Sql::exec(Sql::mainDb(), QString::fromUtf8(c.sql));
+        model.refresh();
+        EXPECT_EQ(model.cachedRows(), 0) << c.sql;
+        EXPECT_EQ(model.rowCount(), c.rows) << c.sql;
+        if (c.rows > 0) {
+            EXPECT_EQ(model.value(c.rows - 1, BetGridModel::HaoMa1).toInt(), 7) << c.sql;
+        }
+    }
+}
+
 TEST_F(BetGrid, HidesTheIdAndTheMarks)
 {
     QStringList shown;
