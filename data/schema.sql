@@ -86,6 +86,9 @@ CREATE TABLE 日志表 (
 );
 CREATE INDEX 日志表_期号 ON 日志表 (期号);
 CREATE INDEX 日志表_序号 ON 日志表 (序号);
+-- The grid's order (期号, 序号, then ID, which every index entry ends with):
+-- the grid reads the rows it shows from here, however long the list.
+CREATE INDEX 日志表_期号_序号 ON 日志表 (期号, 序号);
 
 -- Condition store: one whole number per ID; the ID ranges are fixed blocks.
 CREATE TABLE 过滤条件 (

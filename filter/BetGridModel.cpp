@@ -1,8 +1,9 @@
 #include "filter/BetGridModel.h"
 
-#include "filter/RowOrder.h"
-#include "store/SqliteStatement.h"
 #include "store/Sql.h"
+#include "store/SqliteStatement.h"
+
+#include <algorithm>
 
 namespace {
 const std::array<const char16_t *, BetGridModel::kColumns> kNames = {
@@ -17,66 +18,134 @@ QString BetGridModel::columnName(int column)
 
 bool BetGridModel::isHiddenColumn(int column) { return column == ID || column >= GuoLuBiaoJi; }
 
-BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-bool BetGridModel::readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows)
+BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     QStringList columns;
     for (int c = 0; c < kColumns; ++c)
         columns << columnName(c);
-    SqliteStatement st(Sql::mainDb(),
-                       QStringLiteral("SELECT %1 FROM 日志表%2").arg(columns.join(QLatin1Char(',')), order));
-    // The order is kept in 32-bit keys where a Null sorts first, as in SQLite;
-    // a key that is no such whole number needs SQLite's own order.
-    bool plainKeys = true;
-    while (st.step()) {
-        ids.push_back(st.columnInt(0));
-        Row r;
-        for (int c = 1; c < kColumns; ++c) {
-            bool null = false;
-            const std::optional<qint32> v = st.columnInt32(c, &null);
-            r[size_t(c - 1)] = null ? kNull : v ? *v : qint32(st.columnInt(c));
-            if ((c == XuHao || c == QiHao) && !null && (!v || *v == kNull))
-                plainKeys = false;
-        }
-        rows.push_back(r);
-    }
-    return plainKeys;
+    m_columnList = columns.join(QLatin1Char(','));
 }
 
 void BetGridModel::refresh()
 {
-    std::vector<qint64> ids;
-    std::vector<Row> rows;
-    bool sortHere = false;
-    try {
-        // In the table's own order, without a sort in SQLite, then put in the
-        // grid's order here (most lists are in it already).
-        sortHere = readRows(QString(), ids, rows);
-        if (!sortHere) {
-            ids.clear();
-            rows.clear();
-            readRows(QStringLiteral(" ORDER BY 期号 ASC, 序号 ASC, ID ASC"), ids, rows);
-        }
-    } catch (const DbError &) {
-        // The grid shows what could be read; the next refresh tries again.
+    // Nothing changed since the rows were counted (a visit of the page): the
+    // count and the windows held stand.
+    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
+    if (stamp && stamp == m_counted) {
+        beginResetModel();
+        endResetModel();
+        return;
     }
-    if (sortHere)
-        RowOrder::sortTogether(
-            [&ids, &rows](size_t a, size_t b) {
-                const Row &x = rows[a], &y = rows[b];
-                constexpr size_t issue = QiHao - 1, seq = XuHao - 1;
-                if (x[issue] != y[issue])
-                    return x[issue] < y[issue];
-                if (x[seq] != y[seq])
-                    return x[seq] < y[seq];
-                return ids[a] < ids[b];
-            },
-            ids, rows);
+    int count = 0;
+    bool seekable = false, counted = false;
+    try {
+        // SQLite counts the pages of the narrowest index, not the rows.
+        count = Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(0);
+        // Two seeks, in the indexes of 期号 and of 序号.
+        seekable = !Sql::scalarInt(Sql::mainDb(),
+                                   QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号 IS NULL OR 序号 IS NULL LIMIT 1"));
+        counted = true;
+    } catch (const DbError &) {
+        // The grid shows no rows; the next refresh tries again.
+        count = 0;
+        seekable = false;
+    }
+    // Taken before the count: a change in between counts again next time.
+    m_counted = counted ? stamp : std::nullopt;
     beginResetModel();
-    m_ids = std::move(ids);
-    m_rows = std::move(rows);
+    m_count = count;
+    m_keysSeekable = seekable;
+    m_windows.clear();
+    m_windows.squeeze();
     endResetModel();
+}
+
+namespace {
+bool isWholeNumber(const QVariant &v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; }
+}  // namespace
+
+std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
+{
+    const int first = index * kWindowRows;
+    const int n = std::min(kWindowRows, m_count - first);
+    std::vector<Row> rows;
+    if (n <= 0)
+        return rows;
+    // Beside a window held, the rows follow (or go before) its last (first)
+    // row in the index: a seek. Without Nulls in the keys, whose places the
+    // comparison cannot tell, and with whole numbers in the row's keys.
+    const auto keyOf = [](const Row &r) {
+        return isWholeNumber(r[QiHao]) && isWholeNumber(r[XuHao]) ? std::optional<Row>(r) : std::nullopt;
+    };
+    std::optional<Row> after, before;
+    if (m_keysSeekable) {
+        if (const auto w = m_windows.constFind(index - 1); w != m_windows.constEnd() && int(w->rows.size()) == kWindowRows)
+            after = keyOf(w->rows.back());
+        if (const auto w = m_windows.constFind(index + 1); !after && w != m_windows.constEnd() && !w->rows.empty())
+            before = keyOf(w->rows.front());
+    }
+    // Else the index is walked from the nearer end, so the last rows cost
+    // what the first rows cost.
+    const int behind = m_count - first - n;
+    const bool backwards = before || (!after && behind < first);
+    QString sql = QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM 日志表");
+    if (after || before)
+        sql += after ? QStringLiteral(" WHERE (期号,序号,ID) > (?,?,?)") : QStringLiteral(" WHERE (期号,序号,ID) < (?,?,?)");
+    sql += backwards ? QStringLiteral(" ORDER BY 期号 DESC,序号 DESC,ID DESC") : QStringLiteral(" ORDER BY 期号,序号,ID");
+    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    SqliteStatement st(Sql::mainDb(), sql);
+    int parameter = 0;
+    if (const std::optional<Row> &key = after ? after : before) {
+        st.bindInt(++parameter, (*key)[QiHao].toLongLong());
+        st.bindInt(++parameter, (*key)[XuHao].toLongLong());
+        st.bindInt(++parameter, (*key)[ID].toLongLong());
+    }
+    st.bindInt(++parameter, n);
+    st.bindInt(++parameter, after || before ? 0 : backwards ? behind : first);
+    rows.reserve(size_t(n));
+    while (st.step()) {
+        Row r;
+        for (int c = 0; c < kColumns; ++c) {
+            bool null = false;
+            if (const std::optional<qint32> v = st.columnInt32(c, &null); v && !null)
+                r[size_t(c)] = c == ID ? QVariant(qint64(*v)) : QVariant(*v);
+            else if (!null)
+                r[size_t(c)] = st.columnIsInteger(c) ? QVariant(st.columnInt(c)) : QVariant(st.columnText(c));
+        }
+        rows.push_back(std::move(r));
+    }
+    if (backwards)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+const BetGridModel::Window &BetGridModel::window(int index) const
+{
+    auto it = m_windows.find(index);
+    if (it == m_windows.end()) {
+        Window w;
+        try {
+            w.rows = readWindow(index);
+        } catch (const DbError &) {
+            // A failed read shows empty cells; the next refresh tries again.
+        }
+        if (m_windows.size() >= kMaxWindows) {
+            auto oldest = std::min_element(m_windows.begin(), m_windows.end(),
+                                           [](const Window &a, const Window &b) { return a.lastUse < b.lastUse; });
+            m_windows.erase(oldest);
+        }
+        it = m_windows.insert(index, std::move(w));
+    }
+    it->lastUse = ++m_useCounter;
+    return *it;
+}
+
+int BetGridModel::cachedRows() const
+{
+    int n = 0;
+    for (const Window &w : m_windows)
+        n += int(w.rows.size());
+    return n;
 }
 
 qint32 BetGridModel::issueAt(int row) const
@@ -85,19 +154,18 @@ qint32 BetGridModel::issueAt(int row) const
     return v.isValid() ? v.toInt() : 0;
 }
 
-qint64 BetGridModel::idAt(int row) const { return row >= 0 && row < rowCount() ? m_ids[size_t(row)] : 0; }
+qint64 BetGridModel::idAt(int row) const { return value(row, ID).toLongLong(); }
 
 QVariant BetGridModel::value(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns)
+    if (row < 0 || row >= m_count || column < 0 || column >= kColumns)
         return QVariant();
-    if (column == ID)
-        return m_ids[size_t(row)];
-    const qint32 v = m_rows[size_t(row)][size_t(column - 1)];
-    return v == kNull ? QVariant() : QVariant(v);
+    const Window &w = window(row / kWindowRows);
+    const size_t r = size_t(row % kWindowRows);
+    return r < w.rows.size() ? w.rows[r][size_t(column)] : QVariant();
 }
 
-int BetGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int BetGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }
 
 int BetGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumns; }
 

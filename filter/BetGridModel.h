@@ -1,16 +1,20 @@
 #pragma once
 // The bet-list grid's model: every row of 日志表, ordered by 期号, 序号 and
-// then ID so that rows with equal running numbers keep one order. The rows
-// are read once per refresh into a compact array (about 60 bytes a row), so
-// an imported list of tens of thousands of bets scrolls without a query per
-// screen; they are read in the table's own order and put in the grid's here
-// (see RowOrder). The view hides the ID and the mark columns.
+// then ID so that rows with equal running numbers keep one order. It knows
+// how many rows there are and reads a window of rows as the views ask for
+// it, from the index in the grid's order: by a seek from the edge of a
+// window held beside it, else from the nearer end of the list; only a few
+// windows stay in memory. A list of millions of bets is shown, scrolled and
+// refreshed without being loaded. The view hides the ID and the mark columns.
+
+#include "store/SqliteStatement.h"
 
 #include <QAbstractTableModel>
-#include <QSqlDatabase>
+#include <QHash>
+#include <QVariant>
 
 #include <array>
-#include <limits>
+#include <optional>
 #include <vector>
 
 class BetGridModel : public QAbstractTableModel {
@@ -20,6 +24,8 @@ public:
     static constexpr int kColumns = 13;
     enum Column { ID = 0, XuHao = 1, QiHao = 2, HaoMa1 = 3, MaiZhong = 8, GuoLuBiaoJi = 9, ShuoSuiBiaoJi = 10,
                   JingXuanBiaoJi = 11, LinShiShuJu = 12 };
+    static constexpr int kWindowRows = 256;
+    static constexpr int kMaxWindows = 12;
     static QString columnName(int column);
     // The columns the grid does not show: ID and the four marks.
     static bool isHiddenColumn(int column);
@@ -27,9 +33,12 @@ public:
     // Reads MainConnection at each refresh (the page exists before it opens).
     explicit BetGridModel(QObject *parent = nullptr);
 
-    // Reads the whole table again. A table that cannot be read leaves the
-    // model empty, without a message.
+    // Counts the table's rows again and forgets the rows held; the views read
+    // what they show anew. A table that cannot be read leaves the model
+    // empty, without a message.
     void refresh();
+    // Rows currently held in memory.
+    int cachedRows() const;
 
     qint32 issueAt(int row) const;
     qint64 idAt(int row) const;
@@ -42,15 +51,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // Columns 1..12 as 32-bit values; kNull stands for a Null.
-    using Row = std::array<qint32, kColumns - 1>;
-    static constexpr qint32 kNull = std::numeric_limits<qint32>::min();
+    using Row = std::array<QVariant, kColumns>;
+    struct Window {
+        std::vector<Row> rows;
+        quint64 lastUse = 0;
+    };
+    const Window &window(int index) const;
+    std::vector<Row> readWindow(int index) const;
 
-    // Appends every row of 日志表 read in the given order (an ORDER BY
-    // clause, or none for the table's own); false when a 序号 or 期号 is no
-    // whole number that the compact row holds exactly.
-    static bool readRows(const QString &order, std::vector<qint64> &ids, std::vector<Row> &rows);
-
-    std::vector<qint64> m_ids;
-    std::vector<Row> m_rows;
+    int m_count = 0;
+    // The state of the database when the rows were counted.
+    std::optional<Sql::DataStamp> m_counted;
+    // No key of the grid's order is a Null: a window beside one held is
+    // found by a seek from that window's edge.
+    bool m_keysSeekable = false;
+    QString m_columnList;
+    mutable QHash<int, Window> m_windows;
+    mutable quint64 m_useCounter = 0;
 };

@@ -150,4 +150,25 @@ std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std:
     return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
 }
 
+std::optional<DataStamp> dataStamp(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        return std::nullopt;
+    try {
+        DataStamp stamp;
+        stamp.handle = handle;
+        stamp.changes = sqlite3_total_changes64(handle);
+        SqliteStatement data(db, QStringLiteral("PRAGMA data_version"));
+        SqliteStatement schema(db, QStringLiteral("PRAGMA schema_version"));
+        if (!data.step() || !schema.step())
+            return std::nullopt;
+        stamp.dataVersion = data.columnInt(0);
+        stamp.schemaVersion = schema.columnInt(0);
+        return stamp;
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace Sql

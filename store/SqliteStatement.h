@@ -70,4 +70,15 @@ namespace Sql {
 // the answer is always the one a QSqlQuery gives.
 std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
 
+// What tells whether anything in the database may have changed since it
+// was taken: the connection, the rows its statements changed, and the data
+// and schema versions (which other connections move). Equal stamps mean
+// nothing changed; nothing when db is not open or cannot be asked.
+struct DataStamp {
+    const void *handle = nullptr;
+    qint64 changes = 0, dataVersion = 0, schemaVersion = 0;
+    bool operator==(const DataStamp &) const = default;
+};
+std::optional<DataStamp> dataStamp(const QSqlDatabase &db);
+
 }  // namespace Sql

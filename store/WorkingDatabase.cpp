@@ -371,10 +371,12 @@ void WorkingDatabase::openDatabase()
         closeDatabase();
         throw error;
     }
-    // An archive from before the indexes of the draw history gets them once;
-    // without them (a full disk) the same answers are only slower.
+    // An archive from before the indexes of the draw history and of the bet
+    // grid's order gets them once; without them (a full disk) the same
+    // answers are only slower.
     q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_开奖日期 ON 历史记录 (开奖日期)"));
     q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_期号 ON 历史记录 (期号)"));
+    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 日志表_期号_序号 ON 日志表 (期号, 序号)"));
 }
 
 void WorkingDatabase::closeDatabase()

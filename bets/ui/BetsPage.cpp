@@ -6,6 +6,7 @@
 #include "filter/BetGridModel.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
+#include "store/MemoryRelease.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"
@@ -111,7 +112,13 @@ void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
 void BetsPage::refreshGrid_RZ()
 {
+    const int before = m_model->rowCount();
     m_model->refresh();
+    // Rows came or went (an import, a list deleted, a run, keeping the
+    // best): what reading, writing and deleting them took is given back to
+    // the system. A visit of the page, which changed nothing, leaves it.
+    if (m_model->rowCount() != before)
+        MemoryRelease::giveBack();
     // A grid bound anew stands on its first row; the workflow offers that
     // row's issue (the reset of the model left no current row).
     if (m_model->rowCount() > 0)

@@ -1,8 +1,10 @@
 #include "store/ui/TextWindow.h"
 
 #include "store/Gbk.h"
+#include "store/MemoryRelease.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "store/ui/LargeTextView.h"
 #include "widgets/DialogRunner.h"
 
 #include <QAction>
@@ -11,8 +13,20 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+namespace {
+// The text with CR LF line ends and nothing else, as the window saves it.
+QString withCrLf(QStringView text)
+{
+    QString out = text.toString();
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return out;
+}
+}  // namespace
 
 TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -20,6 +34,7 @@ TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Q
     setWindowTitle(QStringLiteral("无标题 - 文本"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto *menus = new QMenuBar(this);
     QMenu *file = menus->addMenu(QStringLiteral("文件(&F)"));
     QAction *save = file->addAction(QStringLiteral("另存为(&A)..."));
@@ -29,12 +44,49 @@ TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Q
     connect(close, &QAction::triggered, this, &QWidget::close);
     layout->setMenuBar(menus);
 
-    m_edit = new QPlainTextEdit(this);
-    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    layout->addWidget(m_edit);
+    if (text.size() <= kLongText) {
+        m_edit = new QPlainTextEdit(this);
+        m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        layout->addWidget(m_edit);
+    } else {
+        // The view shares the text; the lines are found a slice at a time
+        // while the event loop turns.
+        m_long = new LargeTextView(text, this);
+        layout->addWidget(m_long);
+        m_bar = new QProgressBar(this);
+        m_bar->setTextVisible(false);
+        m_bar->hide();
+        layout->addWidget(m_bar);
+        m_progress = std::make_unique<BarProgress>(*m_bar, std::function<void(const QString &)>());
+        m_progress->start(int(text.size() / kStepChars) + 1);
+        m_steps.setInterval(0);
+        connect(&m_steps, &QTimer::timeout, this, &TextWindow::findMoreLines);
+        m_steps.start();
+    }
     resize(640, 480);
+}
+
+TextWindow::~TextWindow()
+{
+    m_steps.stop();
+    if (m_long) {
+        // The long text's memory goes back to the system with the window.
+        delete m_long;
+        m_long = nullptr;
+        MemoryRelease::giveBack();
+    }
+}
+
+void TextWindow::findMoreLines()
+{
+    const bool more = m_long->findMoreLines(kStepChars);
+    m_progress->setValue(int(m_long->scanned() / kStepChars));
+    if (!more) {
+        m_steps.stop();
+        m_progress->finish();
+    }
 }
 
 TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
@@ -48,7 +100,12 @@ TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
     return w;
 }
 
-QString TextWindow::text() const { return m_edit->toPlainText(); }
+QString TextWindow::text() const
+{
+    if (m_long)
+        return QString(m_long->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return m_edit->toPlainText();
+}
 
 bool TextWindow::saveAs()
 {
@@ -61,12 +118,24 @@ bool TextWindow::saveAs()
 
 bool TextWindow::saveTo(const QString &path)
 {
-    QString text = m_edit->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QSaveFile file(path);
     // QSaveFile would keep the mode of the file it replaces, however open.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(Gbk::encode(text)) < 0 || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly) &&
+                   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (m_long) {
+        // A slice at a time, each ending after a line end, so a long text is
+        // never copied whole.
+        const QStringView all(m_long->text());
+        for (qsizetype at = 0; written && at < all.size();) {
+            qsizetype end = all.indexOf(u'\n', std::min(all.size(), at + kStepChars));
+            end = end < 0 ? all.size() : end + 1;
+            written = file.write(Gbk::encode(withCrLf(all.mid(at, end - at)))) >= 0;
+            at = end;
+        }
+    } else {
+        written = written && file.write(Gbk::encode(withCrLf(m_edit->toPlainText()))) >= 0;
+    }
+    if (!written || !file.commit()) {
         Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
         return false;
     }

@@ -3,15 +3,32 @@
 // editor: the text stands in an editable, unsaved document that can be saved
 // as a GBK file with CR LF line ends. Each export opens a new window, which
 // the main window does not wait for.
+//
+// A long text (an export of millions of bets) is not laid out as a document:
+// it stands read-only in a view that paints only the lines in view, and its
+// lines are found in steps between which the window stays live, a bar at the
+// foot of the window showing how far that got. Closing the window gives the
+// memory the text held back.
 
+#include "widgets/BarProgress.h"
+
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+class LargeTextView;
 class QPlainTextEdit;
+class QProgressBar;
 
 class TextWindow : public QWidget {
     Q_OBJECT
 public:
+    // Texts longer than this many characters are shown in the long text's view.
+    static constexpr qsizetype kLongText = qsizetype(1) << 18;
+
     explicit TextWindow(const QString &text, QWidget *parent = nullptr);
+    ~TextWindow() override;
 
     // Opens a new window with text; it deletes itself when closed.
     static TextWindow *showTextInNotepad(const QString &text, QWidget *parent = nullptr);
@@ -22,6 +39,20 @@ public:
     // Writes the text to path in GBK with CR LF; false (and a message) when it cannot.
     bool saveTo(const QString &path);
 
+    // The view of a long text (null for a short one), its bar, and whether
+    // its lines are still being found.
+    LargeTextView *longTextView() const { return m_long; }
+    QProgressBar *loadingBar() const { return m_bar; }
+    bool loading() const { return m_steps.isActive(); }
+
 private:
+    // Characters looked through for line ends between two turns of the event loop.
+    static constexpr qsizetype kStepChars = qsizetype(1) << 22;
+    void findMoreLines();
+
     QPlainTextEdit *m_edit = nullptr;
+    LargeTextView *m_long = nullptr;
+    QProgressBar *m_bar = nullptr;
+    std::unique_ptr<BarProgress> m_progress;
+    QTimer m_steps;
 };

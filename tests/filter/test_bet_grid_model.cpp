@@ -2,6 +2,7 @@
 
 #include "filter/BetGridModel.h"
 #include "filter/CombinationTable.h"
+#include "store/SqliteStatement.h"
 
 namespace {
 
@@ -75,6 +76,73 @@ TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
     }
 }
 
+// Scrolled window after window, down and then up, the rows stand in SQLite's
+// order whatever the keys hold, with or without Nulls among them.
+TEST_F(BetGrid, ScrollsInSqlitesOrderWhateverTheKeysHold)
+{
+    const char *const fills[] = {
+        "i % 37 - 5, 26030101 + i % 3",                                    // repeated and negative numbers
+        "CASE WHEN i % 50 = 0 THEN 'x' || i WHEN i % 7 = 0 THEN i / 3.0 ELSE i % 90 END, 5",  // texts, reals
+        "CASE WHEN i % 11 = 0 THEN NULL ELSE i % 40 END, CASE WHEN i % 13 = 0 THEN NULL ELSE 5 + i % 2 END",
+    };
+    for (const char *fill : fills) {
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        Sql::exec(Sql::mainDb(), QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+            "INSERT INTO 日志表 (ID,序号,期号) SELECT i, %1 FROM k").arg(QString::fromUtf8(fill)));
+        QList<qint64> want;
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"));
+        while (q.next())
+            want << q.value(0).toLongLong();
+        for (bool down : {true, false}) {
+            BetGridModel model;
+            model.refresh();
+            ASSERT_EQ(model.rowCount(), 3000) << fill;
+            QList<qint64> ids;
+            for (int r = 0; r < 3000; ++r)
+                ids << model.idAt(down ? r : 2999 - r);
+            if (!down)
+                std::reverse(ids.begin(), ids.end());
+            EXPECT_EQ(ids, want) << fill << (down ? " down" : " up");
+        }
+    }
+}
+
+// A refresh after which nothing changed (a visit of the page) reads nothing
+// again; any change of the database counts and reads anew.
+TEST_F(BetGrid, ARefreshWithoutAChangeKeepsWhatItRead)
+{
+    storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}, 26030101);
+    BetGridModel model;
+    model.refresh();
+    EXPECT_EQ(model.value(1, BetGridModel::HaoMa1).toInt(), 2);
+    ASSERT_EQ(model.cachedRows(), 2);
+    model.refresh();
+    EXPECT_EQ(model.cachedRows(), 2) << "nothing changed";
+    EXPECT_EQ(model.rowCount(), 2);
+
+    struct Change {
+        const char *sql;
+        int rows;
+    };
+    const Change changes[] = {
+        {"UPDATE 日志表 SET 号码1=7 WHERE ID=2", 2},
+        {"INSERT INTO 日志表 (ID,序号,期号,号码1) VALUES (9,3,26030101,7)", 3},
+        {"DELETE FROM 日志表 WHERE ID=1", 2},
+        {"DELETE FROM 日志表", 0},
+    };
+    for (const Change &c : changes) {
+        model.value(0, BetGridModel::HaoMa1);
+        Sql::exec(Sql::mainDb(), QString::fromUtf8(c.sql));
+        model.refresh();
+        EXPECT_EQ(model.cachedRows(), 0) << c.sql;
+        EXPECT_EQ(model.rowCount(), c.rows) << c.sql;
+        if (c.rows > 0) {
+            EXPECT_EQ(model.value(c.rows - 1, BetGridModel::HaoMa1).toInt(), 7) << c.sql;
+        }
+    }
+}
+
 TEST_F(BetGrid, HidesTheIdAndTheMarks)
 {
     QStringList shown;
@@ -110,6 +178,109 @@ TEST_F(BetGrid, ReadsTensOfThousandsOfRows)
     EXPECT_EQ(model.value(0, BetGridModel::XuHao).toInt(), 1);
     EXPECT_EQ(model.idAt(0), 50000);
     EXPECT_EQ(model.value(49999, BetGridModel::HaoMa1 + 4).toInt(), 5 + 1 % 7);
+}
+
+// Three million rows of three issues, written in an order other than the
+// grid's: row i (ID i) is of issue 26030101 + i % 3, with 序号 running down
+// as i runs up, so the grid's position p holds a row found by arithmetic.
+constexpr int kMillion = 1000000;
+constexpr int kBig = 3 * kMillion;
+
+void storeBigList()
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+        "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数) "
+        "SELECT i, %2 - (i - 1) / 3, 26030101 + i % 3, 1 + i % 11, 1 + i % 7, 1 + i % 5, 1 + i % 3, 1 + i % 2, i % 6 "
+        "FROM k").arg(kBig).arg(kMillion));
+}
+
+struct BigRow {
+    qint64 id;
+    int xuHao, qiHao;
+};
+BigRow bigRowAt(int position)
+{
+    const int issue = position / kMillion, j = position % kMillion;
+    const qint64 id = 3LL * (kMillion - 1 - j) + (issue == 0 ? 3 : issue);
+    return {id, j + 1, 26030101 + issue};
+}
+
+// What SQLite's own ORDER BY puts at a position.
+QList<QVariant> sqliteRowAt(int position)
+{
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 日志表 ORDER BY 期号, 序号, ID LIMIT 1 OFFSET ?"),
+                            {position});
+    QList<QVariant> row;
+    if (q.next())
+        for (int c = 0; c < BetGridModel::kColumns; ++c)
+            row << q.value(c);
+    return row;
+}
+QList<QVariant> modelRowAt(const BetGridModel &model, int position)
+{
+    QList<QVariant> row;
+    for (int c = 0; c < BetGridModel::kColumns; ++c)
+        row << model.data(model.index(position, c));
+    return row;
+}
+
+// The grid of three million rows holds only windows of what was asked for,
+// and shows the right rows at the top, in the middle and at the end; so it
+// does after rows were added before and after them (an import) and after
+// most rows of an issue went and the rest got scores (keeping the best).
+TEST_F(BetGrid, ShowsTheRightRowsOfMillionsHoldingOnlyWhatIsInView)
+{
+    storeBigList();
+    BetGridModel model;
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), kBig);
+    EXPECT_EQ(model.cachedRows(), 0) << "a refresh reads no rows";
+
+    const int positions[] = {0, 1, 255, 256, 999999, 1000000, 1499999, 1500000, 1500255, 2000000,
+                             2999743, 2999744, 2999999};
+    for (int p : positions) {
+        const BigRow want = bigRowAt(p);
+        EXPECT_EQ(model.idAt(p), want.id) << p;
+        EXPECT_EQ(model.value(p, BetGridModel::XuHao).toInt(), want.xuHao) << p;
+        EXPECT_EQ(model.issueAt(p), want.qiHao) << p;
+        EXPECT_EQ(model.value(p, BetGridModel::HaoMa1).toInt(), 1 + want.id % 11) << p;
+        EXPECT_EQ(model.value(p, BetGridModel::HaoMa1 + 4).toInt(), 1 + want.id % 2) << p;
+        EXPECT_EQ(model.data(model.index(p, BetGridModel::MaiZhong)).toInt(), want.id % 6) << p;
+    }
+    EXPECT_LE(model.cachedRows(), BetGridModel::kWindowRows * BetGridModel::kMaxWindows);
+    EXPECT_FALSE(model.value(kBig, BetGridModel::ID).isValid());
+    // Scrolled down through the middle and up near the end, window after window.
+    for (int p = 1400000; p < 1402000; p += 97)
+        EXPECT_EQ(model.idAt(p), bigRowAt(p).id) << p;
+    for (int p = 2600600; p > 2598000; p -= 131)
+        EXPECT_EQ(model.idAt(p), bigRowAt(p).id) << p;
+
+    // An import: rows of an earlier issue come first, rows of the last issue
+    // with higher numbers last.
+    Sql::exec(Sql::mainDb(), QStringLiteral(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
+        "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+        "SELECT %1 + i, %2 + i, CASE WHEN i <= 500 THEN 26030100 ELSE 26030103 END, 2, 3, 4, 5, 6 FROM k")
+                                 .arg(kBig).arg(kMillion));
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), kBig + 1000);
+    EXPECT_EQ(model.cachedRows(), 0);
+    for (int p : {0, 499, 500, 1500500, kBig + 499, kBig + 500, kBig + 999})
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "after the import, row " << p;
+    EXPECT_EQ(model.issueAt(0), 26030100);
+    EXPECT_EQ(model.idAt(kBig + 999), kBig + 1000);
+
+    // Keeping the best: the middle issue keeps every thousandth row, scored.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE 期号=26030102 AND ID % 1000 <> 0"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=ID % 97 WHERE 期号=26030102"));
+    model.refresh();
+    const int rows = model.rowCount();
+    ASSERT_EQ(rows, Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(-1));
+    ASSERT_LT(rows, kBig - 900000);
+    for (int p : {0, 500, kMillion + 499, kMillion + 500, kMillion + 1000, rows / 2, rows - 1})
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "after keeping the best, row " << p;
+    EXPECT_LE(model.cachedRows(), BetGridModel::kWindowRows * BetGridModel::kMaxWindows);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// The floors of the bet list's operations, shared by the benchmarks that
+// time them: the least work that leaves the rows each leaves, straight on
+// SQLite.
+
+#include "BenchRatio.h"
+
+#include "bets/BetScoring.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+// The floor of the import: the file's bytes and the five numbers of each
+// line read, the old rows gone and the new ones in, in one transaction.
+inline void bareImport(const QString &file, qint64 issue)
+{
+    std::vector<std::array<int, 5>> bets;
+    forEachNumberLine(bareReadFile(file), [&bets](const std::array<qint64, 8> &n, int count) {
+        if (count >= 5)
+            bets.push_back({int(n[0]), int(n[1]), int(n[2]), int(n[3]), int(n[4])});
+    });
+    storeBetRows(issue, bets);
+}
+
+// The floor of the keep-best: the rows and the ten draws before the issue
+// read, every row scored and the best chosen in memory, then the kept rows
+// marked and the others deleted in one transaction.
+inline void bareKeepBest(qint64 issue, qint64 topN)
+{
+    struct Scored {
+        qint64 score, seq, id;
+        bool operator<(const Scored &o) const { return score != o.score ? score < o.score : seq < o.seq; }
+    };
+    BetScoring::Window window;
+    {
+        BareStatement read("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 10");
+        read.bind(1, issue);
+        std::vector<std::array<qint16, 5>> newestFirst;
+        while (read.next())
+            newestFirst.push_back({qint16(read.integer(0)), qint16(read.integer(1)), qint16(read.integer(2)),
+                                   qint16(read.integer(3)), qint16(read.integer(4))});
+        // D(d, p): the d-th draw before the issue; fewer than ten fill the high indexes.
+        const size_t m = newestFirst.size();
+        for (size_t i = 0; i < m; ++i)
+            for (int p = 1; p <= 5; ++p) {
+                window.draws[10 - m + i + 1][size_t(p)] = newestFirst[i][size_t(p - 1)];
+                window.sums[10 - m + i + 1] += newestFirst[i][size_t(p - 1)];
+            }
+    }
+    const BetScoring::Vector reference = BetScoring::referenceVector(window);
+    std::vector<Scored> rows;
+    {
+        BareStatement read("SELECT ID,序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=?");
+        read.bind(1, issue);
+        while (read.next()) {
+            const std::array<int, 5> numbers{int(read.integer(2)), int(read.integer(3)), int(read.integer(4)),
+                                             int(read.integer(5)), int(read.integer(6))};
+            rows.push_back({BetScoring::score(window, reference, numbers), read.integer(1), read.integer(0)});
+        }
+    }
+    if (rows.empty())
+        return;
+    // The topN-th row by (score, 序号) sets the cut; rows equal to it on both keys come along.
+    const size_t cutAt = size_t(std::min<qint64>(std::max<qint64>(topN, 1), qint64(rows.size()))) - 1;
+    std::nth_element(rows.begin(), rows.begin() + qsizetype(cutAt), rows.end());
+    const Scored cut = rows[cutAt];
+    std::vector<qint64> kept;
+    for (const Scored &r : rows)
+        if (!(cut < r))
+            kept.push_back(r.id);
+    bareExec("BEGIN");
+    {
+        BareStatement mark("UPDATE 日志表 SET 临时数据=? WHERE ID=?");
+        for (qint64 id : kept)
+            mark.bind(1, BetScoring::kKept).bind(2, id).run();
+    }
+    bareDeleteRowsBut(issue, kept);
+    bareExec("COMMIT");
+}
+
+// The floor of the check: the draw read, then one UPDATE over the issue's
+// rows that counts their hits, and one read of the tally.
+inline qint64 bareCheck(qint64 issue)
+{
+    BareStatement draw("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?");
+    draw.bind(1, issue);
+    if (!draw.next())
+        return 0;
+    qint64 mask = 0;
+    for (int p = 0; p < 5; ++p) {
+        const qint64 n = draw.integer(p);
+        if (n >= 1 && n <= 11)
+            mask |= qint64(1) << n;
+    }
+    draw.reset();
+    bareExec("BEGIN");
+    BareStatement("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
+                  "((?1>>号码5)&1) WHERE 期号=?2")
+        .bind(1, mask)
+        .bind(2, issue)
+        .run();
+    const qint64 tally = bareSum("SELECT count(*),max(买中个数),sum(买中个数=5),sum(买中个数=4) FROM 日志表 WHERE 期号=?",
+                                 {issue});
+    bareExec("COMMIT");
+    return tally;
+}
