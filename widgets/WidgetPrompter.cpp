@@ -33,9 +33,16 @@ int WidgetPrompter::titleFitWidth(const QString &title, const QWidget *window)
     return fm.horizontalAdvance(title) + kTitleBarRoom * window->logicalDpiX() / 96;
 }
 
-void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title)
+QString WidgetPrompter::titleOr(const QString &title) const
 {
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    if (!title.isEmpty())
+        return title;
+    return m_untitled.isEmpty() ? QApplication::applicationDisplayName() : m_untitled;
+}
+
+void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title) const
+{
+    box.setWindowTitle(titleOr(title));
     box.setText(text);
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -125,7 +132,7 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
                               bool *cancelled)
 {
     QInputDialog dlg(parentWindow());
-    dlg.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(QStringLiteral("确定"));
