@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -149,12 +151,23 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
 QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
     const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
-    if (r.mode == FileDialogMode::Open)
-        return QFileDialog::getOpenFileName(parentWindow(), r.title, QString(), filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
-    QString path = QFileDialog::getSaveFileName(parentWindow(), r.title, r.defaultName, filter, nullptr,
-                                                QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
+    const bool open = r.mode == FileDialogMode::Open;
+    QFileDialog dialog(parentWindow(), r.title, open ? QString() : r.defaultName, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The size, type and date columns as wide as what they show; the name
+    // takes the rest.
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column)
+            header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    QString path = dialog.selectedFiles().value(0);
+    if (!open && !path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
         path += QLatin1Char('.') + r.ext;
     return path;
 }

@@ -59,8 +59,9 @@ protected:
     int runDriver(const QStringList &args, QString *out)
     {
         const QString driver = toolDir + "/tollisk_driver";
-        if (!QFileInfo::exists(driver))
+        if (!QFileInfo::exists(driver)) {
             EXPECT_TRUE(QFile::copy(TOLLISK_DRIVER, driver));
+        }
         return run(driver, args, out);
     }
 

@@ -168,7 +168,7 @@ TEST_F(QtTexts, FileDialogsAreQtsOwnAndChinese)
 // Chinese name, the main window's caption, never the file name "pravik".
 TEST_F(QtTexts, ABoxWithoutATitleCarriesTheProgramsChineseName)
 {
-    EXPECT_EQ(MainWindow::caption(), QStringLiteral("十一选五缩水软件"));
+    EXPECT_EQ(MainWindow::caption(), QStringLiteral("十一选五缩水过滤软件"));
     QString boxTitle, inputTitle;
     answerNextBox(QStringLiteral("确定"), [&](QMessageBox &box) { boxTitle = box.windowTitle(); });
     programPrompter().message(QStringLiteral("删除完成！"), PromptIcon::Information, PromptButtons::Ok, QString());

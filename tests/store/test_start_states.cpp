@@ -45,7 +45,7 @@ QSet<QList<int>> statesIn(const AppPaths &paths, const QString &scratch)
         }
         try {
             states.insert(drawsIn(path));
-        } catch (const std::exception &) {
+        } catch (...) {
             // A database without a draw history (the condition template).
         }
     }
