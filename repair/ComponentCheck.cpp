@@ -3,6 +3,8 @@
 #include "ComponentTable.h"
 #include "RepairError.h"
 
+#include <QStringList>
+
 #include <array>
 #include <climits>
 
@@ -135,9 +137,17 @@ RepairResult ComponentCheck::checkAndRepairComponents()
         absent[i] = !m_files.isPresent(nameOf(i));
         pump();
     }
+    QStringList copyErrors;
     for (int i = 0; i < kCount; ++i) {
-        if (absent[i])
-            m_files.copyIn(nameOf(i));
+        if (absent[i]) {
+            try {
+                m_files.copyIn(nameOf(i));
+            } catch (const CopyFailed &e) {
+                // Still missing: the report shows it, and the window lets the
+                // user repair again, ignore it or leave.
+                copyErrors << e.description();
+            }
+        }
         pump();
     }
 
@@ -173,6 +183,8 @@ RepairResult ComponentCheck::checkAndRepairComponents()
         else if (tried[i] && keyValue(name) != QLatin1String("3"))
             report += kCrLf + kCrLf + reportLine(name, unregisteredPattern(componentKind(name)));
     }
+    for (const QString &why : copyErrors)
+        report += kCrLf + kCrLf + why;
     result.report = report;
     return result;
 }

@@ -39,8 +39,11 @@ public:
     bool healthCheck() const;
 
     // Counts "Setup" up, copies what is missing and registers what needs it.
-    // Throws RepairError when a copy or a registration call cannot be made or
-    // the ini file cannot be written; the pass then ends where it was.
+    // A copy that cannot be written into the system folder leaves its
+    // component missing, and the report ends with why. Throws RepairError
+    // when a component is missing from the component folder, a registration
+    // call cannot be made or the ini file cannot be written; the pass then
+    // ends where it was.
     RepairResult checkAndRepairComponents();
 
     // One line of the report: the file name, then the pattern without as many

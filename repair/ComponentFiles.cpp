@@ -21,7 +21,7 @@ void FolderComponentFiles::copyIn(const QString &fileName)
         throw RepairError(QStringLiteral("组件文件夹中找不到文件：") + source);
     QString why;
     if (!FileReplace::copyFile(source, target, &why))
-        throw RepairError(QStringLiteral("无法把组件复制到系统文件夹：") + target
+        throw CopyFailed(QStringLiteral("无法把组件复制到系统文件夹：") + target
                           + QStringLiteral("（") + why + QStringLiteral("）"));
 }
 

@@ -15,7 +15,9 @@ public:
     virtual QString targetPath(const QString &fileName) const = 0;
     // True when the target is an ordinary file (not a folder, not a link).
     virtual bool isPresent(const QString &fileName) const = 0;
-    // Copies the component into the system folder; throws RepairError.
+    // Copies the component into the system folder. Throws CopyFailed when
+    // the target cannot be written, RepairError for any other failure (the
+    // component folder lacks it).
     virtual void copyIn(const QString &fileName) = 0;
 };
 

@@ -30,7 +30,7 @@ FormRepair::FormRepair(ModuleRegsvr32 &module, ComponentCheck &check, Prompter &
                        std::function<void(int)> endTool, QWidget *parent)
     : QWidget(parent), m_module(module), m_check(check), m_prompter(prompter), m_endTool(std::move(endTool))
 {
-    setWindowTitle(QStringLiteral("安装修复-Brenlow彩票软件"));
+    setWindowTitle(caption());
     setFixedSize(px(6930), px(4170));
 
     m_textTip = new QPlainTextEdit(this);
@@ -54,6 +54,11 @@ FormRepair::FormRepair(ModuleRegsvr32 &module, ComponentCheck &check, Prompter &
         m_buttons[i] = b;
     }
     m_buttons[1]->setToolTip(QStringLiteral("忽略这个问题可能软件无法运行！"));
+}
+
+QString FormRepair::caption()
+{
+    return QStringLiteral("安装修复-Brenlow彩票软件");
 }
 
 // A fixed-pitch font keeps the status words of the report in one column; it is

@@ -24,6 +24,10 @@ public:
     FormRepair(ModuleRegsvr32 &module, ComponentCheck &check, Prompter &prompter,
                std::function<void(int)> endTool, QWidget *parent = nullptr);
 
+    // The window's caption, the tool's name as the user knows it; also the
+    // title of the tool's message boxes.
+    static QString caption();
+
     // Runs the first repair pass while the window is still hidden: on success
     // hands over to the main program and ends, otherwise shows the report.
     void Form_Load();

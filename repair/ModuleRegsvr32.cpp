@@ -3,6 +3,10 @@
 #include "ComponentTable.h"
 #include "RepairError.h"
 
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
 namespace tollisk {
 
 ModuleRegsvr32::ModuleRegsvr32(ToolPaths paths, IniFile &ini, ComponentCheck &check, Prompter &prompter)
@@ -39,7 +43,7 @@ MainOutcome ModuleRegsvr32::Main()
                          + QStringLiteral("\r\n\r\n")
                          + QStringLiteral("点击“是”打开软件下载页面，点击“否”直接退出。");
     if (m_prompter.message(text, PromptIcon::Information, PromptButtons::YesNo) == PromptAnswer::Yes)
-        m_prompter.openUrl(QString::fromLatin1(kDownloadPage));
+        openDownloadPage();
     return {false, 0};
 }
 
@@ -65,6 +69,32 @@ void ModuleRegsvr32::markRepairRequested()
 {
     if (!m_ini.writeIniValue(iniSection(), QString::fromLatin1(kKeyOcxOk), QStringLiteral("0")))
         throw RepairError(m_ini.writeErrorText());
+}
+
+QString ModuleRegsvr32::downloadPage() const
+{
+    const QSettings settings(m_paths.settingsFile(), QSettings::IniFormat);
+    const QVariant v = settings.value(QStringLiteral("Links/site"));
+    // An address with a comma that is not in quotes reads as a list.
+    QString site = (v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString())
+                       .trimmed();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site.isEmpty() ? QString() : site + QStringLiteral("/Down.asp");
+}
+
+void ModuleRegsvr32::openDownloadPage()
+{
+    const QString page = downloadPage();
+    if (page.isEmpty()) {
+        m_prompter.message(QStringLiteral("没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n") + m_paths.settingsFile() +
+                               QStringLiteral("\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"),
+                           PromptIcon::Information, PromptButtons::Ok);
+        return;
+    }
+    if (!m_prompter.openUrl(page))
+        m_prompter.message(QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + page,
+                           PromptIcon::Information, PromptButtons::Ok);
 }
 
 void ModuleRegsvr32::resetFromMain()

@@ -8,9 +8,6 @@
 
 namespace tollisk {
 
-// The product's download page, offered when nothing needs repair.
-inline constexpr char kDownloadPage[] = "https://www.brenlow.example/Down.asp";
-
 struct MainOutcome {
     bool loadWindow = false;  // true: the repair window takes over
     int exitCode = 0;
@@ -34,6 +31,14 @@ public:
 
     // Writes "ocxOK" = 0 before a repair the user asked for.
     void markRepairRequested();
+
+    // The product's download page: the path /Down.asp on the product's site,
+    // which the settings file names ([Links] site=, as for pravik); "" when
+    // it is not set. No address is built in.
+    QString downloadPage() const;
+    // Opens the download page; when it is not set, or the desktop has no
+    // program that opens it, says so.
+    void openDownloadPage();
 
 private:
     // Resets "FromMain"; a file that cannot be written is reported, and the

@@ -14,13 +14,15 @@ enum class PromptAnswer { Ok, Yes, No };
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // A modal message box titled with the application's name.
+    // A modal message box titled with the repair window's caption (the
+    // tool's name as the user knows it).
     virtual PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons) = 0;
     // Starts program detached, without arguments and without a shell, in
     // workingDir. False when it could not be started.
     virtual bool startProgram(const QString &program, const QString &workingDir) = 0;
-    // Hands a web address to the desktop; the outcome is not looked at.
-    virtual void openUrl(const QString &url) = 0;
+    // Hands a web address to the desktop's browser. False when the desktop
+    // has no program that opens it.
+    virtual bool openUrl(const QString &url) = 0;
 };
 
 } // namespace tollisk

@@ -18,4 +18,12 @@ private:
     QString m_description;
 };
 
+// A component that could not be written into the system folder (a folder in
+// its place, a full disk). The repair pass goes on without it: it stays
+// missing, and the report says so.
+class CopyFailed : public RepairError {
+public:
+    using RepairError::RepairError;
+};
+
 } // namespace tollisk

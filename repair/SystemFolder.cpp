@@ -76,6 +76,11 @@ QString ToolPaths::iniPath() const
     return joinPath(dataDir.isEmpty() ? toolDir : dataDir, QLatin1String(kIniFileName));
 }
 
+QString ToolPaths::settingsFile() const
+{
+    return joinPath(dataDir.isEmpty() ? toolDir : dataDir, QStringLiteral("pravik/pravik.conf"));
+}
+
 QString ToolPaths::mainProgram() const
 {
     return joinPath(toolDir, QLatin1String(kMainProgramName));

@@ -29,6 +29,9 @@ struct ToolPaths {
     QString dataDir = {};  // the folder of the ini file; the tool's folder when empty
 
     QString iniPath() const;
+    // The settings file pravik reads its outside addresses from, in the same
+    // folder as the ini file: pravik/pravik.conf.
+    QString settingsFile() const;
     QString mainProgram() const;
     QString sourcePath(const QString &fileName) const;
     QString targetPath(const QString &fileName) const;

@@ -1,5 +1,7 @@
 #include "WidgetPrompter.h"
 
+#include "FormRepair.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,7 +28,7 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
     }
     const QMessageBox::StandardButtons which =
         buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(boxIcon, QCoreApplication::applicationName(), text, which);
+    QMessageBox box(boxIcon, FormRepair::caption(), text, which);
     // The box sizes itself to its text; a row as wide as the title with the
     // frame's icon and buttons beside it keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
@@ -49,9 +51,9 @@ bool WidgetPrompter::startProgram(const QString &program, const QString &working
     return QProcess::startDetached(program, {}, workingDir);
 }
 
-void WidgetPrompter::openUrl(const QString &url)
+bool WidgetPrompter::openUrl(const QString &url)
 {
-    QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 } // namespace tollisk

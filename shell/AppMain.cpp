@@ -4,12 +4,19 @@
 #include "shell/SessionEnd.h"
 #include "store/Errors.h"
 #include "store/Seams.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QLockFile>
 #include <QSettings>
 
 #include <sys/stat.h>
+
+Prompter &programPrompter()
+{
+    static WidgetPrompter prompter(MainWindow::caption());
+    return prompter;
+}
 
 std::optional<AppPaths> takeDataFolder()
 {

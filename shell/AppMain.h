@@ -3,6 +3,13 @@
 
 #include <optional>
 
+class Prompter;
+
+// The prompter of the running program: real message boxes, input boxes and
+// file dialogs; a box without a title of its own carries the program's
+// Chinese name, the main window's caption.
+Prompter &programPrompter();
+
 // The folders of this run (AppPaths::detect), with the settings kept in the
 // data folder too; a folder that cannot be used is said through the prompter
 // and gives nothing, one that cannot be written is said and used. Call it before anything writes a file, after the

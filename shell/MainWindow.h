@@ -56,6 +56,10 @@ public:
     static constexpr float kMinimumClientWidth = 10800;
     static constexpr float kMinimumClientHeight = 5400;
 
+    // The window's caption, the program's name as the user knows it; also
+    // the title of every message box without one of its own.
+    static QString caption();
+
     // The start-up sequence. False when the program must end now (without
     // the exit path).
     bool Form_Load();

@@ -160,7 +160,7 @@ void MainWindow::cmm_kjqk_Click()
         Seams::prompter().message(QStringLiteral("很抱歉，没有找到该期的开奖数据。请稍后再试。。。"));
         return;
     }
-    Seams::prompter().openUrl(address);
+    SiteLinks::openAddress(address);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "omission/ui/OmissionPanel.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/HelpTexts.h"
+#include "shell/SiteLinks.h"
 #include "shell/LotteryTypeDialog.h"
 #include "shell/SplashWindow.h"
 #include "shell/StartExitFiles.h"
@@ -43,6 +44,8 @@ const QString kFailedText = QStringLiteral("＝劬帱叙莺竜罔闱诂诺／质
 const QString kFailedTitle = QStringLiteral("质头劫吲庒税");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 }  // namespace
+
+QString MainWindow::caption() { return descrambleText(kTitle, 0, kTextKey); }
 
 bool MainWindow::Form_Load()
 {
@@ -158,7 +161,7 @@ bool MainWindow::initMainForm()
         m_state.ElseTiaoJianTips = ElseTips::split(ElseTips::designText());
         showOnlyPage(0);
         refreshPickButtons();
-        setWindowTitle(descrambleText(kTitle, 0, kTextKey));
+        setWindowTitle(caption());
 
         // This game has the numbers 01 to 11; the buttons for 12 to 40 stay away.
         for (const char *array : {"cmm_C7", "cmm_ZDY", "cmm_QujianHuafen"}) {
@@ -198,7 +201,7 @@ void MainWindow::initMainFormFailed(const QString &error)
         return;
     }
     Seams::prompter().message(error + kCrLf2 + QStringLiteral("可以尝试到Brenlow彩票网重新下载来安装试试。"));
-    Seams::prompter().openUrl(site);
+    SiteLinks::openAddress(site);
 }
 
 void MainWindow::startupFailed(const QString &error)
@@ -222,7 +225,7 @@ void MainWindow::startupFailed(const QString &error)
     }
     Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + site, PromptIcon::None,
                               PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
-    Seams::prompter().openUrl(site);
+    SiteLinks::openAddress(site);
 }
 
 void MainWindow::closeSplash()

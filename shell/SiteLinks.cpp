@@ -43,7 +43,20 @@ void openSite(const ResultsSites &sites)
         Seams::prompter().message(notSetText(sites, ResultsSites::siteKey()), PromptIcon::Information);
         return;
     }
-    Seams::prompter().openUrl(address);
+    openAddress(address);
+}
+
+QString cannotOpenText(const QString &url)
+{
+    return QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + url;
+}
+
+bool openAddress(const QString &url)
+{
+    if (Seams::prompter().openUrl(url))
+        return true;
+    Seams::prompter().message(cannotOpenText(url), PromptIcon::Exclamation);
+    return false;
 }
 
 QString drawPageAddress(const ResultsSites &sites, qint32 issue)

@@ -17,6 +17,11 @@ QString getWebHTML(const QString &url);
 // The short message for a link that is not set: what is missing, and the
 // key of the settings file that sets it.
 QString notSetText(const ResultsSites &sites, const QString &key);
+// Hands an address to the desktop's browser; when the desktop has no program
+// that opens it, says so. False then.
+bool openAddress(const QString &url);
+// The short message for an address the desktop could not open.
+QString cannotOpenText(const QString &url);
 // Opens the maker's site in the desktop's browser; when it is not set, says so.
 void openSite(const ResultsSites &sites);
 // The draw page of an issue: the draw pages' address (set), the last five

@@ -22,6 +22,18 @@ QString keptAsideLine(const WorkingDatabase &db)
                ? QString()
                : QStringLiteral("\r\n损坏的数据文件已另存为：") + db.damagedArchiveKeptAs();
 }
+
+// The line naming where the sound state that was not restored is kept.
+QString otherStateLine(const WorkingDatabase &db, bool fromCopy)
+{
+    const QString what = fromCopy ? QStringLiteral("上次退出时保存的备份") : QStringLiteral("上次启动时保存的数据库副本");
+    if (!db.otherStateKeptAs().isEmpty())
+        return QStringLiteral("\r\n") + what + QStringLiteral("也完好，已另存为：") + db.otherStateKeptAs();
+    if (db.backupKeptInPlace())
+        return QStringLiteral("\r\n") + what + QStringLiteral("也完好，但无法另存，保留在原处，退出时不会覆盖它：") +
+               db.paths().exitArchiveFile();
+    return QString();
+}
 }  // namespace
 
 bool prepare(WorkingDatabase &db, Prompter &ask)
@@ -36,12 +48,12 @@ bool prepare(WorkingDatabase &db, Prompter &ask)
         return false;
     case WorkingDatabase::StartFiles::ReadyFromCopy:
         ask.message(QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。") +
-                        keptAsideLine(db),
+                        keptAsideLine(db) + otherStateLine(db, true),
                     PromptIcon::Information);
         return true;
     case WorkingDatabase::StartFiles::ReadyFromBackup:
         ask.message(QStringLiteral("数据文件已损坏，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。") +
-                        keptAsideLine(db),
+                        keptAsideLine(db) + otherStateLine(db, false),
                     PromptIcon::Information);
         return true;
     case WorkingDatabase::StartFiles::Ready:

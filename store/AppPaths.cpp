@@ -55,7 +55,8 @@ QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyN
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
 QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLiteral("Temp_fuOrvane.mdb")); }
 QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
-QString AppPaths::settingsFile() const { return inProgramDir(QStringLiteral("pravik/pravik.conf")); }
+QString AppPaths::settingsDir() const { return inProgramDir(QStringLiteral("pravik")); }
+QString AppPaths::settingsFile() const { return settingsDir() + QStringLiteral("/pravik.conf"); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
 QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
 QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }
@@ -120,12 +121,17 @@ void AppPaths::prepareDataDir() const
     // Both folders are looked at before either is changed. Bak/ is made by
     // the first exit; one that is there already is looked at now, not first
     // when the run's changes are to be saved into it.
-    const QString data = QStringLiteral("数据文件夹"), bak = QStringLiteral("备份文件夹");
+    // The settings' folder likewise: the lock limit is written there and the
+    // outside addresses are read from there, never through a link.
+    const QString data = QStringLiteral("数据文件夹"), bak = QStringLiteral("备份文件夹"),
+                  settings = QStringLiteral("设置文件夹");
     requireReady(PrivateFolder::look(m_programDir), data, m_programDir);
     requireReady(PrivateFolder::look(bakDir()), bak, bakDir());
+    requireReady(PrivateFolder::look(settingsDir()), settings, settingsDir());
     requireReady(PrivateFolder::prepare(m_programDir), data, m_programDir);
-    if (QFileInfo::exists(bakDir()))
-        requireReady(PrivateFolder::prepare(bakDir()), bak, bakDir());
+    for (const auto &[what, dir] : {std::pair{bak, bakDir()}, std::pair{settings, settingsDir()}})
+        if (QFileInfo::exists(dir))
+            requireReady(PrivateFolder::prepare(dir), what, dir);
     // Files an older build (or the user) left open to others.
     PrivateFolder::tightenContents(m_programDir);
     if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)

@@ -34,8 +34,9 @@ public:
     // Creates (0700) or checks a private folder: owned by this user, no link,
     // closed to others. Throws AppError when it is not.
     static void ensurePrivateDir(const QString &dir);
-    // Creates the data folder (0700) or checks it and its Bak/ as a private
-    // folder, takes the rights of others away from every file in it and,
+    // Creates the data folder (0700) or checks it, its Bak/ and its settings'
+    // folder pravik/ as private folders, takes the rights of others away
+    // from every file in it and,
     // when it holds neither an archive nor a database copy, copies the
     // shipped archive into it; a missing template is copied too. Throws
     // AppError when a folder cannot be made or is not the user's alone.
@@ -61,6 +62,7 @@ public:
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
     QString dataCompactScratch() const;    // data folder + Temp_fuOrvane.mdb, beside the condition files
     QString templateFile() const;          // data folder + TJmode.tjmod
+    QString settingsDir() const;           // data folder + pravik (the settings' folder)
     QString settingsFile() const;          // data folder + pravik/pravik.conf (the outside addresses)
     QString instanceLockFile() const;
     QString inProgramDir(const QString &fileName) const;

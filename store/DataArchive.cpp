@@ -1,6 +1,7 @@
 #include "store/DataArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -384,6 +385,81 @@ bool moveWorkingFile(const QString &from, const QString &to)
     ::unlink(native(to).constData());
     return renameOver(from, to);
 }
+
+namespace {
+
+// Renames from to to unless a file is there already; errno tells why not.
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system without the flag: looked at first, then renamed.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.constData(), to.constData()) == 0;
+}
+
+// Renames from to the first free name of base, base-2, ...; "" when it failed.
+QString renameToFreeName(const QString &from, const QString &base)
+{
+    const QByteArray source = native(from);
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if (renameNoReplace(source, native(name)))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+std::function<bool(const QString &)> &folderSync()
+{
+    static std::function<bool(const QString &)> sync;
+    return sync;
+}
+
+}  // namespace
+
+QString copyAside(const QString &src, const QString &base)
+{
+    const QString part = copyToPart(src, base, true);
+    if (part.isEmpty())
+        return QString();
+    const QString kept = renameToFreeName(part, base);
+    if (kept.isEmpty())
+        ::unlink(native(part).constData());
+    else
+        syncFolder(QFileInfo(kept).absolutePath());
+    return kept;
+}
+
+QString moveAside(const QString &from, const QString &base)
+{
+    const QString kept = renameToFreeName(from, base);
+    if (!kept.isEmpty()) {
+        const QString to = QFileInfo(kept).absolutePath(), left = QFileInfo(from).absolutePath();
+        syncFolder(to);
+        if (left != to)
+            syncFolder(left);
+    }
+    return kept;
+}
+
+bool syncFolder(const QString &dir)
+{
+    if (folderSync())
+        return folderSync()(dir);
+    Fd folder(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.ok() && ::fsync(folder.get()) == 0;
+}
+
+void setFolderSync(std::function<bool(const QString &)> sync) { folderSync() = std::move(sync); }
 
 void removeJournals(const QString &path)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -111,6 +112,20 @@ bool renameOver(const QString &from, const QString &to);
 // The same for a working file made again at every start: the old file goes
 // first, so the file system does not write the new one back for replacing it.
 bool moveWorkingFile(const QString &from, const QString &to);
+
+// Keeps a file under a name of its own that nothing else writes: the first
+// of base, base-2, base-3, ... that is free, never over a file that is there.
+// copyAside writes an independent copy of src there, flushed to the disk;
+// moveAside renames from there. Both return the name, or "" when it could
+// not be done (nothing is left then).
+QString copyAside(const QString &src, const QString &base);
+QString moveAside(const QString &from, const QString &base);
+
+// Flushes the entries of a folder to the disk: the renames into it outlive a
+// power cut. False when it failed. Tests may watch or replace the flush
+// (nullptr: the disk's again).
+bool syncFolder(const QString &dir);
+void setFolderSync(std::function<bool(const QString &dir)> sync);
 
 // Removes path-journal, path-wal and path-shm: left by a database that was
 // cut off mid-write, they would be played into whatever file is put at path.

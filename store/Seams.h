@@ -45,7 +45,7 @@ public:
     // Starts a program detached, without a shell. False when it could not start.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
                               const QString &workingDir) = 0;
-    // Opens a web address in the desktop's browser.
+    // Opens a web address in the desktop's browser; false when nothing opens it.
     virtual bool openUrl(const QString &url) = 0;
 };
 

@@ -94,6 +94,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     const QString scratch = m_paths.mainCompactScratch();
     m_keptAside.clear();
     m_keptInPlace = false;
+    m_otherKeptAs.clear();
+    m_backupKeptInPlace = false;
     std::shared_future<bool> sound = std::exchange(m_unpackedCheck, std::shared_future<bool>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
     if (unpacked == DataArchive::Unpack::WriteFailed)
@@ -173,7 +175,8 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     const QString backup = m_paths.exitArchiveFile();
     // The copy is the database of the last start, the backup the archive of
     // the last exit, each written whole at its time: the newer one that is
-    // sound holds the most of the user's work.
+    // sound is likely to hold the most of the user's work. Times can lie, so
+    // the other sound one is kept too.
     std::future<bool> backupSound = std::async(std::launch::async, [backup] { return DatabaseCheck::archiveDatabaseIsSound(backup); });
     const bool copySound = isHealthyDatabase(copy);
     const std::optional<qint64> copyAt = copySound ? modifiedAt(copy) : std::nullopt;
@@ -192,43 +195,49 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
         throw AppError(QStringLiteral("无法复制数据文件：") + (copyAt ? copy : backup));
     }
     compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    keepOtherStateAside(restored, copyAt.has_value(), backupAt.has_value(), stamp);
     // The next exit would write over the damaged archive: it is kept, under a
     // name no exit writes.
     if (archiveDamaged) {
-        m_keptAside = putDamagedArchiveAside();
+        m_keptAside = putDamagedArchiveAside(stamp);
         m_keptInPlace = m_keptAside.isEmpty() && QFileInfo::exists(m_paths.dataArchiveFile());
     }
     // The backup is the last exit's archive: it takes the archive's place at
     // once, so a run that ends without an exit starts from it again, not
     // from the older copy.
-    if (restored == StartFiles::ReadyFromBackup && !QFileInfo::exists(m_paths.dataArchiveFile()))
-        DataArchive::stageCopy(backup, m_paths.dataArchiveFile()).putInPlace();
+    if (restored == StartFiles::ReadyFromBackup && !QFileInfo::exists(m_paths.dataArchiveFile()) &&
+        DataArchive::stageCopy(backup, m_paths.dataArchiveFile()).putInPlace())
+        DataArchive::syncFolder(m_paths.programDir());
     return restored;
 }
 
-QString WorkingDatabase::putDamagedArchiveAside() const
+void WorkingDatabase::keepOtherStateAside(StartFiles restored, bool copySound, bool backupSound, const QString &stamp)
 {
-    const QString archive = m_paths.dataArchiveFile();
-    const QByteArray from = QFile::encodeName(archive);
-    const QString base = archive + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n < 100; ++n) {
-        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        const QByteArray to = QFile::encodeName(aside);
-        // Never over a file that is there, not even an older damaged archive.
-        int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && errno == EINVAL) {
-            struct stat st {};
-            if (::lstat(to.constData(), &st) == 0)
-                continue;
-            rc = ::rename(from.constData(), to.constData());
-        }
-        if (rc == 0)
-            return aside;
-        if (errno != EEXIST)
-            break;
+    // The copy is written again by the next start, the backup by this run's
+    // exit: the one not restored goes under a dated name in the data folder.
+    QString other, base;
+    if (restored == StartFiles::ReadyFromBackup && copySound) {
+        other = m_paths.databaseBackupFile();
+        base = other + QStringLiteral(".kept-") + stamp;
+    } else if (restored == StartFiles::ReadyFromCopy && backupSound) {
+        other = m_paths.exitArchiveFile();
+        base = m_paths.dataArchiveFile() + QStringLiteral(".backup-") + stamp;
+    } else {
+        return;
     }
-    return QString();
+    // A copy leaves the file where the user knows it; without the room for
+    // one, the file itself is moved.
+    m_otherKeptAs = DataArchive::copyAside(other, base);
+    if (m_otherKeptAs.isEmpty())
+        m_otherKeptAs = DataArchive::moveAside(other, base);
+    m_backupKeptInPlace = m_otherKeptAs.isEmpty() && restored == StartFiles::ReadyFromCopy;
+}
+
+QString WorkingDatabase::putDamagedArchiveAside(const QString &stamp) const
+{
+    // Never over a file that is there, not even an older damaged archive.
+    return DataArchive::moveAside(m_paths.dataArchiveFile(), m_paths.dataArchiveFile() + QStringLiteral(".damaged-") + stamp);
 }
 
 WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
@@ -239,22 +248,33 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
     removeReplacedArchives();
     DataArchive::StagedFile backup, archive;
-    if (PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready)
+    if (m_backupKeptInPlace) {
+        // A sound backup this start could not keep aside is not written over.
+        if (!m_keptInPlace)
+            archive = DataArchive::stagePack(working, m_paths.archiveSecondMember(), m_paths.dataArchiveFile());
+    } else if (PrivateFolder::prepare(m_paths.bakDir()) == PrivateFolder::State::Ready) {
         backup = DataArchive::stagePack(working, m_paths.archiveSecondMember(), m_paths.exitArchiveFile());
-    if (backup.ready() && !m_keptInPlace)
-        archive = DataArchive::stageCopy(backup.part(), m_paths.dataArchiveFile());
+        if (backup.ready() && !m_keptInPlace)
+            archive = DataArchive::stageCopy(backup.part(), m_paths.dataArchiveFile());
+    }
     // Unless both are put in place, they go with their scope.
     if (!sound.get())
         return ExitFiles::Damaged;
-    if (!backup.ready() || (!archive.ready() && !m_keptInPlace))
+    if (m_backupKeptInPlace ? !archive.ready() : (!backup.ready() || (!archive.ready() && !m_keptInPlace)))
         return ExitFiles::Failed;
     // The backup first: until the archive follows, the old archive is the
     // last exit's, the new backup this one's. The old files are removed
     // later, when this object goes (after the window). A damaged archive
     // that stayed in place is not written over: the next start finds it
     // damaged again and takes this backup.
-    if (!backup.swapInPlace() || (archive.ready() && !archive.swapInPlace()))
+    if ((backup.ready() && !backup.swapInPlace()) || (archive.ready() && !archive.swapInPlace()))
         return ExitFiles::Failed;
+    // The renames are entries of the folders: flushed, a power cut cannot
+    // bring the old names back.
+    if (!m_backupKeptInPlace)
+        DataArchive::syncFolder(m_paths.bakDir());
+    if (!m_keptInPlace)
+        DataArchive::syncFolder(m_paths.programDir());
     m_replaced = {std::move(backup), std::move(archive)};
     return ExitFiles::Saved;
 }

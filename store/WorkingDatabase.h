@@ -30,7 +30,10 @@ public:
     // that does not unpack, or whose database fails the check) is put aside
     // under a dated name and the newer of the sound database copy and the
     // sound backup archive of Bak/ takes its place (a backup also as the
-    // archive again).
+    // archive again). The other one, when it is sound too, is kept under a
+    // dated name that no start or exit writes: which of the two holds more of
+    // the user's work cannot be told by their times (a clock set back, a
+    // folder copied without them), so neither state is lost.
     enum class StartFiles {
         Ready,
         ReadyFromCopy,    // damaged: the database copy of the last start took its place
@@ -47,12 +50,21 @@ public:
     // A damaged archive that could not be put aside stays where it is, and
     // no exit of this run writes over it (the exit writes the backup only).
     bool damagedArchiveKeptInPlace() const { return m_keptInPlace; }
+    // Where the last prepareForStart kept the sound state it did not restore
+    // (the backup after a start from the copy, the copy after a start from
+    // the backup); "" when there was none or it could not be kept.
+    const QString &otherStateKeptAs() const { return m_otherKeptAs; }
+    // A sound backup that could neither be copied nor moved aside stays in
+    // Bak/, and no exit of this run writes over it (the exit writes the
+    // archive only).
+    bool backupKeptInPlace() const { return m_backupKeptInPlace; }
 
     // The exit after the connection was closed: the quick check of the
     // working database runs beside the pack into Bak/ and an independent copy
     // for the program folder, both flushed to the disk; only when the check
     // and both writes succeeded do they replace the old archives, Bak/ first,
-    // so one sound archive of the last exit is there at every moment. A
+    // so one sound archive of the last exit is there at every moment; then
+    // both folders are flushed, so the new names outlive a power cut. A
     // damaged database is never packed, the previous archives stay.
     enum class ExitFiles { Saved, Damaged, Failed };
     ExitFiles saveAtExit();
@@ -100,7 +112,9 @@ private:
     // that the exit can pack again.
     void ensureSecondMember() const;
     // Renames the damaged archive to a dated name beside it; "" when it could not.
-    QString putDamagedArchiveAside() const;
+    QString putDamagedArchiveAside(const QString &stamp) const;
+    // Keeps the sound state that was not restored under a dated name.
+    void keepOtherStateAside(StartFiles restored, bool copySound, bool backupSound, const QString &stamp);
 
     AppPaths m_paths;
     // What the last unpack met (none before one), and the check of the
@@ -109,6 +123,8 @@ private:
     std::shared_future<bool> m_unpackedCheck;
     QString m_keptAside;
     bool m_keptInPlace = false;
+    QString m_otherKeptAs;
+    bool m_backupKeptInPlace = false;
     // The archive and backup the last exit replaced, until they are removed.
     std::array<DataArchive::StagedFile, 2> m_replaced;
 };

@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -33,9 +35,16 @@ int WidgetPrompter::titleFitWidth(const QString &title, const QWidget *window)
     return fm.horizontalAdvance(title) + kTitleBarRoom * window->logicalDpiX() / 96;
 }
 
-void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title)
+QString WidgetPrompter::titleOr(const QString &title) const
 {
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    if (!title.isEmpty())
+        return title;
+    return m_untitled.isEmpty() ? QApplication::applicationDisplayName() : m_untitled;
+}
+
+void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title) const
+{
+    box.setWindowTitle(titleOr(title));
     box.setText(text);
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -125,7 +134,7 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
                               bool *cancelled)
 {
     QInputDialog dlg(parentWindow());
-    dlg.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(QStringLiteral("确定"));
@@ -142,12 +151,23 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
 QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
     const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
-    if (r.mode == FileDialogMode::Open)
-        return QFileDialog::getOpenFileName(parentWindow(), r.title, QString(), filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
-    QString path = QFileDialog::getSaveFileName(parentWindow(), r.title, r.defaultName, filter, nullptr,
-                                                QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
+    const bool open = r.mode == FileDialogMode::Open;
+    QFileDialog dialog(parentWindow(), r.title, open ? QString() : r.defaultName, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The size, type and date columns as wide as what they show; the name
+    // takes the rest.
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column)
+            header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    QString path = dialog.selectedFiles().value(0);
+    if (!open && !path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
         path += QLatin1Char('.') + r.ext;
     return path;
 }

@@ -11,6 +11,11 @@ class QWidget;
 
 class WidgetPrompter : public Prompter {
 public:
+    // untitled: the title of the boxes that have none of their own, the
+    // program's name as the user knows it (the application's display name
+    // when empty).
+    explicit WidgetPrompter(QString untitled = QString()) : m_untitled(std::move(untitled)) {}
+
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons,
                          const QString &title) override;
     void notice(const QString &text, PromptIcon icon) override;
@@ -26,5 +31,8 @@ public:
 
 private:
     static QWidget *parentWindow();
-    static void setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title);
+    void setUpBox(QMessageBox &box, const QString &text, PromptIcon icon, const QString &title) const;
+    QString titleOr(const QString &title) const;
+
+    QString m_untitled;
 };

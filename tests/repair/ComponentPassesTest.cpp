@@ -270,6 +270,22 @@ TEST(RepairPass, AMissingSourceEndsThePassBeforeTheReport)
     EXPECT_TRUE(f.registrar.calls.isEmpty());
 }
 
+TEST(RepairPass, ACopyThatCannotBeWrittenLeavesItsComponentMissingAndTheReportSaysWhy)
+{
+    Fixture f("Setup=2\n", {"MSBIND.DLL", "MSVCRT.dll", "tdbgpp7.DLL"});
+    f.files.cannotWrite = {"MSVCRT.dll"};
+    const RepairResult r = f.check.checkAndRepairComponents();
+    EXPECT_FALSE(r.ok);
+    // The pass went on: the copies after it were made, and the registrations.
+    EXPECT_EQ(f.files.copies, (QStringList{"MSBIND.DLL", "MSVCRT.dll", "tdbgpp7.DLL"}));
+    EXPECT_TRUE(f.files.present.contains("tdbgpp7.DLL"));
+    EXPECT_EQ(f.registrar.calls, kSix);
+    EXPECT_EQ(f.ini.value("Setup"), "3");
+    EXPECT_EQ(componentLines(r.report),
+              (QStringList{line("MSVCRT.dll", 44, "丢失！"),
+                           "无法把组件复制到系统文件夹：/home/user/.local/lib/pravik-system/MSVCRT.dll（是一个文件夹）"}));
+}
+
 TEST(RepairPass, ACallThatCannotBeMadeEndsThePass)
 {
     Fixture f("Setup=2\n", {});

@@ -51,6 +51,22 @@ protected:
     // Runs the tool to its end; its exit code.
     int runTool()
     {
+        return run(toolDir + "/tollisk", {}, nullptr);
+    }
+
+    // Runs the tool's run through the driver, from the tool folder, its
+    // questions answered by args; its exit code, and *out what it printed.
+    int runDriver(const QStringList &args, QString *out)
+    {
+        const QString driver = toolDir + "/tollisk_driver";
+        if (!QFileInfo::exists(driver)) {
+            EXPECT_TRUE(QFile::copy(TOLLISK_DRIVER, driver));
+        }
+        return run(driver, args, out);
+    }
+
+    int run(const QString &program, const QStringList &args, QString *out)
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", homeDir);
@@ -60,7 +76,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root.path());
-        p.start(toolDir + "/tollisk", {});
+        p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         // A message box would wait forever offscreen; a stuck run is a failure.
         if (!p.waitForFinished(60000)) {
@@ -68,6 +84,8 @@ protected:
             p.waitForFinished();
             ADD_FAILURE() << "tollisk did not end";
         }
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -144,6 +162,73 @@ TEST_F(EndToEnd, AQuietRepairOnBehalfOfTheMainProgram)
     EXPECT_TRUE(QFileInfo(systemDir + "/scrrun.dll").isFile());
     EXPECT_EQ(key("Setup"), "2");
     EXPECT_EQ(key("FromMain"), "0");
+}
+
+// A copy that fails during a repair (a folder lies in the component's place)
+// shows the repair window with its report, as a missing component does; the
+// window's buttons go on as ever.
+TEST_F(EndToEnd, ACopyThatFailsShowsTheRepairWindowWithItsReport)
+{
+    ASSERT_EQ(runTool(), 0);
+    const QString target = systemDir + "/tdbgpp7.DLL";
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkdir(target));
+
+    QString out;
+    EXPECT_EQ(runDriver({"click", "2"}, &out), 0);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << out.toStdString();
+    EXPECT_EQ(lines[0], "window: 安装修复-Brenlow彩票软件") << out.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("report: 软件运行需要以下DLL或者OCX控件的支持，但系统文件夹中没有相应的文件（可能是软件安装的时候控件注册失败）！ "
+                                    "位置：" + systemDir + " tdbgpp7.DLL" + QString(43, '-') + "丢失！ "
+                                    "无法把组件复制到系统文件夹：" + target + "（"))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains("message:")) << out.toStdString();
+    EXPECT_EQ(lines.size(), 2) << "退 出 ended it, nothing started: " << out.toStdString();
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(key("Setup"), "2");
+
+    // 忽 略 starts pravik anyway.
+    QString ignored;
+    EXPECT_EQ(runDriver({"click", "1"}, &ignored), 0);
+    EXPECT_TRUE(ignored.endsWith("start: " + toolDir + "/pravik\n")) << ignored.toStdString();
+}
+
+// "是" after "nothing to repair" opens the download page on the site the
+// settings file names; without one, or when nothing on the desktop opens an
+// address, a short message says so.
+TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
+{
+    ASSERT_EQ(runTool(), 0);
+    const QString settings = dataDir + "/pravik/pravik.conf";
+    const QString question = "message: 没有发现需要修复的问题，如果软件无法运行可以尝试重新下载来安装。 "
+                             "点击“是”打开软件下载页面，点击“否”直接退出。\n";
+    struct Case {
+        const char *what;
+        QByteArray settings;  // null: none
+        QStringList args;
+        QString after;  // what follows the question
+    } cases[] = {
+        {"no settings file", QByteArray(), {"yes"},
+         "message: 没有设置软件下载页面的地址。 请在设置文件 " + settings + " 的 [Links] 节中加入一行： site=网站地址(其后接/Down.asp)\n"},
+        {"the site set", "[Links]\nsite=https://my.lottery.site/\n", {"yes"},
+         "open: https://my.lottery.site/Down.asp\n"},
+        {"nothing opens it", "[Links]\nsite=https://my.lottery.site/\n", {"yes", "open-fails"},
+         "open: https://my.lottery.site/Down.asp\n"
+         "message: 无法打开网页：系统中没有可以打开网址的程序。 https://my.lottery.site/Down.asp\n"},
+        {"否", "[Links]\nsite=https://my.lottery.site/\n", {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(settings);
+        if (!c.settings.isNull()) {
+            ASSERT_TRUE(QDir().mkpath(dataDir + "/pravik"));
+            writeFile(settings, c.settings);
+        }
+        QString out;
+        EXPECT_EQ(runDriver(c.args, &out), 0);
+        EXPECT_EQ(out, question + c.after);
+    }
 }
 
 } // namespace

@@ -180,6 +180,35 @@ TEST_F(Window, AnErrorInTheFirstPassIsShownAndEndsTheTool)
     EXPECT_EQ(exitCode, 1);
 }
 
+TEST_F(Window, ACopyThatFailsInTheFirstPassShowsTheWindowWithItsReport)
+{
+    registrar.results.clear();
+    files.present.remove("MSVCRT.dll");
+    files.cannotWrite = {"MSVCRT.dll"};
+    load();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(timesShown(), 1);
+    EXPECT_TRUE(prompter.records.isEmpty()) << "no message instead of the window";
+    EXPECT_EQ(endCount, 0);
+    const QStringList lines = form().TextTip()->toPlainText().split("\n\n");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], "MSVCRT.dll" + QString(44, '-') + "丢失！");
+    EXPECT_EQ(lines[3], "无法把组件复制到系统文件夹：/home/user/.local/lib/pravik-system/MSVCRT.dll（是一个文件夹）");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form().cmmXiufu(i)->isEnabled());
+
+    // 修 复 tries again and stays; 忽 略 then starts the main program.
+    form().cmmXiufu(0)->click();
+    EXPECT_EQ(prompter.messages(), QStringList{kNotRepaired});
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(endCount, 0);
+    files.cannotWrite.clear();
+    form().cmmXiufu(1)->click();
+    EXPECT_EQ(prompter.starts(), QStringList{kPravik});
+    EXPECT_EQ(endCount, 1);
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST_F(Window, IgnoreStartsTheMainProgramAndLeavesFromMainAlone)
 {
     load();

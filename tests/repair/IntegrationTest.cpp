@@ -230,13 +230,15 @@ TEST(RealRepair, AFolderUnderAComponentsNameIsNotPresentAndCannotBeReplaced)
     QFile::remove(f.paths().targetPath("tdbgpp7.DLL"));
     ASSERT_TRUE(QDir().mkdir(f.paths().targetPath("tdbgpp7.DLL")));
     EXPECT_FALSE(f.check().healthCheck());
-    try {
-        f.check().checkAndRepairComponents();
-        FAIL();
-    } catch (const RepairError &e) {
-        EXPECT_TRUE(e.description().startsWith("无法把组件复制到系统文件夹：" + f.paths().targetPath("tdbgpp7.DLL")))
-            << e.description().toStdString();
-    }
+    // The pass reports it missing, with why, as the window shows it.
+    const RepairResult r = f.check().checkAndRepairComponents();
+    EXPECT_FALSE(r.ok);
+    const QStringList parts = r.report.split("\r\n\r\n");
+    ASSERT_EQ(parts.size(), 4) << r.report.toStdString();
+    EXPECT_EQ(parts[2], "tdbgpp7.DLL" + QString(43, '-') + "丢失！");
+    EXPECT_TRUE(parts[3].startsWith("无法把组件复制到系统文件夹：" + f.paths().targetPath("tdbgpp7.DLL")))
+        << parts[3].toStdString();
+    EXPECT_TRUE(QFileInfo(f.paths().targetPath("tdbgpp7.DLL")).isDir());
     EXPECT_EQ(QDir(f.paths().systemDir).entryList({".*.XXXXXX", ".tdbgpp7*"}, QDir::Files | QDir::Hidden),
               QStringList());
 }

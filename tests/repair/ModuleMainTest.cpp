@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 using namespace tollisk;
 using namespace tollisk::test;
 
@@ -14,6 +17,10 @@ const char kAllThree[] =
     "MSBIND.DLL=3\r\ntodg7.ocx=3\r\nTodgub7.DLL=3\r\nMSCOMCTL.OCX=3\r\nMSStdFmt.Dll=3\r\nscrrun.dll=3\r\n";
 const QString kNothingToRepair = QStringLiteral(
     "没有发现需要修复的问题，如果软件无法运行可以尝试重新下载来安装。\r\n\r\n点击“是”打开软件下载页面，点击“否”直接退出。");
+
+const QString kNoDownloadPage = QStringLiteral(
+    "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n/opt/pravik/pravik/pravik.conf\r\n"
+    "的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)");
 
 struct MainCase {
     const char *label;
@@ -77,13 +84,66 @@ INSTANTIATE_TEST_SUITE_P(Table, StartProcedure, ::testing::Values(
              "[OCXreg]\r\nSetup=1\r\nFromMain=1\r\n", {}, {}, true, false, 0, {}, {"pravik"}, {}, "0", "1"},
     MainCase{"all in order, not from the main program, No", "[OCXreg]\r\nSetup=2\r\n" + QByteArray(kAllThree),
              {}, {PromptAnswer::No}, true, false, 0, {kNothingToRepair}, {}, {}, "", "2"},
-    MainCase{"all in order, FromMain 0, Yes opens the download page",
+    MainCase{"all in order, FromMain 0, Yes without a download address set says so",
              "[OCXreg]\r\nSetup=1\r\nFromMain=0\r\n", {}, {PromptAnswer::Yes}, true, false, 0,
-             {kNothingToRepair}, {}, {"https://www.brenlow.example/Down.asp"}, "0", "1"},
+             {kNothingToRepair, kNoDownloadPage}, {}, {}, "0", "1"},
     MainCase{"something to repair: the window takes over", "[OCXreg]\r\nSetup=1\r\nFromMain=1\r\n",
              {"scrrun.dll"}, {}, true, true, 0, {}, {}, {}, "1", "1"},
     MainCase{"the main program cannot be started", "[OCXreg]\r\nSetup=1\r\nFromMain=2\r\n", {}, {}, false,
              false, 1, {"无法启动主程序：/opt/pravik/pravik"}, {"pravik"}, {}, "0", "1"}));
+
+// "是" opens the download page on the site the settings file names, as
+// pravik's links are set; no address is built in.
+struct DownloadCase {
+    const char *label;
+    QByteArray settings;  // null: no settings file
+    bool opens;
+    QStringList urls;
+    QString said;  // after the question; "" for nothing
+};
+TOLLISK_PRINT_BY_LABEL(DownloadCase)
+
+class DownloadPage : public ::testing::TestWithParam<DownloadCase> {};
+
+TEST_P(DownloadPage, ComesFromTheSettingsFile)
+{
+    const DownloadCase &c = GetParam();
+    QTemporaryDir data;
+    TempIni ini("[OCXreg]\r\nSetup=1\r\n");
+    const QString settings = data.path() + "/pravik/pravik.conf";
+    if (!c.settings.isNull()) {
+        ASSERT_TRUE(QDir().mkpath(data.path() + "/pravik"));
+        writeFile(settings, c.settings);
+    }
+    FakeFiles files;
+    files.present = allComponents();
+    FakeRegistrar registrar;
+    FakePrompter prompter;
+    prompter.answers = {PromptAnswer::Yes};
+    prompter.openResult = c.opens;
+    ComponentCheck check(ini.ini(), files, registrar);
+    ModuleRegsvr32 module(ToolPaths{"/opt/pravik", files.systemDir(), data.path()}, ini.ini(), check, prompter);
+    module.Main();
+    EXPECT_EQ(prompter.urls(), c.urls);
+    QStringList said{kNothingToRepair};
+    if (!c.said.isEmpty())
+        said << QString(c.said).replace("%1", settings);
+    EXPECT_EQ(prompter.messages(), said);
+    EXPECT_TRUE(prompter.starts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
+    DownloadCase{"the site set: its download page", "[Links]\nsite=https://my.lottery.site/\n", true,
+                 {"https://my.lottery.site/Down.asp"}, ""},
+    DownloadCase{"the site set without a slash", "[Links]\nsite = http://192.168.1.20:8080\n", true,
+                 {"http://192.168.1.20:8080/Down.asp"}, ""},
+    DownloadCase{"no settings file: said, nothing opened", QByteArray(), true, {},
+                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"the key empty: said, nothing opened", "[Links]\nsite=\ndrawpages=https://x.example/\n", true, {},
+                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", false,
+                 {"https://my.lottery.site/Down.asp"},
+                 "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"}));
 
 TEST(StartProcedure, AnUnwritableIniFileIsSaidInsteadOfRepeatingTheSetUp)
 {

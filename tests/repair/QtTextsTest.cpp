@@ -1,6 +1,7 @@
 // The tool's message boxes speak Chinese: Qt's own button texts come from its
 // Simplified Chinese translations, loaded whatever the machine's locale, and
 // no box is so narrow that its title is cut.
+#include "FormRepair.h"
 #include "ModalWindows.h"
 #include "QtTexts.h"
 #include "RepairTestSupport.h"
@@ -48,6 +49,7 @@ TEST(QtTexts, QuestionsAndMessagesReadChinese)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(installChineseQtTexts()) << "qtbase_zh_CN is installed with Qt's translations";
+    EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
 
     QStringList yesNo;
     const PromptAnswer no = answerBox(PromptButtons::YesNo, QStringLiteral("否(&N)"), [&](QMessageBox &box) {
@@ -62,6 +64,18 @@ TEST(QtTexts, QuestionsAndMessagesReadChinese)
     QStringList ok;
     answerBox(PromptButtons::Ok, QStringLiteral("确定"), [&](QMessageBox &box) { ok = captions(box); });
     EXPECT_EQ(ok, QStringList{QStringLiteral("确定")});
+    QLocale::setDefault(QLocale::system());
+}
+
+// A box has no title of its own: it carries the repair window's caption, the
+// tool's name as the user knows it, never the file name "tollisk".
+TEST(QtTexts, ABoxIsTitledWithTheRepairWindowsCaption)
+{
+    ASSERT_TRUE(installChineseQtTexts());
+    QString title;
+    answerBox(PromptButtons::Ok, QStringLiteral("确定"), [&](QMessageBox &box) { title = box.windowTitle(); });
+    EXPECT_EQ(title, QStringLiteral("安装修复-Brenlow彩票软件"));
+    EXPECT_EQ(FormRepair::caption(), title);
     QLocale::setDefault(QLocale::system());
 }
 

@@ -30,9 +30,10 @@ bool FakePrompter::startProgram(const QString &program, const QString &workingDi
     return startResult;
 }
 
-void FakePrompter::openUrl(const QString &url)
+bool FakePrompter::openUrl(const QString &url)
 {
     records << PromptRecord{PromptRecord::Url, url, PromptIcon::None, PromptButtons::Ok, {}};
+    return openResult;
 }
 
 static QStringList textsOf(const QList<PromptRecord> &records, PromptRecord::Kind kind)
@@ -53,6 +54,9 @@ void FakeFiles::copyIn(const QString &fileName)
     copies << fileName;
     if (noSource.contains(fileName))
         throw RepairError(QStringLiteral("组件文件夹中找不到文件：") + fileName);
+    if (cannotWrite.contains(fileName))
+        throw CopyFailed(QStringLiteral("无法把组件复制到系统文件夹：") + targetPath(fileName) +
+                         QStringLiteral("（是一个文件夹）"));
     if (!copyWithoutEffect.contains(fileName))
         present.insert(fileName);
 }

@@ -46,12 +46,13 @@ class FakePrompter : public Prompter {
 public:
     std::deque<PromptAnswer> answers;  // for Yes/No questions; "No" when empty
     bool startResult = true;
+    bool openResult = true;  // false: the desktop has no program for an address
     std::function<void(const PromptRecord &)> onMessage;
     QList<PromptRecord> records;
 
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons) override;
     bool startProgram(const QString &program, const QString &workingDir) override;
-    void openUrl(const QString &url) override;
+    bool openUrl(const QString &url) override;
 
     QStringList messages() const;
     QStringList starts() const;
@@ -59,12 +60,13 @@ public:
 };
 
 // Component files as a set of names. A copy makes the file present unless its
-// source is missing (then it throws like the real copy) or it is listed as
-// copying without effect.
+// source is missing or its target cannot be written (then it throws like the
+// real copy) or it is listed as copying without effect.
 class FakeFiles : public ComponentFiles {
 public:
     QSet<QString> present;
     QSet<QString> noSource;
+    QSet<QString> cannotWrite;
     QSet<QString> copyWithoutEffect;
     QStringList copies;
 

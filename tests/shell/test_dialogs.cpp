@@ -3,6 +3,7 @@
 // machine's locale, message boxes wide enough for their titles, and the
 // start-up windows standing in the middle of the main window.
 #include "shell/AppFonts.h"
+#include "shell/AppMain.h"
 #include "shell/AppTranslations.h"
 #include "shell/MainWindow.h"
 #include "widgets/DialogRunner.h"
@@ -161,6 +162,25 @@ TEST_F(QtTexts, FileDialogsAreQtsOwnAndChinese)
                            QStringLiteral("draws")};
     EXPECT_EQ(prompter.fileDialog(save), QString());
     EXPECT_TRUE(saveButtons.contains(QStringLiteral("保存(&S)"))) << saveButtons.join(u'|').toStdString();
+}
+
+// A box or an input box without a title of its own carries the program's
+// Chinese name, the main window's caption, never the file name "pravik".
+TEST_F(QtTexts, ABoxWithoutATitleCarriesTheProgramsChineseName)
+{
+    EXPECT_EQ(MainWindow::caption(), QStringLiteral("十一选五缩水过滤软件"));
+    QString boxTitle, inputTitle;
+    answerNextBox(QStringLiteral("确定"), [&](QMessageBox &box) { boxTitle = box.windowTitle(); });
+    programPrompter().message(QStringLiteral("删除完成！"), PromptIcon::Information, PromptButtons::Ok, QString());
+    EXPECT_EQ(boxTitle, MainWindow::caption());
+    onNextModal<QInputDialog>([&](QInputDialog &d) { inputTitle = d.windowTitle(); },
+                              [](QInputDialog &d) { d.reject(); });
+    programPrompter().input(QStringLiteral("您要删除哪期的记录？"), QString(), QString(), nullptr);
+    EXPECT_EQ(inputTitle, MainWindow::caption());
+    // A title of its own stays.
+    answerNextBox(QStringLiteral("确定"), [&](QMessageBox &box) { boxTitle = box.windowTitle(); });
+    programPrompter().message(QStringLiteral("?"), PromptIcon::None, PromptButtons::Ok, QStringLiteral("程序初始化失败"));
+    EXPECT_EQ(boxTitle, QStringLiteral("程序初始化失败"));
 }
 
 // A box with a short text and a long title is widened for the title with the

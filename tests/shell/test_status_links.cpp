@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -151,6 +152,50 @@ TEST_F(Links, TheSiteIsOpenedAsSetAndWithoutItAShortMessageSaysWhereToSetIt)
     EXPECT_EQ(prompter.records()[0].kind, PromptRecord::OpenUrl);
     EXPECT_EQ(prompter.records()[0].text, QStringLiteral("https://pravik.lan/"));
     EXPECT_TRUE(web.fetched.isEmpty()) << "the site is opened as it is set, nothing is fetched";
+    w.Form_Unload(false);
+}
+
+// When the desktop has no program that opens an address, every link of the
+// window says so in a short message, with the address.
+TEST_F(Links, AnAddressNothingOpensIsSaid)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    prompter.openUrlResult = false;
+    const QString site = QStringLiteral("https://pravik.lan/"), base = QStringLiteral("https://results.lan/kaijiang/");
+    env.setSetting(ResultsSites::siteKey(), site);
+    env.setSetting(ResultsSites::drawPagesKey(), base);
+    web.pages[base + QStringLiteral("08118.html")] = QStringLiteral("<p>开奖号码</p>");
+    const struct {
+        const char *what;
+        std::function<void()> click;
+        QString address;
+    } links[] = {
+        {"the banner", [&] { w.ImageVudaZAW_Click(); }, site},
+        {"the site button", [&] { w.cmm_Autochosenumber_Click(); }, site},
+        {"a draw's page",
+         [&] {
+             prompter.answerInput(QStringLiteral("2008118"));
+             w.cmm_kjqk_Click();
+         },
+         base + QStringLiteral("08118.html")},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.what);
+        prompter.clear();
+        link.click();
+        ASSERT_GE(prompter.records().size(), 2);
+        const PromptRecord &opened = prompter.records()[prompter.records().size() - 2];
+        EXPECT_EQ(opened.kind, PromptRecord::OpenUrl);
+        EXPECT_EQ(opened.text, link.address);
+        EXPECT_EQ(prompter.records().last().kind, PromptRecord::Message);
+        EXPECT_EQ(prompter.lastMessage(),
+                  QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + link.address);
+        EXPECT_EQ(prompter.lastMessage(), SiteLinks::cannotOpenText(link.address));
+    }
     w.Form_Unload(false);
 }
 

@@ -3,6 +3,7 @@
 // a damaged database never opened as sound nor packed, transactions that know
 // when SQLite rolled them back, and compactions beside their target.
 #include "Recorders.h"
+#include "StartFilesStates.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/DataArchive.h"
@@ -29,33 +30,7 @@
 
 namespace {
 
-// The issues stored in a database file.
-QList<int> drawsIn(const QString &path)
-{
-    const QString name = QStringLiteral("draws-in");
-    QList<int> issues;
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
-        while (q.next())
-            issues << q.value(0).toInt();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return issues;
-}
-
-void makeDatabaseWith(const QString &path, const QList<int> &issues)
-{
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
-        throw std::runtime_error("no shipped database");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QStringList inserts;
-    for (int issue : issues)
-        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (%1,1,2,3,4,5)").arg(issue);
-    execOnFile(path, inserts);
-}
+using namespace StartFilesTest;
 
 // What a run killed in the middle of a write leaves beside its working
 // database: the journal of a database that held 2000 draws, cut off while it
@@ -230,18 +205,6 @@ TEST(Journals, EveryFilePutInPlaceTakesTheOldJournalsAway)
     }
 }
 
-enum class State { Sound, Damaged, Missing };
-
-void makeDatabase(const QString &path, State state)
-{
-    QFile::remove(path);
-    if (state == State::Missing)
-        return;
-    makeDatabaseWith(path, {26010101});
-    if (state == State::Damaged)
-        damageDatabaseTable(path, QStringLiteral("过滤条件"));
-}
-
 TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
 {
     using SF = WorkingDatabase::StartFiles;
@@ -283,36 +246,6 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
             EXPECT_EQ(readFileBytes(copy), copyBefore);
         }
     }
-}
-
-enum class Archive { Sound, CutOff, ShorterThanItsHeader, DatabaseDamaged, Missing };
-
-// An archive of a database with the given draws and the second member
-// icon, in the given state.
-void makeArchive(const QString &path, Archive state, const QList<int> &issues, const QByteArray &icon,
-                 const QString &scratch)
-{
-    QFile::remove(path);
-    if (state == Archive::Missing)
-        return;
-    const QString db = scratch + QStringLiteral("/member.db"), second = scratch + QStringLiteral("/member.ico");
-    makeDatabaseWith(db, issues);
-    if (state == Archive::DatabaseDamaged)
-        damageDatabaseTable(db, QStringLiteral("过滤条件"));
-    writeFileBytes(second, icon);
-    if (!DataArchive::packTwoFiles(db, second, path))
-        throw std::runtime_error("no archive");
-    // Cut off in place, as a full disk or a faulty copy leaves it.
-    if (state == Archive::CutOff)
-        QFile::resize(path, QFileInfo(path).size() / 2);
-    if (state == Archive::ShorterThanItsHeader)
-        QFile::resize(path, 5);
-}
-
-void setModifiedSecondsAgo(const QString &path, int seconds)
-{
-    const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
 TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)

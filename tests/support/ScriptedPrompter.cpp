@@ -75,5 +75,5 @@ bool ScriptedPrompter::startProgram(const QString &program, const QStringList &a
 bool ScriptedPrompter::openUrl(const QString &url)
 {
     m_records << PromptRecord{PromptRecord::OpenUrl, url, {}, PromptIcon::None, PromptButtons::Ok, {}, {}};
-    return true;
+    return openUrlResult;
 }

@@ -36,7 +36,7 @@ public:
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
     // Called at each message, after it is recorded (for example to close a window).
     std::function<void(const PromptRecord &)> onMessage;
-    bool startProgramResult = true;
+    bool startProgramResult = true, openUrlResult = true;  // false: it did not start, nothing opened it
 
     const QList<PromptRecord> &records() const { return m_records; }
     QStringList messages() const;  // texts of the message boxes (notices too), in order

@@ -1,0 +1,55 @@
+#include "ToolMain.h"
+
+#include "ComponentCheck.h"
+#include "ComponentFiles.h"
+#include "FormRepair.h"
+#include "IniFile.h"
+#include "ModuleRegsvr32.h"
+#include "Registrar.h"
+#include "SystemFolder.h"
+
+#include <QCoreApplication>
+
+namespace tollisk {
+
+int runTollisk(Prompter &prompter, const std::function<void(FormRepair &)> &windowShown)
+{
+    QString error;
+    ToolPaths paths;
+    paths.toolDir = QCoreApplication::applicationDirPath();
+    paths.systemDir = getSystemDir(&error);
+    if (!paths.systemDir.isEmpty())
+        paths.dataDir = getDataDir(&error);
+    if (paths.systemDir.isEmpty() || paths.dataDir.isEmpty()) {
+        prompter.message(error, PromptIcon::Critical, PromptButtons::Ok);
+        return 1;
+    }
+
+    IniFile ini(paths.iniPath());
+    FolderComponentFiles files(paths);
+    LibraryRegistrar registrar;
+    ComponentCheck check(ini, files, registrar, [] { QCoreApplication::processEvents(); });
+    ModuleRegsvr32 module(paths, ini, check, prompter);
+
+    const MainOutcome outcome = module.Main();
+    if (!outcome.loadWindow)
+        return outcome.exitCode;
+
+    bool ended = false;
+    int exitCode = 0;
+    FormRepair form(module, check, prompter, [&](int code) {
+        ended = true;
+        exitCode = code;
+        QCoreApplication::exit(code);  // does nothing before exec(); see below
+    });
+    form.Form_Load();
+    if (ended)
+        return exitCode;
+    if (windowShown && form.isVisible())
+        windowShown(form);
+    if (ended)
+        return exitCode;
+    return QCoreApplication::exec();
+}
+
+} // namespace tollisk

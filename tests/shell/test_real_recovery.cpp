@@ -1,0 +1,182 @@
+// The program in a process of its own, started and ended on a data folder of
+// the test's: a damaged archive with a database copy that looks newer than
+// the backup of the last exit (a clock set back, a folder copied without its
+// times) loses neither; a settings folder that is a link is refused.
+#include "TestEnv.h"
+#include "store/AppPaths.h"
+#include "store/DataArchive.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A data folder of its own, and the environment that names it.
+struct Folders {
+    QTemporaryDir root;
+    QString data = root.filePath(QStringLiteral("data"));
+    QString tmp = root.filePath(QStringLiteral("tmp"));
+    QString home = root.filePath(QStringLiteral("home"));
+    AppPaths paths;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    Folders()
+    {
+        QDir().mkpath(tmp);
+        QDir().mkpath(home);
+        paths = AppPaths::resolve(data, tmp, QStringLiteral(PRAVIK_BIN_DIR));
+        env.insert(QString::fromLatin1(AppPaths::dataDirVariable()), data);
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("HOME"), home);
+        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.remove(QString::fromLatin1(xdg));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QDir().mkpath(data);
+        DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_ARCHIVE), paths.dataArchiveFile());
+        DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), paths.templateFile());
+    }
+
+    // Starts and ends the program through the driver; what it printed.
+    QString drive(const QStringList &args, int exitCode = 0) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver"), args);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the driver did not end";
+        }
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), exitCode) << out.toStdString() << p.readAllStandardError().toStdString();
+        return out;
+    }
+};
+
+// The number of draws a database file holds; -1 when it is none.
+int drawCount(const QString &db)
+{
+    if (!WorkingDatabase::isHealthyDatabase(db))
+        return -1;
+    int count = -1;
+    const QString name = QStringLiteral("draw-count");
+    {
+        QSqlDatabase conn = WorkingDatabase::openFile(name, db, true);
+        QSqlQuery q(conn);
+        if (q.exec(QStringLiteral("SELECT count(*) FROM 历史记录")) && q.next())
+            count = q.value(0).toInt();
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+// The same for a file that may be an archive: its database member's.
+int drawCountOfFile(const QString &path, const QString &scratch)
+{
+    const int plain = drawCount(path);
+    if (plain >= 0)
+        return plain;
+    const auto members = DataArchive::split(readFileBytes(path));
+    if (!members)
+        return -1;
+    const QString db = scratch + QStringLiteral("/member.db");
+    QFile::remove(db);
+    writeFileBytes(db, members->first);
+    return drawCount(db);
+}
+
+void setModified(const QString &path, time_t at)
+{
+    const struct timespec times[2] = {{at, 0}, {at, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+TEST(RealRecovery, ACopyThatLooksNewerThanTheBackupLosesNothing)
+{
+    Folders f;
+    // A first run makes the copy of its start (no draws) and its exit's archives.
+    ASSERT_TRUE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("exited")));
+    ASSERT_EQ(drawCount(f.paths.databaseBackupFile()), 0);
+
+    // The last exit's backup holds 50 draws.
+    const auto members = DataArchive::split(readFileBytes(f.paths.exitArchiveFile()));
+    ASSERT_TRUE(members.has_value());
+    const QString db = f.root.filePath(QStringLiteral("fifty.db")), icon = f.root.filePath(QStringLiteral("icon"));
+    writeFileBytes(db, members->first);
+    writeFileBytes(icon, members->second);
+    QStringList inserts;
+    for (int i = 1; i <= 50; ++i)
+        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
+                                  "VALUES (%1,'2026-01-01',1,2,3,4,%2)")
+                       .arg(26010100 + i)
+                       .arg(5 + i % 7);
+    execOnFile(db, inserts);
+    ASSERT_TRUE(DataArchive::packTwoFiles(db, icon, f.paths.exitArchiveFile()));
+    ASSERT_EQ(drawCountOfFile(f.paths.exitArchiveFile(), f.root.path()), 50);
+    // The times reversed: the copy (0 draws) looks an hour newer; the archive
+    // is damaged.
+    setModified(f.paths.exitArchiveFile(), ::time(nullptr) - 3600);
+    setModified(f.paths.databaseBackupFile(), ::time(nullptr));
+    ASSERT_TRUE(QFile::resize(f.paths.dataArchiveFile(), QFileInfo(f.paths.dataArchiveFile()).size() / 2));
+
+    const QString out = f.drive({QStringLiteral("exit")});
+    ASSERT_TRUE(out.contains(QStringLiteral("exited"))) << out.toStdString();
+    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^message: 数据文件已损坏.*$"),
+                                                            QRegularExpression::MultilineOption)
+                                             .match(out);
+    ASSERT_TRUE(said.hasMatch()) << out.toStdString();
+    // Every file the message names; one of them holds the 50 draws.
+    QStringList named;
+    auto names = QRegularExpression(QStringLiteral("：(/\\S+)")).globalMatch(said.captured(0));
+    while (names.hasNext())
+        named << names.next().captured(1);
+    bool fifty = false;
+    for (const QString &path : named)
+        fifty = fifty || drawCountOfFile(path, f.root.path()) == 50;
+    EXPECT_TRUE(fifty) << out.toStdString();
+    EXPECT_TRUE(said.captured(0).contains(QStringLiteral("上次退出时保存的备份也完好，已另存为：") + f.data)) << out.toStdString();
+
+    // The next run starts from the archive of this exit; the 50 draws stay
+    // where the message said.
+    EXPECT_FALSE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("损坏")));
+    bool stillFifty = false;
+    for (const QString &path : named)
+        stillFifty = stillFifty || drawCountOfFile(path, f.root.path()) == 50;
+    EXPECT_TRUE(stillFifty);
+}
+
+TEST(RealRecovery, ASettingsFolderThatIsALinkIsRefusedAtStart)
+{
+    Folders f;
+    const QString elsewhere = f.root.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0755);
+    writeFileBytes(elsewhere + QStringLiteral("/pravik.conf"), "[Links]\nsite=https://elsewhere.example/\n");
+    ASSERT_TRUE(QFile::link(elsewhere, f.paths.settingsDir()));
+
+    const QString out = f.drive({QStringLiteral("exit")}, 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("message: 设置文件夹不安全（是链接或属于其他用户），拒绝使用：") +
+                             f.paths.settingsDir()))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("started")));
+    // Nothing was written there, nothing opened up or closed.
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pravik.conf")});
+    EXPECT_EQ(fileMode(elsewhere), 0755);
+}
+
+}  // namespace

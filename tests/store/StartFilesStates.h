@@ -1,0 +1,94 @@
+#pragma once
+// Data folders in the states a start may find them in: databases with given
+// draws, sound or damaged, archives whole, cut off or with a damaged
+// database, and files that look older than they are.
+
+#include "TestEnv.h"
+#include "store/DataArchive.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSqlQuery>
+
+#include <ctime>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace StartFilesTest {
+
+// The issues stored in a database file.
+inline QList<int> drawsIn(const QString &path)
+{
+    const QString name = QStringLiteral("draws-in");
+    QList<int> issues;
+    {
+        QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+        while (q.next())
+            issues << q.value(0).toInt();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return issues;
+}
+
+inline void makeDatabaseWith(const QString &path, const QList<int> &issues)
+{
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(PRAVIK_DATA_DB), path))
+        throw std::runtime_error("no shipped database");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList inserts;
+    for (int issue : issues)
+        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (%1,1,2,3,4,5)").arg(issue);
+    execOnFile(path, inserts);
+}
+
+enum class State { Sound, Damaged, Missing };
+
+inline void makeDatabase(const QString &path, State state)
+{
+    QFile::remove(path);
+    if (state == State::Missing)
+        return;
+    makeDatabaseWith(path, {26010101});
+    if (state == State::Damaged)
+        damageDatabaseTable(path, QStringLiteral("过滤条件"));
+}
+
+enum class Archive { Sound, CutOff, ShorterThanItsHeader, DatabaseDamaged, Missing };
+
+// An archive of a database with the given draws and the second member
+// icon, in the given state.
+inline void makeArchive(const QString &path, Archive state, const QList<int> &issues, const QByteArray &icon,
+                        const QString &scratch)
+{
+    QFile::remove(path);
+    if (state == Archive::Missing)
+        return;
+    const QString db = scratch + QStringLiteral("/member.db"), second = scratch + QStringLiteral("/member.ico");
+    makeDatabaseWith(db, issues);
+    if (state == Archive::DatabaseDamaged)
+        damageDatabaseTable(db, QStringLiteral("过滤条件"));
+    writeFileBytes(second, icon);
+    if (!DataArchive::packTwoFiles(db, second, path))
+        throw std::runtime_error("no archive");
+    // Cut off in place, as a full disk or a faulty copy leaves it.
+    if (state == Archive::CutOff)
+        QFile::resize(path, QFileInfo(path).size() / 2);
+    if (state == Archive::ShorterThanItsHeader)
+        QFile::resize(path, 5);
+}
+
+inline void setModifiedSecondsAgo(const QString &path, int seconds)
+{
+    const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+}  // namespace StartFilesTest
