@@ -377,7 +377,7 @@ TEST(RealRuns, ASessionEndDuringADownloadEndsItAtOnceThroughTheExitPath)
 
     QProcess run;
     run.setProcessEnvironment(f.env);
-    run.start(driver(), {QStringLiteral("download"), QStringLiteral("11031501")});
+    run.start(f.driver, {QStringLiteral("download"), QStringLiteral("11031501")});
     ASSERT_TRUE(run.waitForStarted());
     ASSERT_TRUE(silent.waitForNewConnection(120000)) << run.readAllStandardOutput().toStdString();
     QTcpSocket *request = silent.nextPendingConnection();
