@@ -52,9 +52,35 @@ inline long long bareSum(const char *sql, std::initializer_list<qint64> values)
     return sum;
 }
 
-// Seconds per iteration of the work and of the bare work, by benchmark.
+// The least, the median and the largest of values, as "min / median / max".
+struct Spread {
+    double min = 0, median = 0, max = 0;
+    explicit Spread(std::vector<double> values)
+    {
+        if (values.empty())
+            return;
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        min = values.front();
+        max = values.back();
+        median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    std::string text(const char *format = "%.2f") const
+    {
+        char buf[128];
+        const std::string f = std::string(format) + " / " + format + " / " + format;
+        std::snprintf(buf, sizeof buf, f.c_str(), min, median, max);
+        return buf;
+    }
+};
+
+// Seconds per iteration of the work and of the bare work, by benchmark, and
+// the ratio of each repetition.
 struct BenchTimes {
+    BenchTimes() = default;
+    BenchTimes(double w, double b, std::vector<double> r = {}) : work(w), bare(b), ratios(std::move(r)) {}
     double work = 0, bare = 0;
+    std::vector<double> ratios;
     double ratio() const { return work / bare; }
 };
 inline std::map<std::string, BenchTimes> &benchRatios()
@@ -65,20 +91,26 @@ inline std::map<std::string, BenchTimes> &benchRatios()
 
 inline void printBenchRatios()
 {
-    for (const auto &[name, t] : benchRatios())
-        std::printf("%s: %.2f\n", name.c_str(), t.ratio());
+    for (const auto &[name, t] : benchRatios()) {
+        if (t.ratios.empty())
+            std::printf("%s: %.2f\n", name.c_str(), t.ratio());
+        else
+            std::printf("%s, min / median / max over %zu repetitions: %s\n", name.c_str(), t.ratios.size(),
+                        Spread(t.ratios).text().c_str());
+    }
 }
 
 // The counters work_ms, bare_ms and ratio of a benchmark that timed its work
 // and the bare work for workTotal and bareTotal seconds, kept under name for
-// the table at the end.
-inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal)
+// the table at the end, with the ratio of each repetition when given.
+inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal,
+                        std::vector<double> ratios = {})
 {
     const double n = double(state.iterations());
     state.counters["work_ms"] = 1000 * workTotal / n;
     state.counters["bare_ms"] = 1000 * bareTotal / n;
     state.counters["ratio"] = workTotal / bareTotal;
-    benchRatios()[name] = {workTotal / n, bareTotal / n};
+    benchRatios()[name] = {workTotal / n, bareTotal / n, std::move(ratios)};
 }
 
 // Runs what f returns past the optimiser, if anything.
@@ -106,16 +138,19 @@ template <typename Work, typename Bare, typename Reset>
 void timeAgainstBare(benchmark::State &state, const std::string &name, Work work, Bare bare, Reset reset)
 {
     double workTotal = 0, bareTotal = 0;
+    std::vector<double> ratios;
     bool bareFirst = true;
+    double b = 0;
     auto timeBare = [&] {
         reset();
         if constexpr (std::is_same_v<decltype(bare()), FloorSeconds>) {
-            bareTotal += bare().seconds;
+            b = bare().seconds;
         } else {
             const auto t0 = std::chrono::steady_clock::now();
             runKept(bare);
-            bareTotal += secondsSince(t0);
+            b = secondsSince(t0);
         }
+        bareTotal += b;
     };
     for (auto _ : state) {
         if (bareFirst)
@@ -128,9 +163,10 @@ void timeAgainstBare(benchmark::State &state, const std::string &name, Work work
         if (!bareFirst)
             timeBare();
         bareFirst = !bareFirst;
+        ratios.push_back(w / b);
         state.SetIterationTime(w);
     }
-    reportRatio(state, name, workTotal, bareTotal);
+    reportRatio(state, name, workTotal, bareTotal, std::move(ratios));
 }
 
 template <typename Work, typename Bare>
