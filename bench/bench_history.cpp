@@ -54,6 +54,10 @@ struct PassServices : MainServices {
     }
     void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
     void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
+    void calcImportedHistory(qint32 toIssue, bool showProgress) override
+    {
+        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+    }
 };
 
 // Bytes the heap hands out at the moment: it grows with every allocation that

@@ -53,6 +53,10 @@ struct ImportServices : MainServices {
         HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
     }
     void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
+    void calcImportedHistory(qint32 toIssue, bool showProgress) override
+    {
+        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+    }
 };
 
 // A data folder whose archive holds count draws imported from a draw file by

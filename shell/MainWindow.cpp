@@ -396,6 +396,11 @@ void MainWindow::recomputeAfterChange(qint32 issue) { HistoryIndicatorPass(*this
 
 void MainWindow::markOmissionScratch() { OmissionAnalysis().markScratchColumns(); }
 
+void MainWindow::calcImportedHistory(qint32 toIssue, bool showProgress)
+{
+    HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+}
+
 void MainWindow::endProgram(int exitCode)
 {
     // At once and without the exit path: the archive keeps its last saved state.

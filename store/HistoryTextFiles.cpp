@@ -188,9 +188,9 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
                 failure = noDrawLineText();
         } else {
             batch.ensureCommittable();
-            m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
-            stopAsked();
-            m_services.markOmissionScratch();
+            // The pass over the whole history writes the omission scratch
+            // columns of every draw with the indicators.
+            m_services.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
             stopAsked();
             batch.commit();
         }

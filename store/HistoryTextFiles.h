@@ -50,8 +50,8 @@ public:
 
     // Imports the draws of a checked file: each usable line is stored (a new
     // issue added, a stored one replaced, with today's date), the indicator
-    // pass runs over the whole history and the scratch columns of the
-    // omission statistics are brought up to date, all in one batch; then the
+    // pass runs over the whole history (the scratch columns of the omission
+    // statistics with the indicators), all in one batch; then the
     // grid reopens. With clearFirst the stored draws are deleted first, in the
     // same batch. A failure anywhere (a full disk too) keeps nothing, leaves
     // the history as it was and says so. The stop request (Progress) is read

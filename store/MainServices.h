@@ -59,6 +59,10 @@ public:
     {
         (void)fromIssue, (void)toIssue, (void)showProgress;
     }
+    // The indicator pass over the whole history after an import (up to
+    // toIssue), the scratch columns of the omission statistics written with
+    // the indicators: no later visit of the omission page writes them.
+    virtual void calcImportedHistory(qint32 toIssue, bool showProgress) { calc_HistoryZhiBiao(1, toIssue, showProgress); }
     // After draws were stored in a batch: the scratch columns of the omission
     // statistics (总期号, 遗漏数据) made what the omission page's analysis of
     // the whole history leaves, inside the caller's batch, so that no later

@@ -164,8 +164,7 @@ struct StoppingProgress : RecordingProgress {
     bool stopRequested() const override { return stop; }
 };
 
-// Services whose pass, or whose omission scratch, meets a full disk and the
-// stop request at once.
+// Services whose pass is followed by a full disk and the stop request at once.
 struct StoppingPassServices : PassServices {
     FullDisk *disk = nullptr;
     StoppingProgress *progress = nullptr;
@@ -174,13 +173,6 @@ struct StoppingPassServices : PassServices {
     {
         PassServices::calc_HistoryZhiBiao(from, to, showProgress);
         if (inPass && disk) {
-            disk->fill();
-            progress->stop = true;
-        }
-    }
-    void markOmissionScratch() override
-    {
-        if (!inPass && disk) {
             disk->fill();
             progress->stop = true;
         }
@@ -215,7 +207,6 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
              Seams::setEvents(&halfway);
          }},
         {"stopped after the indicator pass, the disk full", [&] { stoppingServices.inPass = true; }},
-        {"stopped after the omission scratch, the disk full", [&] { stoppingServices.inPass = false; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
