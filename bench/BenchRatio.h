@@ -137,14 +137,34 @@ inline void reportRatio(benchmark::State &state, const std::string &name, const 
 }
 
 // The same from totals only (no repetitions kept): the one ratio of the totals.
-inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal)
+inline void reportRatio(benchmark::State &state, const std::string &name, double workTotal, double bareTotal,
+                        std::vector<double> ratios = {})
 {
     const double n = double(state.iterations());
     state.counters["work_ms"] = 1000 * workTotal / n;
     state.counters["bare_ms"] = 1000 * bareTotal / n;
     state.counters["ratio"] = workTotal / bareTotal;
-    benchRatios()[name] = {workTotal / n, bareTotal / n, {}};
+    benchRatios()[name] = {workTotal / n, bareTotal / n, std::move(ratios)};
 }
+
+// The least, the median and the largest of values, as "min / median / max".
+struct Spread {
+    double min = 0, median = 0, max = 0;
+    explicit Spread(std::vector<double> values)
+    {
+        const RatioSpread s = spreadOf(std::move(values));
+        min = s.min;
+        median = s.median;
+        max = s.max;
+    }
+    std::string text(const char *format = "%.2f") const
+    {
+        char buf[128];
+        const std::string f = std::string(format) + " / " + format + " / " + format;
+        std::snprintf(buf, sizeof buf, f.c_str(), min, median, max);
+        return buf;
+    }
+};
 
 // Runs what f returns past the optimiser, if anything.
 template <typename F>

@@ -1,11 +1,14 @@
 // The history page's heavy paths, each against its floor in the same run:
-//  - importing a 100,000-line GBK draw file (read, parse, store, whole-history
-//    indicator pass) against reading the file's bytes, taking the issue and
-//    the numbers out of its lines, reading the number classes and the draws
-//    before the first issue, and inserting the finished rows in one
-//    transaction with one prepared INSERT and values bound as the types they
-//    are (the indicator values are taken from the import beforehand: working
-//    them out is arithmetic in memory) (counter "ratio": import / floor);
+//  - importing a 100,000-line GBK draw file (checked, read as a stream,
+//    parsed, stored, the whole-history indicator pass and the omission
+//    scratch columns, as the window's services do them) against reading the
+//    file's bytes, taking the issue and the numbers out of its lines, reading
+//    the number classes and the draws before the first issue, and inserting
+//    the finished rows in one transaction with one prepared INSERT and values
+//    bound as the types they are (the indicator values and the scratch
+//    columns are taken from the import beforehand: working them out is
+//    arithmetic in memory) (counter "ratio": import / floor, and each
+//    repetition's ratio, printed as min / median / max);
 //  - a jump to a row in the middle of the 300,000-row "显示全部" grid against
 //    a jump to a row near its top (counter "ratio": middle / top);
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
@@ -15,6 +18,7 @@
 #include "BenchRatio.h"
 
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/OmissionAnalysis.h"
 #include "store/AppPaths.h"
 #include "store/AppState.h"
 #include "store/DrawTextFormat.h"
@@ -49,6 +53,11 @@ struct PassServices : MainServices {
         HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
     }
     void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
+    void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
+    void calcImportedHistory(qint32 toIssue, bool showProgress) override
+    {
+        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+    }
 };
 
 // Bytes the heap hands out at the moment: it grows with every allocation that
@@ -205,7 +214,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_ImportDrawFileVsBare)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDrawFileVsBare)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridJumpMiddleVsTop)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllAndScrollToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -1,26 +1,32 @@
 // The main window as a player meets it, on a 300,000-draw history and on a
 // 100-draw one, the two sizes alternated in one run (each iteration starts
-// both, in turn, from their archives):
+// both, in turn, from their archives). The data folders are made as a player
+// makes them: a draw file imported by the program's own import (the window's
+// indicator pass and omission scratch), then the exit's archive.
 //  - start to interactive: creation (the archive unpacked), the start-up
 //    sequence, the first paint and the first input event handled after it;
 //    the goal compares its growth from 100 to 300,000 draws with the start's
 //    file floor on the large history (bareStartFloor: the larger of the quick
 //    check and the unpack of its archive, a kernel copy of the database and
 //    one VACUUM INTO), timed in the same iterations;
+//  - half a second after the start (a player's look at the window), the true
+//    first visit of each main tab and of each condition tab: no page was
+//    seen before (goal: 300,000 / 100 within 2);
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
-//  - after it, the first visit of each main tab and of each condition tab.
-// Before the draw every page has been seen once, as a player's session has
-// (the first visit of the conditions tab, half a second after the start, is
-// printed for reference: the omission page is read there).
-// Printed: each goal's ratio.
-#include "BenchDataFolder.h"
+//  - after it, the visit of each main tab and condition tab again.
+// Printed: each ratio as min / median / max over the iterations.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
 #include "conditions/ui/ConditionsPage.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "omission/OmissionAnalysis.h"
 #include "shell/MainWindow.h"
+#include "store/DrawTextFormat.h"
+#include "store/HistoryTextFiles.h"
+#include "store/HistoryView.h"
 #include "store/IssueQueries.h"
+#include "store/MainServices.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 
@@ -40,16 +46,51 @@ namespace {
 constexpr std::size_t kSmall = 100;
 constexpr std::size_t kLarge = 300000;
 
-// A data folder whose archive holds count draws with their indicators (and
-// the scratch columns of the omission page), in single-user mode, as a
-// user's last exit leaves it.
+// The window's services as the import meets them.
+struct ImportServices : MainServices {
+    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
+    {
+        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
+    }
+    void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
+    void calcImportedHistory(qint32 toIssue, bool showProgress) override
+    {
+        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+    }
+};
+
+// A data folder whose archive holds count draws imported from a draw file by
+// the program's import, in single-user mode, as a user's exit after the
+// import leaves it.
 struct DataFolder {
     QTemporaryDir dir;
     AppPaths paths;
+    bool imported = false;
     explicit DataFolder(std::size_t count)
-        : paths(makeBenchDataFolder(dir, count,
-                                    [] { OmissionAnalysis().calc_YiLouFenXi(IssueQueries().getMaxQiHao()); }))
     {
+        paths = openBenchWorkingCopy(dir);
+        const QString file = dir.filePath(QStringLiteral("draws.txt"));
+        {
+            QByteArray text;
+            for (const SyntheticDraw &d : makeSyntheticHistory(count))
+                text += DrawTextFormat::exportLine(d.issue, d.numbers).toLatin1() + "\r\n";
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(text);
+        }
+        ImportServices services;
+        HistoryView view;
+        Progress progress;
+        HistoryTextFiles files(paths, services, view, progress);
+        files.importHistoryText(file, false);
+        imported = files.lastImportStored() == int(count);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
+        WorkingDatabase::closeDatabase();
+        QFile icon(paths.archiveSecondMember());
+        icon.open(QIODevice::WriteOnly);
+        icon.write(QByteArray(4286, 'i'));
+        icon.close();
+        WorkingDatabase(paths).saveAtExit();
     }
 };
 
@@ -62,12 +103,13 @@ DataFolder &folder(std::size_t count)
     return *f;
 }
 
-// Seconds, by what was timed, for each size.
-std::map<std::size_t, std::map<std::string, double>> g_seconds;
-double g_floor = 0, g_floorFiles = 0, g_floorCheck = 0;
+// Seconds of each iteration, by what was timed, for each size.
+std::map<std::size_t, std::map<std::string, std::vector<double>>> g_seconds;
+std::vector<double> g_floor, g_floorFiles, g_floorCheck;
 int g_rounds = 0;
 // The visits in the order they were made.
 std::vector<std::string> g_visitOrder;
+const std::string kFirstVisit = "first visit: ";
 
 // The first paint of the window and the first input event after it.
 class InteractiveProbe : public QObject {
@@ -112,7 +154,7 @@ void settle()
 // (under its name prefixed by prefix):
 // the conditions tab (on "选取号码", the omission page), the other condition
 // tabs, "选取号码" again, the bets tab and the history tab.
-void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds, const std::string &prefix = {})
+void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>> *seconds, const std::string &prefix = {})
 {
     TabStrip *conditionTabs = window.conditionsPage()->TabStrip_TiaoJian();
     const auto visit = [&](const std::string &what, const std::function<void()> &go) {
@@ -121,7 +163,7 @@ void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds, c
         settle();
         if (!seconds)
             return;
-        (*seconds)[prefix + what] += secondsSince(t0);
+        (*seconds)[prefix + what].push_back(secondsSince(t0));
         if (prefix.empty() && std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
             g_visitOrder.push_back(what);
     };
@@ -137,12 +179,13 @@ void visitEveryTab(MainWindow &window, std::map<std::string, double> *seconds, c
     visit("main tab 1 历史开奖数据", [&] { window.selectTopTab(1); });
 }
 
-// One session on a folder: start, every page seen, a typed draw, every page
-// visited again; the window ends without the exit, so the archive stays as it was.
+// One session on a folder: start, half a second's look, the true first visit
+// of every page, a typed draw, every page visited again; the window ends
+// without the exit, so the archive stays as it was.
 bool runSession(std::size_t count, benchmark::State &state)
 {
     DataFolder &f = folder(count);
-    std::map<std::string, double> &seconds = g_seconds[count];
+    std::map<std::string, std::vector<double>> &seconds = g_seconds[count];
     bool ok = true;
     {
         InteractiveProbe probe;
@@ -154,7 +197,7 @@ bool runSession(std::size_t count, benchmark::State &state)
             return false;
         }
         waitUntilInteractive(probe);
-        seconds["start"] += secondsSince(t0);
+        seconds["start"].push_back(secondsSince(t0));
 
         // Half a second before the first click, as a player looks at the
         // window: the omission page's history is read in slices meanwhile.
@@ -162,7 +205,8 @@ bool runSession(std::size_t count, benchmark::State &state)
         glance.start();
         while (glance.elapsed() < 500)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-        visitEveryTab(window, &seconds, "after the start: ");
+        // No page was seen before: these are the first visits.
+        visitEveryTab(window, &seconds, kFirstVisit);
         HistoryPage &page = *window.historyPage();
         const qint32 issue = IssueQueries().getUpcomingQiHao();
         page.TextHistory(0)->setText(QString::number(issue));
@@ -172,7 +216,7 @@ bool runSession(std::size_t count, benchmark::State &state)
         const auto t1 = std::chrono::steady_clock::now();
         page.cmmUpdateHistory_Click(0);
         settle();
-        seconds["typed draw"] += secondsSince(t1);
+        seconds["typed draw"].push_back(secondsSince(t1));
         ok = IssueQueries().getMaxQiHao() == issue;
 
         visitEveryTab(window, &seconds);
@@ -185,8 +229,10 @@ bool runSession(std::size_t count, benchmark::State &state)
 
 void BM_WindowBothSizesAlternated(benchmark::State &state)
 {
-    folder(kSmall);
-    folder(kLarge);
+    if (!folder(kSmall).imported || !folder(kLarge).imported) {
+        state.SkipWithError("the import of a data folder failed");
+        return;
+    }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         // Which size goes first changes from one iteration to the next.
@@ -198,45 +244,67 @@ void BM_WindowBothSizesAlternated(benchmark::State &state)
             state.SkipWithError("the floor's database fails the check");
             return;
         }
-        g_floor += floor.seconds();
-        g_floorFiles += floor.files;
-        g_floorCheck += floor.check;
+        g_floor.push_back(floor.seconds());
+        g_floorFiles.push_back(floor.files);
+        g_floorCheck.push_back(floor.check);
         ++g_rounds;
         state.SetIterationTime(secondsSince(t0));
     }
+}
+
+// The ratio of each iteration: what(large) / what(small).
+std::vector<double> ratiosOf(const std::vector<double> &large, const std::vector<double> &small)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < std::min(large.size(), small.size()); ++i)
+        r.push_back(large[i] / small[i]);
+    return r;
+}
+
+std::vector<double> inMs(std::vector<double> seconds)
+{
+    for (double &s : seconds)
+        s *= 1000;
+    return seconds;
 }
 
 void printRatios()
 {
     if (g_rounds == 0)
         return;
-    std::map<std::string, double> &small = g_seconds[kSmall], &large = g_seconds[kLarge];
-    const double n = g_rounds;
-    std::printf("start to interactive: %.0f ms at %zu draws, %.0f ms at %zu; file floor %.0f ms "
-                "(files %.0f ms, quick check %.0f ms)\n",
-                1000 * large["start"] / n, kLarge, 1000 * small["start"] / n, kSmall, 1000 * g_floor / n,
-                1000 * g_floorFiles / n, 1000 * g_floorCheck / n);
-    std::printf("(start at %zu - start at %zu) / file floor: %.2f\n", kLarge, kSmall,
-                (large["start"] - small["start"]) / g_floor);
-    const std::string firstSight = "after the start: main tab 2 设置过滤条件";
-    std::printf("first visit of the conditions tab half a second after the start (the omission page read), "
-                "for reference: "
-                "%.0f ms at %zu draws, %.0f ms at %zu\n",
-                1000 * large[firstSight] / n, kLarge, 1000 * small[firstSight] / n, kSmall);
-    std::printf("typed draw at %zu / at %zu: %.2f\n", kLarge, kSmall, large["typed draw"] / small["typed draw"]);
-    double worst = 0;
-    std::string worstWhat;
-    for (const std::string &what : g_visitOrder) {
-        const double r = large[what] / small[what];
-        std::printf("first visit after a typed draw, %s: %.1f ms / %.1f ms = %.2f\n", what.c_str(),
-                    1000 * large[what] / n, 1000 * small[what] / n, r);
-        if (r > worst) {
-            worst = r;
-            worstWhat = what;
+    std::map<std::string, std::vector<double>> &small = g_seconds[kSmall], &large = g_seconds[kLarge];
+    std::printf("all figures min / median / max over %d iterations\n", g_rounds);
+    std::printf("start to interactive: %s ms at %zu draws, %s ms at %zu; file floor %s ms (files %s ms, quick check "
+                "%s ms)\n",
+                Spread(inMs(large["start"])).text("%.0f").c_str(), kLarge,
+                Spread(inMs(small["start"])).text("%.0f").c_str(), kSmall, Spread(inMs(g_floor)).text("%.0f").c_str(),
+                Spread(inMs(g_floorFiles)).text("%.0f").c_str(), Spread(inMs(g_floorCheck)).text("%.0f").c_str());
+    std::vector<double> growth;
+    for (std::size_t i = 0; i < g_floor.size() && i < large["start"].size() && i < small["start"].size(); ++i)
+        growth.push_back((large["start"][i] - small["start"][i]) / g_floor[i]);
+    std::printf("(start at %zu - start at %zu) / file floor: %s\n", kLarge, kSmall, Spread(growth).text().c_str());
+    std::printf("typed draw at %zu / at %zu: %s\n", kLarge, kSmall,
+                Spread(ratiosOf(large["typed draw"], small["typed draw"])).text().c_str());
+    for (const std::string &prefix : {kFirstVisit, std::string("after a typed draw: ")}) {
+        const std::string key = prefix == kFirstVisit ? kFirstVisit : std::string();
+        double worst = 0;
+        std::string worstWhat;
+        for (const std::string &what : g_visitOrder) {
+            const std::vector<double> &l = large[key + what], &s = small[key + what];
+            const Spread r(ratiosOf(l, s));
+            std::printf("%s%s: %s ms / %s ms, ratio %s\n", prefix.c_str(), what.c_str(),
+                        Spread(inMs(l)).text("%.1f").c_str(), Spread(inMs(s)).text("%.1f").c_str(), r.text().c_str());
+            if (r.median > worst) {
+                worst = r.median;
+                worstWhat = what;
+            }
         }
+        std::printf("%slargest median ratio %zu / %zu: %.2f (%s)\n", prefix.c_str(), kLarge, kSmall, worst,
+                    worstWhat.c_str());
     }
-    std::printf("first visits after a typed draw, largest %zu / %zu: %.2f (%s)\n", kLarge, kSmall, worst,
-                worstWhat.c_str());
+    const std::string conditions = kFirstVisit + "main tab 2 设置过滤条件";
+    std::printf("goal: first visit of 设置过滤条件 at %zu / at %zu: %s\n", kLarge, kSmall,
+                Spread(ratiosOf(large[conditions], small[conditions])).text().c_str());
 }
 
 }  // namespace

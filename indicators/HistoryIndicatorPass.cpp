@@ -206,7 +206,7 @@ HistoryIndicatorPass::Range HistoryIndicatorPass::readRange(qint32 fromIssue, qi
     return r;
 }
 
-void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress)
+void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch)
 {
     const size_t rows = range.issues.size();
     if (rows == 0)
@@ -266,8 +266,18 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
     Transaction transaction(m_db);
     const QStringList intColumns = allColumns ? intColumnNames() : QStringList{QStringLiteral("温度值5"), QStringLiteral("温度值10")};
     const QStringList textColumns = allColumns ? kTextColumnNames : QStringList();
-    SqliteStatement update(m_db, updateSql(intColumns + textColumns));
-    const int issueParam = int(intColumns.size() + textColumns.size()) + 1;
+    // The rows are rewritten anyway: the omission statistics' scratch columns
+    // go with them when asked (each draw's position in the history and its
+    // 号码5), so that their first analysis has nothing left to write.
+    const bool scratch = allColumns && omissionScratch;
+    const QStringList scratchColumns =
+        scratch ? QStringList{QStringLiteral("总期号"), QStringLiteral("遗漏数据")} : QStringList();
+    const qint64 firstPosition =
+        scratch ? Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号<?"), {range.issues.front()})
+                         .toLongLong()
+                   : 0;
+    SqliteStatement update(m_db, updateSql(intColumns + textColumns + scratchColumns));
+    const int issueParam = int(intColumns.size() + textColumns.size() + scratchColumns.size()) + 1;
 
     OwnValuesCache ownCache(classes);
     std::array<int, IntSlotCount> v{};
@@ -299,6 +309,10 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
                 update.bindInt(p++, value);
             for (const char *text : t)
                 update.bindStaticText(p++, text, int(std::strlen(text)));
+            if (scratch) {
+                update.bindInt(p++, firstPosition + qint64(i));
+                update.bindInt(p++, a[4]);
+            }
         } else {
             update.bindInt(p++, v[WenDu5]);
             update.bindInt(p++, v[WenDu10]);
@@ -333,9 +347,10 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
         progress.finish();
 }
 
-void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
+void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress,
+                                               bool omissionScratch)
 {
-    writeRange(readRange(fromIssue, toIssue, true), true, showProgress);
+    writeRange(readRange(fromIssue, toIssue, true), true, showProgress, omissionScratch);
 }
 
 void HistoryIndicatorPass::calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress)

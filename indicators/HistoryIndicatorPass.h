@@ -21,14 +21,18 @@ public:
     explicit HistoryIndicatorPass(MainServices &services = noServices(), QSqlDatabase db = Sql::mainDb());
 
     // Writes every indicator column of the draws fromIssue..toIssue, the
-    // temperatures included. The draw before fromIssue is read as the previous
+    // temperatures included. With omissionScratch, also the scratch columns
+    // of the omission statistics as their analysis leaves them (总期号 the
+    // draw's position in the history, 遗漏数据 its 号码5): the rows are
+    // rewritten anyway, and after an import the analysis then has nothing
+    // left to write. The draw before fromIssue is read as the previous
     // draw and left alone; when there is none, the first draw of the range is
     // written with no repeats and no diagonal neighbours. The progress text
     // (the status text, through the history page's progress display) follows
     // the rows and is cleared at the end; with showProgress the progress bar
     // runs over the rows as well. Throws AppError (bad draw, bad 号码特性) or DbError,
     // with nothing written.
-    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress);
+    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress, bool omissionScratch = false);
     // Only 温度值5 and 温度值10 of fromIssue..toIssue.
     void calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress);
     // The temperature of the stored draw issue over the window draws before it
@@ -61,7 +65,7 @@ private:
         std::vector<DrawNumbers> before;
     };
     Range readRange(qint32 fromIssue, qint32 toIssue, bool withBefore) const;
-    void writeRange(const Range &range, bool allColumns, bool showProgress);
+    void writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch = false);
 
     MainServices &m_services;
     QSqlDatabase m_db;

@@ -213,7 +213,7 @@ void HistoryMirror::update()
         std::sort(issues.begin(), issues.end());
         issues.erase(std::unique(issues.begin(), issues.end()), issues.end());
     }
-    if (!trusted || issues.size() > m_draws.size() / 8 + 256 || !unnamedDrawsKept(db, issues)) {
+    if (!trusted || issues.size() > rereadLimit() || !unnamedDrawsKept(db, issues)) {
         if (!trusted)
             m_journal = attachJournal(handle, db);
         readWhole(db);
@@ -222,6 +222,8 @@ void HistoryMirror::update()
     }
     m_dataVersion = version;
 }
+
+std::size_t HistoryMirror::rereadLimit() const { return m_draws.size() / 8 + 256; }
 
 bool HistoryMirror::readAhead(int rows)
 {
@@ -232,7 +234,9 @@ bool HistoryMirror::readAhead(int rows)
     if (m_ahead && !(heard && version == m_aheadVersion))
         m_ahead.reset();
     if (!m_ahead) {
-        if (heard && version == m_dataVersion)
+        // Up to date, or few enough draws named to be read again at once;
+        // a long list (an import) is read ahead as a whole read.
+        if (heard && version == m_dataVersion && m_journal->issues.size() <= rereadLimit())
             return true;
         // Changes from here on are the journal's; update() follows them once
         // the copy is complete.

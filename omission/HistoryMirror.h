@@ -7,7 +7,9 @@
 // What changed is learnt from the connection itself: SQLite reports every row
 // inserted into or deleted from the table (its update hook), and a temporary
 // trigger every change of an issue, a number or a scratch column (the
-// indicator passes, which rewrite other columns of every draw, fire nothing).
+// indicator passes, which rewrite other columns of every draw, fire nothing;
+// the pass after an import, which writes the scratch columns too, names every
+// draw, and the copy is then read ahead whole).
 // The draws named are read again; those between them are unchanged. The whole
 // history is read again when that cannot be trusted: the first time, another
 // connection wrote the file (PRAGMA data_version), the connection was opened
@@ -103,6 +105,9 @@ private:
     // Draws at or after position first may have changed.
     void changedFrom(int first);
     void setMarked(int from, int last);
+    // Past this many named draws one ordered read of the history is cheaper
+    // than reading them again one by one.
+    std::size_t rereadLimit() const;
 
     QString m_connection;
     std::shared_ptr<HistoryJournal> m_journal;

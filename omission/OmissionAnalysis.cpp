@@ -26,6 +26,18 @@ OmissionFigures OmissionAnalysis::calc_YiLouFenXi(qint32 issue) const
     return history.figuresThrough(last);
 }
 
+void OmissionAnalysis::markScratchColumns() const
+{
+    HistoryMirror &history = HistoryMirror::of(m_db);
+    history.update();
+    const int last = int(history.draws().size()) - 1;
+    const int first = history.firstUnmarked(last);
+    if (first < 0)
+        return;
+    const qint32 latest = history.draws().back().issue;
+    history.markScratch(first, last, [&] { renumZongQiHao(first, history.draws()[size_t(first)].issue, latest); });
+}
+
 void OmissionAnalysis::calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const
 {
     YiLouValue = calc_YiLouFenXi(issue).currentOmissions();

@@ -27,6 +27,11 @@ public:
     // Without display: the current omission of every number as of issue in
     // YiLouValue(1..11), the largest of them in YiLouValue(0).
     void calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const;
+    // The scratch columns of the whole history made what an analysis up to
+    // the latest draw leaves, as an import or a download does inside its
+    // batch. Unlike the analysis, a failed write throws (DbError): the batch
+    // is not kept.
+    void markScratchColumns() const;
     // Stands in for the analysis where there is nothing to analyse.
     static void emptySub_YLFX(qint32 issue) { (void)issue; }
 

@@ -1,11 +1,14 @@
 #include "shell/MainWindow.h"
 
+#include "omission/OmissionAnalysis.h"
+
 #include "bets/ui/BetsPage.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/DistributionView.h"
 #include "charts/ui/StatisticsFrame.h"
 #include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/OmissionAnalysis.h"
 #include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
 #include "shell/MainStatusBar.h"
@@ -390,6 +393,13 @@ void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool show
 }
 
 void MainWindow::recomputeAfterChange(qint32 issue) { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
+
+void MainWindow::markOmissionScratch() { OmissionAnalysis().markScratchColumns(); }
+
+void MainWindow::calcImportedHistory(qint32 toIssue, bool showProgress)
+{
+    HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+}
 
 void MainWindow::endProgram(int exitCode)
 {

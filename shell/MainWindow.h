@@ -129,7 +129,10 @@ public:
     void cmmUpdateHistory_Click(int index) override;
     void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress) override;
     void recomputeAfterChange(qint32 issue) override;
+    void markOmissionScratch() override;
+    void calcImportedHistory(qint32 toIssue, bool showProgress) override;
     void endProgram(int exitCode = 1) override;
+    bool isSessionEnding() const override { return m_sessionEndPending; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
     void cmmHaomayltj_Click(int index) override;

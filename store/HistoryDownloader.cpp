@@ -206,11 +206,13 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                 Seams::events().pump();
             }
             if (stored > 0) {
-                // The draws and their indicators are kept together or not at
-                // all. Draws stored below the latest one change what the ten
-                // draws after them look back at: one pass covers those too.
+                // The draws, their indicators and the omission scratch are kept
+                // together or not at all. Draws stored below the latest one
+                // change what the ten draws after them look back at: one pass
+                // covers those too.
                 batch.ensureCommittable();
                 m_services.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
+                m_services.markOmissionScratch();
             }
             batch.commit();
         } catch (const AppError &e) {

@@ -1,5 +1,6 @@
 #include "store/HistoryTextFiles.h"
 
+#include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 HistoryTextFiles::HistoryTextFiles(AppPaths paths, MainServices &services, HistoryView &view, Progress &progress)
@@ -50,89 +53,161 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
     return done;
 }
 
+namespace {
+
+// The stop request came: the batch is given up.
+struct Stopped {};
+
+}  // namespace
+
+std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(const QString &path, bool showMessages)
+{
+    Prompter &ask = Seams::prompter();
+    const auto refuse = [&](const QString &why) {
+        ask.message(ChosenFile::cannotReadText(path, why), PromptIcon::Critical);
+        return std::nullopt;
+    };
+    QFile file;
+    QString why;
+    if (!ChosenFile::open(file, path, &why, kMaxFileBytes))
+        return refuse(why);
+    DrawFile checked{path, {}};
+    int usable = 0;
+    int outOfRange = 0;
+    try {
+        checked.survey = TextFileLines::survey(file, kMaxFileBytes);
+        if (checked.survey.lines == 0) {
+            if (showMessages)
+                ask.message(QStringLiteral("没有数据，无法导入！"));
+            return std::nullopt;
+        }
+        // Read up to the first usable line: a file without one is no import.
+        if (!file.seek(0))
+            return refuse(QStringLiteral("读取时出错（%1）").arg(file.errorString()));
+        TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes);
+        QString line;
+        while (usable == 0 && lines.next(line)) {
+            bool tooLarge = false;
+            if (DrawTextFormat::parseImportLine(line, &tooLarge))
+                ++usable;
+            else if (tooLarge)
+                ++outOfRange;
+        }
+    } catch (const TextFileLines::ReadFailed &e) {
+        return refuse(e.why());
+    }
+    if (usable == 0) {
+        ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") +
+                        (outOfRange > 0 ? outOfRangeText(outOfRange) : noDrawLineText()),
+                    PromptIcon::Critical);
+        return std::nullopt;
+    }
+    return checked;
+}
+
 void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages, bool clearFirst)
 {
     m_importLines = 0;
     m_importStored = 0;
-    Prompter &ask = Seams::prompter();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ask.message(QStringLiteral("无法打开文件，没有导入任何数据！\r\n") + path, PromptIcon::Critical);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ask.message(QStringLiteral("无法读取文件，没有导入任何数据！\r\n") + path, PromptIcon::Critical);
-        return;
-    }
-    file.close();
-    const QStringList lines = DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes));
-    m_importLines = int(lines.size());
-    if (lines.isEmpty()) {
-        if (showMessages)
-            ask.message(QStringLiteral("没有数据，无法导入！"));
-        return;
-    }
+    m_importStopped = false;
+    if (const auto checked = checkHistoryText(path, showMessages))
+        importHistoryText(*checked, showMessages, clearFirst);
+}
 
-    m_progress.start(int(lines.size()));
+void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessages, bool clearFirst)
+{
+    m_importLines = 0;
+    m_importStored = 0;
+    m_importStopped = false;
+    Prompter &ask = Seams::prompter();
+    QFile file;
+    QString why;
+    if (!ChosenFile::open(file, checked.path, &why, kMaxFileBytes)) {
+        ask.message(ChosenFile::cannotReadText(checked.path, why), PromptIcon::Critical);
+        return;
+    }
+    // The count of the check; a file changed since then shows its own lines.
+    const qint64 expected = checked.survey.lines;
+    m_importLines = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
+
     const QDate today = IssueQueries::getToday();
     HistoryStore store;
     int done = 0;
     int stored = 0;
-    int usable = 0;
     int outOfRange = 0;
     QString firstError;
-    bool reading = true;
+    const auto stopAsked = [this] {
+        if (m_progress.stopRequested())
+            throw Stopped{};
+    };
     // Every way out that keeps nothing says so, and that the history is as it
     // was, once the batch has been rolled back (not while it holds the lock).
     std::optional<QString> failure;
-    const auto failed = [&](const QString &why) { failure = why; };
+    bool stopped = false;
     try {
-        // The clear, the draws and their indicators are kept together or not at all.
+        const ProgressShown shown(m_progress, m_importLines);
+        stopAsked();
+        // The clear, the draws, their indicators and the omission scratch are
+        // kept together or not at all.
         Transaction batch(Sql::mainDb());
         if (clearFirst)
             store.deleteAllHistory();
         std::vector<Draw> pending;
+        pending.reserve(size_t(HistoryStore::kRowsPerStatement));
         auto flush = [&] {
             stored += store.saveHistoryRecords(pending, today, &firstError);
             pending.clear();
         };
-        for (const QString &line : lines) {
-            if (line.size() < DrawTextFormat::kMinImportLine)
-                continue;
-            bool tooLarge = false;
-            if (const auto draw = DrawTextFormat::parseImportLine(line, &tooLarge)) {
-                pending.push_back(*draw);
-                ++usable;
-                if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
-                    flush();
-            } else if (tooLarge) {
-                ++outOfRange;
+        TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes);
+        QString line;
+        while (lines.next(line)) {
+            // A short line is passed over without moving the counter.
+            if (line.size() >= DrawTextFormat::kMinImportLine) {
+                bool tooLarge = false;
+                if (const auto draw = DrawTextFormat::parseImportLine(line, &tooLarge)) {
+                    pending.push_back(*draw);
+                    if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
+                        flush();
+                } else if (tooLarge) {
+                    ++outOfRange;
+                }
+                ++done;
+                m_progress.setValue(done);
+                Seams::events().pump();
             }
-            ++done;
-            m_progress.setValue(done);
-            Seams::events().pump();
+            stopAsked();
         }
         flush();
-        reading = false;
-        m_progress.finish();
         if (stored == 0) {
             // Not one draw could be stored: that is no finished import.
             if (!firstError.isEmpty())
-                failed(firstError);
+                failure = firstError;
             else if (outOfRange > 0)
-                failed(outOfRangeText(outOfRange));
+                failure = outOfRangeText(outOfRange);
             else
-                failed(noDrawLineText());
+                failure = noDrawLineText();
         } else {
             batch.ensureCommittable();
-            m_services.calc_HistoryZhiBiao(1, IssueQueries().getUpcomingQiHao(), true);
+            // The pass over the whole history writes the omission scratch
+            // columns of every draw with the indicators.
+            m_services.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
+            stopAsked();
             batch.commit();
         }
+    } catch (const Stopped &) {
+        stopped = true;
+    } catch (const TextFileLines::ReadFailed &e) {
+        failure = QStringLiteral("无法读取文件：%1\r\n原因：%2。").arg(checked.path, e.why());
     } catch (const AppError &e) {
-        if (reading)
-            m_progress.finish();
-        failed(e.text());
+        failure = e.text();
+    }
+    if (stopped) {
+        m_importStopped = true;
+        // A session end stops the import too: the exit follows, without a box.
+        if (!m_services.isSessionEnding())
+            ask.message(stoppedText() + (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()),
+                        PromptIcon::Information);
+        return;
     }
     if (failure) {
         ask.message(QStringLiteral("导入失败，没有导入任何数据！") +
@@ -148,6 +223,8 @@ void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages,
         ask.message(doneText(stored) + (outOfRange > 0 ? QStringLiteral("\r\n") + outOfRangeText(outOfRange) : QString()),
                     PromptIcon::Information);
 }
+
+QString HistoryTextFiles::stoppedText() { return QStringLiteral("导入已停止，没有导入任何数据，历史数据与导入前相同。"); }
 
 QString HistoryTextFiles::doneText(int stored) { return QStringLiteral("导入完成!共导入 %1 期开奖数据。").arg(stored); }
 

@@ -3,10 +3,18 @@
 // into a file of the program folder (GBK, CR LF); the import stores one draw
 // from each usable line of a text file and then recomputes the indicators of
 // the whole history. Both report their progress line by line.
+//
+// The file to import is checked and read before anything is asked: it must
+// be a regular file the user may read (ChosenFile), no larger than any history
+// the program holds, with at least one usable line; it is read as a stream,
+// twice (once to count its lines, once to store them), never whole.
 
 #include "store/AppPaths.h"
+#include "store/TextFileLines.h"
 
 #include <QString>
+
+#include <optional>
 
 class HistoryView;
 class MainServices;
@@ -25,13 +33,33 @@ public:
     int exportHistoryText(const QString &fileName);
     QString exportPath(const QString &fileName) const { return m_paths.inProgramDir(fileName); }
 
-    // Imports the draws of the file at path: each usable line is stored (a new
-    // issue added, a stored one replaced, with today's date) and the indicator
-    // pass runs over the whole history, all in one batch; then the grid
-    // reopens. With clearFirst the stored draws are deleted first, in the same
-    // batch. A failure anywhere (a full disk too), or a file without one
-    // usable line, keeps nothing, leaves the history as it was and says so.
-    // A finished import says how many draws it stored.
+    // A file of more bytes holds more draws than any history the program
+    // holds (ten million draws of some fifty bytes a line): it is refused
+    // before it is read.
+    static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
+
+    // A draw file that was checked and can be imported.
+    struct DrawFile {
+        QString path;
+        TextFileLines::Survey survey;
+    };
+    // Checks and reads the file at path: a file that cannot be read (not a
+    // regular file, not the user's to read, too large) says why; one without
+    // lines, or without one usable draw line, says so; both give nothing.
+    std::optional<DrawFile> checkHistoryText(const QString &path, bool showMessages);
+
+    // Imports the draws of a checked file: each usable line is stored (a new
+    // issue added, a stored one replaced, with today's date), the indicator
+    // pass runs over the whole history (the scratch columns of the omission
+    // statistics with the indicators), all in one batch; then the
+    // grid reopens. With clearFirst the stored draws are deleted first, in the
+    // same batch. A failure anywhere (a full disk too) keeps nothing, leaves
+    // the history as it was and says so. The stop request (Progress) is read
+    // after every line and before the batch is kept: a stop keeps nothing and
+    // says so, unless the session is ending, when nothing is said. A finished
+    // import says how many draws it stored.
+    void importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);
+    // Both in one: the check, then the import of a file that passed it.
     void importHistoryText(const QString &path, bool showMessages, bool clearFirst = false);
 
     // The note on lines whose issue is too large to be stored (their coming
@@ -41,10 +69,13 @@ public:
     static QString doneText(int stored);
     // Why a file without one usable line imports nothing.
     static QString noDrawLineText();
+    // A stopped import.
+    static QString stoppedText();
 
     // What the last import did (lines of the file, draws stored).
     int lastImportLines() const { return m_importLines; }
     int lastImportStored() const { return m_importStored; }
+    bool lastImportStopped() const { return m_importStopped; }
 
 private:
     AppPaths m_paths;
@@ -53,4 +84,5 @@ private:
     Progress &m_progress;
     int m_importLines = 0;
     int m_importStored = 0;
+    bool m_importStopped = false;
 };

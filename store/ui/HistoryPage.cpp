@@ -41,6 +41,8 @@
 class HistoryPage::JinduProgress : public ThrottledProgress {
 public:
     explicit JinduProgress(HistoryPage &page) : m_page(page) {}
+    // The frame's stop button, like every other, sets the one stop request.
+    bool stopRequested() const override { return m_page.m_state.UserStop; }
 
 protected:
     void open() override
@@ -257,6 +259,9 @@ void HistoryPage::buildControls()
     row->addWidget(m_jinduLabels[1]);
     row->addStretch();
     row->addWidget(m_jinduStop);
+    // On press, as the other stop buttons: a box that opens right after it
+    // cannot take the click.
+    connect(m_jinduStop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
     m_jinduFrame->hide();
 
     m_chooser = named(new QFrame(this), QStringLiteral("fraCaizongTip"));

@@ -160,6 +160,9 @@ private:
     // The draw of the grid's row left the history through the grid.
     void deleteGridRow(int row);
     void placeChooser();
+    // "导入": the file chosen, checked and read, the question about the stored
+    // draws, the import.
+    void importHistoryFile();
 
     AppState &m_state;
     MainServices &m_services;

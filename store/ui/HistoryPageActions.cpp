@@ -194,18 +194,13 @@ void HistoryPage::newBtnHistory_Click(int index)
                 reopenHistoryGrid();
             }
         } else if (index == 99) {
-            // The file first: the question about the stored draws only comes
-            // for an import that will run, and the import clears them in its
-            // own batch, so a failed import keeps them.
-            const QString path = showFileDialog(QStringLiteral("open"), kImportTitle, QStringLiteral("txt"),
-                                                QStringLiteral("文本文件"), QString());
-            if (!path.isEmpty()) {
-                const bool clearFirst =
-                    getHistoryCount() > 0 &&
-                    ask.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question, PromptButtons::YesNo) ==
-                        PromptAnswer::Yes;
-                m_textFiles->importHistoryText(path, true, clearFirst);
-            }
+            // A stop request of an earlier operation is not this import's.
+            m_state.UserStop = false;
+            importHistoryFile();
+            // A session end stopped it: the exit follows, with nothing more shown.
+            if (m_services.isSessionEnding())
+                return;
+            m_state.UserStop = false;
             reopenHistoryGrid();
         } else if (index == 2) {
             ask.message(Text_historyTip(), PromptIcon::Information);
@@ -217,6 +212,26 @@ void HistoryPage::newBtnHistory_Click(int index)
     // The history may have changed (also when an import stopped half-way).
     if (index == 3 || index == 99)
         followHistoryChange();
+}
+
+void HistoryPage::importHistoryFile()
+{
+    // The file first, checked and read: the question about the stored draws
+    // only comes for an import that will run, and the import clears them in
+    // its own batch, so a failed or stopped import keeps them.
+    const QString path = showFileDialog(QStringLiteral("open"), kImportTitle, QStringLiteral("txt"),
+                                        QStringLiteral("文本文件"), QString());
+    if (path.isEmpty() || m_services.isSessionEnding())
+        return;
+    const auto checked = m_textFiles->checkHistoryText(path, true);
+    if (!checked || m_services.isSessionEnding())
+        return;
+    const bool clearFirst =
+        getHistoryCount() > 0 && Seams::prompter().message(QStringLiteral("原有的历史数据是否要清空？"),
+                                                           PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+    if (m_services.isSessionEnding())
+        return;
+    m_textFiles->importHistoryText(*checked, true, clearFirst);
 }
 
 QString HistoryPage::Text_historyTip()

@@ -12,6 +12,15 @@
 //                                       settings file and print "downloading";
 //                                       then run as the program does until the
 //                                       session ends it
+//   pravik_driver import <file> <line> stop
+//                                       the same, but at the given line the
+//                                       import's stop button is pressed; once the
+//                                       stop is said, print "importing" and wait
+//   pravik_driver import-session <file> <line>
+//                                       start, import the file in the event loop;
+//                                       at the given line print "importing" and
+//                                       go on: the session end (SIGTERM) stops it
+//                                       and the window takes its exit path
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "shell/AppMain.h"
@@ -19,12 +28,14 @@
 #include "shell/SessionEnd.h"
 #include "store/HistoryEditor.h"
 #include "store/HistoryStore.h"
+#include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/ui/HistoryPage.h"
 
 #include <QApplication>
 #include <QLockFile>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,6 +64,20 @@ struct KillPoint : EventPump {
             ::pause();
     }
     void pumpNow() override {}
+};
+
+// Lets events through as the program does; says once when the import
+// reached the given line.
+struct SayAtLine : EventPump {
+    int at;
+    int pumps = 0;
+    explicit SayAtLine(int line) : at(line) {}
+    void pump() override
+    {
+        if (++pumps == at)
+            say("importing");
+        EventPump::pump();
+    }
 };
 
 }  // namespace
@@ -105,6 +130,35 @@ int main(int argc, char **argv)
         const int code = QApplication::exec();
         say("exited");
         return code;
+    } else if (action == QLatin1String("import") && args.value(4) == QLatin1String("stop")) {
+        // The stop pressed at the line; held once the stopped import says so.
+        struct StopAt : EventPump {
+            int at;
+            int pumps = 0;
+            QPushButton *stop;
+            StopAt(int line, QPushButton *button) : at(line), stop(button) {}
+            void pump() override
+            {
+                if (++pumps == at)
+                    stop->click();
+            }
+            void pumpNow() override {}
+        } stopAt(args.value(3).toInt(), window.historyPage()->CmmDaoruStop());
+        prompter.onMessage = [](const PromptRecord &r) {
+            std::printf("message: %s\n", r.text.simplified().toUtf8().constData());
+            if (r.text.startsWith(HistoryTextFiles::stoppedText())) {
+                say("importing");
+                for (;;)
+                    ::pause();
+            }
+            std::fflush(stdout);
+        };
+        Seams::setEvents(&stopAt);
+        if (HistoryStore().getHistoryCount() > 0)
+            prompter.answerMessage(PromptAnswer::No);  // keep the stored draws
+        prompter.answerFile(args.value(2));
+        window.historyPage()->newBtnHistory_Click(99);
+        Seams::setEvents(nullptr);
     } else if (action == QLatin1String("import")) {
         KillPoint killPoint(args.value(3).toInt());
         Seams::setEvents(&killPoint);
@@ -113,6 +167,22 @@ int main(int argc, char **argv)
         prompter.answerFile(args.value(2));
         window.historyPage()->newBtnHistory_Click(99);
         Seams::setEvents(nullptr);
+    } else if (action == QLatin1String("import-session")) {
+        // As a player's click starts it: in the event loop, which the session
+        // end then ends through the window's exit path.
+        SayAtLine sayAt(args.value(3).toInt());
+        Seams::setEvents(&sayAt);
+        if (HistoryStore().getHistoryCount() > 0)
+            prompter.answerMessage(PromptAnswer::No);
+        prompter.answerFile(args.value(2));
+        QTimer::singleShot(0, &window, [&window] {
+            window.historyPage()->newBtnHistory_Click(99);
+            say("import returned");
+        });
+        const int code = QApplication::exec();
+        Seams::setEvents(nullptr);
+        say("exited");
+        return code;
     }
     // The exit question is answered with its first button, Yes.
     window.Form_Unload(true);

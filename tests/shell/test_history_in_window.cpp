@@ -1,6 +1,7 @@
 // The history page in the main window: the window places its controls, the
 // menus switch its views, and a typed draw, a deletion and an import reach the
 // real indicator pass through the window.
+#include "omission/OmissionAnalysis.h"
 #include "shell/AppFonts.h"
 #include "shell/MainStatusBar.h"
 #include "shell/MainWindow.h"
@@ -205,6 +206,61 @@ TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
     EXPECT_EQ(cell(170807002, "号码5").toInt(), 11);
     EXPECT_EQ(cell(170807002, "和值").toInt(), 33) << "the indicators are computed";
     EXPECT_EQ(page->TextHistory(0)->text(), QString::number(IssueQueries().getUpcomingQiHao()));
+}
+
+// Draws whose scratch columns of the omission statistics are not what the
+// omission page's analysis of the whole history leaves.
+int drawsWithoutOmissionScratch()
+{
+    return Sql::scalar(Sql::mainDb(),
+                       QStringLiteral("SELECT count(*) FROM (SELECT 总期号,遗漏数据,号码5,"
+                                      "row_number() OVER (ORDER BY 期号)-1 AS p FROM 历史记录) "
+                                      "WHERE 总期号 IS NOT p OR 遗漏数据 IS NOT 号码5"))
+        .toInt();
+}
+
+// The import and the download leave the omission figures complete in their
+// own batch: the first visit of the omission page after them writes nothing.
+TEST_F(HistoryInWindow, AnImportAndADownloadLeaveTheOmissionScratchComplete)
+{
+    QByteArray text;
+    for (int i = 1; i <= 500; ++i)
+        text += QByteArray::number(17070000 + i) + " 01 03 05 07 " + QByteArray::number(8 + i % 4).rightJustified(2, '0') +
+                "\r\n";
+    const QString file = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(file, text);
+    // One draw of an earlier run, the omission page never visited since.
+    TestEnv::insertDraw(17060001, 2, 4, 6, 8, 10);
+    prompter.answerFile(file);
+    prompter.answerMessage(PromptAnswer::No);
+    page->newBtnHistory_Click(99);
+    ASSERT_TRUE(prompter.messages().contains(QStringLiteral("导入完成!共导入 500 期开奖数据。")))
+        << prompter.messages().join(u'/').toStdString();
+    EXPECT_EQ(drawsWithoutOmissionScratch(), 0);
+    OmissionAnalysis analysis;
+    analysis.calc_YiLouFenXi(IssueQueries().getMaxQiHao());
+    EXPECT_EQ(analysis.lastScratchWrites(), 0) << "the first visit after the import writes nothing";
+
+    FixtureServer server;
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
+                                 "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
+                                 "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
+                                 "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
+                                 "</table></body></html>")
+                      .toUtf8()});
+    page->newBtnHistory_Click(7);
+    page->OptionSSC(1)->click();  // 广东11选5
+    page->cmmCaizongOK()->click();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
+    writeFileBytes(env.paths().settingsFile(),
+                   "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    prompter.clear();
+    page->cmmUpdateHistory(1)->click();
+    ASSERT_EQ(HistoryStore().getHistoryCount(), 503) << prompter.messages().join(u'/').toStdString();
+    EXPECT_EQ(drawsWithoutOmissionScratch(), 0);
+    analysis.calc_YiLouFenXi(IssueQueries().getMaxQiHao());
+    EXPECT_EQ(analysis.lastScratchWrites(), 0) << "the first visit after the download writes nothing";
 }
 
 // Where a control of the page stands, in the page's coordinates.

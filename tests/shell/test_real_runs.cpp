@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -117,8 +118,15 @@ QStringList drawsInArchive(const QString &archive, const QString &scratchFolder)
 
 TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
 {
-    for (int killAt : {300, 6000}) {
+    // Killed while the import writes, or once its stop (pressed at that line)
+    // has been said.
+    const struct {
+        int killAt;
+        bool stopped;
+    } cases[] = {{300, false}, {6000, false}, {300, true}, {6000, true}};
+    for (const auto &[killAt, stopped] : cases) {
         SCOPED_TRACE(killAt);
+        SCOPED_TRACE(stopped ? "stopped, then killed" : "killed mid-import");
         Folders f;
         seed(f);
         ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
@@ -134,7 +142,10 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
 
         QProcess run;
         run.setProcessEnvironment(f.env);
-        run.start(f.driver, {QStringLiteral("import"), file, QString::number(killAt)});
+        QStringList args{QStringLiteral("import"), file, QString::number(killAt)};
+        if (stopped)
+            args << QStringLiteral("stop");
+        run.start(f.driver, args);
         ASSERT_TRUE(run.waitForStarted());
         QString out;
         const QDeadlineTimer deadline(120000);
@@ -145,8 +156,12 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
         ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
         run.kill();
         run.waitForFinished();
-        // What the killed run left: its working database cut off mid-write.
-        EXPECT_TRUE(QFile::exists(f.paths.workingDatabase() + QStringLiteral("-journal")));
+        if (stopped) {
+            EXPECT_TRUE(out.contains(QStringLiteral("message: 导入已停止"))) << out.toStdString();
+        } else {
+            // What the killed run left: its working database cut off mid-write.
+            EXPECT_TRUE(QFile::exists(f.paths.workingDatabase() + QStringLiteral("-journal")));
+        }
         EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), lastExit);
 
         const QString next = drive(f, {QStringLiteral("exit")});
@@ -155,6 +170,61 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
         EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
         EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()));
     }
+}
+
+// A session end (SIGTERM) during a long import, started as a click starts it:
+// the import stops with nothing of it stored, no box is shown, and the window
+// leaves through its exit path, which packs the history as it was.
+TEST(RealRuns, ASessionEndDuringALongImportStopsItAndTakesTheExitPath)
+{
+    Folders f;
+    seed(f);
+    ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+    const QDateTime lastExitTime = QFileInfo(f.paths.dataArchiveFile()).lastModified();
+
+    // Two million lines: far longer than the wait for the stop.
+    const QString file = f.root.filePath(QStringLiteral("draws.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        for (int i = 1; i <= 2000000; ++i) {
+            chunk += QByteArray::number(100000000 + i) + " 01 02 03 04 " + QByteArray::number(5 + i % 7).rightJustified(2, '0') +
+                     "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                out.write(chunk);
+                chunk.clear();
+            }
+        }
+        out.write(chunk);
+    }
+
+    QProcess run;
+    run.setProcessEnvironment(f.env);
+    run.start(f.driver, {QStringLiteral("import-session"), file, QStringLiteral("20000")});
+    ASSERT_TRUE(run.waitForStarted());
+    QString out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains(QStringLiteral("importing")) && run.state() == QProcess::Running && !deadline.hasExpired()) {
+        run.waitForReadyRead(1000);
+        out += QString::fromUtf8(run.readAllStandardOutput());
+    }
+    ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(120000));
+    out += QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    // The import returned, stopped; nothing was asked after it, not even the
+    // exit's question; the exit path ran.
+    const QString afterImport = out.mid(out.indexOf(QStringLiteral("importing")));
+    EXPECT_TRUE(afterImport.contains(QStringLiteral("import returned"))) << out.toStdString();
+    EXPECT_FALSE(afterImport.contains(QStringLiteral("message:"))) << out.toStdString();
+    EXPECT_TRUE(afterImport.contains(QStringLiteral("exited"))) << out.toStdString();
+    EXPECT_NE(QFileInfo(f.paths.dataArchiveFile()).lastModified(), lastExitTime) << "the exit packed the run";
+    EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()));
+    EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
 }
 
 // The files the build puts beside the program, with their bytes.

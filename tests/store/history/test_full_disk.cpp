@@ -151,6 +151,88 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     EXPECT_EQ(drawsWithoutIndicators(), 0);
 }
 
+// A progress display whose stop button is pressed at a given value.
+struct StoppingProgress : RecordingProgress {
+    int stopAt = -1;
+    bool stop = false;
+    void setValue(int v) override
+    {
+        RecordingProgress::setValue(v);
+        if (v == stopAt)
+            stop = true;
+    }
+    bool stopRequested() const override { return stop; }
+};
+
+// Services whose pass is followed by a full disk and the stop request at once.
+struct StoppingPassServices : PassServices {
+    FullDisk *disk = nullptr;
+    StoppingProgress *progress = nullptr;
+    bool inPass = false;
+    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
+    {
+        PassServices::calc_HistoryZhiBiao(from, to, showProgress);
+        if (inPass && disk) {
+            disk->fill();
+            progress->stop = true;
+        }
+    }
+};
+
+// The stop path is a write like the others: a stop that comes while the disk
+// is full (the batch's pages already spilled into the database file, so the
+// rollback has to write them back) keeps nothing and leaves a sound database.
+TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
+{
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
+                "\r\n";
+    const QString file = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(file, text);
+    // A small page cache: the batch spills into the file long before its end.
+    Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA cache_size=20"));
+
+    StoppingProgress stopping;
+    StoppingPassServices stoppingServices;
+    FillingPump halfway(disk, 1500);
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"stopped after half the lines, the disk full meanwhile",
+         [&] {
+             halfway.pumps = 0;
+             stopping.stopAt = 1500;
+             Seams::setEvents(&halfway);
+         }},
+        {"stopped after the indicator pass, the disk full", [&] { stoppingServices.inPass = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startCase();
+        stopping = StoppingProgress();
+        stoppingServices = StoppingPassServices();
+        stoppingServices.disk = &disk;
+        stoppingServices.progress = &stopping;
+        c.arrange();
+        if (stopping.stopAt > 0)
+            stoppingServices.disk = nullptr;
+        HistoryTextFiles files(env.paths(), stoppingServices, view, stopping);
+        files.importHistoryText(file, true, true);
+        Seams::setEvents(nullptr);
+        disk.free();
+
+        EXPECT_TRUE(files.lastImportStopped());
+        EXPECT_EQ(ask.messages(),
+                  QStringList{HistoryTextFiles::stoppedText() + QStringLiteral("原有的历史数据没有改变。")});
+        EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
+        EXPECT_EQ(drawsWithoutIndicators(), 0);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+    Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA cache_size=-2000"));
+}
+
 TEST_F(FullDiskTest, ATypedDrawThatMeetsAFullDiskIsNotKept)
 {
     services.disk = &disk;

@@ -7,11 +7,14 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/AppState.h"
+#include "store/ChosenFile.h"
 #include "store/HistoryTextFiles.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,10 +91,12 @@ TEST_F(ClearAndImport, TheFileComesFirstAndOnlyAFinishedImportClearsTheHistory)
         QStringList messages;
     } cases[] = {
         {"dialog cancelled: no question, nothing cleared", QString(), {}, {}},
+        // The file is read before the question: what cannot be imported is
+        // said without it.
         {"a file without one draw line", noDraws, {},
-         {kClearQuestion, failed + HistoryTextFiles::noDrawLineText()}},
+         {QStringLiteral("导入失败，没有导入任何数据！\r\n") + HistoryTextFiles::noDrawLineText()}},
         {"a file that is not there", env.root() + QStringLiteral("/gone.txt"), {},
-         {kClearQuestion, QStringLiteral("无法打开文件，没有导入任何数据！\r\n") + env.root() + QStringLiteral("/gone.txt")}},
+         {ChosenFile::cannotReadText(env.root() + QStringLiteral("/gone.txt"), QStringLiteral("文件不存在"))}},
         {"a full disk", draws, [&] { disk.fill(); },
          {kClearQuestion, failed + QStringLiteral("数据库写入失败（磁盘空间不足或读写出错），这一批数据已全部撤销！")}},
     };
@@ -154,6 +161,149 @@ TEST_F(ClearAndImport, AClearThatFailsSaysSoAndKeepsTheHistory)
     page->newBtnHistory_Click(3);
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("确定要清空所有的历史记录吗？")});
     EXPECT_TRUE(storedRows().isEmpty());
+}
+
+
+TEST_F(ClearAndImport, AFileThatCannotBeReadIsRefusedBeforeTheQuestion)
+{
+    const QStringList before = storedRows();
+    const QString folder = env.root() + QStringLiteral("/draws-folder.txt");
+    QDir().mkpath(folder);
+    const QString fifo = env.root() + QStringLiteral("/fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = env.root() + QStringLiteral("/zero.txt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // 2 GB of nothing: a hole, no disk taken, more than any history.
+    const QString sparse = env.root() + QStringLiteral("/sparse.txt");
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(qint64(2) << 30));
+    }
+    const struct Case {
+        const char *what;
+        QString path;
+        QString why;
+    } cases[] = {
+        {"a folder", folder, QStringLiteral("这是一个文件夹，不是文件")},
+        {"/dev/null", QStringLiteral("/dev/null"), QStringLiteral("这是一个设备，不是普通文件")},
+        {"a FIFO without a writer", fifo, QStringLiteral("这是一个管道，不是普通文件")},
+        {"a link to /dev/zero", zero, QStringLiteral("这是一个设备，不是普通文件")},
+        {"a 2 GB sparse file", sparse, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        ask.answerFile(c.path);
+        page->newBtnHistory_Click(99);
+        ASSERT_EQ(ask.messages().size(), 1) << ask.messages().join(QStringLiteral(" / ")).toStdString();
+        const QString said = ask.messages()[0];
+        if (!c.why.isEmpty()) {
+            EXPECT_EQ(said, ChosenFile::cannotReadText(c.path, c.why));
+        } else {
+            EXPECT_TRUE(said.startsWith(ChosenFile::cannotReadText(c.path, QStringLiteral("文件太大")).chopped(1)))
+                << said.toStdString();
+        }
+        EXPECT_EQ(ask.records().last().icon, PromptIcon::Critical);
+        EXPECT_FALSE(said.contains(QStringLiteral("格式"))) << "not a format error";
+        EXPECT_EQ(storedRows(), before);
+        EXPECT_TRUE(services.passes.isEmpty());
+    }
+}
+
+// Presses the stop button of the import's progress frame once the import has
+// gone through a number of lines, as a player's click comes in between them.
+struct StopAtLine : EventPump {
+    QPushButton *stop;
+    int at;
+    int pumps = 0;
+    StopAtLine(QPushButton *button, int line) : stop(button), at(line) {}
+    void pump() override
+    {
+        if (++pumps == at) {
+            EXPECT_TRUE(stop->isVisibleTo(stop->window())) << "the stop button is shown";
+            EXPECT_TRUE(stop->isEnabled());
+            stop->click();
+        }
+    }
+    void pumpNow() override { pump(); }
+};
+
+// A session end: the stop request set, and the window says the session is ending.
+struct EndingServices : RecordingServices {
+    bool ending = false;
+    bool isSessionEnding() const override { return ending; }
+};
+
+TEST_F(ClearAndImport, AStopMidImportKeepsNothingAndSaysSo)
+{
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
+                "\r\n";
+    const QString draws = file("draws.txt", text);
+    const QStringList before = storedRows();
+    for (const bool clearFirst : {false, true}) {
+        SCOPED_TRACE(clearFirst ? "with the clear" : "added to the history");
+        ask.clear();
+        ask.answerFile(draws);
+        ask.answerMessage(clearFirst ? PromptAnswer::Yes : PromptAnswer::No);
+        StopAtLine stopper(page->CmmDaoruStop(), 1500);
+        Seams::setEvents(&stopper);
+        page->newBtnHistory_Click(99);
+        Seams::setEvents(nullptr);
+        EXPECT_EQ(stopper.pumps, 1500) << "the import ended at the stop";
+        EXPECT_EQ(ask.messages(), (QStringList{kClearQuestion, HistoryTextFiles::stoppedText() +
+                                                                   (clearFirst ? QStringLiteral("原有的历史数据没有改变。")
+                                                                               : QString())}));
+        EXPECT_EQ(storedRows(), before);
+        EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_FALSE(state.UserStop) << "the request ends with the import";
+        EXPECT_TRUE(page->newBtnHistory(99)->isEnabled());
+    }
+    // The next import runs to its end.
+    ask.clear();
+    ask.answerFile(draws);
+    ask.answerMessage(PromptAnswer::No);
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(ask.messages().last(), QStringLiteral("导入完成!共导入 3000 期开奖数据。"));
+}
+
+TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
+{
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QByteArray::number(12000000 + i) + " 01 03 05 07 11\r\n";
+    const QString draws = file("draws.txt", text);
+    const QStringList before = storedRows();
+    EndingServices ending;
+    page = std::make_unique<HistoryPage>(state, ending);
+    struct SessionEndAt : EventPump {
+        AppState &state;
+        EndingServices &services;
+        int pumps = 0;
+        SessionEndAt(AppState &s, EndingServices &e) : state(s), services(e) {}
+        void pump() override
+        {
+            if (++pumps == 1000) {
+                // What the main window does when the session ends during an operation.
+                services.ending = true;
+                state.UserStop = true;
+            }
+        }
+        void pumpNow() override { pump(); }
+    } sessionEnd(state, ending);
+    ask.answerFile(draws);
+    ask.answerMessage(PromptAnswer::Yes);
+    Seams::setEvents(&sessionEnd);
+    page->newBtnHistory_Click(99);
+    Seams::setEvents(nullptr);
+    EXPECT_EQ(sessionEnd.pumps, 1000);
+    EXPECT_EQ(ask.messages(), QStringList{kClearQuestion}) << "no box after the session end";
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_TRUE(ending.passes.isEmpty());
+    EXPECT_TRUE(state.UserStop) << "the exit that follows still sees the request";
+    state.UserStop = false;
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The lines of a text file the user chose, read as a stream: a few chunks in
+// memory at a time whatever the file's size. The text is read as people save
+// it (as Gbk::decodeTextFile reads a whole text): UTF-16 behind its byte-order
+// mark, UTF-8 with or without its mark when the file is valid UTF-8 through to
+// its end, anything else as GBK. A line ends at CR LF, LF or a lone CR; a break
+// at the very end starts no further line. A line longer than kMaxLineChars characters is
+// no line of a draw or a bet: it is handed on empty (and counted), its bytes
+// passed over without being kept.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+class QFile;
+
+class TextFileLines {
+public:
+    static constexpr int kMaxLineChars = 4096;
+
+    enum class Encoding { Gbk, Utf8, Utf16LE, Utf16BE };
+
+    // A read that failed midway (the file's error text), or a file that grew
+    // past the size it was checked at.
+    class ReadFailed : public std::runtime_error {
+    public:
+        explicit ReadFailed(const QString &why) : std::runtime_error(why.toStdString()), m_why(why) {}
+        const QString &why() const { return m_why; }
+
+    private:
+        QString m_why;
+    };
+
+    // What one look over the whole file found: its encoding and its lines.
+    struct Survey {
+        Encoding encoding = Encoding::Gbk;
+        qint64 lines = 0;
+    };
+    // Reads file (open, at its start) to its end, at most maxBytes of it
+    // (ReadFailed past them). Leaves it at its end. Throws ReadFailed.
+    static Survey survey(QFile &file, qint64 maxBytes);
+
+    // Reads the lines of file (open, at its start) in the encoding given.
+    TextFileLines(QFile &file, Encoding encoding, qint64 maxBytes);
+
+    // The next line; false at the end. Throws ReadFailed.
+    bool next(QString &line);
+    // Lines handed on so far.
+    qint64 linesRead() const { return m_lines; }
+
+private:
+    // Decodes more of the file into m_text; false at its end.
+    bool refill();
+    QByteArray readChunk();
+    QString decodeBytes(const QByteArray &bytes);
+
+    QFile &m_file;
+    Encoding m_encoding;
+    qint64 m_maxBytes;
+    qint64 m_bytesRead = 0;
+    bool m_started = false;
+    bool m_atEnd = false;
+    QStringDecoder m_decoder;
+    // Bytes of a GBK line not complete yet.
+    QByteArray m_pendingBytes;
+    // Decoded text not handed on yet, from m_pos.
+    QString m_text;
+    qsizetype m_pos = 0;
+    // The rest of an over-long line is being passed over.
+    bool m_skipping = false;
+    qint64 m_lines = 0;
+};
