@@ -1,6 +1,5 @@
 #include "bets/BetTextFiles.h"
 
-#include "bets/TextFileLines.h"
 #include "filter/CombinationTable.h"
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
@@ -9,12 +8,14 @@
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
+#include "store/TextFileLines.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <climits>
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
@@ -48,21 +49,45 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
         throw AppError(ChosenFile::cannotReadText(path, why));
     BetList bets;
     BetFileReport seen;
-    const bool done = TextFileLines::read(file, progress, [&](const QString &line) {
-        // Lines of blanks alone are as good as empty.
-        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); }))
-            return;
-        ++seen.lines;
-        bool tooLarge = false;
-        if (const auto bet = BetText::parseImportLine(line, layout, &tooLarge)) {
-            if (bets.size() >= std::size_t(kMaxBets))
-                throw AppError(QStringLiteral("文件中的号码超过了 %1 注，程序无法处理，没有导入任何数据！\r\n%2")
-                                   .arg(kMaxBets)
-                                   .arg(path));
-            bets.push_back(*bet);
+    // The display counts the bytes of both passes over the file: the first
+    // decides the encoding, the second reads the lines.
+    const qint64 size = file.size();
+    const auto shown = [&progress](qint64 bytes) {
+        progress.setValue(int(std::min<qint64>(bytes, INT_MAX)));
+        Seams::events().pump();
+        return !progress.stopRequested();
+    };
+    bool done = true;
+    try {
+        progress.start(int(std::min<qint64>(2 * size, INT_MAX)));
+        const TextFileLines::Survey survey = TextFileLines::survey(file, kMaxFileBytes, shown);
+        done = !progress.stopRequested();
+        if (done && !file.seek(0))
+            throw TextFileLines::ReadFailed(file.errorString());
+        TextFileLines lines(file, survey.encoding, kMaxFileBytes);
+        QString line;
+        while (done && lines.next(line)) {
+            if ((lines.linesRead() & 255) == 0)
+                done = shown(size + lines.bytesRead());
+            // Lines of blanks alone are as good as empty.
+            if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); }))
+                continue;
+            ++seen.lines;
+            bool tooLarge = false;
+            if (const auto bet = BetText::parseImportLine(line, layout, &tooLarge)) {
+                if (bets.size() >= std::size_t(kMaxBets))
+                    throw AppError(QStringLiteral("文件中的号码超过了 %1 注，程序无法处理，没有导入任何数据！\r\n%2")
+                                       .arg(kMaxBets)
+                                       .arg(path));
+                bets.push_back(*bet);
+            }
+            seen.issueOutOfRange += tooLarge;
         }
-        seen.issueOutOfRange += tooLarge;
-    });
+        if (done)
+            progress.setValue(int(std::min<qint64>(2 * size, INT_MAX)));
+    } catch (const TextFileLines::ReadFailed &e) {
+        throw AppError(ChosenFile::cannotReadText(path, e.why()));
+    }
     seen.stopped = !done;
     if (report)
         *report = seen;

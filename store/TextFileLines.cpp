@@ -109,7 +109,8 @@ QString fromAsciiOrGbk(const QByteArray &bytes)
 
 }  // namespace
 
-TextFileLines::Survey TextFileLines::survey(QFile &file, qint64 maxBytes)
+TextFileLines::Survey TextFileLines::survey(QFile &file, qint64 maxBytes,
+                                            const std::function<bool(qint64 bytesRead)> &afterChunk)
 {
     Survey s;
     qint64 bytesRead = 0;
@@ -147,6 +148,8 @@ TextFileLines::Survey TextFileLines::survey(QFile &file, qint64 maxBytes)
                 count.add(char16_t(static_cast<unsigned char>(p[i])));
         }
         from = 0;
+        if (afterChunk && !afterChunk(bytesRead))
+            break;
         chunk = readChunkOf(file, maxBytes, bytesRead);
     }
     if (!utf16)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <functional>
 #include <stdexcept>
 
 class QFile;
@@ -40,7 +41,10 @@ public:
     };
     // Reads file (open, at its start) to its end, at most maxBytes of it
     // (ReadFailed past them). Leaves it at its end. Throws ReadFailed.
-    static Survey survey(QFile &file, qint64 maxBytes);
+    // afterChunk, when given, hears the bytes read so far after every chunk;
+    // a false answer ends the look early (the survey is then incomplete).
+    static Survey survey(QFile &file, qint64 maxBytes,
+                         const std::function<bool(qint64 bytesRead)> &afterChunk = {});
 
     // Reads the lines of file (open, at its start) in the encoding given.
     TextFileLines(QFile &file, Encoding encoding, qint64 maxBytes);
@@ -49,6 +53,8 @@ public:
     bool next(QString &line);
     // Lines handed on so far.
     qint64 linesRead() const { return m_lines; }
+    // Bytes of the file read so far.
+    qint64 bytesRead() const { return m_bytesRead; }
 
 private:
     // Decodes more of the file into m_text; false at its end.

@@ -287,16 +287,16 @@ TEST_F(BetFilesTest, AFileReadInPiecesGivesTheBetsOfTheWholeFile)
     }
 }
 
-TEST_F(BetFilesTest, AnOverlongLineIsCutAndTheNextOneRead)
+TEST_F(BetFilesTest, AnOverlongLineIsPassedOverAndTheNextOneRead)
 {
-    // A line of a megabyte: only its start is kept, the rest skipped.
+    // A line of a megabyte is no bet line: it is passed over unkept, and the
+    // lines after it are read.
     const QByteArray longLine = "01 02 03 04 05 " + QByteArray(1 << 20, '7') + "\r\n";
     const QByteArray noBreak = QByteArray(1 << 20, '\0');
     const BetList lines = importBytes(longLine + "06 07 08 09 10\n" + noBreak + "\n03 04 05 06 07", BetLayout::NumbersOnly);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].numbers, (std::array<int, 5>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(lines[1].numbers, (std::array<int, 5>{6, 7, 8, 9, 10}));
-    EXPECT_EQ(lines[2].numbers, (std::array<int, 5>{3, 4, 5, 6, 7}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].numbers, (std::array<int, 5>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(lines[1].numbers, (std::array<int, 5>{3, 4, 5, 6, 7}));
 }
 
 // A display that records what it showed and asks for a stop once it has
@@ -324,8 +324,9 @@ TEST_F(BetFilesTest, TheReadingShowsTheBytesReadAndStops)
     StoppingProgress progress;
     BetFileReport report;
     EXPECT_EQ(BetTextFiles::readBets(file, BetLayout::NumbersOnly, progress, &report).size(), 20000u);
-    EXPECT_EQ(progress.starts, QList<int>{int(bytes.size())});
-    EXPECT_EQ(progress.lastValue, bytes.size());
+    // Two passes: the first decides the encoding, the second reads the lines.
+    EXPECT_EQ(progress.starts, QList<int>{int(2 * bytes.size())});
+    EXPECT_EQ(progress.lastValue, 2 * bytes.size());
     EXPECT_FALSE(report.stopped);
     EXPECT_EQ(report.lines, 20000);
 

@@ -503,7 +503,7 @@ TEST_F(BetWorkflowTest, AStoppedImportLeavesTheListAsItWas)
         int stopWhileShowing;  // the range of the display when the stop is pressed
         std::optional<PromptAnswer> keep;
     } cases[] = {
-        {"reading", int(bytes.size()), std::nullopt},
+        {"reading", int(2 * bytes.size()), std::nullopt},
         {"storing, the old rows kept", 3000, PromptAnswer::Yes},
         {"storing, the old rows deleted", 3000, PromptAnswer::No},
     };
