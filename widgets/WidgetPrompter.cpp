@@ -1,5 +1,7 @@
 #include "widgets/WidgetPrompter.h"
 
+#include "widgets/StopButtons.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -54,6 +56,8 @@ void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon 
 PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons,
                                      const QString &title)
 {
+    // A stop pressed just before the box opens is not lost to it.
+    StopButtons::deliverPendingPresses();
     QMessageBox box(parentWindow());
     setUpBox(box, text, icon, title);
     QList<std::pair<QAbstractButton *, PromptAnswer>> map;
@@ -124,6 +128,7 @@ void WidgetPrompter::notice(const QString &text, PromptIcon icon)
 QString WidgetPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
                               bool *cancelled)
 {
+    StopButtons::deliverPendingPresses();
     QInputDialog dlg(parentWindow());
     dlg.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
     dlg.setLabelText(prompt);
@@ -141,6 +146,7 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
 
 QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
+    StopButtons::deliverPendingPresses();
     const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
     if (r.mode == FileDialogMode::Open)
         return QFileDialog::getOpenFileName(parentWindow(), r.title, QString(), filter, nullptr,
