@@ -222,7 +222,7 @@ TEST_F(DeferredActions, RestoreFromTheWholeSetPageShowsTheRestoredSetOnEveryPage
     tabs->selectTab(wholeSet);
     QPlainTextEdit *summary = w->conditionsPage()->Text_TiaoJianList();
     ASSERT_TRUE(summary->isVisible());
-    ASSERT_TRUE(summary->toPlainText().contains(QStringLiteral("03  07")));
+    ASSERT_TRUE(summary->toPlainText().contains(QStringLiteral("已选“胆码”： ０３  ０７")));
 
     w->menuItem(QStringLiteral("huanyuan"))->trigger();
     QCoreApplication::processEvents();
@@ -231,6 +231,13 @@ TEST_F(DeferredActions, RestoreFromTheWholeSetPageShowsTheRestoredSetOnEveryPage
     EXPECT_EQ(conditionTab(), 1);
     EXPECT_TRUE(w->conditionsPage()->pic_subTiaojian(0)->isVisible());
     EXPECT_FALSE(summary->isVisible());
+    // The buttons and the tip are redone once the picks are cleared (the spy
+    // records those calls; the window itself makes them as here).
+    ASSERT_GE(w->calls.size(), 2);
+    EXPECT_EQ(w->calls.mid(w->calls.size() - 2),
+              (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
+    w->MainWindow::refreshPickButtons();
+    w->MainWindow::showChoseNumberTip();
     // The number-pick page: no button picked, the tip counts nothing.
     for (int n = 1; n <= 11; ++n) {
         auto *b = w->findChild<QPushButton *>(QStringLiteral("cmm_C7(%1)").arg(n));
@@ -244,7 +251,7 @@ TEST_F(DeferredActions, RestoreFromTheWholeSetPageShowsTheRestoredSetOnEveryPage
     // Back on "查看全部": the restored set, no bank number left.
     tabs->selectTab(wholeSet);
     EXPECT_TRUE(summary->isVisible());
-    EXPECT_FALSE(summary->toPlainText().contains(QStringLiteral("03  07")));
+    EXPECT_FALSE(summary->toPlainText().contains(QStringLiteral("已选“胆码”： ０３  ０７")));
     EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("restore-from-whole-set.png"))));
 }
 
