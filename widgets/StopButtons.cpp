@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -103,6 +104,13 @@ void deliverPendingPresses()
     // again: the outer call does the work.
     static bool delivering = false;
     if (delivering || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    // Only while a run shows a live stop button: the run lets the waiting
+    // events through at every row anyway. Outside a run the box takes them
+    // in its own loop, as it always has.
+    const auto &buttons = stopButtons();
+    if (std::none_of(buttons.begin(), buttons.end(),
+                     [](const QPointer<QAbstractButton> &b) { return b && b->isVisible() && b->isEnabled(); }))
         return;
     delivering = true;
     {

@@ -15,10 +15,12 @@ namespace StopButtons {
 void mark(QAbstractButton *button);
 bool isStopButton(const QAbstractButton *button);
 
-// Lets the presses of stop buttons that wait in the queue through, drops the
-// rest of the waiting input, and lets every other waiting event through (the
-// box would run them at once anyway). A stop button pressed but not yet
-// released by then counts as clicked: its release would meet the box.
+// While a stop button is shown and live (a run is going): lets the presses of
+// stop buttons that wait in the queue through, drops the rest of the waiting
+// input, and lets every other waiting event through (the run lets them
+// through at every row anyway). A stop button pressed but not yet released by
+// then counts as clicked: its release would meet the box. Without a live stop
+// button it does nothing.
 void deliverPendingPresses();
 
 }  // namespace StopButtons

@@ -107,8 +107,9 @@ TEST(StopButtons, APressMadeJustBeforeABoxOpensIsNotLostToIt)
         EXPECT_EQ(closer.closed, c.waits ? 1 : 0);
         // Any other press waiting under a box that waits goes as the box would
         // have it go: dropped.
-        if (c.waits)
+        if (c.waits) {
             EXPECT_EQ(bystander.others, 0);
+        }
         EXPECT_FALSE(w.stop->isDown());
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top != &w.window && top != &bystander.window && top->isVisible())
