@@ -2,20 +2,18 @@
 
 #include "conditions/ConditionSetCopy.h"
 #include "conditions/ConditionStore.h"
+#include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
 #include "store/WorkingDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -160,23 +158,15 @@ void ConditionSetFiles::noteZoneChange(const QStringList &before)
         m_state.HistoryReloadPending = true;
 }
 
-bool ConditionSetFiles::isReadableFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
-}
+bool ConditionSetFiles::isReadableFile(const QString &path) { return ChosenFile::whyNotReadable(path).isEmpty(); }
 
 bool ConditionSetFiles::loadFile(const QString &path, QString *error)
 {
     // SQLite would wait on a FIFO for a writer; what is no file is no set.
-    if (!isReadableFile(path)) {
+    // Looked at right before SQLite opens it.
+    if (const QString why = ChosenFile::whyNotReadable(path); !why.isEmpty()) {
         if (error)
-            *error = QStringLiteral("无法读取文件：") + path;
+            *error = ChosenFile::cannotReadText(QDir::toNativeSeparators(path), why);
         return false;
     }
     try {
@@ -226,10 +216,15 @@ bool ConditionSetFiles::importTiaoJian()
 {
     const QString source = showFileDialog(QStringLiteral("open"), QStringLiteral("选择文件"), QStringLiteral("Orvane"),
                                           QStringLiteral("过滤条件"), QString());
-    // A name that is not there ends quietly; anything there that is no
-    // readable file is refused below like a file of another format.
+    // A name that is not there ends quietly.
     if (source.isEmpty() || !QFileInfo::exists(source))
         return false;
+    // Anything there that is no readable file (a folder, a FIFO, a device, a
+    // file the user may not read) is said as such, not as a format error.
+    if (const QString why = ChosenFile::whyNotReadable(source); !why.isEmpty()) {
+        say(ChosenFile::cannotReadText(QDir::toNativeSeparators(source), why));
+        return false;
+    }
     if (!loadFile(source)) {
         say(QStringLiteral("文件格式错误无法导入数据！"));
         return false;
@@ -272,7 +267,9 @@ bool ConditionSetFiles::restoreTiaoJian()
         return false;
     }
     say(QStringLiteral("全部过滤条件已还原为默认值！"));
-    // The conditions tab is shown; the condition tab in view stays.
+    // As after an import, the number-pick page shows the restored set; any
+    // other page is filled anew when it is next chosen.
     m_services.selectTopTab(2);
+    m_services.selectConditionTab(1);
     return true;
 }

@@ -32,11 +32,12 @@ public:
     bool writeUserFile(const QString &user);
     // Replaces the working set with the set of the file at path, which must
     // exist. False (nothing changed) when the file is not a sound condition
-    // set or cannot be read (see isReadableFile).
+    // set or cannot be read (see ChosenFile; *error then says why).
     bool loadFile(const QString &path, QString *error = nullptr);
-    // True for a regular file this process may open for reading. Looked at
-    // without waiting: a FIFO or a device in a file's place is refused at once
-    // instead of blocking the program until something writes into it.
+    // True for a regular file this process may open for reading
+    // (ChosenFile::whyNotReadable). Looked at without waiting: a FIFO or a
+    // device in a file's place is refused at once instead of blocking the
+    // program until something writes into it.
     static bool isReadableFile(const QString &path);
 
     // The menu items "导出过滤条件...", "导入过滤条件..." and "全部还原为默认值".

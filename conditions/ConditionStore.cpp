@@ -283,17 +283,26 @@ int ConditionStore::countPicks(const QString &where) const
 
 ConditionStore::PickCounts ConditionStore::countPicks() const
 {
-    // Three counts: whole numbers that are never refused.
+    // Three counts: whole numbers that are never refused. Only the numbers of
+    // the game count, as only they are expanded: a set from elsewhere may
+    // hold picks among IDs 12..39, which no page shows.
     const StoredNumbers::Rows rows = StoredNumbers::read(
         m_db,
-        QStringLiteral("SELECT coalesce(sum(ID<40 AND VALUE=1),0), coalesce(sum(ID<40 AND VALUE=2),0), "
-                       "coalesce(sum(ID>100 AND ID<=111 AND VALUE=2),0) FROM 过滤条件 WHERE ID<40 OR (ID>100 AND ID<=111)"),
-        {}, 3, nullptr);
+        QStringLiteral("SELECT coalesce(sum(ID<=? AND VALUE=1),0), coalesce(sum(ID<=? AND VALUE=2),0), "
+                       "coalesce(sum(ID>100 AND ID<=111 AND VALUE=2),0) FROM 过滤条件 "
+                       "WHERE (ID>=1 AND ID<=?) OR (ID>100 AND ID<=111)"),
+        {IdMap::kGameNumbers, IdMap::kGameNumbers, IdMap::kGameNumbers}, 3, nullptr);
     return {rows.at(0, 0), rows.at(0, 1), rows.at(0, 2)};
 }
 
-int ConditionStore::countQianQuTuoMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=1")); }
-int ConditionStore::countQianQuDanMa() const { return countPicks(QStringLiteral("ID<40 AND VALUE=2")); }
+int ConditionStore::countQianQuTuoMa() const
+{
+    return countPicks(QStringLiteral("ID>=1 AND ID<=%1 AND VALUE=1").arg(IdMap::kGameNumbers));
+}
+int ConditionStore::countQianQuDanMa() const
+{
+    return countPicks(QStringLiteral("ID>=1 AND ID<=%1 AND VALUE=2").arg(IdMap::kGameNumbers));
+}
 int ConditionStore::countHouQuTuoMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=1")); }
 int ConditionStore::countHouQuDanMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=2")); }
 
@@ -354,7 +363,8 @@ int ConditionStore::cmm_C7_Click(int number, PickMode mode)
     // The limit is decided before anything is stored, so the store never
     // holds the refused bank number, not even while the message is up.
     if (after == kDanMa) {
-        const bool front = number < IdMap::kFrontPicks.last;
+        // Only the numbers of the game count towards the limit (as they alone are expanded).
+        const bool front = number >= 1 && number <= IdMap::kGameNumbers;
         const int banks = countQianQuDanMa() - (front && before == kDanMa ? 1 : 0) + (front ? 1 : 0);
         if (banks > kMaxDanMa) {
             Seams::prompter().message(QStringLiteral("“胆码”最多只设 ") + toFullWidthDigits(QString::number(kMaxDanMa)) +

@@ -109,7 +109,9 @@ public:
 
     // --- Picks ----------------------------------------------------------
 
-    // Rows of front picks (ID below 40) that are 拖码, and those that are 胆码.
+    // Picks of the game's numbers (IDs 1..11) that are 拖码, and those that
+    // are 胆码: what the expansion expands. Front pick rows 12..39 count for
+    // nothing (no page shows them).
     int countQianQuTuoMa() const;
     int countQianQuDanMa() const;
     // Rows of back-zone picks 101..111 that are 拖码, and 胆码.

@@ -19,6 +19,17 @@ void BetRow::setStored(const std::array<qint32, 5> &values)
     }
 }
 
+void BetRow::resetMarks()
+{
+    if (mark != 0 || wheel != 0 || chosen != 0 || score != 0 || marksNull)
+        reset = true;
+    mark = 0;
+    wheel = 0;
+    chosen = 0;
+    score = 0;
+    marksNull = false;
+}
+
 namespace CombinationTable {
 
 namespace {
@@ -73,6 +84,7 @@ std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candida
             r.wheel = intOrZero(st, 8);
             r.chosen = intOrZero(st, 9);
             r.score = intOrZero(st, 10);
+            r.marksNull = st.columnIsNull(7) || st.columnIsNull(8) || st.columnIsNull(9) || st.columnIsNull(10);
             rows.push_back(r);
             seqNull.push_back(null);
         }
@@ -97,14 +109,44 @@ std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candida
     return rows;
 }
 
+namespace {
+
+// Whether the reset rows are better written with one statement over the
+// issue: when the issue was read whole, they are many, and every other row
+// that is not written on its own holds the marks 0 already.
+bool resetWholeIssue(const std::vector<BetRow> &rows, bool candidatesOnly)
+{
+    if (candidatesOnly)
+        return false;
+    size_t resetOnly = 0;
+    for (const BetRow &r : rows) {
+        if (r.removed || r.dirty)
+            continue;
+        if (r.reset)
+            ++resetOnly;
+        else if (r.mark != 0 || r.wheel != 0 || r.chosen != 0 || r.score != 0 || r.marksNull)
+            return false;
+    }
+    return resetOnly >= 1024 && resetOnly * 4 >= rows.size();
+}
+
+}  // namespace
+
 void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
 {
     Transaction tx(db);
     {
+        const bool wholeIssue = resetWholeIssue(rows, candidatesOnly);
+        if (wholeIssue) {
+            SqliteStatement reset(db, QStringLiteral(
+                "UPDATE 日志表 SET 过滤标记=0,缩水标记=0,精选标记=0,临时数据=0 WHERE 期号=?"));
+            reset.bindInt(1, issue);
+            reset.step();
+        }
         SqliteStatement update(db, QStringLiteral(
             "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?"));
         for (const BetRow &r : rows) {
-            if (!r.removed && r.dirty) {
+            if (r.needsWrite() && (r.dirty || !wholeIssue)) {
                 update.bindInt(1, r.seq);
                 update.bindInt(2, r.mark);
                 update.bindInt(3, r.wheel);
@@ -132,6 +174,24 @@ void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &
 
 void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
 {
+    std::vector<qint64> removed;
+    for (const BetRow &r : rows)
+        if (r.removed)
+            removed.push_back(r.id);
+    if (removed.empty())
+        return;
+    // A few removed rows (a stopped step, a short list) go one by one: the
+    // cost follows them, not the rows read.
+    if (removed.size() * 16 < rows.size()) {
+        SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID=? AND 期号=?"));
+        remove.bindInt(2, issue);
+        for (qint64 id : removed) {
+            remove.bindInt(1, id);
+            remove.step();
+            remove.reset();
+        }
+        return;
+    }
     // In ID order the removed rows mostly lie in long stretches (a wheel or a
     // cut keeps a few of thousands): one statement a stretch, not one a row.
     std::vector<std::pair<qint64, bool>> byId;
@@ -159,6 +219,14 @@ void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRo
         remove.reset();
         i = end + 1;
     }
+}
+
+int countLeft(const std::vector<BetRow> &rows)
+{
+    int left = 0;
+    for (const BetRow &r : rows)
+        left += !r.removed && r.mark >= 0 ? 1 : 0;
+    return left;
 }
 
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)

@@ -27,7 +27,18 @@ struct BetRow {
     // Counted condition steps that judged the row in the current run.
     int judged = 0;
     bool removed = false;
+    // A step gave the row a new 序号 or marks: written back.
     bool dirty = false;
+    // resetMarks() changed what is stored (written back too, with the other
+    // reset rows in one statement when they are many).
+    bool reset = false;
+    // One of the four marks is stored as a Null (read as 0 above).
+    bool marksNull = false;
+
+    // Sets the four marks to 0; marks the row reset only when that changes
+    // what is stored.
+    void resetMarks();
+    bool needsWrite() const { return !removed && (dirty || reset); }
 
     void setStored(const std::array<qint32, 5> &values);
 };
@@ -46,14 +57,19 @@ int countAll(const QSqlDatabase &db);
 // whether seq holds it exactly.
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
 
-// Writes the dirty rows' 序号 and marks, deletes the removed rows and any
-// other row of the issue marked as failed. Runs inside the caller's
+// Writes the 序号 and marks of the rows that need it, deletes the removed rows
+// and any other row of the issue marked as failed. A row that is neither
+// dirty, reset nor removed costs no write, so the work follows what changed,
+// not the rows read. Runs inside the caller's
 // transaction when there is one. rows are the issue's rows as readIssue
 // read them, with candidatesOnly as it was read.
 void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
 // Deletes the removed ones of rows (the issue's rows as readIssue read them,
 // with candidatesOnly as it was read).
 void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+// The rows that stay after writeBack of an issue read whole (not candidates
+// only): neither removed nor marked as failed.
+int countLeft(const std::vector<BetRow> &rows);
 
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);

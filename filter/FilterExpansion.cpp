@@ -17,12 +17,13 @@ struct Picks {
 
 Picks readPicks(const ConditionStore &store)
 {
-    // Only the numbers of this game count, bank numbers included.
+    // Only the numbers of this game count, bank numbers included, and only
+    // the pick states the pick tip counts and the buttons show.
     const ValueBlock block = store.valueBlock(1, IdMap::kGameNumbers);
     Picks p;
     for (int n = 1; n <= IdMap::kGameNumbers; ++n) {
         const int v = block.slot(n);
-        if (v > 0)
+        if (v == ConditionStore::kTuoMa || v == ConditionStore::kDanMa)
             p.picked.push_back(n);
         if (v == ConditionStore::kDanMa) {
             p.bank[size_t(n)] = 1;

@@ -76,13 +76,10 @@ bool FilterRun::prepareRiZhi(qint32 issue)
             // A long log is dropped so that the box shows this run.
             const QString entry = QStringLiteral("正读取数据[") + toFullWidthDigits(issue) + QStringLiteral("期]．．．");
             m_log.setText((m_log.text().size() > 30 ? QString() : m_log.text()) + kGap + entry);
+            // A row whose marks are 0 already costs the write back nothing.
             for (BetRow &r : s.rows) {
-                r.mark = 0;
-                r.wheel = 0;
-                r.chosen = 0;
-                r.score = 0;
+                r.resetMarks();
                 r.judged = 0;
-                r.dirty = true;
                 if (m_state.UserStop)
                     break;
             }
@@ -191,12 +188,23 @@ void FilterRun::runSteps(qint32 issue)
 
 void FilterRun::finishRun(qint32 issue)
 {
+    // Counted in memory: the rows the write below leaves.
+    const int left = CombinationTable::countLeft(m_run->rows);
+    const bool stopped = m_state.UserStop;
+    // A stop is said at once, before the rows are written and the grid
+    // refreshed: the user sees that the run heard it.
+    if (stopped) {
+        m_log.append(QStringLiteral("用户中止,当前记录余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
+        m_log.showNow();
+        Seams::events().pumpNow();
+    }
+    // Only what changed is written: a stop at the first row of a long list
+    // writes a row or two, not the list.
     CombinationTable::writeBack(db(), issue, m_run->rows, m_run->candidatesOnly);
     m_run.reset();
-    const int left = CombinationTable::countIssue(db(), issue);
     m_services.refreshGrid_RZ();
-    m_log.append((m_state.UserStop ? QStringLiteral("用户中止,当前记录余：") : QStringLiteral("全部过滤缩水完成,余：")) +
-                 toFullWidthDigits(left) + QStringLiteral(" 注"));
+    if (!stopped)
+        m_log.append(QStringLiteral("全部过滤缩水完成,余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
     Seams::events().pump();
 }
 

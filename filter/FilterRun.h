@@ -7,7 +7,9 @@
 //
 // A run takes one copy of the condition set when it starts, reads the issue's
 // rows once, lets every step work on them in memory and writes the outcome in
-// one transaction when it ends or is stopped; what is stored when a run
+// one transaction when it ends or is stopped (only the rows that changed: a
+// stop at the first row of a long list writes a row, not the list; the log
+// says that it stops before that write); what is stored when a run
 // starts is what it applies, and a failure leaves the table as it was. A step
 // called on its own (outside a run) reads the store and the rows itself and
 // writes its outcome back at once.

@@ -42,10 +42,12 @@ struct FilterRun::Session {
             std::sort(out.begin(), out.end(), before);
         return out;
     }
+    // Whether the write back has work: a row to write or to delete (a row
+    // still marked as failed goes then too).
     bool changed() const
     {
         for (const BetRow &r : rows)
-            if (r.dirty || r.removed)
+            if (r.dirty || r.reset || r.removed || r.mark < 0)
                 return true;
         return false;
     }

@@ -16,3 +16,4 @@ void OperationLog::addChaoZuoTip(const QString &text, bool keepOld)
 }
 
 void OperationLog::moveCaretToEnd() { emit caretToEndRequested(); }
+void OperationLog::showNow() { emit showNowRequested(); }

@@ -27,10 +27,14 @@ public:
     void addChaoZuoTip(const QString &text, bool keepOld);
     // Asks the box to put its caret at the end, so the latest entries show.
     void moveCaretToEnd();
+    // Asks the box to show the text now, not at the pace it follows a busy
+    // run (a stop's report).
+    void showNow();
 
 signals:
     void changed(const QString &text);
     void caretToEndRequested();
+    void showNowRequested();
 
 private:
     QString m_text;

@@ -1,6 +1,7 @@
 #include "shell/UserAccounts.h"
 
 #include "shell/PasswordHash.h"
+#include "store/ChosenFile.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
@@ -133,10 +134,11 @@ bool UserAccounts::loadUserTiaoJian(const QString &user)
     const QString file = m_files.userFilePath(user);
     if (file.isEmpty() || !QFile::exists(file))
         return true;
-    // An intact file the program may not read is no damaged file: say which.
-    if (!ConditionSetFiles::isReadableFile(file)) {
-        Seams::prompter().message(QStringLiteral("用户文件无法读取(不是普通文件或没有读取权限),无法打开：") +
-                                  QDir::toNativeSeparators(file));
+    // An intact file the program may not read is no damaged file: say which,
+    // and why (a FIFO in its place is refused at once, never waited on).
+    if (const QString why = ChosenFile::whyNotReadable(file); !why.isEmpty()) {
+        Seams::prompter().message(QStringLiteral("用户文件无法读取,无法打开：") + QDir::toNativeSeparators(file) +
+                                  QStringLiteral("\r\n原因：") + why + QStringLiteral("。"));
         return false;
     }
     if (!m_files.loadFile(file)) {

@@ -1,6 +1,7 @@
 #include "widgets/MyJinDuCTL.h"
 
 #include "widgets/Controls.h"
+#include "widgets/StopButtons.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +48,7 @@ MyJinDuCTL::MyJinDuCTL(QWidget *parent) : QWidget(parent)
     m_stop->setCursor(Qt::PointingHandCursor);
     place(m_stop, 0, 45, 780, 390);
     connect(m_stop, &QPushButton::clicked, this, &MyJinDuCTL::cmm_stop_Click);
+    StopButtons::mark(m_stop);
 
     applySurface();
 }

@@ -1,5 +1,7 @@
 #include "widgets/WidgetPrompter.h"
 
+#include "widgets/StopButtons.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -63,6 +65,8 @@ void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon 
 PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons,
                                      const QString &title)
 {
+    // A stop pressed just before the box opens is not lost to it.
+    StopButtons::deliverPendingPresses();
     QMessageBox box(parentWindow());
     setUpBox(box, text, icon, title);
     QList<std::pair<QAbstractButton *, PromptAnswer>> map;
@@ -133,6 +137,7 @@ void WidgetPrompter::notice(const QString &text, PromptIcon icon)
 QString WidgetPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
                               bool *cancelled)
 {
+    StopButtons::deliverPendingPresses();
     QInputDialog dlg(parentWindow());
     dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(prompt);
@@ -150,6 +155,7 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
 
 QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
+    StopButtons::deliverPendingPresses();
     const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
     const bool open = r.mode == FileDialogMode::Open;
     QFileDialog dialog(parentWindow(), r.title, open ? QString() : r.defaultName, filter);

@@ -11,6 +11,7 @@
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/IssueWidth.h"
+#include "widgets/StopButtons.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -70,6 +71,10 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
         if (!m_busyShown || m_logPace.due())
             showLog();
     });
+    connect(&m_log, &OperationLog::showNowRequested, this, [this] {
+        if (m_logWaiting)
+            showLog();
+    });
     connect(&m_log, &OperationLog::caretToEndRequested, this, [this] {
         if (!m_logWaiting)
             showLatestEntry();
@@ -104,6 +109,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     // The stop button only raises the one stop flag, AppState::UserStop, that
     // the running operation reads.
     connect(m_stop, &QPushButton::pressed, this, [this] { m_run.cmm_stop_setUserStop(); });
+    StopButtons::mark(m_stop);
 }
 
 BetsPage::~BetsPage() = default;

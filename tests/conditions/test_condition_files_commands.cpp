@@ -26,10 +26,10 @@ TEST_F(ConditionSetCommandsTest, RestoreLeavesNoNumberPicked)
     EXPECT_GT(pickedAtMessage, 0);
     EXPECT_EQ(picked(), 0);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=40")).toInt(), 1);
-    // The conditions tab comes into view and keeps its condition tab; the pick
-    // tip is counted once the picks are cleared.
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("refreshPickButtons"),
-                                           QStringLiteral("showChoseNumberTip")}));
+    // The conditions tab comes into view on the number-pick page, as after an
+    // import; the buttons and the pick tip are redone once the picks are cleared.
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)"),
+                                           QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
 }
 
 TEST_F(ConditionSetCommandsTest, FailedRestoreKeepsThePicks)

@@ -349,8 +349,8 @@ TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGrou
     EXPECT_EQ(h.value(1).toInt(), 5);
     EXPECT_EQ(h.value(2), maxBefore);
     EXPECT_EQ(h.value(3).toInt(), 4);
-    // The conditions tab comes into view; its condition tab stays as it was.
-    EXPECT_EQ(services.calls, QStringList{QStringLiteral("selectTopTab(2)")});
+    // The conditions tab comes into view on the number-pick page, as after an import.
+    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)")}));
 }
 
 TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)

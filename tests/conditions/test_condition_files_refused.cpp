@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Damages, RefusedConditionFile, ::testing::ValuesIn(kDam
 
 using ConditionSetCopyTest = ConditionFilesTest;
 
-// What is chosen may be no file at all: it is refused like a file of another
-// format, at once (a FIFO is never opened to wait for a writer).
+// What is chosen may be no file at all: it is refused at once (a FIFO is
+// never opened to wait for a writer), with a message that says the file
+// cannot be read and why, not a format error.
 TEST_F(ConditionSetCopyTest, ANonFileChosenForImportIsRefusedWithoutWaiting)
 {
     ConditionSetFiles files(state);
@@ -114,14 +116,36 @@ TEST_F(ConditionSetCopyTest, ANonFileChosenForImportIsRefusedWithoutWaiting)
     const QStringList before = working();
     const QString fifo = env.root() + QStringLiteral("/pipe.Orvane");
     const QString folder = env.root() + QStringLiteral("/folder.Orvane");
+    const QString locked = env.root() + QStringLiteral("/locked.Orvane");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(folder));
-    for (const QString &chosen : {fifo, folder, QStringLiteral("/dev/null")}) {
-        SCOPED_TRACE(chosen.toStdString());
+    prompter.answerFile(locked);
+    files.exportTiaoJian();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    struct Case {
+        QString chosen;
+        const char *why;
+    };
+    std::vector<Case> cases = {
+        {fifo, "这是一个管道，不是普通文件"},
+        {folder, "这是一个文件夹，不是文件"},
+        {QStringLiteral("/dev/null"), "这是一个设备，不是普通文件"},
+    };
+    // Root reads a file whatever its mode.
+    if (::geteuid() != 0)
+        cases.push_back({locked, "没有读取这个文件的权限"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
         prompter.clear();
-        prompter.answerFile(chosen);
+        prompter.answerFile(c.chosen);
         EXPECT_FALSE(files.importTiaoJian());
-        EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("无法读取文件，没有导入任何数据！\r\n") + c.chosen +
+                                                   QStringLiteral("\r\n原因：") + QString::fromUtf8(c.why) +
+                                                   QStringLiteral("。")});
+        EXPECT_EQ(working(), before);
+        QString error;
+        EXPECT_FALSE(files.loadFile(c.chosen, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.why))) << error.toStdString();
         EXPECT_EQ(working(), before);
     }
     EXPECT_FALSE(ConditionSetFiles::isReadableFile(fifo));

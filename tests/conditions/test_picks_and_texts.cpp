@@ -60,7 +60,11 @@ TEST_F(PicksTest, PickTipCountsAndTotal)
          2, 6, 0},
         {"six bank numbers alone", {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}, false, {}, 0, 6, 0},
         {"back-zone picks and ID 40 do not count", {}, true, {{40, 1}, {101, 1}, {103, 2}, {104, 2}}, 11, 0, 462},
-        {"ID 39 counts as a front pick", {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, false, {{39, 1}}, 5, 0, 1},
+        // A set from elsewhere may hold picks past the game's numbers: the
+        // expansion reads only 1..11, so they count for nothing here either.
+        {"ID 39 counts for nothing", {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, false, {{39, 1}}, 4, 0, 0},
+        {"banks among IDs 12..39 count for nothing", {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}, false,
+         {{12, 2}, {20, 2}, {39, 2}}, 4, 1, 1},
     };
     for (const TipCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +129,7 @@ TEST_F(PicksTest, CountsSeeOnlyTheirRanges)
     store.setTiaoJianValues(1, 200, 0);
     for (const auto &[id, v] : std::map<int, int>{{1, 1}, {39, 1}, {40, 1}, {2, 2}, {101, 1}, {111, 2}, {112, 2}, {116, 1}})
         store.writeValue(id, v);
-    EXPECT_EQ(store.countQianQuTuoMa(), 2);
+    EXPECT_EQ(store.countQianQuTuoMa(), 1) << "ID 39 is no number of the game";
     EXPECT_EQ(store.countQianQuDanMa(), 1);
     EXPECT_EQ(store.countHouQuTuoMa(), 1);
     EXPECT_EQ(store.countHouQuDanMa(), 1);
@@ -173,6 +177,10 @@ TEST_F(PicksTest, NumberButtonRule)
          {QStringLiteral("号码：０９") + Q2, LIMIT}},
         {"a fifth bank number is refused on an unpicked number", fourBanks, 11, PickMode::Bank, {}, 0, {LIMIT}},
         {"a fourth bank is allowed", {{1, 2}, {2, 2}, {3, 2}}, 11, PickMode::Bank, {}, 2, {}},
+        {"banks among IDs 12..39 (a set from elsewhere) do not fill the limit",
+         {{1, 2}, {12, 2}, {20, 2}, {39, 2}}, 11, PickMode::Bank, {}, 2, {}},
+        {"banks among IDs 12..39 leave room for three more", {{1, 2}, {2, 2}, {12, 2}, {20, 2}, {39, 2}}, 10,
+         PickMode::Bank, {}, 2, {}},
         {"with five banks a click that keeps a bank shows the limit", fiveBanks, 5, PickMode::Drag, {N}, 2,
          {QStringLiteral("号码：０５") + Q1, LIMIT}},
         {"with five banks a bank can still be cleared", fiveBanks, 5, PickMode::Bank, {}, 0, {}},

@@ -1,7 +1,11 @@
 // The expansion of the picks into the combinations of an issue.
 #include "FilterFixture.h"
 
+#include "conditions/ConditionSetFiles.h"
 #include "filter/CombinationTable.h"
+#include "store/WorkingDatabase.h"
+
+#include <QUuid>
 
 namespace {
 
@@ -99,6 +103,57 @@ TEST_F(Expansion, BankPicksBeyondTheGameNumbersDoNotCount)
     pickAll();
     ASSERT_TRUE(store.writeValue(20, 2));
     EXPECT_EQ(run.initChoseNumber(kIssue), 462);
+}
+
+// A condition-set file from elsewhere with picks among IDs 12..39 (which no
+// page shows): what the tip and the bank limit count is what is expanded.
+TEST_F(Expansion, AConditionFileWithPicksPastElevenCountsWhatItExpands)
+{
+    state.paths = env.paths();
+    ConditionSetFiles files(state, services);
+    // What the pick page shows: bank 1, drag 2..8.
+    setPicks({{1, 2}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}});
+    const QString file = env.root() + QStringLiteral("/elsewhere.Orvane");
+    prompter.answerFile(file);
+    files.exportTiaoJian();
+    // Elsewhere the rows 12..39 were set: drag numbers and two more banks.
+    {
+        const QString name = QStringLiteral("elsewhere-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = WorkingDatabase::openFile(name, file, false);
+            Sql::exec(db, QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID>=12 AND ID<=39"));
+            Sql::exec(db, QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID IN (12, 25)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    store.clearQianQuPick();
+    prompter.clear();
+    prompter.answerFile(file);
+    ASSERT_TRUE(files.importTiaoJian());
+
+    // One bank and seven drag numbers: C(7, 4) = 35, and 35 rows come out.
+    const QString tip = store.showChoseNumberTip();
+    EXPECT_EQ(store.countQianQuDanMa(), 1);
+    EXPECT_EQ(store.countQianQuTuoMa(), 7);
+    EXPECT_EQ(state.ZuHeZongShu, 35);
+    EXPECT_TRUE(tip.contains(QStringLiteral("已选“胆码”个数： １"))) << tip.toStdString();
+    EXPECT_EQ(run.initChoseNumber(kIssue), 35);
+    EXPECT_EQ(rowCount(), 35);
+    // Three more visible banks are taken; the fifth visible one is refused.
+    const QString limit = QStringLiteral("“胆码”最多只设 ４ 个.");
+    prompter.clear();
+    for (int n : {9, 10, 11})
+        EXPECT_EQ(store.cmm_C7_Click(n, PickMode::Bank), ConditionStore::kDanMa) << n;
+    EXPECT_FALSE(prompter.messages().contains(limit));
+    prompter.answerMessage(PromptAnswer::Yes);
+    EXPECT_EQ(store.cmm_C7_Click(2, PickMode::Bank), ConditionStore::kTuoMa);
+    EXPECT_TRUE(prompter.messages().contains(limit));
+    // Banks 1, 9, 10, 11 and the drag numbers 2..8: C(7, 1) = 7.
+    prompter.clear();
+    prompter.answerMessage(PromptAnswer::Yes);
+    EXPECT_EQ(run.initChoseNumber(kIssue), 7);
+    EXPECT_EQ(state.ZuHeZongShu, 7);
 }
 
 TEST_F(Expansion, AnIssueBelowOneDoesNothing)

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -161,8 +162,8 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
     ASSERT_TRUE(QFile::exists(file));
 
-    // The restore asks nothing, ends on the conditions tab with the condition
-    // tab the user had, and leaves no number picked.
+    // The restore asks nothing, ends on the conditions tab showing the
+    // number-pick page (as after an import), and leaves no number picked.
     w->selectTopTab(1);
     w->conditionsPage()->TabStrip_TiaoJian()->selectTab(5);
     prompter.clear();
@@ -171,7 +172,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     w->Form_Activate();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(topTab(), 2);
-    EXPECT_EQ(conditionTab(), 5);
+    EXPECT_EQ(conditionTab(), 1);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ID<40 AND VALUE<>0")).toInt(), 0);
     // The pick tip is counted after the picks were cleared.
     ASSERT_FALSE(w->calls.isEmpty());
@@ -208,6 +209,50 @@ TEST_F(DeferredActions, MenuCommandsOnTheWholeSet)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(value(1), 0);
     EXPECT_EQ(value(40), 1);  // the defaults hold it; no pick count reads it
+}
+
+// "全部还原为默认值" with the page "查看全部" open: the conditions tab shows the
+// number-pick page, and every page shows the restored set, not the old one.
+TEST_F(DeferredActions, RestoreFromTheWholeSetPageShowsTheRestoredSetOnEveryPage)
+{
+    TabStrip *tabs = w->conditionsPage()->TabStrip_TiaoJian();
+    const int wholeSet = tabs->count();
+    w->selectTopTab(2);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=2 WHERE ID IN (3, 7)"));
+    tabs->selectTab(wholeSet);
+    QPlainTextEdit *summary = w->conditionsPage()->Text_TiaoJianList();
+    ASSERT_TRUE(summary->isVisible());
+    ASSERT_TRUE(summary->toPlainText().contains(QStringLiteral("已选“胆码”： ０３  ０７")));
+
+    w->menuItem(QStringLiteral("huanyuan"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
+    EXPECT_EQ(topTab(), 2);
+    EXPECT_EQ(conditionTab(), 1);
+    EXPECT_TRUE(w->conditionsPage()->pic_subTiaojian(0)->isVisible());
+    EXPECT_FALSE(summary->isVisible());
+    // The buttons and the tip are redone once the picks are cleared (the spy
+    // records those calls; the window itself makes them as here).
+    ASSERT_GE(w->calls.size(), 2);
+    EXPECT_EQ(w->calls.mid(w->calls.size() - 2),
+              (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
+    w->MainWindow::refreshPickButtons();
+    w->MainWindow::showChoseNumberTip();
+    // The number-pick page: no button picked, the tip counts nothing.
+    for (int n = 1; n <= 11; ++n) {
+        auto *b = w->findChild<QPushButton *>(QStringLiteral("cmm_C7(%1)").arg(n));
+        ASSERT_NE(b, nullptr) << n;
+        EXPECT_FALSE(b->property("faceColour").isValid()) << n << " shows a pick";
+    }
+    auto *tip = w->findChild<QPlainTextEdit *>(QStringLiteral("Text_ChoseNumberTip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->toPlainText().contains(QStringLiteral("已选“胆码”个数： ０"))) << tip->toPlainText().toStdString();
+    EXPECT_TRUE(tip->toPlainText().contains(QStringLiteral("已选“拖码”个数： ０")));
+    // Back on "查看全部": the restored set, no bank number left.
+    tabs->selectTab(wholeSet);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_FALSE(summary->toPlainText().contains(QStringLiteral("已选“胆码”： ０３  ０７")));
+    EXPECT_TRUE(w->grab().save(testOutputPath(QStringLiteral("restore-from-whole-set.png"))));
 }
 
 // ---------------------------------------------------------------------------

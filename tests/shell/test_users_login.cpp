@@ -277,15 +277,19 @@ TEST_F(UsersLogin, AnUnreadableUserFileIsSaidToBeUnreadableNotDamaged)
     struct Fault {
         const char *what;
         std::function<bool(const QString &)> apply;  // false: the fault cannot be made here
+        const char *why;                             // the reason the message gives
     };
     const Fault faults[] = {
-        {"a folder in the file's place", [](const QString &f) { return QFile::remove(f) && QDir().mkdir(f); }},
+        {"a folder in the file's place", [](const QString &f) { return QFile::remove(f) && QDir().mkdir(f); },
+         "这是一个文件夹，不是文件"},
         // Opening it as a database would wait for a writer for ever.
         {"a FIFO in the file's place",
-         [](const QString &f) { return QFile::remove(f) && ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; }},
+         [](const QString &f) { return QFile::remove(f) && ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; },
+         "这是一个管道，不是普通文件"},
         // Root reads a file whatever its mode, so there the file is simply loaded.
         {"a file without read permission",
-         [](const QString &f) { return ::geteuid() != 0 && QFile::setPermissions(f, QFileDevice::Permissions()); }},
+         [](const QString &f) { return ::geteuid() != 0 && QFile::setPermissions(f, QFileDevice::Permissions()); },
+         "没有读取这个文件的权限"},
     };
     int made = 0;
     for (size_t i = 0; i < std::size(faults); ++i) {
@@ -301,8 +305,8 @@ TEST_F(UsersLogin, AnUnreadableUserFileIsSaidToBeUnreadableNotDamaged)
         prompter.clear();
         EXPECT_EQ(login(name, QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
         EXPECT_EQ(prompter.messages(),
-                  QStringList{QStringLiteral("用户文件无法读取(不是普通文件或没有读取权限),无法打开：") +
-                              QDir::toNativeSeparators(userFile(name))});
+                  QStringList{QStringLiteral("用户文件无法读取,无法打开：") + QDir::toNativeSeparators(userFile(name)) +
+                              QStringLiteral("\r\n原因：") + QString::fromUtf8(faults[i].why) + QStringLiteral("。")});
         EXPECT_EQ(state.CurrentUserName, name);
         EXPECT_EQ(conditionRows(Sql::mainDb()), before);
     }

@@ -10,6 +10,7 @@
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/Sql.h"
+#include "widgets/WidgetPrompter.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -27,6 +30,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -178,6 +183,54 @@ TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
     EXPECT_LT(repaints * 5, rowsAtStop + 1);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(page->operationLog().text().contains(QStringLiteral("用户中止,当前记录余：")));
+    EXPECT_FALSE(w->state().UserStop);
+}
+
+// A stop pressed just as the one-time note of a history-dependent step opens
+// (the run waits until it is closed): the press is not lost to the note, and
+// the run stops.
+TEST_F(BetsPageRun, AStopPressedJustBeforeANoteOpensStopsTheRun)
+{
+    const qint32 issue = 26030101;
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    // 温度值5: its note opens before it walks, right after the sum step.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件=46"));
+    // The program's own boxes, each one closed as soon as it is up.
+    WidgetPrompter boxes;
+    Seams::setPrompter(&boxes);
+    int notes = 0;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++notes;
+            box->done(0);
+        }
+    });
+    closer.start();
+    // The user presses stop as the sum step ends: the press waits in the queue
+    // (no event goes through before the note opens).
+    QPushButton *stop = page->cmm_stop();
+    bool queued = false;
+    QObject::connect(&page->operationLog(), &OperationLog::changed, stop, [&](const QString &text) {
+        if (queued || !text.contains(QStringLiteral("[ 和 值 ]过滤后余：")))
+            return;
+        queued = true;
+        const QPointF local = stop->mapTo(w.get(), QRectF(stop->rect()).center());
+        const QPointF global = w->mapToGlobal(local);
+        QCoreApplication::postEvent(w->windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w->windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    page->filterRun().runGuoLuShuoSui(issue);
+    Seams::setPrompter(&prompter);
+
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(notes, 1);
+    const QString log = page->operationLog().text();
+    EXPECT_TRUE(log.contains(QStringLiteral("用户中止,当前记录余："))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[ 跨 度 ]")));
     EXPECT_FALSE(w->state().UserStop);
 }
 

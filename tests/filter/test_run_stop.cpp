@@ -1,0 +1,143 @@
+// A stop on a long list: the run ends with a write that follows what changed,
+// not the length of the list, and says at once that it stops.
+#include "FilterFixture.h"
+
+#include "filter/CombinationTable.h"
+
+namespace {
+
+class RunStop : public FilterFixture {
+protected:
+    // A list as the bet import leaves it: n rows of the issue, 序号 1..n,
+    // every mark 0, written by SQLite itself (fast for a long list). The
+    // numbers run a, a+1 .. a+4 with a = 1..7 in turn (sums 15 to 45).
+    static void storeLongList(int n, qint32 issue = kIssue)
+    {
+        const qint64 lastId =
+            Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT coalesce(max(ID),0) FROM 日志表")).toLongLong();
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                                 "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
+                                 "SELECT ?+i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0 FROM k"),
+                  {n, lastId, issue});
+    }
+    // Rows SQLite changed on the main connection so far.
+    static qint64 changes()
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong();
+    }
+    // Presses stop at the first row of the step whose start entry is label.
+    void stopAtFirstRowOf(const QString &label)
+    {
+        pump.onPump = [this, label](int) {
+            if (log.text().endsWith(label + QStringLiteral("过滤正在进行中．．．")))
+                state.UserStop = true;
+        };
+    }
+};
+
+constexpr int kLong = 200000;
+
+// A stop at the first row of the first step writes that row, not the list,
+// whatever the tolerance; the report counts what the table then holds.
+TEST_F(RunStop, AStopAtTheFirstRowWritesOnlyWhatChanged)
+{
+    struct Case {
+        const char *what;
+        int tolerance;
+        int firstNumber;  // of the first row walked: 1 fails the sum (15), 2 passes it (20)
+        qint64 left;
+    } cases[] = {
+        {"the first row passes", 0, 2, kLong},
+        {"the first row fails and goes", 0, 1, kLong - 1},
+        {"with a tolerance the failing row stays", 1, 1, kLong},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeLongList(kLong);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码1=?,号码2=?,号码3=?,号码4=?,号码5=? WHERE ID=1"),
+                  {c.firstNumber, c.firstNumber + 1, c.firstNumber + 2, c.firstNumber + 3, c.firstNumber + 4});
+        use(1), allowRange(1, 19, 40);
+        use(4), allowRange(4, 4, 4);
+        state.GuoLuRongCuo = c.tolerance;
+        log.setText(QString());
+        services.gridRefreshes = 0;
+        stopAtFirstRowOf(QStringLiteral("[ 和 值 ]"));
+
+        const qint64 before = changes();
+        run.runGuoLuShuoSui(kIssue);
+        const qint64 written = changes() - before;
+
+        EXPECT_LE(written, 2) << "rows written after the stop";
+        EXPECT_EQ(rowCount(), c.left);
+        EXPECT_TRUE(log.text().endsWith(QStringLiteral("[ 和 值 ]过滤正在进行中．．．\r\n\r\n用户中止,当前记录余：") +
+                                        fw(c.left) + QStringLiteral(" 注")))
+            << log.text().right(80).toStdString();
+        EXPECT_FALSE(log.text().contains(QStringLiteral("[ 跨 度 ]")));
+        EXPECT_EQ(services.gridRefreshes, 1);
+        EXPECT_FALSE(state.UserStop);
+        // The first row walked has its new number and one pass, or is gone; no other row changed.
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 过滤标记<>0")).toInt(),
+                  c.firstNumber == 2 ? 1 : 0);
+    }
+}
+
+// The log says that the run stops before the rows are written: the report is
+// shown while the table still holds the list as it was.
+TEST_F(RunStop, TheStopIsSaidBeforeTheRowsAreWritten)
+{
+    storeLongList(5000);
+    use(1), allowRange(1, 0, 0);  // every row fails: each one walked goes
+    int rowsWhenShown = -1;
+    QString logWhenShown;
+    QObject::connect(&log, &OperationLog::showNowRequested, &log, [&] {
+        rowsWhenShown = rowCount();
+        logWhenShown = log.text();
+    });
+    stopAtFirstRowOf(QStringLiteral("[ 和 值 ]"));
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(rowsWhenShown, 5000);
+    EXPECT_TRUE(logWhenShown.endsWith(QStringLiteral("用户中止,当前记录余：") + fw(4999) + QStringLiteral(" 注")));
+    EXPECT_EQ(rowCount(), 4999);
+}
+
+// A list with the marks of an earlier run: a stop still leaves every mark
+// reset (the run's preparation) and only the judged rows with their passes.
+TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
+{
+    for (const int n : {300, 20000}) {  // reset row by row, and in one statement for the issue
+        SCOPED_TRACE(n);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeLongList(n);
+        storeLongList(3, kIssue + 1);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=3, 缩水标记=4, 精选标记=1, 临时数据=7"));
+        // A Null mark becomes 0 too.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=NULL WHERE ID=5"));
+        use(1), allowRange(1, 15, 45);  // every row passes
+        pump.pumps = 0;
+        pump.onPump = [this](int i) {
+            if (i == 9)
+                state.UserStop = true;
+        };
+        run.runGuoLuShuoSui(kIssue);
+        EXPECT_EQ(rowCount(), n);
+        const QString marks = QStringLiteral(
+            "SELECT count(*) FROM 日志表 WHERE 期号=? AND 过滤标记=? AND 缩水标记=0 AND 精选标记=0 AND 临时数据=0");
+        // The first ten rows walked passed the sum once; the others are reset.
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 1}).toInt(), 10);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 0}).toInt(), n - 10);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM (SELECT 序号 FROM 日志表 "
+                                                            "WHERE 期号=? AND 过滤标记=1 ORDER BY ID LIMIT 11)"),
+                              {kIssue})
+                      .toString(),
+                  QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+        // Another issue's rows are not touched.
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 临时数据=7"),
+                              {kIssue + 1})
+                      .toInt(),
+                  3);
+    }
+}
+
+}  // namespace
