@@ -18,6 +18,7 @@
 #include "store/ui/HistoryStrip.h"
 #include "widgets/BallDelegate.h"
 #include "widgets/Controls.h"
+#include "widgets/StopButtons.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -262,6 +263,7 @@ void HistoryPage::buildControls()
     // On press, as the other stop buttons: a box that opens right after it
     // cannot take the click.
     connect(m_jinduStop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
+    StopButtons::mark(m_jinduStop);
     m_jinduFrame->hide();
 
     m_chooser = named(new QFrame(this), QStringLiteral("fraCaizongTip"));
