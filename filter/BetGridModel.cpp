@@ -55,8 +55,7 @@ void BetGridModel::refresh()
     beginResetModel();
     m_count = count;
     m_keysSeekable = seekable;
-    m_windows.clear();
-    m_windows.squeeze();
+    m_windows.clearAndRelease();
     endResetModel();
 }
 
@@ -79,10 +78,10 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
     };
     std::optional<Row> after, before;
     if (m_keysSeekable) {
-        if (const auto w = m_windows.constFind(index - 1); w != m_windows.constEnd() && int(w->rows.size()) == kWindowRows)
-            after = keyOf(w->rows.back());
-        if (const auto w = m_windows.constFind(index + 1); !after && w != m_windows.constEnd() && !w->rows.empty())
-            before = keyOf(w->rows.front());
+        if (const std::vector<Row> *w = m_windows.held(index - 1); w && int(w->size()) == kWindowRows)
+            after = keyOf(w->back());
+        if (const std::vector<Row> *w = m_windows.held(index + 1); !after && w && !w->empty())
+            before = keyOf(w->front());
     }
     // Else the index is walked from the nearer end, so the last rows cost
     // what the first rows cost.
@@ -119,34 +118,13 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
     return rows;
 }
 
-const BetGridModel::Window &BetGridModel::window(int index) const
+const std::vector<BetGridModel::Row> &BetGridModel::window(int index) const
 {
-    auto it = m_windows.find(index);
-    if (it == m_windows.end()) {
-        Window w;
-        try {
-            w.rows = readWindow(index);
-        } catch (const DbError &) {
-            // A failed read shows empty cells; the next refresh tries again.
-        }
-        if (m_windows.size() >= kMaxWindows) {
-            auto oldest = std::min_element(m_windows.begin(), m_windows.end(),
-                                           [](const Window &a, const Window &b) { return a.lastUse < b.lastUse; });
-            m_windows.erase(oldest);
-        }
-        it = m_windows.insert(index, std::move(w));
-    }
-    it->lastUse = ++m_useCounter;
-    return *it;
+    // A failed read shows empty cells; the next refresh tries again.
+    return m_windows.get(index, [this](int i) { return readWindow(i); });
 }
 
-int BetGridModel::cachedRows() const
-{
-    int n = 0;
-    for (const Window &w : m_windows)
-        n += int(w.rows.size());
-    return n;
-}
+int BetGridModel::cachedRows() const { return m_windows.rowCount(); }
 
 qint32 BetGridModel::issueAt(int row) const
 {
@@ -160,9 +138,9 @@ QVariant BetGridModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_count || column < 0 || column >= kColumns)
         return QVariant();
-    const Window &w = window(row / kWindowRows);
+    const std::vector<Row> &rows = window(row / kWindowRows);
     const size_t r = size_t(row % kWindowRows);
-    return r < w.rows.size() ? w.rows[r][size_t(column)] : QVariant();
+    return r < rows.size() ? rows[r][size_t(column)] : QVariant();
 }
 
 int BetGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }

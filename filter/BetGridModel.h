@@ -7,10 +7,10 @@
 // windows stay in memory. A list of millions of bets is shown, scrolled and
 // refreshed without being loaded. The view hides the ID and the mark columns.
 
+#include "store/RowWindows.h"
 #include "store/SqliteStatement.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QVariant>
 
 #include <array>
@@ -52,11 +52,7 @@ public:
 
 private:
     using Row = std::array<QVariant, kColumns>;
-    struct Window {
-        std::vector<Row> rows;
-        quint64 lastUse = 0;
-    };
-    const Window &window(int index) const;
+    const std::vector<Row> &window(int index) const;
     std::vector<Row> readWindow(int index) const;
 
     int m_count = 0;
@@ -66,6 +62,5 @@ private:
     // found by a seek from that window's edge.
     bool m_keysSeekable = false;
     QString m_columnList;
-    mutable QHash<int, Window> m_windows;
-    mutable quint64 m_useCounter = 0;
+    mutable RowWindows<std::vector<Row>> m_windows{kMaxWindows};
 };

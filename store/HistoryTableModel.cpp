@@ -124,42 +124,21 @@ QVector<HistoryTableModel::Row> HistoryTableModel::readWindow(int index) const
     return rows;
 }
 
-const HistoryTableModel::Window &HistoryTableModel::window(int index) const
+const QVector<HistoryTableModel::Row> &HistoryTableModel::window(int index) const
 {
-    auto it = m_windows.find(index);
-    if (it == m_windows.end()) {
-        Window w;
-        try {
-            w.rows = readWindow(index);
-        } catch (const DbError &) {
-            // A failed read shows empty cells; the next reload tries again.
-        }
-        if (m_windows.size() >= kMaxWindows) {
-            auto oldest = std::min_element(m_windows.begin(), m_windows.end(),
-                                           [](const Window &a, const Window &b) { return a.lastUse < b.lastUse; });
-            m_windows.erase(oldest);
-        }
-        it = m_windows.insert(index, std::move(w));
-    }
-    it->lastUse = ++m_useCounter;
-    return *it;
+    // A failed read shows empty cells; the next reload tries again.
+    return m_windows.get(index, [this](int i) { return readWindow(i); });
 }
 
-int HistoryTableModel::cachedRows() const
-{
-    int n = 0;
-    for (const Window &w : m_windows)
-        n += int(w.rows.size());
-    return n;
-}
+int HistoryTableModel::cachedRows() const { return m_windows.rowCount(); }
 
 qint32 HistoryTableModel::issueAt(int row) const
 {
     if (row < 0 || row >= m_count)
         return 0;
-    const Window &w = window(row / kWindowRows);
+    const QVector<Row> &rows = window(row / kWindowRows);
     const int r = row % kWindowRows;
-    return r < w.rows.size() ? w.rows[r].at(0).toInt() : 0;
+    return r < rows.size() ? rows[r].at(0).toInt() : 0;
 }
 
 void HistoryTableModel::setColumnBackground(int column, const QVariant &colour)
@@ -183,11 +162,11 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const Window &w = window(index.row() / kWindowRows);
+        const QVector<Row> &rows = window(index.row() / kWindowRows);
         const int r = index.row() % kWindowRows;
-        if (r >= w.rows.size())
+        if (r >= rows.size())
             return QVariant();
-        return w.rows[r].at(index.column());
+        return rows[r].at(index.column());
     }
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);

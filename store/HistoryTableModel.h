@@ -6,6 +6,8 @@
 // and jumps without being loaded. Rows are always in ascending issue order.
 // Read-only, except that a row can be deleted.
 
+#include "store/RowWindows.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSqlDatabase>
@@ -51,10 +53,6 @@ public:
 
 private:
     using Row = QVector<QVariant>;
-    struct Window {
-        QVector<Row> rows;
-        quint64 lastUse = 0;
-    };
     // How many rows a condition selects, and the first issue of each window.
     struct Places {
         int count = 0;
@@ -62,7 +60,7 @@ private:
     };
     void setCondition(const QString &condition, const QVariantList &values);
     Places findPlaces(const QString &condition, const QVariantList &values) const;
-    const Window &window(int index) const;
+    const QVector<Row> &window(int index) const;
     QVector<Row> readWindow(int index) const;
 
     QSqlDatabase db() const;
@@ -73,6 +71,5 @@ private:
     std::vector<qint32> m_windowStarts;
     QString m_columnList;
     QHash<int, QVariant> m_background;
-    mutable QHash<int, Window> m_windows;
-    mutable quint64 m_useCounter = 0;
+    mutable RowWindows<QVector<Row>> m_windows{kMaxWindows};
 };
