@@ -1,5 +1,7 @@
 #include "widgets/InputBlock.h"
 
+#include "widgets/InputEvents.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -35,29 +37,12 @@ bool InputBlock::isInside(const QObject *object) const
 
 bool InputBlock::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        if (m_window && isInside(watched)) {
-            event->accept();
-            return true;
-        }
+    const QEvent::Type type = event->type();
+    if (!InputEvents::isMouseButton(type) && !InputEvents::isOtherInput(type) && type != QEvent::DragEnter)
         return false;
-    default:
-        return false;
+    if (m_window && isInside(watched)) {
+        event->accept();
+        return true;
     }
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "widgets/StopButtons.h"
 
+#include "widgets/InputEvents.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -34,10 +36,7 @@ class PendingPresses : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: {
+        if (InputEvents::isMouseButton(event->type())) {
             auto *window = qobject_cast<QWindow *>(watched);
             // A widget gets its mouse events from its window, decided there.
             if (!window)
@@ -50,23 +49,11 @@ public:
             m_pressed.insert(window);
             return false;
         }
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::Drop:
+        if (InputEvents::isOtherInput(event->type())) {
             event->accept();
             return true;
-        default:
-            return false;
         }
+        return false;
     }
 
 private:
