@@ -1,5 +1,7 @@
 #include "shell/AppMain.h"
 
+#include "shell/AppFonts.h"
+#include "shell/AppTranslations.h"
 #include "shell/MainWindow.h"
 #include "shell/SessionEnd.h"
 #include "store/Errors.h"
@@ -11,6 +13,18 @@
 #include <QSettings>
 
 #include <sys/stat.h>
+
+std::unique_ptr<QApplication> makeApplication(int &argc, char **argv)
+{
+    AppTranslations::useChineseSystemLocale();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("pravik"));
+    QApplication::setApplicationName(QStringLiteral("pravik"));
+    AppFonts::apply();
+    AppTranslations::apply();
+    Seams::setPrompter(&programPrompter());
+    return app;
+}
 
 Prompter &programPrompter()
 {

@@ -1,9 +1,17 @@
 #pragma once
 #include "store/AppPaths.h"
 
+#include <memory>
 #include <optional>
 
 class Prompter;
+class QApplication;
+
+// The program's application object, made as the program runs: the system
+// locale taken as Simplified Chinese before it exists, then the program's
+// names, fonts, Qt's Chinese texts and the program's prompter. argc must
+// outlive the object.
+std::unique_ptr<QApplication> makeApplication(int &argc, char **argv);
 
 // The prompter of the running program: real message boxes, input boxes and
 // file dialogs; a box without a title of its own carries the program's

@@ -1,20 +1,11 @@
 // pravik: the main program.
-#include "shell/AppFonts.h"
 #include "shell/AppMain.h"
-#include "shell/AppTranslations.h"
-#include "store/Seams.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    AppTranslations::useChineseSystemLocale();
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("pravik"));
-    QApplication::setApplicationName(QStringLiteral("pravik"));
-    AppFonts::apply();
-    AppTranslations::apply();
-    Seams::setPrompter(&programPrompter());
+    const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
 
     const std::optional<AppPaths> paths = takeDataFolder();
     if (!paths)

@@ -1,14 +1,11 @@
 // The draw import's file dialog as the program shows it, in a process of its
-// own: the program's locale and translations set up as its main() does, then
+// own: the program's locale and translations set up by its own start, then
 // the dialog opened over the current folder. Once the folder's entries are
 // listed it prints what the dialog shows and saves a picture, then cancels.
 //   file_dialog_driver <folder> <entries> <picture>
 // prints "lc_all: <LC_ALL as the process hands it on, or unset>",
 // "header: <columns>" and one "row: <name>|<size>|<type>|<date>" a entry.
-#include "shell/AppFonts.h"
 #include "shell/AppMain.h"
-#include "shell/AppTranslations.h"
-#include "store/Seams.h"
 #include "store/TextHelpers.h"
 
 #include <QAbstractItemModel>
@@ -53,13 +50,7 @@ QStringList rowsOf(QTreeView *view, int entries)
 
 int main(int argc, char **argv)
 {
-    AppTranslations::useChineseSystemLocale();
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("pravik"));
-    QApplication::setApplicationName(QStringLiteral("pravik"));
-    AppFonts::apply();
-    AppTranslations::apply();
-    Seams::setPrompter(&programPrompter());
+    const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
     const QStringList args = QApplication::arguments();
     QDir::setCurrent(args.value(1));
     const int entries = args.value(2).toInt();
