@@ -2,6 +2,7 @@
 // the test's: a damaged archive with a database copy that looks newer than
 // the backup of the last exit (a clock set back, a folder copied without its
 // times) loses neither; a settings folder that is a link is refused.
+#include "DriverFolders.h"
 #include "TestEnv.h"
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
@@ -25,46 +26,9 @@
 
 namespace {
 
-// A data folder of its own, and the environment that names it.
-struct Folders {
-    QTemporaryDir root;
-    QString data = root.filePath(QStringLiteral("data"));
-    QString tmp = root.filePath(QStringLiteral("tmp"));
-    QString home = root.filePath(QStringLiteral("home"));
-    AppPaths paths;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    Folders()
-    {
-        QDir().mkpath(tmp);
-        QDir().mkpath(home);
-        paths = AppPaths::resolve(data, tmp, QStringLiteral(PRAVIK_BIN_DIR));
-        env.insert(QString::fromLatin1(AppPaths::dataDirVariable()), data);
-        env.insert(QStringLiteral("TMPDIR"), tmp);
-        env.insert(QStringLiteral("HOME"), home);
-        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            env.remove(QString::fromLatin1(xdg));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QDir().mkpath(data);
-        DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_ARCHIVE), paths.dataArchiveFile());
-        DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), paths.templateFile());
-    }
-
-    // Starts and ends the program through the driver; what it printed.
-    QString drive(const QStringList &args, int exitCode = 0) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver"), args);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the driver did not end";
-        }
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_EQ(p.exitCode(), exitCode) << out.toStdString() << p.readAllStandardError().toStdString();
-        return out;
-    }
+// A data folder of its own, seeded, and the environment that names it.
+struct Folders : DriverFolders {
+    Folders() { EXPECT_TRUE(seed()); }
 };
 
 // The number of draws a database file holds; -1 when it is none.

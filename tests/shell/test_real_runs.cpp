@@ -3,6 +3,7 @@
 // started and ended by the session, which writes only into its data folder;
 // an archive damaged between two runs; data folders that are not the user's
 // alone, or cannot be written.
+#include "DriverFolders.h"
 #include "TestEnv.h"
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
@@ -36,59 +37,20 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// The folders of one data folder as the program finds them from its environment.
-struct Folders {
-    QTemporaryDir root;
-    QString data = root.filePath(QStringLiteral("data"));
-    QString tmp = root.filePath(QStringLiteral("tmp"));
-    AppPaths paths;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+using Folders = DriverFolders;
 
-    // A home of its own, empty: a portable run writes nothing into it.
-    QString home = root.filePath(QStringLiteral("home"));
-    // The program the runs start: the driver the build made, or a copy.
-    QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver");
+// The data folder seeded as on the program's first start.
+void seed(const Folders &f) { ASSERT_TRUE(f.seed()); }
 
-    Folders()
-    {
-        QDir().mkpath(tmp);
-        QDir().mkpath(home);
-        paths = AppPaths::resolve(data, tmp, QStringLiteral(PRAVIK_BIN_DIR));
-        env.insert(QString::fromLatin1(AppPaths::dataDirVariable()), data);
-        env.insert(QStringLiteral("TMPDIR"), tmp);
-        env.insert(QStringLiteral("HOME"), home);
-        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            env.remove(QString::fromLatin1(xdg));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-};
-
-
-// The driver does not lie beside the shipped files: its data folder is seeded
-// as the program seeds its own on a first start.
-void seed(const Folders &f)
+// What a started run prints until it prints `word`, ends, or two minutes pass.
+QString outputUntil(QProcess &run, const QString &word)
 {
-    QDir().mkpath(f.data);
-    ASSERT_TRUE(DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_ARCHIVE), f.paths.dataArchiveFile()));
-    ASSERT_TRUE(DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), f.paths.templateFile()));
-}
-
-// Runs the driver to its end; returns its output.
-QString drive(const Folders &f, const QStringList &args, int exitCode = 0,
-              const std::function<void()> &inChild = nullptr)
-{
-    QProcess p;
-    p.setProcessEnvironment(f.env);
-    if (inChild)
-        p.setChildProcessModifier(inChild);
-    p.start(f.driver, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "the driver did not end: " << args.join(u' ').toStdString();
+    QString out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains(word) && run.state() == QProcess::Running && !deadline.hasExpired()) {
+        run.waitForReadyRead(1000);
+        out += QString::fromUtf8(run.readAllStandardOutput());
     }
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), exitCode) << out.toStdString() << p.readAllStandardError().toStdString();
     return out;
 }
 
@@ -129,30 +91,19 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
         SCOPED_TRACE(stopped ? "stopped, then killed" : "killed mid-import");
         Folders f;
         seed(f);
-        ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+        ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
         const QByteArray lastExit = readFileBytes(f.paths.dataArchiveFile());
         ASSERT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
 
-        QByteArray lines;
-        for (int i = 1; i <= 20000; ++i)
-            lines += QByteArray::number(12000000 + i) + " 01 02 03 04 " + QByteArray::number(5 + i % 7).rightJustified(2, '0') +
-                     "\r\n";
         const QString file = f.root.filePath(QStringLiteral("draws.txt"));
-        writeFileBytes(file, lines);
+        writeFileBytes(file, drawLines(20000, 12000000, "01 02 03 04", 5, 7));
 
-        QProcess run;
-        run.setProcessEnvironment(f.env);
         QStringList args{QStringLiteral("import"), file, QString::number(killAt)};
         if (stopped)
             args << QStringLiteral("stop");
-        run.start(f.driver, args);
-        ASSERT_TRUE(run.waitForStarted());
-        QString out;
-        const QDeadlineTimer deadline(120000);
-        while (!out.contains(QStringLiteral("importing")) && run.state() == QProcess::Running && !deadline.hasExpired()) {
-            run.waitForReadyRead(1000);
-            out += QString::fromUtf8(run.readAllStandardOutput());
-        }
+        QProcess run;
+        ASSERT_TRUE(f.start(run, args));
+        const QString out = outputUntil(run, QStringLiteral("importing"));
         ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
         run.kill();
         run.waitForFinished();
@@ -164,7 +115,7 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
         }
         EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), lastExit);
 
-        const QString next = drive(f, {QStringLiteral("exit")});
+        const QString next = f.drive({QStringLiteral("exit")});
         EXPECT_TRUE(next.contains(QStringLiteral("exited"))) << next.toStdString();
         EXPECT_FALSE(next.contains(QStringLiteral("损坏"))) << next.toStdString();
         EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
@@ -179,7 +130,7 @@ TEST(RealRuns, ASessionEndDuringALongImportStopsItAndTakesTheExitPath)
 {
     Folders f;
     seed(f);
-    ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+    ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
     const QDateTime lastExitTime = QFileInfo(f.paths.dataArchiveFile()).lastModified();
 
     // Two million lines: far longer than the wait for the stop.
@@ -200,15 +151,8 @@ TEST(RealRuns, ASessionEndDuringALongImportStopsItAndTakesTheExitPath)
     }
 
     QProcess run;
-    run.setProcessEnvironment(f.env);
-    run.start(f.driver, {QStringLiteral("import-session"), file, QStringLiteral("20000")});
-    ASSERT_TRUE(run.waitForStarted());
-    QString out;
-    const QDeadlineTimer deadline(120000);
-    while (!out.contains(QStringLiteral("importing")) && run.state() == QProcess::Running && !deadline.hasExpired()) {
-        run.waitForReadyRead(1000);
-        out += QString::fromUtf8(run.readAllStandardOutput());
-    }
+    ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QStringLiteral("20000")}));
+    QString out = outputUntil(run, QStringLiteral("importing"));
     ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
     run.terminate();
     ASSERT_TRUE(run.waitForFinished(120000));
@@ -293,7 +237,7 @@ TEST(RealRuns, ABackupOfItsOwnOutlivesDamageToTheArchive)
         SCOPED_TRACE(backupKept ? "the backup kept" : "the backup lost");
         Folders f;
         seed(f);
-        ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+        ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
         const QByteArray lastExit = readFileBytes(f.paths.dataArchiveFile());
         ASSERT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
 
@@ -308,7 +252,7 @@ TEST(RealRuns, ABackupOfItsOwnOutlivesDamageToTheArchive)
 
         // The next start says what it restored: the last exit from the
         // backup, else the copy of the start before it (no draws yet).
-        const QString out = drive(f, {QStringLiteral("exit")});
+        const QString out = f.drive({QStringLiteral("exit")});
         const QString restored =
             backupKept ? QStringLiteral("数据文件已损坏，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。")
                        : QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。");
@@ -371,7 +315,7 @@ TEST(RealRuns, ADataFolderOpenToOthersIsClosedAtStart)
     for (const QString &dir : {f.data, f.data + QStringLiteral("/pravik"), f.paths.bakDir()})
         ::chmod(QFile::encodeName(dir).constData(), 0777);
 
-    const QString out = drive(f, {QStringLiteral("store"), QStringLiteral("11031501")});
+    const QString out = f.drive({QStringLiteral("store"), QStringLiteral("11031501")});
     EXPECT_TRUE(out.contains(QStringLiteral("exited"))) << out.toStdString();
     expectPrivate(f.data);
 }
@@ -419,7 +363,7 @@ TEST(RealRuns, ADataFolderThatIsNotTheUsersAloneIsRefusedAtStart)
         const QString refusal = c.make(f);
         ::chmod(QFile::encodeName(f.root.filePath(QStringLiteral("real"))).constData(), 0755);
         const QMap<QString, QByteArray> before = snapshot(f.root.path());
-        const QString out = drive(f, {QStringLiteral("exit")}, 1);
+        const QString out = f.drive({QStringLiteral("exit")}, 1);
         EXPECT_TRUE(out.contains(QStringLiteral("message: ") + refusal)) << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("started")));
         // Nothing was written, nothing opened up or closed.
@@ -446,9 +390,7 @@ TEST(RealRuns, ASessionEndDuringADownloadEndsItAtOnceThroughTheExitPath)
                        "/?op=dcjb&num=100\n");
 
     QProcess run;
-    run.setProcessEnvironment(f.env);
-    run.start(f.driver, {QStringLiteral("download"), QStringLiteral("11031501")});
-    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(f.start(run, {QStringLiteral("download"), QStringLiteral("11031501")}));
     ASSERT_TRUE(silent.waitForNewConnection(120000)) << run.readAllStandardOutput().toStdString();
     QTcpSocket *request = silent.nextPendingConnection();
     QByteArray asked;
@@ -481,7 +423,7 @@ TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
 {
     Folders f;
     seed(f);
-    ASSERT_TRUE(drive(f, {QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+    ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
     const QByteArray archive = readFileBytes(f.paths.dataArchiveFile());
     // Root writes into any folder: the run is made by the user nobody, to
     // whom the folders are given, with a runtime folder of its own. Nobody
@@ -508,7 +450,7 @@ TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
         };
     }
     ::chmod(QFile::encodeName(f.data).constData(), 0500);
-    const QString out = drive(f, {QStringLiteral("store"), QStringLiteral("11031502")}, 0, asNobody);
+    const QString out = f.drive({QStringLiteral("store"), QStringLiteral("11031502")}, 0, asNobody);
     ::chmod(QFile::encodeName(f.data).constData(), 0700);
 
     const QString said = QStringLiteral("message: 数据文件夹无法写入，本次运行的修改将无法保存！ ") + f.data;

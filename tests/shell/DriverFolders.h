@@ -1,0 +1,78 @@
+#pragma once
+// A data folder of a test's for the program run in a process of its own
+// (pravik_driver), the environment that names it, and the run itself.
+
+#include "store/AppPaths.h"
+#include "store/DataArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+struct DriverFolders {
+    QTemporaryDir root;
+    QString data = root.filePath(QStringLiteral("data"));
+    QString tmp = root.filePath(QStringLiteral("tmp"));
+    // A home of its own, empty: a portable run writes nothing into it.
+    QString home = root.filePath(QStringLiteral("home"));
+    AppPaths paths;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program the runs start: the driver the build made, or a copy.
+    QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/pravik_driver");
+
+    DriverFolders()
+    {
+        QDir().mkpath(tmp);
+        QDir().mkpath(home);
+        paths = AppPaths::resolve(data, tmp, QStringLiteral(PRAVIK_BIN_DIR));
+        env.insert(QString::fromLatin1(AppPaths::dataDirVariable()), data);
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("HOME"), home);
+        for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.remove(QString::fromLatin1(xdg));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    // The driver does not lie beside the shipped files: the data folder is
+    // seeded as the program seeds its own on a first start. False when a file
+    // could not be put there.
+    bool seed() const
+    {
+        QDir().mkpath(data);
+        return DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_ARCHIVE), paths.dataArchiveFile()) &&
+               DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), paths.templateFile());
+    }
+
+    // Starts the driver without waiting for its end; false when it did not start.
+    bool start(QProcess &run, const QStringList &args) const
+    {
+        run.setProcessEnvironment(env);
+        run.start(driver, args);
+        return run.waitForStarted();
+    }
+
+    // Runs the driver to its end; returns its output.
+    QString drive(const QStringList &args, int exitCode = 0, const std::function<void()> &inChild = nullptr) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (inChild)
+            p.setChildProcessModifier(inChild);
+        p.start(driver, args);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the driver did not end: " << args.join(u' ').toStdString();
+        }
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), exitCode) << out.toStdString() << p.readAllStandardError().toStdString();
+        return out;
+    }
+};
