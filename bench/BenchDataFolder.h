@@ -12,6 +12,19 @@
 
 #include <functional>
 
+// The open working database left as a user's exit leaves it: single-user
+// mode, closed, packed into the archive with an icon member.
+inline void saveAsLastExit(const AppPaths &paths)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
+    WorkingDatabase::closeDatabase();
+    QFile icon(paths.archiveSecondMember());
+    icon.open(QIODevice::WriteOnly);
+    icon.write(QByteArray(4286, 'i'));
+    icon.close();
+    WorkingDatabase(paths).saveAtExit();
+}
+
 inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count,
                                     const std::function<void()> &beforeExit = {})
 {
@@ -20,12 +33,6 @@ inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count,
     HistoryIndicatorPass().calcWholeHistory(false);
     if (beforeExit)
         beforeExit();
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
-    WorkingDatabase::closeDatabase();
-    QFile icon(paths.archiveSecondMember());
-    icon.open(QIODevice::WriteOnly);
-    icon.write(QByteArray(4286, 'i'));
-    icon.close();
-    WorkingDatabase(paths).saveAtExit();
+    saveAsLastExit(paths);
     return paths;
 }

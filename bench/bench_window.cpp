@@ -15,6 +15,7 @@
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
 //  - after it, the visit of each main tab and condition tab again.
 // Printed: each ratio as min / median / max over the iterations.
+#include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -84,13 +85,7 @@ struct DataFolder {
         HistoryTextFiles files(paths, services, view, progress);
         files.importHistoryText(file, false);
         imported = files.lastImportStored() == int(count);
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户模式 SET 模式=1"));
-        WorkingDatabase::closeDatabase();
-        QFile icon(paths.archiveSecondMember());
-        icon.open(QIODevice::WriteOnly);
-        icon.write(QByteArray(4286, 'i'));
-        icon.close();
-        WorkingDatabase(paths).saveAtExit();
+        saveAsLastExit(paths);
     }
 };
 

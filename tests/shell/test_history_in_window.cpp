@@ -53,6 +53,31 @@ protected:
         ASSERT_NE(a, nullptr) << key.toStdString();
         a->trigger();
     }
+    // A results page of 广东11选5 with two draws, 17080701 and 17080702.
+    static void serveTwoGuangdongDraws(FixtureServer &server)
+    {
+        server.serve({200, "text/html; charset=utf-8",
+                      QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
+                                     "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
+                                     "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
+                                     "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
+                                     "</table></body></html>")
+                          .toUtf8()});
+    }
+    // 广东11选5 made the type in use through the page's type box.
+    void chooseGuangdong()
+    {
+        page->newBtnHistory_Click(7);
+        page->OptionSSC(1)->click();  // 广东11选5
+        page->cmmCaizongOK()->click();
+    }
+    // The server's page set as 广东11选5's results page in the settings file, as a user writes it.
+    void setGuangdongResultsPage(const FixtureServer &server)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
+        writeFileBytes(env.paths().settingsFile(),
+                       "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    }
     static QVariant cell(qint32 issue, const char *column)
     {
         return Sql::scalar(Sql::mainDb(),
@@ -169,16 +194,8 @@ TEST_F(HistoryInWindow, TheStatusBarFollowsTheHistory)
 TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
 {
     FixtureServer server;
-    server.serve({200, "text/html; charset=utf-8",
-                  QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
-                                 "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
-                                 "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
-                                 "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
-                                 "</table></body></html>")
-                      .toUtf8()});
-    page->newBtnHistory_Click(7);
-    page->OptionSSC(1)->click();  // 广东11选5
-    page->cmmCaizongOK()->click();
+    serveTwoGuangdongDraws(server);
+    chooseGuangdong();
     prompter.clear();
 
     page->cmmUpdateHistory(1)->click();
@@ -193,9 +210,7 @@ TEST_F(HistoryInWindow, AResultsPageSetInTheSettingsFileIsDownloaded)
     EXPECT_TRUE(status->text() == QStringLiteral("未设置开奖网页地址")) << status->text().toStdString();
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
 
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
-    writeFileBytes(env.paths().settingsFile(),
-                   "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    setGuangdongResultsPage(server);
     prompter.clear();
     page->cmmUpdateHistory(1)->click();
     EXPECT_EQ(server.requests(), QList<QByteArray>{"/kaijiang/gd11x5.html?num=100"});
@@ -223,12 +238,8 @@ int drawsWithoutOmissionScratch()
 // own batch: the first visit of the omission page after them writes nothing.
 TEST_F(HistoryInWindow, AnImportAndADownloadLeaveTheOmissionScratchComplete)
 {
-    QByteArray text;
-    for (int i = 1; i <= 500; ++i)
-        text += QByteArray::number(17070000 + i) + " 01 03 05 07 " + QByteArray::number(8 + i % 4).rightJustified(2, '0') +
-                "\r\n";
     const QString file = env.root() + QStringLiteral("/draws.txt");
-    writeFileBytes(file, text);
+    writeFileBytes(file, drawLines(500, 17070000, "01 03 05 07", 8, 4));
     // One draw of an earlier run, the omission page never visited since.
     TestEnv::insertDraw(17060001, 2, 4, 6, 8, 10);
     prompter.answerFile(file);
@@ -242,19 +253,9 @@ TEST_F(HistoryInWindow, AnImportAndADownloadLeaveTheOmissionScratchComplete)
     EXPECT_EQ(analysis.lastScratchWrites(), 0) << "the first visit after the import writes nothing";
 
     FixtureServer server;
-    server.serve({200, "text/html; charset=utf-8",
-                  QStringLiteral("<html><body><h1>广东11选5 开奖结果</h1><table>"
-                                 "<tr><td>期号</td><td>开奖号码</td><td>开奖时间</td></tr>"
-                                 "<tr><td>17080701</td><td>01 03 05 07 09</td><td>2017-08-07 09:10:00</td></tr>"
-                                 "<tr><td>17080702</td><td>11 10 02 04 06</td><td>2017-08-07 09:20:00</td></tr>"
-                                 "</table></body></html>")
-                      .toUtf8()});
-    page->newBtnHistory_Click(7);
-    page->OptionSSC(1)->click();  // 广东11选5
-    page->cmmCaizongOK()->click();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(env.paths().settingsFile()).path()));
-    writeFileBytes(env.paths().settingsFile(),
-                   "[Results]\nguangdong=" + server.base().toUtf8() + "/kaijiang/gd11x5.html?num=100\n");
+    serveTwoGuangdongDraws(server);
+    chooseGuangdong();
+    setGuangdongResultsPage(server);
     prompter.clear();
     page->cmmUpdateHistory(1)->click();
     ASSERT_EQ(HistoryStore().getHistoryCount(), 503) << prompter.messages().join(u'/').toStdString();

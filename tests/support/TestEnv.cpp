@@ -80,6 +80,15 @@ void writeFileBytes(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray drawLines(int count, qint64 issueBase, const char *firstFour, int fifthLow, int fifthSpread)
+{
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i)
+        lines += QByteArray::number(issueBase + i) + ' ' + firstFour + ' ' +
+                 QByteArray::number(fifthLow + i % fifthSpread).rightJustified(2, '0') + "\r\n";
+    return lines;
+}
+
 void execOnFile(const QString &path, const QStringList &statements)
 {
     const QString name = QStringLiteral("exec-on-file");

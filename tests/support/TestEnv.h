@@ -43,6 +43,11 @@ QByteArray readFileBytes(const QString &path);
 // Writes bytes as the whole file; throws std::runtime_error when it cannot.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
 
+// The lines of a draw file as a user's text holds them, i = 1..count: the
+// issue issueBase + i, the numbers firstFour (as "01 03 05 07") and a fifth
+// number fifthLow + i % fifthSpread, each line ended by CRLF.
+QByteArray drawLines(int count, qint64 issueBase, const char *firstFour, int fifthLow, int fifthSpread);
+
 // Runs statements on a database file through a connection of its own.
 void execOnFile(const QString &path, const QStringList &statements);
 

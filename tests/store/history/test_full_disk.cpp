@@ -111,12 +111,8 @@ protected:
 
 TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
 {
-    QByteArray text;
-    for (int i = 1; i <= 3000; ++i)
-        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
-                "\r\n";
     const QString file = env.root() + QStringLiteral("/draws.txt");
-    writeFileBytes(file, text);
+    writeFileBytes(file, drawLines(3000, 12000000, "01 03 05 07", 9, 3));
 
     FillingPump halfway(disk, 1500);
     struct Case {
@@ -184,12 +180,8 @@ struct StoppingPassServices : PassServices {
 // rollback has to write them back) keeps nothing and leaves a sound database.
 TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
 {
-    QByteArray text;
-    for (int i = 1; i <= 3000; ++i)
-        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
-                "\r\n";
     const QString file = env.root() + QStringLiteral("/draws.txt");
-    writeFileBytes(file, text);
+    writeFileBytes(file, drawLines(3000, 12000000, "01 03 05 07", 9, 3));
     // A small page cache: the batch spills into the file long before its end.
     Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA cache_size=20"));
 

@@ -237,11 +237,7 @@ struct EndingServices : RecordingServices {
 
 TEST_F(ClearAndImport, AStopMidImportKeepsNothingAndSaysSo)
 {
-    QByteArray text;
-    for (int i = 1; i <= 3000; ++i)
-        text += QByteArray::number(12000000 + i) + " 01 03 05 07 " + QByteArray::number(9 + i % 3).rightJustified(2, '0') +
-                "\r\n";
-    const QString draws = file("draws.txt", text);
+    const QString draws = file("draws.txt", drawLines(3000, 12000000, "01 03 05 07", 9, 3));
     const QStringList before = storedRows();
     for (const bool clearFirst : {false, true}) {
         SCOPED_TRACE(clearFirst ? "with the clear" : "added to the history");
