@@ -113,7 +113,8 @@ void BetWorkflow::runAction(int index)
             return;
         m_services.setUserSwitchEnabled(false);
         const auto userSwitch = qScopeGuard([this] { m_services.setUserSwitchEnabled(true); });
-        deleteRiZhi(0);
+        if (!deleteRiZhi(0))
+            return;
         m_run.initChoseNumber(*issue);
         break;
     }
@@ -164,8 +165,8 @@ void BetWorkflow::runAction(int index)
     case 5:
         if (ask.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information, PromptButtons::OkCancel) ==
             PromptAnswer::Ok) {
-            deleteRiZhi(0);
-            ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
+            if (deleteRiZhi(0))
+                ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
         }
         break;
     case 6: {
@@ -181,14 +182,34 @@ void BetWorkflow::runAction(int index)
     }
 }
 
-void BetWorkflow::deleteRiZhi(qint32 issue)
+bool BetWorkflow::deleteRiZhi(qint32 issue)
 {
-    if (issue != 0)
-        CombinationTable::deleteIssue(Sql::mainDb(), issue);
-    else
-        CombinationTable::deleteAll(Sql::mainDb());
+    QSqlDatabase db = Sql::mainDb();
+    if (issue != 0) {
+        CombinationTable::deleteIssue(db, issue);
+    } else {
+        Progress &busy = m_view.busyWithStop();
+        showBusyAtOnce(busy);
+        Transaction batch(db);
+        const bool done = CombinationTable::deleteAll(db, busy);
+        if (done)
+            batch.commit();
+        busy.finish();
+        if (!done) {
+            // The batch rolls back: every row is still there.
+            sayStopped(deleteStoppedText());
+            return false;
+        }
+    }
     m_services.refreshGrid_RZ();
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
+    return true;
+}
+
+void BetWorkflow::sayStopped(const QString &text)
+{
+    if (!m_state.SessionEnding)
+        Seams::prompter().message(text, PromptIcon::Information);
 }
 
 void BetWorkflow::showBusyAtOnce(Progress &busy)
@@ -221,7 +242,8 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
         // A stop deletes nothing; the rows keep the scores written so far.
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +
                       QStringLiteral(" 注"));
-        ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
+        if (!m_state.SessionEnding)
+            ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
     m_log.moveCaretToEnd();
     m_services.refreshGrid_RZ();
@@ -237,7 +259,7 @@ int BetWorkflow::exportRiZhiNotepad()
     const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
     appendLog(QStringLiteral("号码导出完成．"));
     if (count > 0)
-        m_view.showExportedText(TextHelpers::readFileText(path));
+        m_view.showExportedFile(path);
     return count;
 }
 
@@ -255,7 +277,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     busy.finish();
     m_importOutOfRange = report.issueOutOfRange;
     if (report.stopped) {
-        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        sayStopped(importStoppedText());
         return std::nullopt;
     }
     if (bets.empty())
@@ -268,7 +290,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
     if (!n) {
-        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        sayStopped(importStoppedText());
         return std::nullopt;
     }
     // The old rows went in the same batch; the caller refreshes the grid once.
@@ -278,6 +300,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
 }
 
 QString BetWorkflow::importStoppedText() { return QStringLiteral("号码导入已中止，没有导入任何号码，表格中的号码保持原样！"); }
+
+QString BetWorkflow::deleteStoppedText() { return QStringLiteral("删除记录已中止，没有删除任何号码，表格中的号码保持原样！"); }
 
 QString BetWorkflow::noBetText(const QString &path, BetLayout layout, const BetFileReport &report)
 {
@@ -303,7 +327,7 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
     busy.finish();
     if (r.stopped) {
-        Seams::prompter().message(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"), PromptIcon::Information);
+        sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));
         return 0;
     }
     if (!r.ran) {

@@ -3,8 +3,11 @@
 #include "filter/RowOrder.h"
 #include "store/SqliteStatement.h"
 #include "store/Sql.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 
@@ -183,10 +186,30 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     st.step();
 }
 
-void deleteAll(const QSqlDatabase &db)
+bool deleteAll(const QSqlDatabase &db, Progress &progress)
 {
-    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表"));
-    st.step();
+    const int total = countAll(db);
+    progress.start(total);
+    // The slice ends at the ID kDeleteSliceRows rows on, or runs to the end.
+    SqliteStatement sliceEnd(db, QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID LIMIT 1 OFFSET ?"));
+    sliceEnd.bindInt(1, kDeleteSliceRows - 1);
+    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
+    int done = 0;
+    for (;;) {
+        const bool last = !sliceEnd.step();
+        const qint64 end = last ? std::numeric_limits<qint64>::max() : sliceEnd.columnInt(0);
+        sliceEnd.reset();
+        remove.bindInt(1, end);
+        remove.step();
+        remove.reset();
+        done = last ? total : std::min(total, done + kDeleteSliceRows);
+        progress.setValue(done);
+        Seams::events().pump();
+        if (last)
+            return true;
+        if (progress.stopRequested())
+            return false;
+    }
 }
 
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)

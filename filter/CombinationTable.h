@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class Progress;
+
 // One row of 日志表 as the expansion writes it and the filter run works on it.
 struct BetRow {
     qint64 id = 0;
@@ -58,8 +60,13 @@ void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRo
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
-// Every row of every issue.
-void deleteAll(const QSqlDatabase &db);
+// Every row of every issue, a slice of rows at a time in ID order: the
+// display shows the rows deleted and the events go through after each slice.
+// False when a stop ended it, with some rows deleted: the caller runs it in a
+// transaction and rolls that back.
+bool deleteAll(const QSqlDatabase &db, Progress &progress);
+// The rows one slice of deleteAll deletes.
+constexpr int kDeleteSliceRows = 8192;
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 
 }  // namespace CombinationTable

@@ -10,6 +10,7 @@
 #include "store/MainServices.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
+#include "store/TextHelpers.h"
 #include "WatchedPump.h"
 
 #include <sqlite3.h>
@@ -57,7 +58,7 @@ public:
         ++importWindows;
         return importOptions;
     }
-    void showExportedText(const QString &text) override { shownTexts << text; }
+    void showExportedFile(const QString &path) override { shownTexts << TextHelpers::readFileText(path); }
     void setButtonsEnabled(bool enabled) override
     {
         buttonsEnabled = enabled;

@@ -87,7 +87,7 @@ TEST(TextWindowTest, ALongTextIsShownInStepsWithoutADocument)
     EXPECT_FALSE(w->loadingBar()->isVisible());
     ASSERT_EQ(view.lineCount(), kLines);
     for (int i : {0, 1, 63, 64, 65, 399999, kLines - 2, kLines - 1})
-        EXPECT_EQ(view.line(i).toString(), betLine(i + 1)) << i;
+        EXPECT_EQ(view.line(i), betLine(i + 1)) << i;
     EXPECT_TRUE(view.line(kLines).isNull());
 
     // Scrolled to the middle: the lines there are painted.
