@@ -6,8 +6,8 @@
 //  - keeping the best nine tenths of the list;
 //  - the check against the draw;
 //  - the export with the text window, until the window has found every line,
-//    and the text window alone with the exported text (its floor: the
-//    text's lines counted);
+//    and the text window alone with the exported file (its floor: the
+//    file read and its line ends counted);
 //  - the deletion of the whole list ("全部删除").
 // Each tour's floor (the least work leaving the same rows, straight on
 // SQLite: the import, keep-best and check floors of bench_bets, the count
@@ -267,10 +267,9 @@ void windowTour(Stage &s)
     // The window's part of the export on its own: the exported text shown,
     // until every line was found.
     {
-        QString text = TextHelpers::readFileText(s.page().workflow().exportPath());
-        throughWindow("the text window alone", [&text] {
-            TextWindow *t = TextWindow::showTextInNotepad(text);
-            text = QString();
+        const QString path = s.page().workflow().exportPath();
+        throughWindow("the text window alone", [&path] {
+            TextWindow *t = TextWindow::showFileInNotepad(path);
             while (t->loading())
                 QApplication::processEvents();
         });
@@ -302,12 +301,9 @@ void floorTour(Stage &s)
         benchmark::DoNotOptimize(bareReadFile(s.floorExport).size());
     });
     floorOf("the text window alone", [&s] {
-        // The exported text's lines counted.
-        const QString text = TextHelpers::readFileText(s.floorExport);
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(text.count(QLatin1Char('\n')));
-        return FloorSeconds{double(t.nsecsElapsed()) / 1e9};
+        // The exported file read and its line ends counted.
+        const std::string bytes = bareReadFile(s.floorExport);
+        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
     });
     floorOf("delete", [] { bareExec("DELETE FROM 日志表"); });
 }

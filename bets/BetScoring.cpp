@@ -100,8 +100,7 @@ struct ScoredRow {
     bool removed = false;
 };
 
-// Rows read, scored and written between two looks at the events.
-constexpr int kBlockRows = 8192;
+constexpr int kBlockRows = BetScoring::kBlockRows;
 
 // Writes the scores of the first `count` rows into 临时数据, letting the
 // events through after each block.

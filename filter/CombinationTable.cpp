@@ -205,10 +205,10 @@ bool deleteAll(const QSqlDatabase &db, Progress &progress)
         done = last ? total : std::min(total, done + kDeleteSliceRows);
         progress.setValue(done);
         Seams::events().pump();
-        if (last)
-            return true;
         if (progress.stopRequested())
             return false;
+        if (last)
+            return true;
     }
 }
 

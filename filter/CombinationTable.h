@@ -62,8 +62,8 @@ void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> 
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
 // Every row of every issue, a slice of rows at a time in ID order: the
 // display shows the rows deleted and the events go through after each slice.
-// False when a stop ended it, with some rows deleted: the caller runs it in a
-// transaction and rolls that back.
+// False when a stop ended it (at a slice's end, the last one too): the caller
+// runs it in a transaction and rolls that back.
 bool deleteAll(const QSqlDatabase &db, Progress &progress);
 // The rows one slice of deleteAll deletes.
 constexpr int kDeleteSliceRows = 8192;
