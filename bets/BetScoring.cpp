@@ -179,7 +179,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
 {
     Result result;
     QSqlDatabase db = Sql::mainDb();
-    result.rows = CombinationTable::countIssue(db, issue);
+    result.rows = CombinationTable::countIssueInSteps(db, issue);
     if (result.rows == 0)
         return result;
 
@@ -220,34 +220,41 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         writeScores(db, rows, rows.size());
         batch.commit();
         result.outcome = Outcome::Stopped;
-        result.kept = CombinationTable::countIssue(db, issue);
+        result.kept = result.rows;
         return result;
     }
 
     if (seqsExact) {
         // The topN-th row by (score, 序号, a Null as 0) sets the cut; rows equal
         // to it on both keys are kept with it.
-        using Key = std::pair<int, qint32>;
-        std::vector<Key> keys;
+        // Both keys in one number, in the same order.
+        const auto keyOf = [](const ScoredRow &row) {
+            return (qint64(row.score) << 32) | qint64(quint32(row.seq) ^ 0x80000000u);
+        };
+        std::vector<qint64> keys;
         keys.reserve(rows.size());
         for (const ScoredRow &row : rows)
-            keys.emplace_back(row.score, row.seq);
-        std::optional<Key> cut;
+            keys.push_back(keyOf(row));
+        Seams::events().pump();
+        std::optional<qint64> cut;
         const size_t place = size_t(std::max<qint64>(topN, 1));
         if (place <= keys.size()) {
             std::nth_element(keys.begin(), keys.begin() + qsizetype(place - 1), keys.end());
             cut = keys[place - 1];
         }
-        std::vector<Key>().swap(keys);
-        for (ScoredRow &row : rows)
-            row.removed = cut && *cut < Key{row.score, row.seq};
+        std::vector<qint64>().swap(keys);
+        Seams::events().pump();
+        for (ScoredRow &row : rows) {
+            row.removed = cut && *cut < keyOf(row);
+            result.kept += !row.removed;
+        }
         // The rows were the issue's whole set: what is left of it is kept.
         keepInBlocks(db, issue, rows);
     } else {
         writeScores(db, rows, rows.size());
         cutInSqlite(db, issue, topN);
+        result.kept = CombinationTable::countIssue(db, issue);
     }
-    result.kept = CombinationTable::countIssue(db, issue);
     batch.commit();
     result.outcome = Outcome::Done;
     return result;

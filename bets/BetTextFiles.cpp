@@ -23,7 +23,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     // QSaveFile would keep the mode of the file it replaces, however open.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    progress.start(CombinationTable::countIssue(db, options.issue) + 1);
+    progress.start(CombinationTable::countIssueInSteps(db, options.issue) + 1);
     int done = 0;
     {
         // Streamed in 序号 and ID order (a Null 序号 first), the order of the

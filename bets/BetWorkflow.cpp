@@ -226,7 +226,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     const QString before = m_log.text();
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
-    if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
+    if (!CombinationTable::hasIssue(Sql::mainDb(), issue)) {
         busy.finish();
         ask.message(QStringLiteral("表中无第") + toFullWidthDigits(issue) + QStringLiteral(" 期的数据！"));
         return;

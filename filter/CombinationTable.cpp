@@ -43,6 +43,34 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+int countIssueInSteps(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement part(db, QStringLiteral("SELECT count(*), max(ID) FROM (SELECT ID FROM 日志表 WHERE 期号=?1 AND "
+                                            "ID>?2 ORDER BY ID LIMIT ?3)"));
+    part.bindInt(1, issue);
+    part.bindInt(3, kCountStepRows);
+    qint64 from = std::numeric_limits<qint64>::min();
+    int rows = 0;
+    for (;;) {
+        part.bindInt(2, from);
+        part.step();
+        const int n = int(part.columnInt(0));
+        from = part.columnInt(1);
+        part.reset();
+        rows += n;
+        if (n < kCountStepRows)
+            return rows;
+        Seams::events().pump();
+    }
+}
+
+bool hasIssue(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号=? LIMIT 1"));
+    st.bindInt(1, issue);
+    return st.step();
+}
+
 int countAll(const QSqlDatabase &db)
 {
     SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));

@@ -40,6 +40,12 @@ namespace CombinationTable {
 qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
+// The same, counted a stretch of IDs at a time with the events let through
+// between: a count of millions of rows never holds the window.
+int countIssueInSteps(const QSqlDatabase &db, qint32 issue);
+constexpr int kCountStepRows = 16384;
+// Whether the issue has a row (without counting them).
+bool hasIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of every issue.
 int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
