@@ -157,7 +157,8 @@ void BetWorkflow::runAction(int index)
         // Lines refused for their issue are said, like the draw import says them.
         if (m_importOutOfRange > 0)
             text += QStringLiteral("\r\n") + HistoryTextFiles::outOfRangeText(m_importOutOfRange);
-        ask.message(text, PromptIcon::Information);
+        if (!m_state.SessionEnding)
+            ask.message(text, PromptIcon::Information);
         appendLog(text);
         m_services.refreshGrid_RZ();
         break;
@@ -165,7 +166,7 @@ void BetWorkflow::runAction(int index)
     case 5:
         if (ask.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information, PromptButtons::OkCancel) ==
             PromptAnswer::Ok) {
-            if (deleteRiZhi(0))
+            if (deleteRiZhi(0) && !m_state.SessionEnding)
                 ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
         }
         break;
@@ -173,7 +174,7 @@ void BetWorkflow::runAction(int index)
         const auto issue = askIssue(QStringLiteral("您要核对哪期的数据?"), gridIssueDefault());
         if (!issue)
             return;
-        if (checkRiZhiKaiJiang(*issue) != 0)
+        if (checkRiZhiKaiJiang(*issue) != 0 && !m_state.SessionEnding)
             ask.message(QStringLiteral("开奖核对完成,结果请查看右边的操作提示！"), PromptIcon::Information);
         break;
     }
@@ -237,7 +238,8 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
-        ask.message(QStringLiteral("精选号码完成！"));
+        if (!m_state.SessionEnding)
+            ask.message(QStringLiteral("精选号码完成！"));
     } else {
         // A stop deletes nothing; the rows keep the scores written so far.
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +

@@ -96,7 +96,7 @@ private:
     // Shows the busy display and lets the events through at once.
     static void showBusyAtOnce(Progress &busy);
     // The message of a stopped action, unless the session is ending: the
-    // exit follows then without a box.
+    // exit follows then without a box (nor the box of a finished action).
     void sayStopped(const QString &text);
     // Entries go after the log with an empty line between, the caret to the end.
     void appendLog(const QString &entry);
