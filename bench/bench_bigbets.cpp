@@ -197,6 +197,8 @@ std::unique_ptr<Stage> g_stage;
 // memory while it ran.
 std::map<std::string, std::vector<double>> g_stalls;
 std::map<std::string, BenchTimes> g_times;
+// Each tour's seconds of the window's work and of its floor, in tour order.
+std::map<std::string, std::vector<double>> g_workSeconds, g_floorSeconds;
 std::map<std::string, double> g_opPeakMb;
 double g_peakMb = 0, g_afterMb = 0, g_beforeMb = 0;
 
@@ -222,6 +224,7 @@ void throughWindow(const char *name, Op op)
     op();
     QApplication::processEvents();
     g_times[name].work += double(t.nsecsElapsed()) / 1e9;
+    g_workSeconds[name].push_back(double(t.nsecsElapsed()) / 1e9);
     g_stalls[name].push_back(probe.stop());
     g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
     g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
@@ -240,12 +243,15 @@ void floorOf(const char *name, Op op)
 {
     QElapsedTimer t;
     t.start();
+    double seconds = 0;
     if constexpr (std::is_same_v<decltype(op()), FloorSeconds>) {
-        g_times[name].bare += op().seconds;
+        seconds = op().seconds;
     } else {
         op();
-        g_times[name].bare += double(t.nsecsElapsed()) / 1e9;
+        seconds = double(t.nsecsElapsed()) / 1e9;
     }
+    g_times[name].bare += seconds;
+    g_floorSeconds[name].push_back(seconds);
 }
 
 void windowTour(Stage &s)
@@ -341,14 +347,19 @@ void BM_BigBetTour(benchmark::State &state)
 void report()
 {
     std::printf("%zu bets, %zu draws, %d tours\n", kBets, kDraws, kTours);
-    std::printf("longest interval without an event loop turn, s (min / median / max; goal 0.1), ratio to floor:\n");
+    std::printf("longest interval without an event loop turn, s (min / median / max; goal 0.1), ratio to floor "
+                "(min / median / max):\n");
     for (const char *name : kOperations) {
         std::vector<double> v = g_stalls[name];
         if (v.empty())
             continue;
         std::sort(v.begin(), v.end());
-        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f   peak %.0f MB\n", name, v.front(), v[v.size() / 2],
-                    v.back(), g_times[name].ratio(), g_opPeakMb[name]);
+        const std::vector<double> &work = g_workSeconds[name], &bare = g_floorSeconds[name];
+        for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
+            g_times[name].ratios.push_back(work[i] / bare[i]);
+        const RatioSpread r = g_times[name].spread();
+        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f / %.2f / %.2f   peak %.0f MB\n", name, v.front(),
+                    v[v.size() / 2], v.back(), r.min, r.median, r.max, g_opPeakMb[name]);
     }
     std::printf("memory before the tours: %.0f MB\n", g_beforeMb);
     std::printf("peak memory of the window's tours: %.0f MB (goal under 500)\n", g_peakMb);
