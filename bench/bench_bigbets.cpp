@@ -6,8 +6,8 @@
 //  - keeping the best nine tenths of the list;
 //  - the check against the draw;
 //  - the export with the text window, until the window has found every line,
-//    and the text window alone with the exported text (its floor: the
-//    text's lines counted);
+//    and the text window alone with the exported file (its floor: the
+//    file read and its line ends counted);
 //  - the deletion of the whole list ("全部删除").
 // Each tour's floor (the least work leaving the same rows, straight on
 // SQLite: the import, keep-best and check floors of bench_bets, the count
@@ -197,6 +197,8 @@ std::unique_ptr<Stage> g_stage;
 // memory while it ran.
 std::map<std::string, std::vector<double>> g_stalls;
 std::map<std::string, BenchTimes> g_times;
+// Each tour's seconds of the window's work and of its floor, in tour order.
+std::map<std::string, std::vector<double>> g_workSeconds, g_floorSeconds;
 std::map<std::string, double> g_opPeakMb;
 double g_peakMb = 0, g_afterMb = 0, g_beforeMb = 0;
 
@@ -222,6 +224,7 @@ void throughWindow(const char *name, Op op)
     op();
     QApplication::processEvents();
     g_times[name].work += double(t.nsecsElapsed()) / 1e9;
+    g_workSeconds[name].push_back(double(t.nsecsElapsed()) / 1e9);
     g_stalls[name].push_back(probe.stop());
     g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
     g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
@@ -240,12 +243,15 @@ void floorOf(const char *name, Op op)
 {
     QElapsedTimer t;
     t.start();
+    double seconds = 0;
     if constexpr (std::is_same_v<decltype(op()), FloorSeconds>) {
-        g_times[name].bare += op().seconds;
+        seconds = op().seconds;
     } else {
         op();
-        g_times[name].bare += double(t.nsecsElapsed()) / 1e9;
+        seconds = double(t.nsecsElapsed()) / 1e9;
     }
+    g_times[name].bare += seconds;
+    g_floorSeconds[name].push_back(seconds);
 }
 
 void windowTour(Stage &s)
@@ -267,10 +273,9 @@ void windowTour(Stage &s)
     // The window's part of the export on its own: the exported text shown,
     // until every line was found.
     {
-        QString text = TextHelpers::readFileText(s.page().workflow().exportPath());
-        throughWindow("the text window alone", [&text] {
-            TextWindow *t = TextWindow::showTextInNotepad(text);
-            text = QString();
+        const QString path = s.page().workflow().exportPath();
+        throughWindow("the text window alone", [&path] {
+            TextWindow *t = TextWindow::showFileInNotepad(path);
             while (t->loading())
                 QApplication::processEvents();
         });
@@ -302,12 +307,9 @@ void floorTour(Stage &s)
         benchmark::DoNotOptimize(bareReadFile(s.floorExport).size());
     });
     floorOf("the text window alone", [&s] {
-        // The exported text's lines counted.
-        const QString text = TextHelpers::readFileText(s.floorExport);
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(text.count(QLatin1Char('\n')));
-        return FloorSeconds{double(t.nsecsElapsed()) / 1e9};
+        // The exported file read and its line ends counted.
+        const std::string bytes = bareReadFile(s.floorExport);
+        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
     });
     floorOf("delete", [] { bareExec("DELETE FROM 日志表"); });
 }
@@ -345,14 +347,19 @@ void BM_BigBetTour(benchmark::State &state)
 void report()
 {
     std::printf("%zu bets, %zu draws, %d tours\n", kBets, kDraws, kTours);
-    std::printf("longest interval without an event loop turn, s (min / median / max; goal 0.1), ratio to floor:\n");
+    std::printf("longest interval without an event loop turn, s (min / median / max; goal 0.1), ratio to floor "
+                "(min / median / max):\n");
     for (const char *name : kOperations) {
         std::vector<double> v = g_stalls[name];
         if (v.empty())
             continue;
         std::sort(v.begin(), v.end());
-        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f   peak %.0f MB\n", name, v.front(), v[v.size() / 2],
-                    v.back(), g_times[name].ratio(), g_opPeakMb[name]);
+        const std::vector<double> &work = g_workSeconds[name], &bare = g_floorSeconds[name];
+        for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
+            g_times[name].ratios.push_back(work[i] / bare[i]);
+        const RatioSpread r = g_times[name].spread();
+        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f / %.2f / %.2f   peak %.0f MB\n", name, v.front(),
+                    v[v.size() / 2], v.back(), r.min, r.median, r.max, g_opPeakMb[name]);
     }
     std::printf("memory before the tours: %.0f MB\n", g_beforeMb);
     std::printf("peak memory of the window's tours: %.0f MB (goal under 500)\n", g_peakMb);

@@ -64,7 +64,7 @@ struct QuietBetsView : BetsView {
     void showDrawnBalls(qint32, const std::array<bool, 12> &) override {}
     std::optional<BetExportOptions> askExportOptions() override { return std::nullopt; }
     std::optional<BetImportOptions> askImportOptions() override { return BetImportOptions{BetLayout::NumbersOnly, kIssue}; }
-    void showExportedText(const QString &) override {}
+    void showExportedFile(const QString &) override {}
     void setButtonsEnabled(bool) override {}
     Progress &busy() override { return noProgress(); }
     Progress &busyWithStop() override { return noProgress(); }

@@ -91,15 +91,29 @@ int BetScoring::score(const Window &w, const Vector &reference, const std::array
 
 namespace {
 
-// Writes the scores of the first `count` rows into 临时数据.
-void writeScores(const QSqlDatabase &db, const std::vector<BetRow> &rows, const std::vector<int> &scores, size_t count)
+// What the cut needs of a row: compact, so that millions of rows fit in a
+// few tens of megabytes. Held in ID order.
+struct ScoredRow {
+    qint64 id = 0;
+    qint32 seq = 0;  // 序号 (a Null as 0)
+    qint16 score = 0;
+    bool removed = false;
+};
+
+constexpr int kBlockRows = BetScoring::kBlockRows;
+
+// Writes the scores of the first `count` rows into 临时数据, letting the
+// events through after each block.
+void writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, size_t count)
 {
     SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
     for (size_t i = 0; i < count; ++i) {
-        update.bindInt(1, scores[i]);
+        update.bindInt(1, rows[i].score);
         update.bindInt(2, rows[i].id);
         update.step();
         update.reset();
+        if ((i + 1) % kBlockRows == 0)
+            Seams::events().pump();
     }
 }
 
@@ -122,38 +136,88 @@ void cutInSqlite(const QSqlDatabase &db, qint32 issue, qint64 topN)
     Sql::exec(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 临时数据 IS NOT ?"), {issue, BetScoring::kKept});
 }
 
+// Deletes the removed rows and marks the others as kept, a block of rows at
+// a time in ID order, letting the events through after each block. rows are
+// every row of the issue, in ID order.
+void keepInBlocks(const QSqlDatabase &db, qint32 issue, const std::vector<ScoredRow> &rows)
+{
+    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
+    remove.bindInt(1, issue);
+    SqliteStatement keep(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND ID>=? AND ID<=?"));
+    keep.bindInt(1, BetScoring::kKept);
+    keep.bindInt(2, issue);
+    for (size_t from = 0; from < rows.size(); from += kBlockRows) {
+        const size_t to = std::min(rows.size(), from + kBlockRows);
+        // In ID order the removed rows mostly lie in long stretches: one
+        // statement a stretch, not one a row.
+        for (size_t i = from; i < to;) {
+            if (!rows[i].removed) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end + 1 < to && rows[end + 1].removed)
+                ++end;
+            remove.bindInt(2, rows[i].id);
+            remove.bindInt(3, rows[end].id);
+            remove.step();
+            remove.reset();
+            i = end + 1;
+        }
+        // What is left of the block is kept.
+        keep.bindInt(3, rows[from].id);
+        keep.bindInt(4, rows[to - 1].id);
+        keep.step();
+        keep.reset();
+        Seams::events().pump();
+    }
+}
+
 }  // namespace
 
 BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &progress)
 {
     Result result;
     QSqlDatabase db = Sql::mainDb();
-    bool seqsExact = true;
-    std::vector<BetRow> rows = CombinationTable::readIssue(db, issue, false, &seqsExact);
-    result.rows = int(rows.size());
-    if (rows.empty())
+    result.rows = CombinationTable::countIssueInSteps(db, issue);
+    if (result.rows == 0)
         return result;
 
     const Window window = drawWindow(issue);
     const Vector reference = referenceVector(window);
 
-    // Scored in memory: a finished run keeps no score (its rows end as kept
-    // or deleted), so only a stop writes the scores so far.
+    // Read in ID order and scored as read, keeping only what the cut needs;
+    // a finished run keeps no score (its rows end as kept or deleted), so
+    // only a stop writes the scores so far.
     progress.start(result.rows);
-    std::vector<int> scores;
-    scores.reserve(rows.size());
-    for (const BetRow &row : rows) {
-        scores.push_back(score(window, reference, row.stored));
-        ++result.scored;
-        progress.setValue(result.scored);
-        Seams::events().pump();
-        if (progress.stopRequested())
-            break;
+    std::vector<ScoredRow> rows;
+    rows.reserve(size_t(result.rows));
+    bool seqsExact = true;
+    {
+        SqliteStatement read(db, QStringLiteral("SELECT ID,序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 "
+                                                "WHERE 期号=? ORDER BY ID"));
+        read.bindInt(1, issue);
+        while (read.step()) {
+            ScoredRow row;
+            row.id = read.columnInt(0);
+            row.seq = qint32(read.columnInt(1));
+            if (!read.columnInt32(1))
+                seqsExact = false;
+            const std::array<int, 5> numbers{int(read.columnInt(2)), int(read.columnInt(3)), int(read.columnInt(4)),
+                                             int(read.columnInt(5)), int(read.columnInt(6))};
+            row.score = qint16(score(window, reference, numbers));
+            rows.push_back(row);
+            ++result.scored;
+            progress.setValue(std::min(result.scored, result.rows));
+            Seams::events().pump();
+            if (progress.stopRequested())
+                break;
+        }
     }
     Transaction batch(db);
-    if (result.scored < result.rows || progress.stopRequested()) {
+    if (progress.stopRequested()) {
         // A stop keeps every row; the scores written so far stay.
-        writeScores(db, rows, scores, size_t(result.scored));
+        writeScores(db, rows, rows.size());
         batch.commit();
         result.outcome = Outcome::Stopped;
         result.kept = result.rows;
@@ -163,27 +227,34 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
     if (seqsExact) {
         // The topN-th row by (score, 序号, a Null as 0) sets the cut; rows equal
         // to it on both keys are kept with it.
-        using Key = std::pair<int, qint32>;
-        std::vector<Key> keys;
+        // Both keys in one number, in the same order.
+        const auto keyOf = [](const ScoredRow &row) {
+            return (qint64(row.score) << 32) | qint64(quint32(row.seq) ^ 0x80000000u);
+        };
+        std::vector<qint64> keys;
         keys.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            keys.emplace_back(scores[i], rows[i].seq);
-        std::optional<Key> cut;
+        for (const ScoredRow &row : rows)
+            keys.push_back(keyOf(row));
+        Seams::events().pump();
+        std::optional<qint64> cut;
         const size_t place = size_t(std::max<qint64>(topN, 1));
         if (place <= keys.size()) {
             std::nth_element(keys.begin(), keys.begin() + qsizetype(place - 1), keys.end());
             cut = keys[place - 1];
         }
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i].removed = cut && *cut < Key{scores[i], rows[i].seq};
+        std::vector<qint64>().swap(keys);
+        Seams::events().pump();
+        for (ScoredRow &row : rows) {
+            row.removed = cut && *cut < keyOf(row);
+            result.kept += !row.removed;
+        }
         // The rows were the issue's whole set: what is left of it is kept.
-        CombinationTable::deleteRemoved(db, issue, rows, false);
-        Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {kKept, issue});
+        keepInBlocks(db, issue, rows);
     } else {
-        writeScores(db, rows, scores, rows.size());
+        writeScores(db, rows, rows.size());
         cutInSqlite(db, issue, topN);
+        result.kept = CombinationTable::countIssue(db, issue);
     }
-    result.kept = CombinationTable::countIssue(db, issue);
     batch.commit();
     result.outcome = Outcome::Done;
     return result;

@@ -31,6 +31,10 @@ public:
     // The score of one bet.
     static int score(const Window &w, const Vector &reference, const std::array<int, 5> &numbers);
 
+    // The rows deleted and marked between two looks at the events; the rows
+    // are read and scored one at a time, the events let through after each.
+    static constexpr int kBlockRows = 8192;
+
     enum class Outcome { NoRows, Done, Stopped };
     struct Result {
         Outcome outcome = Outcome::NoRows;
@@ -38,9 +42,11 @@ public:
         int scored = 0;  // rows scored
         int kept = 0;    // rows left
     };
-    // Scores the issue's rows in 序号 order, testing the stop request after
-    // each row. Unless stopped, marks the best topN (ties on both score and
-    // 序号 with the topN-th row come along) and deletes the others of the
-    // issue. A stopped run keeps every row with the scores written so far.
+    // Scores the issue's rows in ID order, testing the stop request after
+    // each row; only an ID, a 序号 and a score are held for each. Unless
+    // stopped, marks the best topN (ties on both score and 序号 with the
+    // topN-th row come along) and deletes the others of the issue, a block at
+    // a time in one batch. A stopped run keeps every row with the scores
+    // written so far.
     static Result haoMaFenXi(qint32 issue, qint64 topN, Progress &progress);
 };

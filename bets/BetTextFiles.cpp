@@ -19,21 +19,37 @@
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
-    const std::vector<BetRow> rows = CombinationTable::readIssue(Sql::mainDb(), options.issue, false);
+    QSqlDatabase db = Sql::mainDb();
     QSaveFile file(path);
     // QSaveFile would keep the mode of the file it replaces, however open.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    progress.start(int(rows.size()) + 1);
+    progress.start(CombinationTable::countIssueInSteps(db, options.issue) + 1);
     int done = 0;
-    QString text;
-    for (const BetRow &row : rows) {
-        ++done;
-        text.clear();
-        BetText::appendExportRow(text, options, done, {row.seq, options.issue, row.stored});
-        file.write(Gbk::encode(text));
-        progress.setValue(done);
-        Seams::events().pump();
+    {
+        // Streamed in 序号 and ID order (a Null 序号 first), the order of the
+        // issue's index, a block of rows written at a time.
+        SqliteStatement read(db, QStringLiteral("SELECT 序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 "
+                                                "WHERE 期号=? ORDER BY 序号 ASC, ID ASC"));
+        read.bindInt(1, options.issue);
+        QString text;
+        const auto writeBlock = [&] {
+            if (file.write(Gbk::encode(text)) < 0)
+                throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
+            text.clear();
+        };
+        while (read.step()) {
+            ++done;
+            const std::array<qint32, 5> numbers{qint32(read.columnInt(1)), qint32(read.columnInt(2)),
+                                                qint32(read.columnInt(3)), qint32(read.columnInt(4)),
+                                                qint32(read.columnInt(5))};
+            BetText::appendExportRow(text, options, done, {qint32(read.columnInt(0)), options.issue, numbers});
+            if (done % kExportBlockRows == 0)
+                writeBlock();
+            progress.setValue(done);
+            Seams::events().pump();
+        }
+        writeBlock();
     }
     progress.finish();
     if (!file.commit())
@@ -106,8 +122,9 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
         last.next();
         nextId = last.value(0).toLongLong() + 1;
         nextSeq = last.value(1).toLongLong() + 1;
-    } else {
-        CombinationTable::deleteAll(db);
+    } else if (!CombinationTable::deleteAll(db, progress)) {
+        // Stopped while the old rows went: the batch rolls back.
+        return std::nullopt;
     }
     const int count = int(bets.size());
     progress.start(count);

@@ -45,7 +45,9 @@ public:
     // whole at the end) and returns how many were written; an issue without
     // bets gives an empty file and 0. Throws AppError when the file cannot be
     // written, leaving an older file as it was.
+    // The rows are read and written a block at a time.
     static int exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
+    static constexpr int kExportBlockRows = 8192;
 
     // The most bets one list may hold, and the largest file the import reads:
     // no list it could hold takes more (a line of every field, with separators

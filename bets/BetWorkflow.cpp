@@ -113,7 +113,8 @@ void BetWorkflow::runAction(int index)
             return;
         m_services.setUserSwitchEnabled(false);
         const auto userSwitch = qScopeGuard([this] { m_services.setUserSwitchEnabled(true); });
-        deleteRiZhi(0);
+        if (!deleteRiZhi(0))
+            return;
         m_run.initChoseNumber(*issue);
         break;
     }
@@ -156,7 +157,8 @@ void BetWorkflow::runAction(int index)
         // Lines refused for their issue are said, like the draw import says them.
         if (m_importOutOfRange > 0)
             text += QStringLiteral("\r\n") + HistoryTextFiles::outOfRangeText(m_importOutOfRange);
-        ask.message(text, PromptIcon::Information);
+        if (!m_state.SessionEnding)
+            ask.message(text, PromptIcon::Information);
         appendLog(text);
         m_services.refreshGrid_RZ();
         break;
@@ -164,15 +166,15 @@ void BetWorkflow::runAction(int index)
     case 5:
         if (ask.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information, PromptButtons::OkCancel) ==
             PromptAnswer::Ok) {
-            deleteRiZhi(0);
-            ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
+            if (deleteRiZhi(0) && !m_state.SessionEnding)
+                ask.message(QStringLiteral("删除记录完成！"), PromptIcon::Information);
         }
         break;
     case 6: {
         const auto issue = askIssue(QStringLiteral("您要核对哪期的数据?"), gridIssueDefault());
         if (!issue)
             return;
-        if (checkRiZhiKaiJiang(*issue) != 0)
+        if (checkRiZhiKaiJiang(*issue) != 0 && !m_state.SessionEnding)
             ask.message(QStringLiteral("开奖核对完成,结果请查看右边的操作提示！"), PromptIcon::Information);
         break;
     }
@@ -181,14 +183,34 @@ void BetWorkflow::runAction(int index)
     }
 }
 
-void BetWorkflow::deleteRiZhi(qint32 issue)
+bool BetWorkflow::deleteRiZhi(qint32 issue)
 {
-    if (issue != 0)
-        CombinationTable::deleteIssue(Sql::mainDb(), issue);
-    else
-        CombinationTable::deleteAll(Sql::mainDb());
+    QSqlDatabase db = Sql::mainDb();
+    if (issue != 0) {
+        CombinationTable::deleteIssue(db, issue);
+    } else {
+        Progress &busy = m_view.busyWithStop();
+        showBusyAtOnce(busy);
+        Transaction batch(db);
+        const bool done = CombinationTable::deleteAll(db, busy);
+        if (done)
+            batch.commit();
+        busy.finish();
+        if (!done) {
+            // The batch rolls back: every row is still there.
+            sayStopped(deleteStoppedText());
+            return false;
+        }
+    }
     m_services.refreshGrid_RZ();
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
+    return true;
+}
+
+void BetWorkflow::sayStopped(const QString &text)
+{
+    if (!m_state.SessionEnding)
+        Seams::prompter().message(text, PromptIcon::Information);
 }
 
 void BetWorkflow::showBusyAtOnce(Progress &busy)
@@ -205,7 +227,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     const QString before = m_log.text();
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
-    if (CombinationTable::countIssue(Sql::mainDb(), issue) < 1) {
+    if (!CombinationTable::hasIssue(Sql::mainDb(), issue)) {
         busy.finish();
         ask.message(QStringLiteral("表中无第") + toFullWidthDigits(issue) + QStringLiteral(" 期的数据！"));
         return;
@@ -216,12 +238,14 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
-        ask.message(QStringLiteral("精选号码完成！"));
+        if (!m_state.SessionEnding)
+            ask.message(QStringLiteral("精选号码完成！"));
     } else {
         // A stop deletes nothing; the rows keep the scores written so far.
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +
                       QStringLiteral(" 注"));
-        ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
+        if (!m_state.SessionEnding)
+            ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
     m_log.moveCaretToEnd();
     m_services.refreshGrid_RZ();
@@ -237,7 +261,7 @@ int BetWorkflow::exportRiZhiNotepad()
     const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
     appendLog(QStringLiteral("号码导出完成．"));
     if (count > 0)
-        m_view.showExportedText(TextHelpers::readFileText(path));
+        m_view.showExportedFile(path);
     return count;
 }
 
@@ -255,7 +279,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     busy.finish();
     m_importOutOfRange = report.issueOutOfRange;
     if (report.stopped) {
-        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        sayStopped(importStoppedText());
         return std::nullopt;
     }
     if (bets.empty())
@@ -268,7 +292,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
     if (!n) {
-        Seams::prompter().message(importStoppedText(), PromptIcon::Information);
+        sayStopped(importStoppedText());
         return std::nullopt;
     }
     // The old rows went in the same batch; the caller refreshes the grid once.
@@ -278,6 +302,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
 }
 
 QString BetWorkflow::importStoppedText() { return QStringLiteral("号码导入已中止，没有导入任何号码，表格中的号码保持原样！"); }
+
+QString BetWorkflow::deleteStoppedText() { return QStringLiteral("删除记录已中止，没有删除任何号码，表格中的号码保持原样！"); }
 
 QString BetWorkflow::noBetText(const QString &path, BetLayout layout, const BetFileReport &report)
 {
@@ -303,7 +329,7 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
     busy.finish();
     if (r.stopped) {
-        Seams::prompter().message(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"), PromptIcon::Information);
+        sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));
         return 0;
     }
     if (!r.ran) {

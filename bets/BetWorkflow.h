@@ -30,8 +30,8 @@ public:
     // The option windows; nothing when cancelled or closed.
     virtual std::optional<BetExportOptions> askExportOptions() = 0;
     virtual std::optional<BetImportOptions> askImportOptions() = 0;
-    // The exported text in a window of its own.
-    virtual void showExportedText(const QString &text) = 0;
+    // The exported file's text in a window of its own, read from the file.
+    virtual void showExportedFile(const QString &path) = 0;
     // The strip of the seven buttons.
     virtual void setButtonsEnabled(bool enabled) = 0;
     // The progress bar of the page; with a stop, the stop button shows beside
@@ -52,7 +52,9 @@ public:
     void cmmTouZhu_Click(int index);
 
     // Deletes the rows of the issue, or every row for 0; refreshes and logs.
-    void deleteRiZhi(qint32 issue);
+    // Every row goes a slice at a time, the display showing it; a stop
+    // deletes none of them (said) and gives false.
+    bool deleteRiZhi(qint32 issue);
     // Scores the rows of the issue and keeps the topN best.
     void haoMaFenXi(qint32 issue, qint64 topN);
     // Export to the scratch file: -1 when the window was cancelled, else the
@@ -68,8 +70,9 @@ public:
     // or was stopped (the stop is said; nothing of it is written).
     int checkRiZhiKaiJiang(qint32 issue);
 
-    // The message of a stopped import.
+    // The message of a stopped import, and of a stopped deletion.
     static QString importStoppedText();
+    static QString deleteStoppedText();
     // The message of a file that gave no bet: the file and why.
     static QString noBetText(const QString &path, BetLayout layout, const BetFileReport &report);
 
@@ -92,6 +95,9 @@ private:
     qint32 gridIssueDefault();
     // Shows the busy display and lets the events through at once.
     static void showBusyAtOnce(Progress &busy);
+    // The message of a stopped action, unless the session is ending: the
+    // exit follows then without a box (nor the box of a finished action).
+    void sayStopped(const QString &text);
     // Entries go after the log with an empty line between, the caret to the end.
     void appendLog(const QString &entry);
 

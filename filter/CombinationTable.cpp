@@ -3,8 +3,11 @@
 #include "filter/RowOrder.h"
 #include "store/SqliteStatement.h"
 #include "store/Sql.h"
+#include "store/Progress.h"
+#include "store/Seams.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 
@@ -49,6 +52,34 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
     SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"));
     st.bindInt(1, issue);
     return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+int countIssueInSteps(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement part(db, QStringLiteral("SELECT count(*), max(ID) FROM (SELECT ID FROM 日志表 WHERE 期号=?1 AND "
+                                            "ID>?2 ORDER BY ID LIMIT ?3)"));
+    part.bindInt(1, issue);
+    part.bindInt(3, kCountStepRows);
+    qint64 from = std::numeric_limits<qint64>::min();
+    int rows = 0;
+    for (;;) {
+        part.bindInt(2, from);
+        part.step();
+        const int n = int(part.columnInt(0));
+        from = part.columnInt(1);
+        part.reset();
+        rows += n;
+        if (n < kCountStepRows)
+            return rows;
+        Seams::events().pump();
+    }
+}
+
+bool hasIssue(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement st(db, QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号=? LIMIT 1"));
+    st.bindInt(1, issue);
+    return st.step();
 }
 
 int countAll(const QSqlDatabase &db)
@@ -251,10 +282,30 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     st.step();
 }
 
-void deleteAll(const QSqlDatabase &db)
+bool deleteAll(const QSqlDatabase &db, Progress &progress)
 {
-    SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表"));
-    st.step();
+    const int total = countAll(db);
+    progress.start(total);
+    // The slice ends at the ID kDeleteSliceRows rows on, or runs to the end.
+    SqliteStatement sliceEnd(db, QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID LIMIT 1 OFFSET ?"));
+    sliceEnd.bindInt(1, kDeleteSliceRows - 1);
+    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
+    int done = 0;
+    for (;;) {
+        const bool last = !sliceEnd.step();
+        const qint64 end = last ? std::numeric_limits<qint64>::max() : sliceEnd.columnInt(0);
+        sliceEnd.reset();
+        remove.bindInt(1, end);
+        remove.step();
+        remove.reset();
+        done = last ? total : std::min(total, done + kDeleteSliceRows);
+        progress.setValue(done);
+        Seams::events().pump();
+        if (progress.stopRequested())
+            return false;
+        if (last)
+            return true;
+    }
 }
 
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class Progress;
+
 // One row of 日志表 as the expansion writes it and the filter run works on it.
 struct BetRow {
     qint64 id = 0;
@@ -49,6 +51,12 @@ namespace CombinationTable {
 qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
+// The same, counted a stretch of IDs at a time with the events let through
+// between: a count of millions of rows never holds the window.
+int countIssueInSteps(const QSqlDatabase &db, qint32 issue);
+constexpr int kCountStepRows = 16384;
+// Whether the issue has a row (without counting them).
+bool hasIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of every issue.
 int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
@@ -74,8 +82,13 @@ int countLeft(const std::vector<BetRow> &rows);
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
-// Every row of every issue.
-void deleteAll(const QSqlDatabase &db);
+// Every row of every issue, a slice of rows at a time in ID order: the
+// display shows the rows deleted and the events go through after each slice.
+// False when a stop ended it (at a slice's end, the last one too): the caller
+// runs it in a transaction and rolls that back.
+bool deleteAll(const QSqlDatabase &db, Progress &progress);
+// The rows one slice of deleteAll deletes.
+constexpr int kDeleteSliceRows = 8192;
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 
 }  // namespace CombinationTable

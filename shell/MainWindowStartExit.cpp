@@ -376,6 +376,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::sessionEnding()
 {
+    m_state.SessionEnding = true;
     if (!m_unloaded && m_operations.busy()) {
         // Ask the running operation to stop; the exit follows when it has.
         m_sessionEndPending = true;

@@ -32,6 +32,9 @@ struct AppState {
     // through the Progress it was given (Progress::stopRequested) or here,
     // after each row. The progress control shows it as its Tingzhi.
     bool UserStop = false;
+    // The session is ending: a stopped operation says nothing and the exit
+    // path follows.
+    bool SessionEnding = false;
     // Tolerance of the next filter run: how many counted conditions a
     // combination may fail (0: none). The bet workflow sets it before a run.
     qint32 GuoLuRongCuo = 0;

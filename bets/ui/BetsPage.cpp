@@ -162,7 +162,7 @@ std::optional<BetImportOptions> BetsPage::askImportOptions()
     return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
 }
 
-void BetsPage::showExportedText(const QString &text) { TextWindow::showTextInNotepad(text, window()); }
+void BetsPage::showExportedFile(const QString &path) { TextWindow::showFileInNotepad(path, window()); }
 
 void BetsPage::setButtonsEnabled(bool enabled)
 {

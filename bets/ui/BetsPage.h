@@ -59,7 +59,7 @@ public:
     void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) override;
     std::optional<BetExportOptions> askExportOptions() override;
     std::optional<BetImportOptions> askImportOptions() override;
-    void showExportedText(const QString &text) override;
+    void showExportedFile(const QString &path) override;
     void setButtonsEnabled(bool enabled) override;
     Progress &busy() override { return m_plainBusy; }
     Progress &busyWithStop() override { return m_stopBusy; }

@@ -1,5 +1,7 @@
 #include "store/ui/LargeTextView.h"
 
+#include "store/Gbk.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,13 +17,51 @@ LargeTextView::LargeTextView(const QString &text, QWidget *parent) : QAbstractSc
     m_starts.push_back(0);
 }
 
+LargeTextView *LargeTextView::ofFile(const QString &path, QWidget *parent)
+{
+    auto *view = new LargeTextView(QString(), parent);
+    view->m_fromFile = true;
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadOnly)) {
+        view->m_fileSize = file->size();
+        // Room for the whole file at once: no copy while it grows.
+        view->m_bytes.reserve(view->m_fileSize);
+        view->m_file = std::move(file);
+    }
+    return view;
+}
+
+qsizetype LargeTextView::indexOfLineEnd(qsizetype from) const
+{
+    // A GBK character's second byte never is a line end's.
+    return m_fromFile ? m_bytes.indexOf('\n', from) : m_text.indexOf(QLatin1Char('\n'), from);
+}
+
+bool LargeTextView::endsWithLineEnd() const
+{
+    return m_fromFile ? m_bytes.endsWith('\n') : m_text.endsWith(QLatin1Char('\n'));
+}
+
+bool LargeTextView::complete() const { return !m_file && m_scanned >= size(); }
+
 bool LargeTextView::findMoreLines(qsizetype chars)
 {
-    const qsizetype end = std::min(m_text.size(), m_scanned + std::max<qsizetype>(chars, 1));
-    const QStringView all(m_text);
+    chars = std::max<qsizetype>(chars, 1);
+    qsizetype end = std::min(size(), m_scanned + chars);
+    if (m_file) {
+        // The next slice of the file; the end of the file ends the reading.
+        const QByteArray slice = m_file->read(chars);
+        m_bytes.append(slice);
+        if (slice.size() < chars || m_file->atEnd()) {
+            m_file.reset();
+            m_fileSize = m_bytes.size();
+            m_bytes.squeeze();
+        }
+        end = m_bytes.size();
+    }
     qsizetype at = m_scanned;
     while (at < end) {
-        const qsizetype nl = all.indexOf(u'\n', at);
+        const qsizetype nl = indexOfLineEnd(at);
         if (nl < 0 || nl >= end) {
             at = end;
             break;
@@ -34,34 +74,49 @@ bool LargeTextView::findMoreLines(qsizetype chars)
             m_starts.push_back(at);
     }
     m_scanned = at;
-    if (m_scanned >= m_text.size())
-        m_longest = std::max(m_longest, m_text.size() - m_openLine);
+    if (complete())
+        m_longest = std::max(m_longest, size() - m_openLine);
     updateScrollBars();
     viewport()->update();
-    return m_scanned < m_text.size();
+    return !complete();
 }
 
 qsizetype LargeTextView::lineCount() const
 {
     // A last line without a line end counts once the whole text was looked through.
-    const bool lastOpen = m_scanned >= m_text.size() && !m_text.isEmpty() && !m_text.endsWith(QLatin1Char('\n'));
+    const bool lastOpen = complete() && size() > 0 && !endsWithLineEnd();
     return m_lines + (lastOpen ? 1 : 0);
 }
 
-QStringView LargeTextView::line(qsizetype index) const
+QString LargeTextView::textPart(qsizetype from, qsizetype to) const
+{
+    from = std::clamp<qsizetype>(from, 0, size());
+    to = std::clamp<qsizetype>(to, from, size());
+    if (m_fromFile)
+        return Gbk::decode(m_bytes.mid(from, to - from));
+    return m_text.mid(from, to - from);
+}
+
+QString LargeTextView::text() const { return textPart(0, size()); }
+
+QString LargeTextView::line(qsizetype index) const
 {
     if (index < 0 || index >= lineCount())
         return {};
-    const QStringView all(m_text);
     qsizetype start = m_starts[size_t(index / kStride)];
     for (qsizetype k = index % kStride; k > 0; --k)
-        start = all.indexOf(u'\n', start) + 1;
-    qsizetype end = all.indexOf(u'\n', start);
+        start = indexOfLineEnd(start) + 1;
+    qsizetype end = indexOfLineEnd(start);
     if (end < 0)
-        end = all.size();
-    if (end > start && all.at(end - 1) == u'\r')
+        end = size();
+    const bool cr = end > start && (m_fromFile ? m_bytes.at(end - 1) == '\r' : m_text.at(end - 1) == u'\r');
+    if (cr)
         --end;
-    return all.mid(start, end - start);
+    QString out = textPart(start, end);
+    // An empty line is an empty string, not a null one.
+    if (out.isNull())
+        out = QLatin1String("");
+    return out;
 }
 
 qsizetype LargeTextView::firstLineShown() const { return verticalScrollBar()->value(); }
@@ -98,5 +153,5 @@ void LargeTextView::paintEvent(QPaintEvent *)
     const qsizetype lines = lineCount();
     p.setPen(palette().color(QPalette::Text));
     for (int y = 0; y < viewport()->height() && first + y / lineHeight < lines; y += lineHeight)
-        p.drawText(x, y + fm.ascent(), line(first + y / lineHeight).toString());
+        p.drawText(x, y + fm.ascent(), line(first + y / lineHeight));
 }

@@ -28,7 +28,7 @@ QString withCrLf(QStringView text)
 }
 }  // namespace
 
-TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Qt::Window)
+TextWindow::TextWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("无标题 - 文本"));
@@ -43,29 +43,52 @@ TextWindow::TextWindow(const QString &text, QWidget *parent) : QWidget(parent, Q
     QAction *close = file->addAction(QStringLiteral("关闭(&X)"));
     connect(close, &QAction::triggered, this, &QWidget::close);
     layout->setMenuBar(menus);
-
-    if (text.size() <= kLongText) {
-        m_edit = new QPlainTextEdit(this);
-        m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        m_edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        layout->addWidget(m_edit);
-    } else {
-        // The view shares the text; the lines are found a slice at a time
-        // while the event loop turns.
-        m_long = new LargeTextView(text, this);
-        layout->addWidget(m_long);
-        m_bar = new QProgressBar(this);
-        m_bar->setTextVisible(false);
-        m_bar->hide();
-        layout->addWidget(m_bar);
-        m_progress = std::make_unique<BarProgress>(*m_bar, std::function<void(const QString &)>());
-        m_progress->start(int(text.size() / kStepChars) + 1);
-        m_steps.setInterval(0);
-        connect(&m_steps, &QTimer::timeout, this, &TextWindow::findMoreLines);
-        m_steps.start();
-    }
     resize(640, 480);
+}
+
+TextWindow::TextWindow(const QString &text, QWidget *parent) : TextWindow(parent)
+{
+    if (text.size() <= kLongText)
+        showShort(text);
+    else
+        // The view shares the text.
+        showLong(new LargeTextView(text, this), text.size());
+}
+
+TextWindow *TextWindow::ofFile(const QString &path, QWidget *parent)
+{
+    auto *w = new TextWindow(parent);
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes <= kLongText)
+        w->showShort(TextHelpers::readFileText(path));
+    else
+        w->showLong(LargeTextView::ofFile(path, w), bytes);
+    return w;
+}
+
+void TextWindow::showShort(const QString &text)
+{
+    m_edit = new QPlainTextEdit(this);
+    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    layout()->addWidget(m_edit);
+}
+
+void TextWindow::showLong(LargeTextView *view, qsizetype length)
+{
+    // The lines are found a slice at a time while the event loop turns.
+    m_long = view;
+    layout()->addWidget(m_long);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->hide();
+    layout()->addWidget(m_bar);
+    m_progress = std::make_unique<BarProgress>(*m_bar, std::function<void(const QString &)>());
+    m_progress->start(int(length / kStepChars) + 1);
+    m_steps.setInterval(0);
+    connect(&m_steps, &QTimer::timeout, this, &TextWindow::findMoreLines);
+    m_steps.start();
 }
 
 TextWindow::~TextWindow()
@@ -89,9 +112,8 @@ void TextWindow::findMoreLines()
     }
 }
 
-TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
+TextWindow *TextWindow::showWindow(TextWindow *w)
 {
-    auto *w = new TextWindow(text, parent);
     // Over the window it came from, not where the window manager puts new windows.
     DialogRunner::centre(*w);
     w->show();
@@ -100,10 +122,21 @@ TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
     return w;
 }
 
+TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
+{
+    return showWindow(new TextWindow(text, parent));
+}
+
+TextWindow *TextWindow::showFileInNotepad(const QString &path, QWidget *parent)
+{
+    return showWindow(ofFile(path, parent));
+}
+
 QString TextWindow::text() const
 {
+    // A file's text counts once it was read whole.
     if (m_long)
-        return QString(m_long->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return m_long->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return m_edit->toPlainText();
 }
 
@@ -123,13 +156,16 @@ bool TextWindow::saveTo(const QString &path)
     bool written = file.open(QIODevice::WriteOnly) &&
                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (m_long) {
+        // All of a file first.
+        while (loading())
+            findMoreLines();
         // A slice at a time, each ending after a line end, so a long text is
         // never copied whole.
-        const QStringView all(m_long->text());
-        for (qsizetype at = 0; written && at < all.size();) {
-            qsizetype end = all.indexOf(u'\n', std::min(all.size(), at + kStepChars));
-            end = end < 0 ? all.size() : end + 1;
-            written = file.write(Gbk::encode(withCrLf(all.mid(at, end - at)))) >= 0;
+        const qsizetype length = m_long->length();
+        for (qsizetype at = 0; written && at < length;) {
+            qsizetype end = m_long->indexOfLineEnd(std::min(length, at + kStepChars));
+            end = end < 0 ? length : end + 1;
+            written = file.write(Gbk::encode(withCrLf(m_long->textPart(at, end)))) >= 0;
             at = end;
         }
     } else {

@@ -7,8 +7,9 @@
 // A long text (an export of millions of bets) is not laid out as a document:
 // it stands read-only in a view that paints only the lines in view, and its
 // lines are found in steps between which the window stays live, a bar at the
-// foot of the window showing how far that got. Closing the window gives the
-// memory the text held back.
+// foot of the window showing how far that got. A long text file is read in
+// the same steps and held as its bytes, never decoded whole. Closing the
+// window gives the memory the text held back.
 
 #include "widgets/BarProgress.h"
 
@@ -28,10 +29,15 @@ public:
     static constexpr qsizetype kLongText = qsizetype(1) << 18;
 
     explicit TextWindow(const QString &text, QWidget *parent = nullptr);
+    // The text of the file at path (GBK or a marked Unicode file): a file of
+    // more than kLongText bytes is read in steps into the long text's view.
+    static TextWindow *ofFile(const QString &path, QWidget *parent = nullptr);
     ~TextWindow() override;
 
-    // Opens a new window with text; it deletes itself when closed.
+    // Opens a new window with text, or with the text of the file at path; it
+    // deletes itself when closed.
     static TextWindow *showTextInNotepad(const QString &text, QWidget *parent = nullptr);
+    static TextWindow *showFileInNotepad(const QString &path, QWidget *parent = nullptr);
 
     QString text() const;
     // Asks for a file and saves the text there; false when cancelled or not written.
@@ -46,7 +52,12 @@ public:
     bool loading() const { return m_steps.isActive(); }
 
 private:
-    // Characters looked through for line ends between two turns of the event loop.
+    explicit TextWindow(QWidget *parent);
+    void showShort(const QString &text);
+    void showLong(LargeTextView *view, qsizetype length);
+    static TextWindow *showWindow(TextWindow *w);
+    // Characters (a file's bytes) looked through for line ends between two
+    // turns of the event loop.
     static constexpr qsizetype kStepChars = qsizetype(1) << 22;
     void findMoreLines();
 

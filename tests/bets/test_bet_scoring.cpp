@@ -3,6 +3,14 @@
 #include "BetsFixture.h"
 #include "bets/BetScoring.h"
 #include "store/Progress.h"
+#include "store/SqliteStatement.h"
+#include "WatchedPump.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -203,6 +211,103 @@ TEST_F(BetScoringTest, AStopKeepsEveryRowWithTheScoresSoFar)
     StopAfter atOnce(1);
     EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, atOnce).scored, 1);
     EXPECT_EQ(count(), 3);
+}
+
+TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
+{
+    // Twelve draws before the issue, and rows of several blocks: numbers at
+    // random, 序号 with many ties and some Nulls, rows of another issue in
+    // between.
+    std::mt19937 random(36);
+    const auto drawOf = [&random] {
+        std::array<int, 11> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        std::shuffle(all.begin(), all.end(), random);
+        std::array<int, 5> n{all[0], all[1], all[2], all[3], all[4]};
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    for (int d = 1; d <= 12; ++d) {
+        const std::array<int, 5> n = drawOf();
+        TestEnv::insertDraw(kIssue - d, n[0], n[1], n[2], n[3], n[4]);
+    }
+    constexpr int kRows = 2 * BetScoring::kBlockRows + 1234;
+    struct Row {
+        qint64 id;
+        std::optional<qint32> seq;
+        std::array<int, 5> numbers;
+    };
+    std::vector<Row> rows;
+    int others = 0;
+    {
+        Transaction batch(Sql::mainDb());
+        SqliteStatement insert(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,临时数据) "
+                                                             "VALUES (?,?,?,?,?,?,?,?,0)"));
+        for (qint64 id = 1; int(rows.size()) < kRows; ++id) {
+            const bool other = id % 10 == 0;
+            const std::array<int, 5> n = drawOf();
+            std::optional<qint32> seq;
+            if (id % 97 != 0)
+                seq = qint32(random() % 3000);
+            insert.bindInt(1, id);
+            if (seq)
+                insert.bindInt(2, *seq);
+            else
+                insert.bindNull(2);
+            insert.bindInt(3, other ? kIssue + 1 : kIssue);
+            for (int k = 0; k < 5; ++k)
+                insert.bindInt(4 + k, n[size_t(k)]);
+            insert.step();
+            insert.reset();
+            if (other)
+                ++others;
+            else
+                rows.push_back({id, seq, n});
+        }
+        batch.commit();
+    }
+
+    // What is kept, worked out row by row: the topN-th (score, 序号 or 0)
+    // and every row not above it.
+    const BetScoring::Window w = BetScoring::drawWindow(kIssue);
+    const BetScoring::Vector reference = BetScoring::referenceVector(w);
+    constexpr qint64 kTopN = 700;
+    std::vector<std::pair<int, qint32>> keys;
+    for (const Row &r : rows)
+        keys.emplace_back(BetScoring::score(w, reference, r.numbers), r.seq.value_or(0));
+    std::vector<std::pair<int, qint32>> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    const auto cut = sorted[size_t(kTopN - 1)];
+    std::vector<qint64> expected;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!(cut < keys[i]))
+            expected.push_back(rows[i].id);
+
+    // The events go through while the rows go, block by block.
+    // (The scoring lets them through after each row; what follows it is looked at.)
+    QList<int> seen;
+    int pumps = 0;
+    WatchedPump pump;
+    pump.onPump = [&seen, &pumps] {
+        if (++pumps > kRows)
+            seen << Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {kIssue}).toInt();
+    };
+    StopAfter never(0);
+    const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, kTopN, never);
+    EXPECT_EQ(r.outcome, BetScoring::Outcome::Done);
+    EXPECT_EQ(r.rows, kRows);
+    EXPECT_EQ(r.kept, int(expected.size()));
+    std::vector<qint64> kept;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID, 临时数据 FROM 日志表 WHERE 期号=? ORDER BY ID"), {kIssue});
+    while (q.next()) {
+        kept.push_back(q.value(0).toLongLong());
+        EXPECT_EQ(q.value(1).toInt(), BetScoring::kKept);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 临时数据=0"), {kIssue + 1})
+                  .toInt(),
+              others);
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int n) { return n < kRows && n > r.kept; }))
+        << "no events between the blocks of the deletion";
 }
 
 TEST_F(BetScoringTest, AnIssueWithoutRowsChangesNothing)

@@ -4,12 +4,15 @@
 #include "BetsFixture.h"
 #include "ScriptedPrompter.h"
 #include "bets/BetWorkflow.h"
+#include "filter/CombinationTable.h"
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/MainServices.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
+#include "store/SqliteStatement.h"
+#include "store/TextHelpers.h"
 #include "WatchedPump.h"
 
 #include <sqlite3.h>
@@ -57,7 +60,7 @@ public:
         ++importWindows;
         return importOptions;
     }
-    void showExportedText(const QString &text) override { shownTexts << text; }
+    void showExportedFile(const QString &path) override { shownTexts << TextHelpers::readFileText(path); }
     void setButtonsEnabled(bool enabled) override
     {
         buttonsEnabled = enabled;
@@ -551,6 +554,122 @@ TEST_F(BetWorkflowTest, DeleteAll)
     EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("确认要删除全部记录吗？"),
                                              QStringLiteral("删除记录完成！")}));
     EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n表格中号码全部删除已完成．"));
+}
+
+// Bets of kIssue, enough for several slices of the deletion, in one batch.
+void addManyBets(int n)
+{
+    Transaction batch(Sql::mainDb());
+    SqliteStatement insert(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                                         "VALUES (?,?,?,?,?,?,?,?)"));
+    for (int i = 1; i <= n; ++i) {
+        const int first = 1 + i % 7;
+        insert.bindInt(1, i);
+        insert.bindInt(2, i);
+        insert.bindInt(3, kIssue);
+        for (int k = 0; k < 5; ++k)
+            insert.bindInt(4 + k, first + k);
+        insert.step();
+        insert.reset();
+    }
+    batch.commit();
+}
+
+TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
+{
+    constexpr int kRows = 2 * CombinationTable::kDeleteSliceRows + 5;
+    addManyBets(kRows);
+    // Stopped in its second slice: every row is still there, and it says so.
+    WatchedPump pump;
+    pump.onPump = [&] {
+        if (m_view.stopBar.shown && count() < kRows)
+            m_state.UserStop = true;
+    };
+    m_ask.answerMessage(PromptAnswer::Ok);
+    click(5);
+    EXPECT_EQ(count(), kRows);
+    EXPECT_EQ(m_ask.messages(),
+              (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+    EXPECT_EQ(m_view.stopBar.starts.last(), kRows);
+    EXPECT_FALSE(m_view.stopBar.shown);
+    EXPECT_FALSE(m_state.UserStop);
+
+    // Unstopped, the rows go a slice at a time, the events let through between.
+    QList<int> seen;
+    pump.onPump = [&] {
+        if (m_view.stopBar.shown)
+            seen << count();
+    };
+    m_ask.clear();
+    m_ask.answerMessage(PromptAnswer::Ok);
+    click(5);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(seen.contains(kRows - CombinationTable::kDeleteSliceRows)) << seen.size();
+    EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("删除记录完成！")}));
+}
+
+TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
+{
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    const std::vector<StoredBet> before = bets();
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "01 02 03 04 06\r\n";
+    writeFileBytes(file, bytes);
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
+
+    const struct {
+        const char *name;
+        int index;
+        QStringList inputs;
+        std::optional<PromptAnswer> answer;  // the question before the work, if any
+        int stopWhileShowing;                // the display's range when the session ends
+    } cases[] = {
+        {"import, reading", 4, {}, std::nullopt, int(bytes.size())},
+        {"import, storing", 4, {}, PromptAnswer::Yes, 3000},
+        {"check", 6, {QString::number(kIssue)}, std::nullopt, 2},
+        {"keep best", 2, {QString::number(kIssue), QStringLiteral("1")}, std::nullopt, 2},
+        {"delete all", 5, {}, PromptAnswer::Ok, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The session end sets the stop request, as the main window does.
+        WatchedPump pump;
+        pump.onPump = [&] {
+            if (m_view.stopBar.shown && m_view.stopBar.starts.last() == c.stopWhileShowing) {
+                m_state.SessionEnding = true;
+                m_state.UserStop = true;
+            }
+        };
+        m_state.SessionEnding = false;
+        m_view.stopBar.starts.clear();
+        m_ask.clear();
+        if (c.index == 4)
+            m_ask.answerFile(file);
+        for (const QString &input : c.inputs)
+            m_ask.answerInput(input);
+        if (c.answer)
+            m_ask.answerMessage(*c.answer);
+        click(c.index);
+        EXPECT_TRUE(m_state.SessionEnding) << "the session did not end during the action";
+        // No box after the stop: only the question asked before the work.
+        QStringList said;
+        if (c.answer)
+            said << m_ask.messages().value(0);
+        EXPECT_EQ(m_ask.messages(), said);
+        const std::vector<StoredBet> after = bets();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].id, before[i].id);
+            EXPECT_EQ(after[i].hits.toInt(), 0);
+        }
+        EXPECT_FALSE(m_view.stopBar.shown);
+        EXPECT_FALSE(m_state.UserStop);
+    }
 }
 
 TEST_F(BetWorkflowTest, CheckAgainstTheDraw)

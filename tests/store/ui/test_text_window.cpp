@@ -87,7 +87,7 @@ TEST(TextWindowTest, ALongTextIsShownInStepsWithoutADocument)
     EXPECT_FALSE(w->loadingBar()->isVisible());
     ASSERT_EQ(view.lineCount(), kLines);
     for (int i : {0, 1, 63, 64, 65, 399999, kLines - 2, kLines - 1})
-        EXPECT_EQ(view.line(i).toString(), betLine(i + 1)) << i;
+        EXPECT_EQ(view.line(i), betLine(i + 1)) << i;
     EXPECT_TRUE(view.line(kLines).isNull());
 
     // Scrolled to the middle: the lines there are painted.
@@ -103,6 +103,73 @@ TEST(TextWindowTest, ALongTextIsShownInStepsWithoutADocument)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("long.txt - 文本"));
     EXPECT_EQ(w->text(), text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     w->close();  // deletes itself
+}
+
+TEST(TextWindowTest, AFileIsReadInStepsAndDecodedOnlyWhereShown)
+{
+    QTemporaryDir dir;
+    // An export as the program writes it: GBK with CR LF, Chinese on every
+    // tenth line, the last line without a line end; several steps long.
+    constexpr int kLines = 600000;
+    QString text;
+    for (int i = 1; i < kLines; ++i)
+        text += (i % 10 == 0 ? QStringLiteral("第%1注：").arg(i) : betLine(i)) + QStringLiteral("\r\n");
+    text += betLine(kLines);
+    const QByteArray bytes = Gbk::encode(text);
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_GT(bytes.size(), qsizetype(TextWindow::kLongText));
+
+    TextWindow *w = TextWindow::ofFile(path);
+    w->resize(640, 480);
+    w->show();
+    ASSERT_NE(w->longTextView(), nullptr);
+    LargeTextView &view = *w->longTextView();
+    EXPECT_TRUE(view.fromFile());
+    EXPECT_EQ(w->findChild<QPlainTextEdit *>(), nullptr);
+    EXPECT_TRUE(w->loading()) << "the file is read after the window is up";
+    EXPECT_TRUE(w->loadingBar()->isVisible());
+    EXPECT_EQ(view.length(), bytes.size());
+    int turns = 0;
+    while (w->loading() && turns < 1000) {
+        QApplication::processEvents();
+        ++turns;
+    }
+    EXPECT_GT(turns, 2);
+    EXPECT_FALSE(w->loadingBar()->isVisible());
+    ASSERT_EQ(view.lineCount(), kLines);
+    for (int i : {0, 8, 9, 63, 64, 65, 299999, kLines - 2, kLines - 1}) {
+        const int n = i + 1;
+        EXPECT_EQ(view.line(i), n % 10 == 0 && n < kLines ? QStringLiteral("第%1注：").arg(n) : betLine(n)) << i;
+    }
+    EXPECT_TRUE(view.line(kLines).isNull());
+    view.verticalScrollBar()->setValue(300000 - 1);
+    QApplication::processEvents();
+    saveScreenshot(w, QStringLiteral("text_window_file.png"));
+
+    // The file may go: the window holds what it read. It saves the same bytes.
+    ASSERT_TRUE(QFile::remove(path));
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(w->saveTo(saved));
+    EXPECT_EQ(fileBytes(saved), bytes);
+    EXPECT_EQ(w->text(), text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    w->close();
+
+    // A short file stands in the editable document.
+    const QString shortPath = dir.filePath(QStringLiteral("short.txt"));
+    {
+        QFile f(shortPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Gbk::encode(numberedLines(3)));
+    }
+    TextWindow *s = TextWindow::ofFile(shortPath);
+    EXPECT_EQ(s->longTextView(), nullptr);
+    EXPECT_EQ(s->text(), numberedLines(3).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    s->close();
 }
 
 }  // namespace
