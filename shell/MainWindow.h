@@ -132,7 +132,7 @@ public:
     void markOmissionScratch() override;
     void calcImportedHistory(qint32 toIssue, bool showProgress) override;
     void endProgram(int exitCode = 1) override;
-    bool isSessionEnding() const override { return m_sessionEndPending; }
+    bool isSessionEnding() const override { return m_state.SessionEnding; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
     void cmmHaomayltj_Click(int index) override;

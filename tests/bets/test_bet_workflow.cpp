@@ -629,7 +629,7 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
         std::optional<PromptAnswer> answer;  // the question before the work, if any
         int stopWhileShowing;                // the display's range when the session ends
     } cases[] = {
-        {"import, reading", 4, {}, std::nullopt, int(bytes.size())},
+        {"import, reading", 4, {}, std::nullopt, int(2 * bytes.size())},
         {"import, storing", 4, {}, PromptAnswer::Yes, 3000},
         {"check", 6, {QString::number(kIssue)}, std::nullopt, 2},
         {"keep best", 2, {QString::number(kIssue), QStringLiteral("1")}, std::nullopt, 2},
