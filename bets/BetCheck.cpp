@@ -22,7 +22,8 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
     QSqlDatabase db = Sql::mainDb();
     QSqlQuery draw = Sql::exec(db, QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"), {issue});
     const bool haveDraw = draw.next();
-    const int bets = CombinationTable::countIssue(db, issue);
+    // Counted a step at a time, the events let through between steps.
+    const int bets = CombinationTable::countIssueInSteps(db, issue);
     if (!haveDraw) {
         r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") +
                     QString(10, QLatin1Char(' ')) + QStringLiteral("无法核对哦^_^！！");

@@ -231,18 +231,31 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         const auto keyOf = [](const ScoredRow &row) {
             return (qint64(row.score) << 32) | qint64(quint32(row.seq) ^ 0x80000000u);
         };
-        std::vector<qint64> keys;
-        keys.reserve(rows.size());
-        for (const ScoredRow &row : rows)
-            keys.push_back(keyOf(row));
-        Seams::events().pump();
         std::optional<qint64> cut;
         const size_t place = size_t(std::max<qint64>(topN, 1));
-        if (place <= keys.size()) {
-            std::nth_element(keys.begin(), keys.begin() + qsizetype(place - 1), keys.end());
-            cut = keys[place - 1];
+        if (place <= rows.size()) {
+            // The score first: the rows of each score are counted, and the
+            // cut lies among the rows of the score where the running count
+            // reaches place. Only those rows' keys are put in order, so a long
+            // list is not ordered whole between two turns of the events.
+            std::vector<size_t> perScore(size_t(1) << 16);
+            for (const ScoredRow &row : rows)
+                ++perScore[size_t(int(row.score) + 32768)];
+            Seams::events().pump();
+            size_t below = 0, at = 0;
+            while (below + perScore[at] < place)
+                below += perScore[at++];
+            const qint16 cutScore = qint16(int(at) - 32768);
+            std::vector<qint64> keys;
+            keys.reserve(perScore[at]);
+            for (const ScoredRow &row : rows)
+                if (row.score == cutScore)
+                    keys.push_back(keyOf(row));
+            Seams::events().pump();
+            const size_t within = place - below - 1;
+            std::nth_element(keys.begin(), keys.begin() + qsizetype(within), keys.end());
+            cut = keys[within];
         }
-        std::vector<qint64>().swap(keys);
         Seams::events().pump();
         for (ScoredRow &row : rows) {
             row.removed = cut && *cut < keyOf(row);

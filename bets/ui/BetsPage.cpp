@@ -146,7 +146,11 @@ QString BetsPage::currentGridIssueText()
 void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
 {
     m_balls->setDrawn(issue, drawn);
-    m_grid->verticalHeader()->setDefaultSectionSize(Controls::twipsToPxY(m_grid, kBallRowTwips));
+    // The header sizes every row anew when its default changes: with millions
+    // of rows that is a pause, so only a height that differs is set.
+    QHeaderView *rows = m_grid->verticalHeader();
+    if (const int height = Controls::twipsToPxY(m_grid, kBallRowTwips); rows->defaultSectionSize() != height)
+        rows->setDefaultSectionSize(height);
     m_grid->viewport()->update();
 }
 
