@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 
 #include <algorithm>
@@ -146,11 +147,19 @@ QString BetsPage::currentGridIssueText()
 void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
 {
     m_balls->setDrawn(issue, drawn);
-    // The header sizes every row anew when its default changes: with millions
-    // of rows that is a pause, so only a height that differs is set.
+    // The header sizes every row anew when its default changes and tells
+    // the view of each row on its own: with millions of rows a long pause.
+    // So only a height that differs is set, quietly, and the view lays
+    // itself out once.
     QHeaderView *rows = m_grid->verticalHeader();
-    if (const int height = Controls::twipsToPxY(m_grid, kBallRowTwips); rows->defaultSectionSize() != height)
-        rows->setDefaultSectionSize(height);
+    if (const int height = Controls::twipsToPxY(m_grid, kBallRowTwips); rows->defaultSectionSize() != height) {
+        {
+            const QSignalBlocker quiet(rows);
+            rows->setDefaultSectionSize(height);
+        }
+        rows->viewport()->update();
+        m_grid->doItemsLayout();
+    }
     m_grid->viewport()->update();
 }
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -281,10 +282,22 @@ TEST_F(BetsPageTest, CheckShowsTheDrawnNumbersAsBalls)
     addBet(kIssue - 1, 1, {2, 4, 6, 8, 10});  // an older list kept beside it
     page().refreshGrid_RZ();
     page().operationLog().setText(QStringLiteral("\r\n初始化选号完成!共 ８ 注！\r\n\r\n"));
+    QTableView *grid = page().TDBGrid_RZ();
+    const int plainHeight = grid->verticalHeader()->defaultSectionSize();
 
     ask.answerInput(QString::number(kIssue));
     QTest::mouseClick(page().cmmTouZhu(6), Qt::LeftButton);
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("开奖核对完成,结果请查看右边的操作提示！")});
+    // Every row takes the balls' height, and the rows lie where that height
+    // puts them.
+    const int ballHeight = grid->verticalHeader()->defaultSectionSize();
+    EXPECT_GT(ballHeight, plainHeight);
+    const int gridRows = page().gridModel().rowCount();
+    for (int r = 0; r < gridRows; ++r) {
+        EXPECT_EQ(grid->rowHeight(r), ballHeight) << r;
+        EXPECT_EQ(grid->rowViewportPosition(r) + grid->verticalHeader()->offset(), r * ballHeight) << r;
+    }
+    EXPECT_EQ(grid->verticalHeader()->length(), gridRows * ballHeight);
     EXPECT_TRUE(page().TextChaoZuoTip()->toPlainText().contains(
         QStringLiteral("开奖核对结果如下——\n\n中五个号： １ 注\n\n中四个号： １ 注")));
 
