@@ -160,7 +160,7 @@ void BetWorkflow::runAction(int index)
         if (!m_state.SessionEnding)
             ask.message(text, PromptIcon::Information);
         appendLog(text);
-        m_services.refreshGrid_RZ();
+        m_services.refreshGridOfRows(m_importTotal);
         break;
     }
     case 5:
@@ -202,7 +202,10 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
             return false;
         }
     }
-    m_services.refreshGrid_RZ();
+    if (issue == 0)
+        m_services.refreshGridOfRows(0);
+    else
+        m_services.refreshGrid_RZ();
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return true;
 }
@@ -285,7 +288,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     if (bets.empty())
         throw AppError(noBetText(path, options->layout, report));
     bool keepOld = true;
-    if (CombinationTable::countAll(Sql::mainDb()) > 0)
+    const int oldRows = CombinationTable::countAll(Sql::mainDb());
+    if (oldRows > 0)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     showBusyAtOnce(busy);
@@ -295,6 +299,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
         sayStopped(importStoppedText());
         return std::nullopt;
     }
+    m_importTotal = (keepOld ? oldRows : 0) + *n;
     // The old rows went in the same batch; the caller refreshes the grid once.
     if (!keepOld)
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));

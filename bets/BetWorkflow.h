@@ -107,4 +107,6 @@ private:
     OperationLog &m_log;
     FilterRun &m_run;
     int m_importOutOfRange = 0;
+    // The list's rows after the last import stored.
+    int m_importTotal = 0;
 };

@@ -26,12 +26,12 @@ BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent)
     m_columnList = columns.join(QLatin1Char(','));
 }
 
-void BetGridModel::refresh()
+void BetGridModel::refresh(std::optional<int> knownRows)
 {
     // Nothing changed since the rows were counted (a visit of the page): the
     // count and the windows held stand.
     const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (stamp && stamp == m_counted) {
+    if (stamp && stamp == m_counted && (!knownRows || *knownRows == m_count)) {
         beginResetModel();
         endResetModel();
         return;
@@ -40,7 +40,8 @@ void BetGridModel::refresh()
     bool seekable = false, counted = false;
     try {
         // SQLite counts the pages of the narrowest index, not the rows.
-        count = Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(0);
+        count = knownRows ? *knownRows
+                          : Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(0);
         // Two seeks, in the indexes of 期号 and of 序号.
         seekable = !Sql::scalarInt(Sql::mainDb(),
                                    QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号 IS NULL OR 序号 IS NULL LIMIT 1"));

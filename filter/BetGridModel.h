@@ -36,7 +36,9 @@ public:
     // Counts the table's rows again and forgets the rows held; the views read
     // what they show anew. A table that cannot be read leaves the model
     // empty, without a message.
-    void refresh();
+    // knownRows: the table's row count, when the caller knows it (an
+    // operation that just stored or deleted the rows); it is not counted.
+    void refresh(std::optional<int> knownRows = std::nullopt);
     // Rows currently held in memory.
     int cachedRows() const;
 

@@ -437,6 +437,8 @@ void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
 void MainWindow::loadHistoryGuoLu() { m_conditions->loadHistoryGuoLu(); }
 void MainWindow::refreshGrid_RZ() { m_bets->refreshGrid_RZ(); }
 
+void MainWindow::refreshGridOfRows(int rows) { m_bets->refreshGrid_RZ(rows); }
+
 void MainWindow::drawTiaoJianChart()
 {
     const TabStrip *tabs = m_conditions->TabStrip_TiaoJian();

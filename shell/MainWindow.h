@@ -150,6 +150,7 @@ public:
     QString conditionTipText(bool elsePage) const override;
     QStringList conditionTickedItems(bool elsePage) const override;
     void refreshGrid_RZ() override;
+    void refreshGridOfRows(int rows) override;
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
 

@@ -136,6 +136,14 @@ public:
 
     // Bet list grid.
     virtual void refreshGrid_RZ() {}
+    // The same, when the operation that changed the list knows how many rows
+    // it has now (an import, the whole list deleted): the table is not
+    // counted again.
+    virtual void refreshGridOfRows(int rows)
+    {
+        (void)rows;
+        refreshGrid_RZ();
+    }
 };
 
 // A MainServices that does nothing; logic run without a window uses it.

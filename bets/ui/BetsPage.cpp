@@ -117,10 +117,10 @@ BetsPage::~BetsPage() = default;
 
 void BetsPage::cmmTouZhu_Click(int index) { m_flow.cmmTouZhu_Click(index); }
 
-void BetsPage::refreshGrid_RZ()
+void BetsPage::refreshGrid_RZ(std::optional<int> knownRows)
 {
     const int before = m_model->rowCount();
-    m_model->refresh();
+    m_model->refresh(knownRows);
     // Rows came or went (an import, a list deleted, a run, keeping the
     // best): what reading, writing and deleting them took is given back to
     // the system. A visit of the page, which changed nothing, leaves it.

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class BetGridModel;
 class DrawnBallDelegate;
@@ -35,7 +36,8 @@ public:
     // import, delete, check against the draw).
     void cmmTouZhu_Click(int index);
     // Reads the combination table into the grid again.
-    void refreshGrid_RZ();
+    // knownRows: the list's row count when the caller knows it.
+    void refreshGrid_RZ(std::optional<int> knownRows = std::nullopt);
     // The random-pick window ("机 选" in the top strip).
     void cmm_jixuan_Click();
 

@@ -376,6 +376,17 @@ TEST_P(MainRoadOfIssues, FromTheShippedArchiveToARestart)
     EXPECT_EQ(betsOf(betIssue), best);
     EXPECT_EQ(bets->gridModel().rowCount(), 5);
     EXPECT_TRUE(allUnderTheIssue());
+    // Imported again beside the list, then in its place: the grid has the
+    // rows the table holds.
+    for (const PromptAnswer keep : {PromptAnswer::Yes, PromptAnswer::No}) {
+        ask.answerFile(exportFile);
+        ask.answerMessage(keep);
+        bets->cmmTouZhu(4)->click();
+        EXPECT_EQ(asked().size(), 3);
+        EXPECT_EQ(bets->gridModel().rowCount(), scalarInt(QStringLiteral("SELECT count(*) FROM 日志表")));
+        EXPECT_EQ(bets->gridModel().rowCount(), keep == PromptAnswer::Yes ? 10 : 5);
+    }
+    EXPECT_EQ(betsOf(betIssue), best);
     onDialog = nullptr;
 
     // ---- The coming draw typed in: it is the first bet.
