@@ -291,7 +291,9 @@ TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         EXPECT_TRUE(storedDraws().empty());
         QTRY_VERIFY(server.closedConnections() > closedBefore);
-        EXPECT_LT(server.bytesSent() - sentBefore, 2 * kMaxPageBytes) << "the page was read to its end";
+        // Loopback socket buffers take megabytes the reader never asked for
+        // before the server sees the close; a page read to its end took all.
+        EXPECT_LT(server.bytesSent() - sentBefore, huge.size()) << "the page was read to its end";
     }
 }
 
