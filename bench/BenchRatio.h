@@ -113,12 +113,9 @@ inline std::vector<double> ratiosOf(const std::vector<double> &work, const std::
     return ratios;
 }
 
-// The counters work_ms, bare_ms (the means), ratio (the median over the
-// repetitions), ratio_min and ratio_max of a benchmark that timed its work
-// and the bare work in each repetition, kept under name for the table at
-// the end.
-inline void reportRatio(benchmark::State &state, const std::string &name, const std::vector<double> &work,
-                        const std::vector<double> &bare)
+// The means of the work's and the bare work's repetitions, with the ratio of
+// each repetition.
+inline BenchTimes timesOf(const std::vector<double> &work, const std::vector<double> &bare)
 {
     double workTotal = 0, bareTotal = 0;
     for (double w : work)
@@ -126,7 +123,17 @@ inline void reportRatio(benchmark::State &state, const std::string &name, const 
     for (double b : bare)
         bareTotal += b;
     const double n = double(std::max<std::size_t>(work.size(), 1));
-    BenchTimes t{workTotal / n, bareTotal / n, ratiosOf(work, bare)};
+    return {workTotal / n, bareTotal / n, ratiosOf(work, bare)};
+}
+
+// The counters work_ms, bare_ms (the means), ratio (the median over the
+// repetitions), ratio_min and ratio_max of a benchmark that timed its work
+// and the bare work in each repetition, kept under name for the table at
+// the end.
+inline void reportRatio(benchmark::State &state, const std::string &name, const std::vector<double> &work,
+                        const std::vector<double> &bare)
+{
+    BenchTimes t = timesOf(work, bare);
     const RatioSpread s = t.spread();
     state.counters["work_ms"] = 1000 * t.work;
     state.counters["bare_ms"] = 1000 * t.bare;

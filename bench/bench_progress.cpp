@@ -196,14 +196,7 @@ void windowVsAlone(benchmark::State &state, const std::string &name, Reset reset
     windowRuns.clear();
     logicRuns.clear();
     timeAgainstBare(state, name, window, logic, settle);
-    double windowTotal = 0, logicTotal = 0;
-    for (double t : windowRuns)
-        windowTotal += t;
-    for (double t : logicRuns)
-        logicTotal += t;
-    const double n = double(std::max<std::size_t>(windowRuns.size(), 1));
-    benchRatios()[name + " (until the click returns)"] = {windowTotal / n, logicTotal / n,
-                                                          ratiosOf(windowRuns, logicRuns)};
+    benchRatios()[name + " (until the click returns)"] = timesOf(windowRuns, logicRuns);
 }
 
 void BM_FilterRun(benchmark::State &state)

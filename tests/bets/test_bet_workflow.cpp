@@ -113,6 +113,8 @@ protected:
     OperationLog m_log;
     FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
     BetWorkflow m_flow{m_state, m_services, m_view, m_log, m_run};
+
+    std::vector<StoredBet> twoBetsAndAFileOf3000();
 };
 
 TEST_F(BetWorkflowTest, ReadingAnAnswer)
@@ -489,17 +491,26 @@ TEST_F(BetWorkflowTest, AFileWithoutABetIsAFailedImportBeforeAnyQuestion)
     }
 }
 
-TEST_F(BetWorkflowTest, AStoppedImportLeavesTheListAsItWas)
+// Two stored bets of kIssue and a file of 3,000 bets for the next issue
+// ("bets.txt" in the program folder), chosen as the import's layout; gives
+// the bets stored.
+std::vector<StoredBet> BetWorkflowTest::twoBetsAndAFileOf3000()
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
     addBet(kIssue, 2, {7, 8, 9, 10, 11});
-    const std::vector<StoredBet> before = bets();
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += "01 02 03 04 06\r\n";
-    writeFileBytes(file, bytes);
+    writeFileBytes(m_env.paths().inProgramDir(QStringLiteral("bets.txt")), bytes);
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
+    return bets();
+}
+
+TEST_F(BetWorkflowTest, AStoppedImportLeavesTheListAsItWas)
+{
+    const std::vector<StoredBet> before = twoBetsAndAFileOf3000();
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QByteArray bytes = readFileBytes(file);
 
     const struct {
         const char *name;
@@ -612,15 +623,9 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
 TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
 {
     TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
-    addBet(kIssue, 1, {1, 2, 3, 4, 5});
-    addBet(kIssue, 2, {7, 8, 9, 10, 11});
-    const std::vector<StoredBet> before = bets();
+    const std::vector<StoredBet> before = twoBetsAndAFileOf3000();
     const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
-    QByteArray bytes;
-    for (int i = 0; i < 3000; ++i)
-        bytes += "01 02 03 04 06\r\n";
-    writeFileBytes(file, bytes);
-    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
+    const QByteArray bytes = readFileBytes(file);
 
     const struct {
         const char *name;
