@@ -24,8 +24,8 @@ inline void bareImport(const QString &file, qint64 issue)
 }
 
 // The floor of the keep-best: the rows and the ten draws before the issue
-// read, every row scored and the best chosen in memory, then the kept rows
-// marked and the others deleted in one transaction.
+// read, every row scored and the best chosen in memory, then the others
+// deleted and the rows left marked, in one transaction.
 inline void bareKeepBest(qint64 issue, qint64 topN)
 {
     struct Scored {
@@ -65,17 +65,21 @@ inline void bareKeepBest(qint64 issue, qint64 topN)
     const size_t cutAt = size_t(std::min<qint64>(std::max<qint64>(topN, 1), qint64(rows.size()))) - 1;
     std::nth_element(rows.begin(), rows.begin() + qsizetype(cutAt), rows.end());
     const Scored cut = rows[cutAt];
-    std::vector<qint64> kept;
+    std::vector<qint64> kept, dropped;
     for (const Scored &r : rows)
-        if (!(cut < r))
-            kept.push_back(r.id);
+        (cut < r ? dropped : kept).push_back(r.id);
     bareExec("BEGIN");
-    {
-        BareStatement mark("UPDATE 日志表 SET 临时数据=? WHERE ID=?");
-        for (qint64 id : kept)
-            mark.bind(1, BetScoring::kKept).bind(2, id).run();
+    // The smaller side named: the dropped rows one by one, or the kept ones
+    // and the rest of the issue deleted in one statement.
+    if (dropped.size() <= kept.size()) {
+        BareStatement drop("DELETE FROM 日志表 WHERE ID=?");
+        for (qint64 id : dropped)
+            drop.bind(1, id).run();
+    } else {
+        bareDeleteRowsBut(issue, kept);
     }
-    bareDeleteRowsBut(issue, kept);
+    // What stays of the issue is what is kept: marked in one statement.
+    BareStatement("UPDATE 日志表 SET 临时数据=? WHERE 期号=?").bind(1, BetScoring::kKept).bind(2, issue).run();
     bareExec("COMMIT");
 }
 
