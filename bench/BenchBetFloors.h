@@ -23,15 +23,20 @@ inline void bareImport(const QString &file, qint64 issue)
     storeBetRows(issue, bets);
 }
 
-// The floor of the keep-best: the rows and the ten draws before the issue
-// read, every row scored and the best chosen in memory, then the others
-// deleted and the rows left marked, in one transaction.
+// The floor of the keep-best: the rows of the issue (in ID order) and the
+// ten draws before it read, every row scored and the cut chosen in memory;
+// then, in one transaction, each stretch of rows that goes (neighbours in ID
+// order) deleted by one statement and the rows left marked by one. No more
+// than that outcome needs: no row written twice, no row named on its own.
 inline void bareKeepBest(qint64 issue, qint64 topN)
 {
     struct Scored {
-        qint64 score, seq, id;
-        bool operator<(const Scored &o) const { return score != o.score ? score < o.score : seq < o.seq; }
+        qint64 id;
+        qint32 seq;
+        qint16 score;
     };
+    // Score and 序号 in one number, in their order.
+    const auto keyOf = [](const Scored &r) { return (qint64(r.score) << 32) | qint64(quint32(r.seq) ^ 0x80000000u); };
     BetScoring::Window window;
     {
         BareStatement read("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 10");
@@ -51,32 +56,39 @@ inline void bareKeepBest(qint64 issue, qint64 topN)
     const BetScoring::Vector reference = BetScoring::referenceVector(window);
     std::vector<Scored> rows;
     {
-        BareStatement read("SELECT ID,序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=?");
+        BareStatement read("SELECT ID,序号,号码1,号码2,号码3,号码4,号码5 FROM 日志表 WHERE 期号=? ORDER BY ID");
         read.bind(1, issue);
         while (read.next()) {
             const std::array<int, 5> numbers{int(read.integer(2)), int(read.integer(3)), int(read.integer(4)),
                                              int(read.integer(5)), int(read.integer(6))};
-            rows.push_back({BetScoring::score(window, reference, numbers), read.integer(1), read.integer(0)});
+            rows.push_back({read.integer(0), qint32(read.integer(1)),
+                            qint16(BetScoring::score(window, reference, numbers))});
         }
     }
     if (rows.empty())
         return;
     // The topN-th row by (score, 序号) sets the cut; rows equal to it on both keys come along.
+    std::vector<qint64> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = keyOf(rows[i]);
     const size_t cutAt = size_t(std::min<qint64>(std::max<qint64>(topN, 1), qint64(rows.size()))) - 1;
-    std::nth_element(rows.begin(), rows.begin() + qsizetype(cutAt), rows.end());
-    const Scored cut = rows[cutAt];
-    std::vector<qint64> kept, dropped;
-    for (const Scored &r : rows)
-        (cut < r ? dropped : kept).push_back(r.id);
+    std::nth_element(keys.begin(), keys.begin() + qsizetype(cutAt), keys.end());
+    const qint64 cut = keys[cutAt];
     bareExec("BEGIN");
-    // The smaller side named: the dropped rows one by one, or the kept ones
-    // and the rest of the issue deleted in one statement.
-    if (dropped.size() <= kept.size()) {
-        BareStatement drop("DELETE FROM 日志表 WHERE ID=?");
-        for (qint64 id : dropped)
-            drop.bind(1, id).run();
-    } else {
-        bareDeleteRowsBut(issue, kept);
+    {
+        BareStatement drop("DELETE FROM 日志表 WHERE 期号=? AND ID BETWEEN ? AND ?");
+        drop.bind(1, issue);
+        for (size_t i = 0; i < rows.size();) {
+            if (keyOf(rows[i]) <= cut) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end + 1 < rows.size() && keyOf(rows[end + 1]) > cut)
+                ++end;
+            drop.bind(2, rows[i].id).bind(3, rows[end].id).run();
+            i = end + 1;
+        }
     }
     // What stays of the issue is what is kept: marked in one statement.
     BareStatement("UPDATE 日志表 SET 临时数据=? WHERE 期号=?").bind(1, BetScoring::kKept).bind(2, issue).run();

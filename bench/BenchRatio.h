@@ -508,7 +508,7 @@ inline void copyBytesBy(CopyWay way, int in, off_t inAt, int out, off_t outAt, o
 
 // The unpack's floor: both members of an archive (the two lengths, member 1,
 // member 2) copied from where they lie in it into files of their own, not
-// flushed; by the kernel, or through a buffer (fasterUnpackWay chooses).
+// flushed; by the kernel, or through a buffer.
 inline void bareUnpack(const QString &archive, const QString &to1, const QString &to2, CopyWay way = CopyWay::Kernel)
 {
     const int in = bareOpenToRead(archive);
@@ -528,25 +528,27 @@ inline void bareUnpack(const QString &archive, const QString &to1, const QString
     ::close(in);
 }
 
-// The faster way of the unpack's floor on this machine, chosen at the first
-// call: each way run three times, alternately; the one of the smaller median.
-// Later calls copy one way only, as the work copies once (two copies would
-// leave twice the pages for the disk to take).
-inline CopyWay fasterUnpackWay(const QString &archive, const QString &to1, const QString &to2)
+// A floor that copies its bytes one way or the other, run both ways one after
+// the other (which goes first alternates from call to call): the seconds of
+// the faster. Which way is faster changes with the load of the moment, so it
+// is chosen in each repetition, not once before the timing. Both ways write
+// the same new files (the second replaces the first's, whose pages are
+// dropped with it), so the disk is left one copy's pages, as by the work.
+template <typename Floor>
+double fasterWaySeconds(Floor floor)
 {
-    static const CopyWay chosen = [&] {
-        std::vector<double> kernel, buffered;
-        for (int i = 0; i < 3; ++i) {
-            for (CopyWay way : {CopyWay::Kernel, CopyWay::Buffered}) {
-                const auto t0 = std::chrono::steady_clock::now();
-                bareUnpack(archive, to1, to2, way);
-                (way == CopyWay::Kernel ? kernel : buffered)
-                    .push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-            }
-        }
-        return spreadOf(buffered).median < spreadOf(kernel).median ? CopyWay::Buffered : CopyWay::Kernel;
-    }();
-    return chosen;
+    static bool kernelFirst = true;
+    const CopyWay order[2] = {kernelFirst ? CopyWay::Kernel : CopyWay::Buffered,
+                              kernelFirst ? CopyWay::Buffered : CopyWay::Kernel};
+    kernelFirst = !kernelFirst;
+    double fastest = 0;
+    for (int i = 0; i < 2; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        floor(order[i]);
+        const double t = secondsSince(t0);
+        fastest = i == 0 ? t : std::min(fastest, t);
+    }
+    return fastest;
 }
 
 // PRAGMA quick_check of a database file on a read-only connection of its own.
@@ -576,8 +578,8 @@ inline void bareVacuumInto(const QString &from, const QString &to)
 }
 
 // The start's file floor, each part timed on its own: what the start must do
-// with files (both members of the archive unpacked the faster way,
-// fasterUnpackWay's, the database copied for the next start, and one VACUUM
+// with files (both members of the archive unpacked, the faster of the two
+// ways of this call, the database copied to the disk for the next start, and one VACUUM
 // INTO of it), and the quick check of the database, which the start runs
 // beside them; the floor is the longer of the two. The files are written
 // into scratchDir.
@@ -590,12 +592,11 @@ inline StartFloor bareStartFloor(const QString &archive, const QString &scratchD
 {
     const QString db = scratchDir + QStringLiteral("/floor.db"), second = scratchDir + QStringLiteral("/floor.ico");
     StartFloor floor;
-    const CopyWay way = fasterUnpackWay(archive, db, second);
+    floor.files = fasterWaySeconds([&](CopyWay way) { bareUnpack(archive, db, second, way); });
     auto t0 = std::chrono::steady_clock::now();
-    bareUnpack(archive, db, second, way);
-    bareCopyFile(db, scratchDir + QStringLiteral("/floor-copy.db"), false);
+    bareCopyFile(db, scratchDir + QStringLiteral("/floor-copy.db"), true);  // the copy reaches the disk
     bareVacuumInto(db, scratchDir + QStringLiteral("/floor-vacuum.db"));
-    floor.files = secondsSince(t0);
+    floor.files += secondsSince(t0);
     t0 = std::chrono::steady_clock::now();
     floor.sound = bareQuickCheck(db);
     floor.check = secondsSince(t0);

@@ -1,9 +1,9 @@
 // The data archive and the file work of the start and the exit, each timed
 // against its floor, alternately in the same run. Where the members of the
 // archive lie 8 bytes past a page start, the kernel's copy (copy_file_range)
-// goes page by page and a copy through a buffer may be faster; so every
-// floor that copies them times both ways before the timing and takes the
-// faster (its label names it):
+// goes page by page and a copy through a buffer may be faster, and which one
+// is changes with the load of the moment; so every floor that copies them
+// runs both ways in each repetition and counts the faster (fasterWaySeconds):
 //  - pack (flushed to the disk) against the same archive bytes (the 8-byte
 //    header, then both members) written into a new file by the kernel, or
 //    with its space taken first and through a buffer, plus one fdatasync;
@@ -49,7 +49,7 @@ constexpr qint64 kSize = 100 * 1024 * 1024;
 // written into a new file and flushed; by the kernel (copy_file_range), or
 // with the file's space taken first (fallocate) and the members copied
 // through a buffer, the faster where the members lie 8 bytes past a page
-// start (fasterWay chooses).
+// start (fasterWaySeconds runs both).
 void barePack(const QString &member1, const QString &member2, const QString &to, CopyWay way)
 {
     const int in1 = bareOpenToRead(member1), in2 = bareOpenToRead(member2), out = bareNewFile(to);
@@ -70,26 +70,6 @@ void barePack(const QString &member1, const QString &member2, const QString &to,
     ::close(in2);
     ::close(out);
 }
-
-// The faster of the two ways of a floor on this machine: each run five
-// times, alternately, before the timing; the one of the smaller median.
-// Choosing once keeps each repetition of the floor to one copy, as the work
-// makes one (two copies would leave twice the pages for the disk to take).
-template <typename Floor>
-CopyWay fasterWay(Floor floor)
-{
-    std::vector<double> kernel, buffered;
-    for (int i = 0; i < 5; ++i) {
-        for (CopyWay way : {CopyWay::Kernel, CopyWay::Buffered}) {
-            const auto t0 = std::chrono::steady_clock::now();
-            floor(way);
-            (way == CopyWay::Kernel ? kernel : buffered).push_back(secondsSince(t0));
-        }
-    }
-    return spreadOf(buffered).median < spreadOf(kernel).median ? CopyWay::Buffered : CopyWay::Kernel;
-}
-
-const char *nameOf(CopyWay way) { return way == CopyWay::Kernel ? "kernel copy" : "fallocate + buffered copy"; }
 
 void bufferedFileCopy(const QString &from, const QString &to)
 {
@@ -165,10 +145,9 @@ void BM_PackVsLeastFloor(benchmark::State &state)
     barePack(f.db, f.icon, f.copy, CopyWay::Kernel);
     if (!sameBytes(state, {{f.archive, f.copy}, {f.archive, f.copy2}}))
         return;
-    const CopyWay way = fasterWay([&](CopyWay w) { barePack(f.db, f.icon, f.copy, w); });
-    state.SetLabel(std::string("floor: ") + nameOf(way));
-    timeAgainstBare(state, "pack / the faster of (kernel copy, fallocate + buffered copy) + fdatasync", work,
-                    [&] { barePack(f.db, f.icon, f.copy, way); });
+    timeAgainstBare(state, "pack / the faster of (kernel copy, fallocate + buffered copy) + fdatasync", work, [&] {
+        return FloorSeconds{fasterWaySeconds([&](CopyWay w) { barePack(f.db, f.icon, f.copy, w); })};
+    });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
@@ -189,10 +168,11 @@ void BM_UnpackVsLeastFloor(benchmark::State &state)
         if (!sameBytes(state, {{f.out1, f.copy}, {f.out2, f.copy2}, {f.db, f.copy}}))
             return;
     }
-    const CopyWay way = fasterWay([&](CopyWay w) { bareUnpack(f.archive, f.copy, f.copy2, w); });
-    state.SetLabel(std::string("floor: ") + (way == CopyWay::Kernel ? "kernel copy" : "buffered copy"));
     timeAgainstBare(state, "unpack / the faster of (kernel copy, buffered copy) of the members from the archive",
-                    work, [&] { bareUnpack(f.archive, f.copy, f.copy2, way); });
+                    work, [&] {
+                        return FloorSeconds{
+                            fasterWaySeconds([&](CopyWay w) { bareUnpack(f.archive, f.copy, f.copy2, w); })};
+                    });
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
@@ -244,11 +224,13 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
         return;
     }
     wd.removeReplacedArchives();
-    const CopyWay way = fasterWay(
-        [&](CopyWay w) { barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup, w); });
-    bareCopyFile(floorBackup, floorArchive, true);
-    if (!sameBytes(state, {{a.paths.exitArchiveFile(), floorBackup}, {a.paths.dataArchiveFile(), floorArchive}}))
-        return;
+    // Both ways of the floor leave them.
+    for (CopyWay way : {CopyWay::Kernel, CopyWay::Buffered}) {
+        barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup, way);
+        bareCopyFile(floorBackup, floorArchive, true);
+        if (!sameBytes(state, {{a.paths.exitArchiveFile(), floorBackup}, {a.paths.dataArchiveFile(), floorArchive}}))
+            return;
+    }
     std::vector<double> exits, floors, checks, packs;
     bool exitFirst = false;
     for (auto _ : state) {
@@ -272,10 +254,11 @@ void BM_ExitVsCheckOrPackFloor(benchmark::State &state)
         if (!bareQuickCheck(a.paths.workingDatabase()))
             state.SkipWithError("the working database fails the check");
         const double check = secondsSince(t0);
+        double pack = fasterWaySeconds(
+            [&](CopyWay w) { barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup, w); });
         t0 = std::chrono::steady_clock::now();
-        barePack(a.paths.workingDatabase(), a.paths.archiveSecondMember(), floorBackup, way);
         bareCopyFile(floorBackup, floorArchive, true);
-        const double pack = secondsSince(t0);
+        pack += secondsSince(t0);
         if (!exitFirst)
             timeExit();
         exitFirst = !exitFirst;

@@ -1,24 +1,34 @@
 // A shop's big bet list through the real main window (offscreen, on the bets
 // tab): 3,000,000 bets on a 300,000-draw history, one tour after another:
 //  - the import of the bet text file (the button's path: file, options,
-//    question, read, store, log, grid);
+//    question, read, store, box, log, grid);
 //  - a visit of the bets tab (from the history tab);
+//  - drags of the grid's scroll thumb to forty places, at once after the
+//    visit;
 //  - keeping the best nine tenths of the list;
 //  - the check against the issue's draw;
 //  - the export with the text window, until the window has found every line,
 //    and the text window alone with the exported file (its floor: the
 //    file read and its line ends counted);
-//  - the deletion of the whole list ("全部删除").
+//  - a deletion of the whole list stopped a third of the way ("全部删除",
+//    then 停止), up to its box;
+//  - the deletion of the whole list.
 // Each tour's floor (the least work leaving the same rows, straight on
-// SQLite: the import, keep-best and check floors of bench_bets, the count
-// and first rows of the grid for the visit, the rows written out as text and
-// read back for the export, one DELETE) runs in the same iteration, which of
-// the two goes first alternating.
-// Printed for each operation: the longest interval in which the event loop
-// did not turn (min / median / max over the tours; goal 0.1 s), its ratio
-// to its floor and the peak memory while it ran; then the peak memory of the
-// window's tours (goal under 500 MB) and the memory once the list is deleted
-// and the text window closed (goal under 150 MB).
+// SQLite: the import, keep-best and check floors of bench_bets, the look at
+// whether the list changed for the visit, the rows written out as text and read back
+// for the export, one DELETE) runs in the same iteration, which of the two
+// goes first alternating.
+// Each operation's outcome is checked: the rows imported, every row's hits
+// and the tallies the log gives against a count made here, the rows kept
+// against the floor's, the lines exported against the rows, a stopped
+// deletion deleting nothing, and the list gone after the deletion.
+// Printed for each operation, over the tours (min / median / max; goal 0.1 s
+// on both): the longest stretch in which the event loop did not turn, by the
+// wall clock, and the most CPU time the main thread spent in one such
+// stretch (CLOCK_THREAD_CPUTIME_ID, which a loaded machine does not swell);
+// its ratio to its floor and the peak memory while it ran; then the peak
+// memory of the window's tours (goal under 500 MB) and the memory once the
+// list is deleted and the text window closed (goal under 150 MB).
 // The sizes are settable: PRAVIK_BENCH_BETS (default 3000000),
 // PRAVIK_BENCH_DRAWS (default 300000), PRAVIK_BENCH_TOURS (default 3).
 #include "BenchBetFile.h"
@@ -27,8 +37,10 @@
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
+#include "bets/BetCheck.h"
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
+#include "filter/BetGridModel.h"
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
@@ -39,10 +51,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -64,8 +82,8 @@ const std::size_t kBets = sizeFromEnv("PRAVIK_BENCH_BETS", 3000000);
 const std::size_t kDraws = sizeFromEnv("PRAVIK_BENCH_DRAWS", 300000);
 const int kTours = int(sizeFromEnv("PRAVIK_BENCH_TOURS", 3));
 
-const char *const kOperations[] = {"import", "tab visit", "keep best", "check", "export with the text window",
-                                   "the text window alone", "delete"};
+const char *const kOperations[] = {"import", "tab visit", "thumb drag", "keep best", "check",
+                                   "export with the text window", "the text window alone", "stopped delete", "delete"};
 
 // Memory of the process from /proc/self/status, in MB: VmRSS now, VmHWM the peak.
 double statusMb(const char *field)
@@ -85,8 +103,16 @@ void resetPeak()
     clear << "5";
 }
 
-// The longest time the event loop did not turn, by a timer that fires at
-// every turn.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The stretches between two turns of the event loop, by a timer that fires
+// at every turn: the longest by the wall clock, and the most CPU time the
+// main thread spent in one.
 class LoopProbe {
 public:
     LoopProbe()
@@ -98,27 +124,33 @@ public:
     {
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuSeconds();
         m_longest = 0;
+        m_mostCpu = 0;
         m_timer.start();
     }
-    // Seconds.
-    double stop()
+    // Seconds: the longest stretch, and the most CPU in one.
+    std::pair<double, double> stop()
     {
         tick();
         m_timer.stop();
-        return double(m_longest) / 1e9;
+        return {double(m_longest) / 1e9, m_mostCpu};
     }
 
 private:
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const double cpu = threadCpuSeconds();
         m_longest = std::max(m_longest, now - m_last);
+        m_mostCpu = std::max(m_mostCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0, m_longest = 0;
+    double m_lastCpu = 0, m_mostCpu = 0;
 };
 
 // The page's questions without a person: the bet file, the issue, how many
@@ -127,7 +159,16 @@ struct BenchPrompter : SilentPrompter {
     QString file;
     qint32 issue = 0;
     qint64 keep = 0;
+    QStringList said;
+    qint64 rowsWhenStopSaid = -1;
     QString fileDialog(const FileDialogRequest &) override { return file; }
+    PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
+    {
+        said << text;
+        if (text == BetWorkflow::deleteStoppedText())
+            rowsWhenStopSaid = bareScalar("SELECT count(*) FROM 日志表");
+        return SilentPrompter::message(text, icon, buttons, title);
+    }
     QString input(const QString &prompt, const QString &, const QString &, bool *cancelled) override
     {
         if (cancelled)
@@ -192,15 +233,56 @@ struct Stage {
 
 std::unique_ptr<Stage> g_stage;
 
-// Per operation: the longest stall of each tour, the seconds of the
-// window's work and of the floor over all tours, and the highest peak of
-// memory while it ran.
-std::map<std::string, std::vector<double>> g_stalls;
+// Per operation: the longest stall of each tour and the most CPU in one
+// stall, the seconds of the window's work and of the floor over all tours,
+// and the highest peak of memory while it ran.
+std::map<std::string, std::vector<double>> g_stalls, g_stallCpu;
 std::map<std::string, BenchTimes> g_times;
 // Each tour's seconds of the window's work and of its floor, in tour order.
 std::map<std::string, std::vector<double>> g_workSeconds, g_floorSeconds;
 std::map<std::string, double> g_opPeakMb;
 double g_peakMb = 0, g_afterMb = 0, g_beforeMb = 0;
+// Outcomes that were not what they should be.
+QStringList g_faults;
+// The rows left by the window's keep-best and by its floor, tour by tour.
+std::vector<qint64> g_keptByWindow, g_keptByFloor;
+
+void expectEqual(const char *what, qint64 got, qint64 want)
+{
+    if (got != want)
+        g_faults << QStringLiteral("%1: %2, not %3").arg(QString::fromUtf8(what)).arg(got).arg(want);
+}
+
+// Every row's hits and the tallies the log gives, against a count made here.
+void checkTheCheck(Stage &s)
+{
+    BareStatement draw("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?");
+    draw.bind(1, s.issue);
+    if (!draw.next()) {
+        g_faults << QStringLiteral("check: no draw");
+        return;
+    }
+    std::array<bool, 12> drawn{};
+    for (int p = 0; p < 5; ++p)
+        drawn[size_t(draw.integer(p))] = true;
+    BareStatement rows("SELECT 号码1,号码2,号码3,号码4,号码5,买中个数 FROM 日志表 WHERE 期号=?");
+    rows.bind(1, s.issue);
+    qint64 wrong = 0;
+    BetCheckResult tally;
+    while (rows.next()) {
+        int hits = 0;
+        for (int p = 0; p < 5; ++p)
+            hits += drawn[size_t(rows.integer(p))];
+        wrong += rows.integer(5) != hits;
+        tally.fiveHits += hits == 5;
+        tally.fourHits += hits == 4;
+    }
+    expectEqual("check: rows with other hits", wrong, 0);
+    if (!s.page().operationLog().text().endsWith(BetCheck::logEntry(tally)))
+        g_faults << QStringLiteral("check: the log's tallies are not %1 and %2").arg(tally.fiveHits).arg(tally.fourHits);
+}
+
+qint64 issueRows(const Stage &s) { return bareScalar("SELECT count(*) FROM 日志表 WHERE 期号=?", {s.issue}); }
 
 QList<TextWindow *> textWindows()
 {
@@ -225,7 +307,9 @@ void throughWindow(const char *name, Op op)
     QApplication::processEvents();
     g_times[name].work += double(t.nsecsElapsed()) / 1e9;
     g_workSeconds[name].push_back(double(t.nsecsElapsed()) / 1e9);
-    g_stalls[name].push_back(probe.stop());
+    const auto [stall, cpu] = probe.stop();
+    g_stalls[name].push_back(stall);
+    g_stallCpu[name].push_back(cpu);
     g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
     g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
 }
@@ -258,11 +342,28 @@ void windowTour(Stage &s)
 {
     s.window->selectTopTab(3);
     throughWindow("import", [&s] { s.page().cmmTouZhu_Click(4); });
+    expectEqual("import: rows", bareScalar("SELECT count(*) FROM 日志表"), qint64(kBets));
     s.window->selectTopTab(0);
     QApplication::processEvents();
     throughWindow("tab visit", [&s] { s.window->selectTopTab(3); });
+    // The thumb dragged at once, to forty places all over the list.
+    throughWindow("thumb drag", [&s] {
+        QTableView *grid = s.page().TDBGrid_RZ();
+        QScrollBar *bar = grid->verticalScrollBar();
+        std::mt19937 rng(5);
+        for (int i = 0; i < 40; ++i) {
+            bar->setValue(int(rng() % unsigned(bar->maximum() + 1)));
+            QApplication::processEvents();
+        }
+        const QModelIndex top = grid->indexAt(QPoint(1, 1));
+        if (!top.isValid() || !s.page().gridModel().value(top.row(), BetGridModel::QiHao).isValid())
+            g_faults << QStringLiteral("thumb drag: no row in view");
+        bar->setValue(0);
+    });
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
+    g_keptByWindow.push_back(issueRows(s));
     throughWindow("check", [&s] { s.page().cmmTouZhu_Click(6); });
+    checkTheCheck(s);
     throughWindow("export with the text window", [&s] {
         s.page().cmmTouZhu_Click(3);
         for (TextWindow *t : textWindows())
@@ -270,6 +371,10 @@ void windowTour(Stage &s)
                 QApplication::processEvents();
     });
     closeTextWindows();
+    {
+        const std::string text = bareReadFile(s.page().workflow().exportPath());
+        expectEqual("export: lines", std::count(text.begin(), text.end(), '\n'), issueRows(s));
+    }
     // The window's part of the export on its own: the exported text shown,
     // until every line was found.
     {
@@ -281,6 +386,27 @@ void windowTour(Stage &s)
         });
         closeTextWindows();
     }
+    // Stopped a third of the way: nothing deleted, and the box says so.
+    {
+        const qint64 before = bareScalar("SELECT count(*) FROM 日志表");
+        QTimer stopper;
+        stopper.setInterval(10);
+        QObject::connect(&stopper, &QTimer::timeout, [&s] {
+            const QProgressBar *bar = s.page().ProgressBar_TouZu_Busy();
+            if (bar->isVisible() && bar->maximum() > 0 && bar->value() > bar->maximum() / 3)
+                emit s.page().cmm_stop()->pressed();
+        });
+        s.prompter.said.clear();
+        throughWindow("stopped delete", [&s, &stopper] {
+            stopper.start();
+            s.page().cmmTouZhu_Click(5);
+            stopper.stop();
+        });
+        expectEqual("stopped delete: rows", bareScalar("SELECT count(*) FROM 日志表"), before);
+        if (!s.prompter.said.contains(BetWorkflow::deleteStoppedText()))
+            g_faults << QStringLiteral("stopped delete: not said");
+        expectEqual("stopped delete: rows when said", s.prompter.rowsWhenStopSaid, before);
+    }
     throughWindow("delete", [&s] { s.page().cmmTouZhu_Click(5); });
 }
 
@@ -288,10 +414,14 @@ void floorTour(Stage &s)
 {
     floorOf("import", [&s] { bareImport(s.betFile, s.issue); });
     floorOf("tab visit", [] {
-        benchmark::DoNotOptimize(bareScalar("SELECT count(*) FROM 日志表"));
-        benchmark::DoNotOptimize(bareSum("SELECT * FROM 日志表 ORDER BY 期号,序号,ID LIMIT 256", {}));
+        // Nothing changed since the import told the grid its rows: the visit
+        // need only learn that (the rows on screen are held).
+        benchmark::DoNotOptimize(sqlite3_total_changes64(sqliteHandle()));
+        benchmark::DoNotOptimize(bareScalar("PRAGMA data_version"));
+        benchmark::DoNotOptimize(bareScalar("PRAGMA schema_version"));
     });
     floorOf("keep best", [&s] { bareKeepBest(s.issue, qint64(kBets - kBets / 10)); });
+    g_keptByFloor.push_back(issueRows(s));
     floorOf("check", [&s] { benchmark::DoNotOptimize(bareCheck(s.issue)); });
     floorOf("export with the text window", [&s] {
         // The rows written out as lines of text, and the file read back.
@@ -341,29 +471,42 @@ void BM_BigBetTour(benchmark::State &state)
         floorFirst = !floorFirst;
         if (bareScalar("SELECT count(*) FROM 日志表") != 0)
             state.SkipWithError("the list was not deleted");
+        if (!g_faults.isEmpty())
+            state.SkipWithError(qPrintable(g_faults.first()));
     }
 }
+
+// min / median / max of the values.
+RatioSpread spreadOfValues(const std::vector<double> &v) { return spreadOf(v); }
 
 void report()
 {
     std::printf("%zu bets, %zu draws, %d tours\n", kBets, kDraws, kTours);
-    std::printf("longest interval without an event loop turn, s (min / median / max; goal 0.1), ratio to floor "
-                "(min / median / max):\n");
+    std::printf("the longest stretch without a turn of the event loop, s, and the most main-thread CPU in one "
+                "stretch, s (min / median / max; goal 0.1 on both); ratio to the floor (min / median / max):\n");
     for (const char *name : kOperations) {
-        std::vector<double> v = g_stalls[name];
+        const std::vector<double> &v = g_stalls[name];
         if (v.empty())
             continue;
-        std::sort(v.begin(), v.end());
+        const RatioSpread wall = spreadOfValues(v), cpu = spreadOfValues(g_stallCpu[name]);
         const std::vector<double> &work = g_workSeconds[name], &bare = g_floorSeconds[name];
         for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
             g_times[name].ratios.push_back(work[i] / bare[i]);
-        const RatioSpread r = g_times[name].spread();
-        std::printf("  %-30s %.3f / %.3f / %.3f   ratio %.2f / %.2f / %.2f   peak %.0f MB\n", name, v.front(),
-                    v[v.size() / 2], v.back(), r.min, r.median, r.max, g_opPeakMb[name]);
+        std::printf("  %-28s wall %.3f / %.3f / %.3f   cpu %.3f / %.3f / %.3f", name, wall.min, wall.median, wall.max,
+                    cpu.min, cpu.median, cpu.max);
+        if (!bare.empty()) {
+            const RatioSpread r = g_times[name].spread();
+            std::printf("   ratio %.2f / %.2f / %.2f", r.min, r.median, r.max);
+        }
+        std::printf("   peak %.0f MB\n", g_opPeakMb[name]);
     }
     std::printf("memory before the tours: %.0f MB\n", g_beforeMb);
     std::printf("peak memory of the window's tours: %.0f MB (goal under 500)\n", g_peakMb);
     std::printf("memory with the list deleted and the text window closed: %.0f MB (goal under 150)\n", g_afterMb);
+    if (g_keptByWindow != g_keptByFloor)
+        g_faults << QStringLiteral("keep best: the rows kept differ from the floor's");
+    std::printf("outcomes: %s\n", g_faults.isEmpty() ? "all as counted here"
+                                                     : qPrintable(g_faults.join(QStringLiteral("; "))));
 }
 
 }  // namespace

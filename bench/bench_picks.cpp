@@ -2,8 +2,8 @@
 // pick tip) and a tick in a value list (store the row, rebuild the range
 // tip), each against its floor, timed alternately in the same run on a
 // working database that holds a 300,000-draw history: for the click, the
-// pick read, the new one written and the picks counted in one query for the
-// tip; for the tick, the row written and the list's block read for the tip;
+// pick read, the new one written and the picks of the game's eleven numbers
+// and the back zone counted in one query for the tip; for the tick, the row written and the list's block read for the tip;
 // with statements prepared once and each write in autocommit. Before the
 // timing, each floor is checked to leave the rows of 过滤条件 the work leaves,
 // both from the same value. The ratio counters are click time / floor time.
@@ -30,8 +30,10 @@ void ensureHistory() { benchHistoryOf(g_history, 300000); }
 struct BareClicks {
     BareStatement read{"SELECT VALUE FROM 过滤条件 WHERE ID=?"};
     BareStatement write{"UPDATE 过滤条件 SET VALUE=? WHERE ID=?"};
-    BareStatement picks{"SELECT sum(ID<40 AND VALUE=1),sum(ID<40 AND VALUE=2),sum(ID>100 AND VALUE=2) FROM 过滤条件 "
-                        "WHERE ID<40 OR ID BETWEEN 101 AND 111"};
+    // The picks the tip and the back zone's rule need: the game's eleven
+    // numbers and the back zone's bank numbers, no other row.
+    BareStatement picks{"SELECT sum(ID<=11 AND VALUE=1),sum(ID<=11 AND VALUE=2),sum(ID>100 AND VALUE=2) FROM 过滤条件 "
+                        "WHERE ID BETWEEN 1 AND 11 OR ID BETWEEN 101 AND 111"};
     BareStatement block{"SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN ? AND ?"};
     char tip[256];
 

@@ -11,9 +11,15 @@
 //    one VACUUM INTO), timed in the same iterations;
 //  - half a second after the start (a player's look at the window), the true
 //    first visit of each main tab and of each condition tab: no page was
-//    seen before (goal: 300,000 / 100 within 2);
+//    seen before;
+//  - the draw file imported again through the history page's button (the
+//    file chosen, "原有的历史数据是否要清空？" answered yes, the done box read
+//    for kBoxMs while the window goes on), then at once, with no pause after
+//    the box, the visit of each main tab and condition tab again;
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
 //  - after it, the visit of each main tab and condition tab again.
+// The goal of each visit after the start, the import and the typed draw:
+// 300,000 / 100 within 2.
 // Printed: each ratio as min / median / max over the iterations.
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
@@ -25,15 +31,20 @@
 #include "shell/MainWindow.h"
 #include "store/DrawTextFormat.h"
 #include "store/HistoryTextFiles.h"
+#include "omission/HistoryMirror.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -46,6 +57,9 @@ namespace {
 
 constexpr std::size_t kSmall = 100;
 constexpr std::size_t kLarge = 300000;
+// How long the import's done box stays up: a player glances at it and
+// presses Enter.
+constexpr int kBoxMs = 300;
 
 // The window's services as the import meets them.
 struct ImportServices : MainServices {
@@ -66,11 +80,12 @@ struct ImportServices : MainServices {
 struct DataFolder {
     QTemporaryDir dir;
     AppPaths paths;
+    QString drawFile;
     bool imported = false;
     explicit DataFolder(std::size_t count)
     {
         paths = openBenchWorkingCopy(dir);
-        const QString file = dir.filePath(QStringLiteral("draws.txt"));
+        const QString &file = drawFile = dir.filePath(QStringLiteral("draws.txt"));
         {
             QByteArray text;
             for (const SyntheticDraw &d : makeSyntheticHistory(count))
@@ -98,6 +113,28 @@ DataFolder &folder(std::size_t count)
     return *f;
 }
 
+// The history page's import without a person: the draw file is chosen, the
+// stored draws are cleared first, and the done box stays up for kBoxMs while
+// events go through, as a modal box lets them.
+struct ImportPrompter : SilentPrompter {
+    QString file;
+    // Whether the omission page's copy of the history was whole when the box closed.
+    bool copyWholeAtClose = false;
+    std::size_t draws = 0;
+    QString fileDialog(const FileDialogRequest &) override { return file; }
+    PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
+    {
+        if (text.startsWith(QStringLiteral("导入完成"))) {
+            QEventLoop box;
+            QTimer::singleShot(kBoxMs, &box, &QEventLoop::quit);
+            box.exec();
+            const HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+            copyWholeAtClose = mirror.draws().size() == draws && !mirror.insideTransaction();
+        }
+        return SilentPrompter::message(text, icon, buttons, title);
+    }
+};
+
 // Seconds of each iteration, by what was timed, for each size.
 std::map<std::size_t, std::map<std::string, std::vector<double>>> g_seconds;
 std::vector<double> g_floor, g_floorFiles, g_floorCheck;
@@ -105,6 +142,25 @@ int g_rounds = 0;
 // The visits in the order they were made.
 std::vector<std::string> g_visitOrder;
 const std::string kFirstVisit = "first visit: ";
+const std::string kAfterImport = "after an import: ";
+// Imports whose done box closed on a whole copy, for each size.
+std::map<std::size_t, int> g_copyWholeAtBoxClose;
+
+// The main thread's CPU time: what a visit costs on a loaded machine too.
+const std::string kCpu = "cpu ";
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A time point as CLOCK_MONOTONIC seconds (the steady clock's, on Linux), to
+// find a visit in a profile recorded with that clock.
+double monotonicSeconds(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
 
 // The first paint of the window and the first input event after it.
 class InteractiveProbe : public QObject {
@@ -154,11 +210,16 @@ void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>
     TabStrip *conditionTabs = window.conditionsPage()->TabStrip_TiaoJian();
     const auto visit = [&](const std::string &what, const std::function<void()> &go) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuSeconds();
         go();
         settle();
         if (!seconds)
             return;
         (*seconds)[prefix + what].push_back(secondsSince(t0));
+        (*seconds)[kCpu + prefix + what].push_back(threadCpuSeconds() - cpu0);
+        if (qEnvironmentVariableIsSet("PRAVIK_BENCH_TRACE"))
+            std::fprintf(stderr, "visit %s%s: %.6f .. %.6f\n", prefix.c_str(), what.c_str(), monotonicSeconds(t0),
+                         monotonicSeconds(std::chrono::steady_clock::now()));
         if (prefix.empty() && std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
             g_visitOrder.push_back(what);
     };
@@ -175,8 +236,9 @@ void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>
 }
 
 // One session on a folder: start, half a second's look, the true first visit
-// of every page, a typed draw, every page visited again; the window ends
-// without the exit, so the archive stays as it was.
+// of every page, the draw file imported again and every page visited at
+// once, a typed draw, every page visited again; the window ends without the
+// exit, so the archive stays as it was.
 bool runSession(std::size_t count, benchmark::State &state)
 {
     DataFolder &f = folder(count);
@@ -203,6 +265,26 @@ bool runSession(std::size_t count, benchmark::State &state)
         // No page was seen before: these are the first visits.
         visitEveryTab(window, &seconds, kFirstVisit);
         HistoryPage &page = *window.historyPage();
+
+        // The same draws imported again from the history tab, the stored ones
+        // cleared first; the visits follow the box's close at once.
+        window.selectTopTab(1);
+        settle();
+        ImportPrompter importer;
+        importer.file = f.drawFile;
+        importer.draws = count;
+        Seams::setPrompter(&importer);
+        const auto tImport = std::chrono::steady_clock::now();
+        page.newBtnHistory_Click(99);
+        seconds["import"].push_back(secondsSince(tImport));
+        Seams::setPrompter(nullptr);
+        if (IssueQueries().getMaxQiHao() != makeSyntheticHistory(count).back().issue) {
+            state.SkipWithError("the import through the window did not store the draws");
+            return false;
+        }
+        g_copyWholeAtBoxClose[count] += importer.copyWholeAtClose;
+        visitEveryTab(window, &seconds, kAfterImport);
+
         const qint32 issue = IssueQueries().getUpcomingQiHao();
         page.TextHistory(0)->setText(QString::number(issue));
         const char *numbers[] = {"3", "7", "1", "11", "5"};
@@ -280,30 +362,61 @@ void printRatios()
     std::printf("(start at %zu - start at %zu) / file floor: %s\n", kLarge, kSmall, Spread(growth).text().c_str());
     std::printf("typed draw at %zu / at %zu: %s\n", kLarge, kSmall,
                 Spread(ratiosOf(large["typed draw"], small["typed draw"])).text().c_str());
-    for (const std::string &prefix : {kFirstVisit, std::string("after a typed draw: ")}) {
-        const std::string key = prefix == kFirstVisit ? kFirstVisit : std::string();
-        double worst = 0;
-        std::string worstWhat;
-        for (const std::string &what : g_visitOrder) {
-            const std::vector<double> &l = large[key + what], &s = small[key + what];
-            const Spread r(ratiosOf(l, s));
-            std::printf("%s%s: %s ms / %s ms, ratio %s\n", prefix.c_str(), what.c_str(),
-                        Spread(inMs(l)).text("%.1f").c_str(), Spread(inMs(s)).text("%.1f").c_str(), r.text().c_str());
-            if (r.median > worst) {
-                worst = r.median;
-                worstWhat = what;
+    std::printf("import through the window: %s ms at %zu draws, %s ms at %zu; the omission page's copy whole when "
+                "the done box closed (after %d ms): %d of %d at %zu, %d of %d at %zu\n",
+                Spread(inMs(large["import"])).text("%.0f").c_str(), kLarge,
+                Spread(inMs(small["import"])).text("%.0f").c_str(), kSmall, kBoxMs, g_copyWholeAtBoxClose[kLarge],
+                g_rounds, kLarge, g_copyWholeAtBoxClose[kSmall], g_rounds, kSmall);
+    // The largest median ratio of any visit, of the wall time and of the
+    // main thread's CPU time.
+    struct Worst {
+        double ratio = 0;
+        std::string what;
+        void take(double r, const std::string &w)
+        {
+            if (r > ratio) {
+                ratio = r;
+                what = w;
             }
         }
-        std::printf("%slargest median ratio %zu / %zu: %.2f (%s)\n", prefix.c_str(), kLarge, kSmall, worst,
-                    worstWhat.c_str());
+    } worstWall, worstCpu;
+    for (const std::string &prefix : {kFirstVisit, kAfterImport, std::string("after a typed draw: ")}) {
+        const std::string key = prefix == kFirstVisit || prefix == kAfterImport ? prefix : std::string();
+        Worst wall, cpu;
+        for (const std::string &what : g_visitOrder) {
+            const std::vector<double> &l = large[key + what], &s = small[key + what];
+            const std::vector<double> &lCpu = large[kCpu + key + what], &sCpu = small[kCpu + key + what];
+            const Spread r(ratiosOf(l, s)), rCpu(ratiosOf(lCpu, sCpu));
+            std::printf("%s%s: %s ms / %s ms, ratio %s; main thread CPU %s ms / %s ms, ratio %s\n", prefix.c_str(),
+                        what.c_str(), Spread(inMs(l)).text("%.1f").c_str(), Spread(inMs(s)).text("%.1f").c_str(),
+                        r.text().c_str(), Spread(inMs(lCpu)).text("%.1f").c_str(),
+                        Spread(inMs(sCpu)).text("%.1f").c_str(), rCpu.text().c_str());
+            wall.take(r.median, what);
+            cpu.take(rCpu.median, what);
+        }
+        std::printf("%slargest median ratio %zu / %zu: wall %.2f (%s), CPU %.2f (%s)\n", prefix.c_str(), kLarge, kSmall,
+                    wall.ratio, wall.what.c_str(), cpu.ratio, cpu.what.c_str());
+        worstWall.take(wall.ratio, prefix + wall.what);
+        worstCpu.take(cpu.ratio, prefix + cpu.what);
     }
-    const std::string conditions = kFirstVisit + "main tab 2 设置过滤条件";
-    std::printf("goal: first visit of 设置过滤条件 at %zu / at %zu: %s\n", kLarge, kSmall,
-                Spread(ratiosOf(large[conditions], small[conditions])).text().c_str());
+    for (const std::string &prefix : {kFirstVisit, kAfterImport}) {
+        const std::string conditions = prefix + "main tab 2 设置过滤条件";
+        std::printf("%s设置过滤条件 at %zu / at %zu: wall %s, CPU %s\n", prefix.c_str(), kLarge, kSmall,
+                    Spread(ratiosOf(large[conditions], small[conditions])).text().c_str(),
+                    Spread(ratiosOf(large[kCpu + conditions], small[kCpu + conditions])).text().c_str());
+    }
+    std::printf("goal (every visit after the start, an import or a typed draw, median within 2): largest wall %.2f "
+                "(%s), CPU %.2f (%s)\n",
+                worstWall.ratio, worstWall.what.c_str(), worstCpu.ratio, worstCpu.what.c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_WindowBothSizesAlternated)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+// PRAVIK_BENCH_ROUNDS sets the number of iterations (default 6).
+BENCHMARK(BM_WindowBothSizesAlternated)
+    ->Iterations(qEnvironmentVariableIntValue("PRAVIK_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PRAVIK_BENCH_ROUNDS")
+                                                                           : 6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv, {}, printRatios); }

@@ -1,5 +1,7 @@
 #include "bets/BetTextFiles.h"
 
+#include "bets/BetListRows.h"
+
 #include "filter/CombinationTable.h"
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
@@ -80,6 +82,9 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
         done = !progress.stopRequested();
         if (done && !file.seek(0))
             throw TextFileLines::ReadFailed(file.errorString());
+        // The survey counted the lines: the list is sized once for them,
+        // not grown (and copied) as the bets come.
+        bets.reserve(std::size_t(std::min<qint64>(survey.lines, kMaxBets)));
         TextFileLines lines(file, survey.encoding, kMaxFileBytes);
         QString line;
         while (done && lines.next(line)) {
@@ -122,7 +127,7 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
         last.next();
         nextId = last.value(0).toLongLong() + 1;
         nextSeq = last.value(1).toLongLong() + 1;
-    } else if (!CombinationTable::deleteAll(db, progress)) {
+    } else if (!BetListRows::deleteAll(db, progress)) {
         // Stopped while the old rows went: the batch rolls back.
         return std::nullopt;
     }
@@ -158,6 +163,8 @@ BetList::BetList(std::initializer_list<BetLine> bets)
     for (const BetLine &bet : bets)
         push_back(bet);
 }
+
+void BetList::reserve(std::size_t count) { m_bets.reserve(count); }
 
 void BetList::push_back(const BetLine &bet)
 {

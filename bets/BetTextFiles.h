@@ -19,6 +19,7 @@ class BetList {
 public:
     BetList() = default;
     BetList(std::initializer_list<BetLine> bets);
+    void reserve(std::size_t count);
     void push_back(const BetLine &bet);
     std::size_t size() const { return m_bets.size(); }
     bool empty() const { return m_bets.empty(); }

@@ -1,6 +1,7 @@
 #include "bets/BetWorkflow.h"
 
 #include "bets/BetCheck.h"
+#include "bets/BetListRows.h"
 #include "bets/BetScoring.h"
 #include "bets/BetTextFiles.h"
 #include "filter/CombinationTable.h"
@@ -160,7 +161,9 @@ void BetWorkflow::runAction(int index)
         if (!m_state.SessionEnding)
             ask.message(text, PromptIcon::Information);
         appendLog(text);
-        m_services.refreshGridOfRows(m_importTotal);
+        // Only the import that stored the rows knows how many the list has;
+        // after a cancelled option window the grid counts them itself.
+        refreshGrid(m_importTotal);
         break;
     }
     case 5:
@@ -191,13 +194,17 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
     } else {
         Progress &busy = m_view.busyWithStop();
         showBusyAtOnce(busy);
-        Transaction batch(db);
-        const bool done = CombinationTable::deleteAll(db, busy);
-        if (done)
-            batch.commit();
+        bool done = false;
+        {
+            Transaction batch(db);
+            done = BetListRows::deleteAll(db, busy);
+            if (done)
+                batch.commit();
+            // A stopped batch rolls back here, the display still up: the
+            // rows are all back before the box says so.
+        }
         busy.finish();
         if (!done) {
-            // The batch rolls back: every row is still there.
             sayStopped(deleteStoppedText());
             return false;
         }
@@ -208,6 +215,24 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         m_services.refreshGrid_RZ();
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return true;
+}
+
+std::optional<int> BetWorkflow::countGridRows()
+{
+    try {
+        return BetListRows::countInSteps(Sql::mainDb());
+    } catch (const DbError &) {
+        // The grid counts them itself.
+        return std::nullopt;
+    }
+}
+
+void BetWorkflow::refreshGrid(std::optional<int> rows)
+{
+    if (rows)
+        m_services.refreshGridOfRows(*rows);
+    else
+        m_services.refreshGrid_RZ();
 }
 
 void BetWorkflow::sayStopped(const QString &text)
@@ -238,6 +263,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
     m_log.moveCaretToEnd();
     const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
+    const std::optional<int> rows = countGridRows();
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
@@ -251,7 +277,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
             ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
     m_log.moveCaretToEnd();
-    m_services.refreshGrid_RZ();
+    refreshGrid(rows);
     m_state.UserStop = false;
 }
 
@@ -271,6 +297,7 @@ int BetWorkflow::exportRiZhiNotepad()
 std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
 {
     m_importOutOfRange = 0;
+    m_importTotal.reset();
     const std::optional<BetImportOptions> options = m_view.askImportOptions();
     if (!options)
         return 0;
@@ -288,18 +315,20 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     if (bets.empty())
         throw AppError(noBetText(path, options->layout, report));
     bool keepOld = true;
-    const int oldRows = CombinationTable::countAll(Sql::mainDb());
-    if (oldRows > 0)
+    const bool hadRows = BetListRows::any(Sql::mainDb());
+    if (hadRows)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     showBusyAtOnce(busy);
+    // The rows kept are counted in steps under the display, for the grid.
+    const int oldRows = hadRows && keepOld ? BetListRows::countInSteps(Sql::mainDb()) : 0;
     const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
     if (!n) {
         sayStopped(importStoppedText());
         return std::nullopt;
     }
-    m_importTotal = (keepOld ? oldRows : 0) + *n;
+    m_importTotal = oldRows + *n;
     // The old rows went in the same batch; the caller refreshes the grid once.
     if (!keepOld)
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));
@@ -332,6 +361,7 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
+    const std::optional<int> rows = r.ran ? countGridRows() : std::nullopt;
     busy.finish();
     if (r.stopped) {
         sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));
@@ -342,7 +372,7 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
         return 0;
     }
     appendLog(BetCheck::logEntry(r));
-    m_services.refreshGrid_RZ();
+    refreshGrid(rows);
     m_view.showDrawnBalls(issue, r.drawn);
     return r.best;
 }

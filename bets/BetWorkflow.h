@@ -61,7 +61,8 @@ public:
     // number of rows of the chosen issue.
     int exportRiZhiNotepad();
     // Import from path: the number of rows written (0 when cancelled). The
-    // grid is left for the caller to refresh. Lines left out for an issue
+    // grid is left for the caller to refresh: with the list's row count only
+    // when this import stored rows. Lines left out for an issue
     // above the store's range are counted and said with the result. Nothing
     // when a stop ended it (said here; the list stays as it was); a file
     // that gives no bet throws, before anything is asked.
@@ -93,6 +94,12 @@ private:
     // empty answer or a refused one (which says why).
     std::optional<qint32> askIssue(const QString &prompt, qint32 offered);
     qint32 gridIssueDefault();
+    // The list's rows after an action that wrote them, counted in steps
+    // while its display is still up (not in one count after it); nothing
+    // when they cannot be counted.
+    std::optional<int> countGridRows();
+    // The grid shows the list anew: with its row count when one is known.
+    void refreshGrid(std::optional<int> rows);
     // Shows the busy display and lets the events through at once.
     static void showBusyAtOnce(Progress &busy);
     // The message of a stopped action, unless the session is ending: the
@@ -107,6 +114,8 @@ private:
     OperationLog &m_log;
     FilterRun &m_run;
     int m_importOutOfRange = 0;
-    // The list's rows after the last import stored.
-    int m_importTotal = 0;
+    // The list's rows after the import that just stored them; nothing when
+    // the last import stored nothing (cancelled, stopped or refused), so that
+    // no stale count reaches the grid.
+    std::optional<int> m_importTotal;
 };

@@ -60,6 +60,13 @@ QVector<TrendRow> TrendChart::readRows(const QSqlDatabase &db, const QString &co
     return rows;
 }
 
+int TrendChart::latestRowCount(const QSqlDatabase &db, int limit)
+{
+    return Sql::scalarInt(db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?)"),
+                          {std::max(limit, 0)})
+        .value_or(0);
+}
+
 TrendChart::Measures TrendChart::measure(ChartCanvas &canvas)
 {
     if (canvas.fontSize() > kMaxFontSize)
@@ -117,7 +124,7 @@ TrendBodyResult TrendChart::drawBody(ChartCanvas &body, double width, const QVec
     progress.start(4);
     const Measures m = measure(body);
     const int n = int(rows.size());
-    body.setSize(width, m.h * (n + 5));
+    body.setSize(width, m.h * (n + kBodyExtraRows));
     const double innerW = body.innerWidth();
     const double innerH = body.innerHeight();
     const double e = m_kind.split * m.w;

@@ -35,6 +35,8 @@ public:
     static constexpr int kMaxRows = 200;
     // Fonts above this are brought back to it before anything is measured.
     static constexpr double kMaxFontSize = 20;
+    // Rows of the body past the draws: the header rows and the footer.
+    static constexpr int kBodyExtraRows = 5;
 
     explicit TrendChart(TrendChartKind kind) : m_kind(std::move(kind)) {}
     const TrendChartKind &kind() const { return m_kind; }
@@ -42,6 +44,9 @@ public:
     // The latest draws of the chart's column, oldest first: one query on the
     // key, whatever the size of the history. Throws DbError.
     static QVector<TrendRow> readRows(const QSqlDatabase &db, const QString &column, int limit = kMaxRows);
+    // How many rows readRows gives: the latest draws up to limit, counted on
+    // the key alone. Throws DbError.
+    static int latestRowCount(const QSqlDatabase &db, int limit = kMaxRows);
 
     // The head strip, frameWidth wide and extraRows + 2 rows tall.
     void drawHead(ChartCanvas &head, double frameWidth, int extraRows = 0) const;

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace {
 
 const QString kUserFileSuffix = QStringLiteral(".uOrvane");
@@ -44,9 +46,20 @@ private:
     QSqlDatabase m_db;
 };
 
-void say(const QString &text) { Seams::prompter().message(text); }
-
 }  // namespace
+
+void ConditionSetFiles::say(const QString &text) const
+{
+    // During the session's end nobody answers a box, and the exit must go
+    // on to pack the run: what went wrong is noted instead.
+    if (m_state.SessionEnding || m_services.isSessionEnding()) {
+        const QString line = QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "));
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    Seams::prompter().message(text);
+}
 
 const QString &ConditionSetFiles::guestUser()
 {

@@ -56,6 +56,9 @@ public:
     static QString defaultExportName();
 
 private:
+    // Says what went wrong, or what was done; during the session's end only
+    // notes it on the error output, as nobody is there to answer a box.
+    void say(const QString &text) const;
     // Copies the template into the private temporary folder and writes the
     // working set into the copy; its path, or "" (after a message) when that
     // failed. The template itself is never written.

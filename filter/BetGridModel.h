@@ -3,14 +3,20 @@
 // then ID so that rows with equal running numbers keep one order. It knows
 // how many rows there are and reads a window of rows as the views ask for
 // it, from the index in the grid's order: by a seek from the edge of a
-// window held beside it, else from the nearer end of the list; only a few
-// windows stay in memory. A list of millions of bets is shown, scrolled and
-// refreshed without being loaded. The view hides the ID and the mark columns.
+// window held beside it, or from the key of the window's first row, else
+// from the nearest key known or the nearer end of the list; only a few
+// windows stay in memory. The keys of every window's first row are found
+// after a refresh by a walk over the index, a slice between two turns of the
+// events, so that a jump of the scroll thumb into a list of millions is a
+// seek, not a walk over half of it. A list of millions of bets is shown,
+// scrolled and refreshed without being loaded. The view hides the ID and the
+// mark columns.
 
 #include "store/RowWindows.h"
 #include "store/SqliteStatement.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 #include <QVariant>
 
 #include <array>
@@ -38,9 +44,47 @@ public:
     // empty, without a message.
     // knownRows: the table's row count, when the caller knows it (an
     // operation that just stored or deleted the rows); it is not counted.
+    // When nothing changed since the rows were counted, the count stands
+    // whatever knownRows says.
     void refresh(std::optional<int> knownRows = std::nullopt);
     // Rows currently held in memory.
     int cachedRows() const;
+    // Runs change while the views see no rows (a change of the views'
+    // layout that costs a step per row shown), then shows the same rows
+    // again; the rows held stay.
+    template <typename Change>
+    void withoutRows(Change &&change)
+    {
+        const int rows = m_count;
+        beginResetModel();
+        m_count = 0;
+        endResetModel();
+        change();
+        beginResetModel();
+        m_count = rows;
+        endResetModel();
+    }
+
+    // The walk over the grid's index that finds the first key of every
+    // window: one slice of at most `entries` index entries (and, from the
+    // timer, at most kWalkSliceMs). False once there is nothing left to walk
+    // (done, or the keys cannot be sought). The timer runs it after a
+    // refresh, a slice each turn of the events, and waits while the table
+    // changes under it.
+    bool walkIndex(int entries);
+    static constexpr int kWalkSliceMs = 8;
+    // Windows whose first key the walk has found.
+    int windowsFound() const { return int(m_anchors.size()); }
+    // For a view: while the walk is under way, data() gives nothing for a
+    // window that only a long pass over the index would reach (a jump of
+    // the scroll thumb into the middle of millions of rows) and tells the
+    // views of its rows once the walk can seek it. value() always reads.
+    void setDeferFarWindows(bool defer) { m_deferFar = defer; }
+    // The entries a read may pass over before a window is far.
+    static constexpr int kFarEntries = 65536;
+    // The index entries the last window read passed over before its rows
+    // (its OFFSET): 0 for a seek.
+    int lastReadSkipped() const { return m_lastSkipped; }
 
     qint32 issueAt(int row) const;
     qint64 idAt(int row) const;
@@ -54,8 +98,27 @@ public:
 
 private:
     using Row = std::array<QVariant, kColumns>;
+    // A row's place in the grid's order.
+    struct Key {
+        qint64 issue = 0, seq = 0, id = 0;
+    };
     const std::vector<Row> &window(int index) const;
     std::vector<Row> readWindow(int index) const;
+    // The keys found hold for the table as it is now; else they are dropped.
+    bool anchorsHold() const;
+    // The index entries a read of the window would pass over (and how it
+    // would find its rows).
+    enum class From { Start, End, After, Before, AtOrAfter };
+    struct Path {
+        From from = From::Start;
+        int skip = 0;
+        std::optional<Key> key;
+    };
+    Path pathTo(int index) const;
+    // Windows data() gave nothing for, and the views told once they can be read.
+    void tellWindowsFound();
+    void restartWalk();
+    void walkTick();
 
     int m_count = 0;
     // The state of the database when the rows were counted.
@@ -65,4 +128,14 @@ private:
     bool m_keysSeekable = false;
     QString m_columnList;
     mutable RowWindows<std::vector<Row>> m_windows{kMaxWindows};
+    // m_anchors[k]: the key of row k * kWindowRows, for the table in the
+    // state m_anchorsStamp; the walk goes on from the last one, m_walkLast.
+    std::vector<Key> m_anchors;
+    std::optional<Sql::DataStamp> m_anchorsStamp;
+    Key m_walkLast;
+    bool m_walkOver = true;
+    mutable int m_lastSkipped = 0;
+    bool m_deferFar = false;
+    mutable std::vector<int> m_deferred;
+    QTimer m_walker;
 };

@@ -1,6 +1,5 @@
 #include "filter/CombinationTable.h"
 
-#include "filter/RowOrder.h"
 #include "store/SqliteStatement.h"
 #include "store/Sql.h"
 #include "store/Progress.h"
@@ -24,20 +23,44 @@ void BetRow::setStored(const std::array<qint32, 5> &values)
 
 void BetRow::resetMarks()
 {
-    if (mark != 0 || wheel != 0 || chosen != 0 || score != 0 || marksNull)
-        reset = true;
     mark = 0;
     wheel = 0;
     chosen = 0;
     score = 0;
-    marksNull = false;
+    reset = true;
 }
 
 namespace CombinationTable {
 
 namespace {
-// SQLite reads a Null as 0.
-qint32 intOrZero(const SqliteStatement &st, int column) { return qint32(st.columnInt(column)); }
+
+const QString kRowColumns = QStringLiteral("ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据");
+
+// A row as the statement holds it in the columns of kRowColumns. SQLite
+// reads a Null as 0.
+BetRow rowOf(const SqliteStatement &st)
+{
+    BetRow r;
+    r.id = st.columnInt(0);
+    const std::optional<qint32> seq = st.columnInt32(1);
+    r.seq = seq ? *seq : qint32(st.columnInt(1));
+    r.seqExact = seq.has_value();
+    r.readSeq = r.seq;
+    r.setStored({qint32(st.columnInt(2)), qint32(st.columnInt(3)), qint32(st.columnInt(4)), qint32(st.columnInt(5)),
+                 qint32(st.columnInt(6))});
+    for (int k = 0; k < 4; ++k) {
+        bool null = false;
+        const std::optional<qint32> v = st.columnInt32(7 + k, &null);
+        r.readMarks[size_t(k)] = v ? *v : qint32(st.columnInt(7 + k));
+        r.marksExact = r.marksExact && v && !null;
+    }
+    r.mark = r.readMarks[0];
+    r.wheel = r.readMarks[1];
+    r.chosen = r.readMarks[2];
+    r.score = r.readMarks[3];
+    return r;
+}
+
 }  // namespace
 
 qint64 maxId(const QSqlDatabase &db, qint32 issue)
@@ -90,174 +113,232 @@ int countAll(const QSqlDatabase &db)
 
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact)
 {
-    QString sql = QStringLiteral(
-        "SELECT ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表 WHERE 期号=?");
-    if (candidatesOnly)
-        sql += QStringLiteral(" AND 过滤标记>=0");
     std::vector<BetRow> rows;
-    // SQLite orders a Null 序号 before every number.
-    std::vector<char> seqNull;
-    // Read as they lie, then put in 序号 and ID order here; a 序号 that is
-    // neither a Null nor a 32-bit whole number needs SQLite's own order.
-    const auto read = [&](const QString &text) {
-        SqliteStatement st(db, text);
-        st.bindInt(1, issue);
-        bool exact = true;
-        while (st.step()) {
-            BetRow r;
-            r.id = st.columnInt(0);
-            bool null = false;
-            r.seq = qint32(st.columnInt(1));
-            if (!st.columnInt32(1, &null))
-                exact = false;
-            r.setStored({intOrZero(st, 2), intOrZero(st, 3), intOrZero(st, 4), intOrZero(st, 5), intOrZero(st, 6)});
-            r.mark = intOrZero(st, 7);
-            r.wheel = intOrZero(st, 8);
-            r.chosen = intOrZero(st, 9);
-            r.score = intOrZero(st, 10);
-            r.marksNull = st.columnIsNull(7) || st.columnIsNull(8) || st.columnIsNull(9) || st.columnIsNull(10);
-            rows.push_back(r);
-            seqNull.push_back(null);
-        }
-        return exact;
-    };
-    const bool exact = read(sql);
-    if (exact) {
-        RowOrder::sortTogether(
-            [&rows, &seqNull](size_t a, size_t b) {
-                if (seqNull[a] != seqNull[b])
-                    return seqNull[a] > seqNull[b];
-                return rows[a].seq != rows[b].seq ? rows[a].seq < rows[b].seq : rows[a].id < rows[b].id;
-            },
-            rows, seqNull);
-    } else {
-        rows.clear();
-        seqNull.clear();
-        read(sql + QStringLiteral(" ORDER BY 序号 ASC, ID ASC"));
+    IssueReader reader(db, issue, candidatesOnly);
+    while (reader.readSome(rows, std::numeric_limits<int>::max())) {
     }
     if (seqsExact)
-        *seqsExact = exact;
+        *seqsExact = std::all_of(rows.begin(), rows.end(), [](const BetRow &r) { return r.seqExact; });
     return rows;
 }
 
-namespace {
+// --- Reading a slice at a time ---------------------------------------------------
 
-// Whether the reset rows are better written with one statement over the
-// issue: when the issue was read whole, they are many, and every other row
-// that is not written on its own holds the marks 0 already.
-bool resetWholeIssue(const std::vector<BetRow> &rows, bool candidatesOnly)
-{
-    if (candidatesOnly)
-        return false;
-    size_t resetOnly = 0;
-    for (const BetRow &r : rows) {
-        if (r.removed || r.dirty)
-            continue;
-        if (r.reset)
-            ++resetOnly;
-        else if (r.mark != 0 || r.wheel != 0 || r.chosen != 0 || r.score != 0 || r.marksNull)
-            return false;
+struct IssueReader::Statements {
+    Statements(const QSqlDatabase &db, bool candidatesOnly)
+        : nulls(db, select(QStringLiteral("序号 IS NULL AND ID>?2"), candidatesOnly, QStringLiteral("ID"))),
+          first(db, select(QStringLiteral("序号 IS NOT NULL"), candidatesOnly, QStringLiteral("序号,ID"))),
+          same(db, select(QStringLiteral("序号=?2 AND ID>?3"), candidatesOnly, QStringLiteral("ID"))),
+          after(db, select(QStringLiteral("序号>?2"), candidatesOnly, QStringLiteral("序号,ID")))
+    {
     }
-    return resetOnly >= 1024 && resetOnly * 4 >= rows.size();
+    static QString select(const QString &where, bool candidatesOnly, const QString &order)
+    {
+        return QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM 日志表 WHERE 期号=?1 AND ") + where +
+               (candidatesOnly ? QStringLiteral(" AND 过滤标记>=0") : QString()) + QStringLiteral(" ORDER BY ") + order;
+    }
+    // SQLite's order puts the Null 序号 first, in ID order, then the rest by
+    // 序号 and ID; a slice goes on from the last row read by a seek in the
+    // index of 期号 and 序号 (rows sharing a 序号 in ID order).
+    SqliteStatement nulls, first, same, after;
+};
+
+IssueReader::IssueReader(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
+    : m_st(std::make_unique<Statements>(db, candidatesOnly)), m_lastId(std::numeric_limits<qint64>::min())
+{
+    for (SqliteStatement *st : {&m_st->nulls, &m_st->first, &m_st->same, &m_st->after})
+        st->bindInt(1, issue);
 }
 
-}  // namespace
+IssueReader::~IssueReader() = default;
+
+bool IssueReader::readSome(std::vector<BetRow> &rows, int n)
+{
+    int got = 0;
+    // Steps st until the slice is full at a row it can seek on from (true),
+    // or st has no more rows (false).
+    const auto take = [&](SqliteStatement &st, bool byNumber) {
+        while (st.step()) {
+            rows.push_back(rowOf(st));
+            ++got;
+            m_lastId = rows.back().id;
+            if (byNumber && st.columnIsInteger(1))
+                m_lastSeq = st.columnInt(1);
+            if (got >= n && (!byNumber || st.columnIsInteger(1))) {
+                st.reset();
+                return true;
+            }
+        }
+        st.reset();
+        return false;
+    };
+    while (got < n && m_stage != Stage::Done) {
+        switch (m_stage) {
+        case Stage::Nulls:
+            m_st->nulls.bindInt(2, m_lastId);
+            if (!take(m_st->nulls, false))
+                m_stage = Stage::FirstNumber;
+            break;
+        case Stage::FirstNumber:
+            m_stage = take(m_st->first, true) ? Stage::SameNumber : Stage::Done;
+            break;
+        case Stage::SameNumber:
+            m_st->same.bindInt(2, m_lastSeq);
+            m_st->same.bindInt(3, m_lastId);
+            if (!take(m_st->same, false))
+                m_stage = Stage::Numbers;
+            break;
+        case Stage::Numbers:
+            m_st->after.bindInt(2, m_lastSeq);
+            m_stage = take(m_st->after, true) ? Stage::SameNumber : Stage::Done;
+            break;
+        case Stage::Done:
+            break;
+        }
+    }
+    return m_stage != Stage::Done;
+}
+
+// --- Writing the outcome -----------------------------------------------------------
+
+struct OutcomeWriter::Statements {
+    Statements(const QSqlDatabase &db, bool candidatesOnly)
+        : withSeq(db, QStringLiteral("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
+          marksOnly(db, QStringLiteral("UPDATE 日志表 SET 过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
+          // Only the rows read lie in a stretch: a candidates-only read
+          // leaves out the rows whose 过滤标记 is below 0 or Null.
+          stretch(db, candidatesOnly
+                          ? QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0")
+                          : QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"))
+    {
+    }
+    // A row whose 序号 stays is written without it: the two indexes that
+    // hold 序号 are not touched.
+    SqliteStatement withSeq, marksOnly, stretch;
+};
+
+OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
+    : m_db(db), m_issue(issue), m_rows(rows), m_candidatesOnly(candidatesOnly)
+{
+    bool inIdOrder = true;
+    qint64 minId = std::numeric_limits<qint64>::max(), maxId = std::numeric_limits<qint64>::min();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BetRow &r = rows[i];
+        if (r.goes()) {
+            ++m_rowWrites;
+        } else {
+            ++m_left;
+            m_rowWrites += r.needsWrite() ? 1 : 0;
+        }
+        inIdOrder = inIdOrder && (i == 0 || rows[i - 1].id < r.id);
+        minId = std::min(minId, r.id);
+        maxId = std::max(maxId, r.id);
+    }
+    if (inIdOrder || m_rowWrites == 0)
+        return;
+    // The rows in ID order, so that the writes go through the table in
+    // its own order and the rows that go form stretches: placed by their ID
+    // when the IDs lie close together (as the program numbers them), sorted
+    // otherwise.
+    m_order.reserve(rows.size());
+    const quint64 range = quint64(maxId - minId) + 1;
+    if (range <= quint64(rows.size()) * 4 + 1024) {
+        std::vector<qint32> slot(size_t(range), -1);
+        for (size_t i = 0; i < rows.size(); ++i)
+            slot[size_t(rows[i].id - minId)] = qint32(i);
+        for (qint32 i : slot)
+            if (i >= 0)
+                m_order.push_back(quint32(i));
+    } else {
+        for (size_t i = 0; i < rows.size(); ++i)
+            m_order.push_back(quint32(i));
+        std::sort(m_order.begin(), m_order.end(), [&rows](quint32 a, quint32 b) { return rows[a].id < rows[b].id; });
+    }
+}
+
+OutcomeWriter::~OutcomeWriter() = default;
+
+void OutcomeWriter::flushStretch()
+{
+    m_st->stretch.bindInt(1, m_issue);
+    m_st->stretch.bindInt(2, m_stretchFirst);
+    m_st->stretch.bindInt(3, m_stretchLast);
+    m_st->stretch.step();
+    m_st->stretch.reset();
+    m_stretch = false;
+}
+
+bool OutcomeWriter::writeSome(int n)
+{
+    if (m_done)
+        return true;
+    if (m_rowWrites > 0 && !m_st)
+        m_st = std::make_unique<Statements>(m_db, m_candidatesOnly);
+    // Rows that keep what they hold cost a look, not a write; a slice looks
+    // at a bounded number of them too.
+    const size_t looks = size_t(n) * 64;
+    size_t looked = 0;
+    int budget = n;
+    while (m_rowWrites > 0 && m_next < m_rows.size() && budget > 0 && looked < looks) {
+        const BetRow &r = at(m_next);
+        if (r.goes()) {
+            if (!m_stretch)
+                m_stretchFirst = r.id;
+            m_stretch = true;
+            m_stretchLast = r.id;
+            --budget;
+            ++m_written;
+        } else {
+            if (m_stretch)
+                flushStretch();
+            if (r.seqChanged() || r.marksChanged()) {
+                SqliteStatement &st = r.seqChanged() ? m_st->withSeq : m_st->marksOnly;
+                int p = 0;
+                if (r.seqChanged())
+                    st.bindInt(++p, r.seq);
+                for (int value : {r.mark, r.wheel, r.chosen, r.score})
+                    st.bindInt(++p, value);
+                st.bindInt(++p, r.id);
+                st.step();
+                st.reset();
+                --budget;
+                ++m_written;
+            }
+        }
+        ++m_next;
+        ++looked;
+    }
+    if (m_stretch)
+        flushStretch();
+    if (m_rowWrites > 0 && m_next < m_rows.size())
+        return false;
+    // After a candidates-only read the rows still marked as failed were not
+    // read; they go here.
+    if (m_candidatesOnly) {
+        SqliteStatement failed(m_db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
+        failed.bindInt(1, m_issue);
+        failed.step();
+    }
+    m_done = true;
+    return true;
+}
 
 void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
 {
     Transaction tx(db);
-    {
-        const bool wholeIssue = resetWholeIssue(rows, candidatesOnly);
-        if (wholeIssue) {
-            SqliteStatement reset(db, QStringLiteral(
-                "UPDATE 日志表 SET 过滤标记=0,缩水标记=0,精选标记=0,临时数据=0 WHERE 期号=?"));
-            reset.bindInt(1, issue);
-            reset.step();
-        }
-        SqliteStatement update(db, QStringLiteral(
-            "UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?"));
-        for (const BetRow &r : rows) {
-            if (r.needsWrite() && (r.dirty || !wholeIssue)) {
-                update.bindInt(1, r.seq);
-                update.bindInt(2, r.mark);
-                update.bindInt(3, r.wheel);
-                update.bindInt(4, r.chosen);
-                update.bindInt(5, r.score);
-                update.bindInt(6, r.id);
-                update.step();
-                update.reset();
-            }
-        }
-        deleteRemoved(db, issue, rows, candidatesOnly);
-        // When every row of the issue was read, the ones still marked as
-        // failed are known here; a candidates-only read left them out.
-        bool failedLeft = candidatesOnly;
-        for (const BetRow &r : rows)
-            failedLeft = failedLeft || (!r.removed && r.mark < 0);
-        if (failedLeft) {
-            SqliteStatement failed(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
-            failed.bindInt(1, issue);
-            failed.step();
-        }
+    OutcomeWriter writer(db, issue, rows, candidatesOnly);
+    while (!writer.writeSome(std::numeric_limits<int>::max())) {
     }
     tx.commit();
 }
 
-void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
+int countOtherIssues(const QSqlDatabase &db, qint32 issue)
 {
-    std::vector<qint64> removed;
-    for (const BetRow &r : rows)
-        if (r.removed)
-            removed.push_back(r.id);
-    if (removed.empty())
-        return;
-    // A few removed rows (a stopped step, a short list) go one by one: the
-    // cost follows them, not the rows read.
-    if (removed.size() * 16 < rows.size()) {
-        SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID=? AND 期号=?"));
-        remove.bindInt(2, issue);
-        for (qint64 id : removed) {
-            remove.bindInt(1, id);
-            remove.step();
-            remove.reset();
-        }
-        return;
-    }
-    // In ID order the removed rows mostly lie in long stretches (a wheel or a
-    // cut keeps a few of thousands): one statement a stretch, not one a row.
-    std::vector<std::pair<qint64, bool>> byId;
-    byId.reserve(rows.size());
-    for (const BetRow &r : rows)
-        byId.emplace_back(r.id, r.removed);
-    std::sort(byId.begin(), byId.end());
-    // Only the rows read lie in a stretch: a candidates-only read leaves out
-    // the rows whose 过滤标记 is below 0 or Null.
-    SqliteStatement remove(db, candidatesOnly
-                                   ? QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0")
-                                   : QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
-    remove.bindInt(1, issue);
-    for (size_t i = 0; i < byId.size();) {
-        if (!byId[i].second) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end + 1 < byId.size() && byId[end + 1].second)
-            ++end;
-        remove.bindInt(2, byId[i].first);
-        remove.bindInt(3, byId[end].first);
-        remove.step();
-        remove.reset();
-        i = end + 1;
-    }
-}
-
-int countLeft(const std::vector<BetRow> &rows)
-{
-    int left = 0;
-    for (const BetRow &r : rows)
-        left += !r.removed && r.mark >= 0 ? 1 : 0;
-    return left;
+    SqliteStatement st(db, QStringLiteral("SELECT (SELECT count(*) FROM 日志表 WHERE 期号<?1) + "
+                                          "(SELECT count(*) FROM 日志表 WHERE 期号>?1) + "
+                                          "(SELECT count(*) FROM 日志表 WHERE 期号 IS NULL)"));
+    st.bindInt(1, issue);
+    return st.step() ? int(st.columnInt(0)) : 0;
 }
 
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)

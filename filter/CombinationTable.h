@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 
+#include <memory>
 #include <vector>
 
 class Progress;
@@ -21,26 +22,41 @@ struct BetRow {
     // The same numbers where they lie in 1..11, 0 for anything else, so that
     // the number masks never see a number outside the game.
     DrawNumbers numbers{};
-    bool inGame = true;  // all five numbers lie in 1..11
     int mark = 0;        // 过滤标记: passes counted so far, below 0 failed
     int wheel = 0;       // 缩水标记: 0 undecided, K kept, -1 removed
     int chosen = 0;      // 精选标记
     int score = 0;       // 临时数据
+    // What the table held when the row was read: the write back stores a
+    // row only where the new values differ from these.
+    qint32 readSeq = 0;
+    std::array<qint32, 4> readMarks{};
     // Counted condition steps that judged the row in the current run.
-    int judged = 0;
+    qint16 judged = 0;
+    bool inGame = true;  // all five numbers lie in 1..11
     bool removed = false;
-    // A step gave the row a new 序号 or marks: written back.
+    // A step gave the row a new 序号 and marks.
     bool dirty = false;
-    // resetMarks() changed what is stored (written back too, with the other
-    // reset rows in one statement when they are many).
+    // resetMarks() set the four marks to 0.
     bool reset = false;
-    // One of the four marks is stored as a Null (read as 0 above).
-    bool marksNull = false;
+    // 序号 is stored as a 32-bit whole number (not a Null, a text, a real or
+    // a larger number), so readSeq is what the table holds.
+    bool seqExact = true;
+    // The four marks are stored as 32-bit whole numbers (a Null reads as 0 above).
+    bool marksExact = true;
 
-    // Sets the four marks to 0; marks the row reset only when that changes
-    // what is stored.
+    // Sets the four marks to 0.
     void resetMarks();
-    bool needsWrite() const { return !removed && (dirty || reset); }
+    // The row leaves the table when the outcome is written: a step removed
+    // it, or it is still marked as failed.
+    bool goes() const { return removed || mark < 0; }
+    // A step or the reset changed what the table holds for the row.
+    bool seqChanged() const { return dirty && (!seqExact || seq != readSeq); }
+    bool marksChanged() const
+    {
+        return (dirty || reset) &&
+               (!marksExact || std::array<qint32, 4>{mark, wheel, chosen, score} != readMarks);
+    }
+    bool needsWrite() const { return !goes() && (seqChanged() || marksChanged()); }
 
     void setStored(const std::array<qint32, 5> &values);
 };
@@ -65,19 +81,80 @@ int countAll(const QSqlDatabase &db);
 // whether seq holds it exactly.
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
 
-// Writes the 序号 and marks of the rows that need it, deletes the removed rows
-// and any other row of the issue marked as failed. A row that is neither
-// dirty, reset nor removed costs no write, so the work follows what changed,
-// not the rows read. Runs inside the caller's
-// transaction when there is one. rows are the issue's rows as readIssue
-// read them, with candidatesOnly as it was read.
+// The same a slice at a time, in SQLite's own order of 序号 (a Null first)
+// and then ID: each slice seeks from where the last one ended in the index
+// of 期号 and 序号, so a list of millions is read with the events let through
+// in between, and nothing is sorted afterwards.
+class IssueReader {
+public:
+    IssueReader(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+    ~IssueReader();
+    IssueReader(const IssueReader &) = delete;
+    IssueReader &operator=(const IssueReader &) = delete;
+    // Appends about n more rows (a slice ends only after a 序号 that is a
+    // 32-bit whole number, so it can seek on); false once the end is reached.
+    bool readSome(std::vector<BetRow> &rows, int n);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m_st;
+    enum class Stage { Nulls, FirstNumber, SameNumber, Numbers, Done } m_stage = Stage::Nulls;
+    qint64 m_lastId = 0;
+    qint64 m_lastSeq = 0;
+};
+constexpr int kReadSliceRows = 4096;
+
+// The outcome of rows (the issue's rows as readIssue or IssueReader read
+// them, with candidatesOnly as they were read) written back a slice at a
+// time in ID order: the 序号 and marks of the rows whose stored values
+// change, the removed rows and any other row read still marked as failed
+// deleted a stretch of neighbours at a time, and after a candidates-only
+// read the unread rows marked as failed. A row that does not change costs
+// no write. The caller holds the transaction around the slices.
+class OutcomeWriter {
+public:
+    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+    ~OutcomeWriter();
+    OutcomeWriter(const OutcomeWriter &) = delete;
+    OutcomeWriter &operator=(const OutcomeWriter &) = delete;
+
+    // Rows to update plus rows to delete.
+    qint64 rowWrites() const { return m_rowWrites; }
+    qint64 rowsWritten() const { return m_written; }
+    // The rows the outcome leaves of those read.
+    int rowsLeft() const { return m_left; }
+    // Writes about n more rows; true once everything is written.
+    bool writeSome(int n);
+
+private:
+    struct Statements;
+    const BetRow &at(size_t i) const { return m_rows[m_order.empty() ? i : m_order[i]]; }
+    void flushStretch();
+
+    QSqlDatabase m_db;
+    qint32 m_issue;
+    const std::vector<BetRow> &m_rows;
+    bool m_candidatesOnly;
+    // Indexes of the rows in ID order; empty when the rows lie in it.
+    std::vector<quint32> m_order;
+    std::unique_ptr<Statements> m_st;
+    size_t m_next = 0;
+    qint64 m_rowWrites = 0;
+    qint64 m_written = 0;
+    int m_left = 0;
+    // The stretch of neighbours in ID order still to delete.
+    qint64 m_stretchFirst = 0, m_stretchLast = 0;
+    bool m_stretch = false;
+    bool m_done = false;
+};
+constexpr int kWriteSliceRows = 4096;
+
+// Writes the outcome of rows in one go, in the caller's transaction when
+// there is one, else in one of its own.
 void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
-// Deletes the removed ones of rows (the issue's rows as readIssue read them,
-// with candidatesOnly as it was read).
-void deleteRemoved(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
-// The rows that stay after writeBack of an issue read whole (not candidates
-// only): neither removed nor marked as failed.
-int countLeft(const std::vector<BetRow> &rows);
+// Rows of every other issue (a Null 期号 is another issue too), counted in
+// the index of 期号: the rows of the issue itself are not visited.
+int countOtherIssues(const QSqlDatabase &db, qint32 issue);
 
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);

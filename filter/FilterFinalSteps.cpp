@@ -105,11 +105,15 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         const QString finalPrefix = QLatin1Char('[') + caption + QStringLiteral("]缩水后余：");
 
         std::vector<BetRow *> rows = s.candidates();
-        std::stable_sort(rows.begin(), rows.end(), [](const BetRow *a, const BetRow *b) {
+        // In a run every score is 0 (the preparation reset it): the rows are
+        // in this order already, and a long list is not sorted again.
+        const auto before = [](const BetRow *a, const BetRow *b) {
             if (a->score != b->score)
                 return a->score < b->score;
             return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
-        });
+        };
+        if (k != 5 && !std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
         if (k == 5 || rows.empty()) {
             m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(k == 5 ? qint64(rows.size()) : 0) +
                           QStringLiteral(" 注"));

@@ -5,6 +5,12 @@
 #include "store/Seams.h"
 
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <time.h>
+#include <cstdio>
+
+#include <algorithm>
+#include <limits>
 
 using TextHelpers::toFullWidthDigits;
 
@@ -62,8 +68,25 @@ int FilterRun::withSession(qint32 issue, bool allRows, Reads reads, const std::f
 
 // --- The run ------------------------------------------------------------------
 
+QString FilterRun::stopEntry(bool kept, qint64 rows)
+{
+    return (kept ? QStringLiteral("用户中止,当前记录余：") : QStringLiteral("用户中止,表格未改动,当前记录余：")) +
+           toFullWidthDigits(rows) + QStringLiteral(" 注");
+}
+
+namespace {
+QString readingEntry(const QString &log, qint32 issue)
+{
+    // A long log is dropped so that the box shows this run.
+    const QString entry = QStringLiteral("正读取数据[") + toFullWidthDigits(issue) + QStringLiteral("期]．．．");
+    return (log.size() > 30 ? QString() : log) + kGap + entry;
+}
+}  // namespace
+
 bool FilterRun::prepareRiZhi(qint32 issue)
 {
+    if (m_run && m_run->issue == issue && m_run->inRun && !m_run->loaded)
+        return readRun(*m_run);
     return withSession(issue, true, Reads::Nothing, [&](Session &s) {
         if (s.rows.empty()) {
             if (issue > 0)
@@ -73,10 +96,7 @@ bool FilterRun::prepareRiZhi(qint32 issue)
         }
         {
             BusyScope busy(m_busy, int(s.rows.size()));
-            // A long log is dropped so that the box shows this run.
-            const QString entry = QStringLiteral("正读取数据[") + toFullWidthDigits(issue) + QStringLiteral("期]．．．");
-            m_log.setText((m_log.text().size() > 30 ? QString() : m_log.text()) + kGap + entry);
-            // A row whose marks are 0 already costs the write back nothing.
+            m_log.setText(readingEntry(m_log.text(), issue));
             for (BetRow &r : s.rows) {
                 r.resetMarks();
                 r.judged = 0;
@@ -92,6 +112,60 @@ bool FilterRun::prepareRiZhi(qint32 issue)
     }) != 0;
 }
 
+bool FilterRun::readRun(Session &s)
+{
+    const qint32 issue = s.issue;
+    if (!CombinationTable::hasIssue(db(), issue)) {
+        if (issue > 0)
+            m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
+        m_log.moveCaretToEnd();
+        return false;
+    }
+    // The display (with the stop button) and the start entry are shown
+    // before a row is read; the display stays on to the run's end.
+    m_busy.on(0);
+    m_log.setText(readingEntry(m_log.text(), issue));
+    m_log.moveCaretToEnd();
+    m_log.showNow();
+    Seams::events().pumpNow();
+    int count = 0;
+    if (!m_state.UserStop) {
+        count = CombinationTable::countIssueInSteps(db(), issue);
+        s.otherRows = CombinationTable::countOtherIssues(db(), issue);
+    }
+    if (!m_state.UserStop) {
+        BusyScope reading(m_busy, count);
+        s.rows.reserve(size_t(count));
+        CombinationTable::IssueReader reader(db(), issue, false);
+        for (;;) {
+            const size_t from = s.rows.size();
+            const bool more = reader.readSome(s.rows, CombinationTable::kReadSliceRows);
+            // The marks are reset as the rows come in (in memory; the write
+            // back stores what differs from the table).
+            for (size_t i = from; i < s.rows.size(); ++i) {
+                s.rows[i].resetMarks();
+                s.rows[i].judged = 0;
+            }
+            if (!more)
+                break;
+            m_busy.setValue(std::min(int(s.rows.size()), count));
+            Seams::events().pump();
+            if (m_state.UserStop)
+                break;
+        }
+    }
+    if (m_state.UserStop) {
+        std::vector<BetRow>().swap(s.rows);
+        m_log.append(stopEntry(false, count));
+        m_log.showNow();
+        return false;
+    }
+    s.loaded = true;
+    m_log.append(QStringLiteral("过滤缩水之前共：") + toFullWidthDigits(qint64(s.rows.size())) + QStringLiteral("注．"));
+    m_log.moveCaretToEnd();
+    return true;
+}
+
 void FilterRun::runGuoLuShuoSui(qint32 issue)
 {
     OperationGuard guard(m_services.operations(), QStringLiteral("runGuoLuShuoSui"), true);
@@ -99,12 +173,10 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     m_state.UserStop = false;
     m_services.setUserSwitchEnabled(false);
     try {
-        m_run = std::make_unique<Session>(openSession(issue, true, Reads::Everything));
+        m_run = std::make_unique<Session>();
+        m_run->issue = issue;
+        m_run->conditions = store().snapshot();
         m_run->inRun = true;
-        // The display stays on from the first step to the last.
-        std::optional<BusyScope> outer;
-        if (!m_run->rows.empty())
-            outer.emplace(m_busy, int(m_run->rows.size()));
         if (prepareRiZhi(issue)) {
             runSteps(issue);
             finishRun(issue);
@@ -188,24 +260,96 @@ void FilterRun::runSteps(qint32 issue)
 
 void FilterRun::finishRun(qint32 issue)
 {
-    // Counted in memory: the rows the write below leaves.
-    const int left = CombinationTable::countLeft(m_run->rows);
-    const bool stopped = m_state.UserStop;
-    // A stop is said at once, before the rows are written and the grid
-    // refreshed: the user sees that the run heard it.
-    if (stopped) {
-        m_log.append(QStringLiteral("用户中止,当前记录余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
+    const bool stoppedInSteps = m_state.UserStop;
+    const int before = int(m_run->rows.size());
+    const int otherRows = m_run->otherRows;
+    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows, m_run->candidatesOnly);
+    const int left = writer.rowsLeft();
+    // After a stop the run ends at once: what the steps did so far is
+    // written when that is quick, else the list stays as it was. Either way
+    // the stop is said before anything is written.
+    const bool write = !stoppedInSteps || writer.rowWrites() <= kStopRowWrites;
+    const QString t0 = m_log.text();
+    if (stoppedInSteps) {
+        m_log.append(stopEntry(write, write ? left : before));
         m_log.showNow();
         Seams::events().pumpNow();
     }
-    // Only what changed is written: a stop at the first row of a long list
-    // writes a row or two, not the list.
-    CombinationTable::writeBack(db(), issue, m_run->rows, m_run->candidatesOnly);
+    bool written = false;
+    if (write) {
+        // A press from here on stops the write itself.
+        m_state.UserStop = false;
+        written = writeOutcome(writer);
+        if (!written) {
+            // Rolled back, then said: the list is as it was before the run.
+            m_log.setText(t0 + kGap + stopEntry(false, before));
+            m_log.showNow();
+        }
+    }
     m_run.reset();
-    m_services.refreshGrid_RZ();
-    if (!stopped)
+    m_services.refreshGridOfRows(otherRows + (written ? left : before));
+    if (written && !stoppedInSteps)
         m_log.append(QStringLiteral("全部过滤缩水完成,余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
     Seams::events().pump();
+}
+
+bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
+{
+    struct H9 {
+        QSqlDatabase d;
+        QVariant oldCache;
+        H9(QSqlDatabase db) : d(db)
+        {
+            oldCache = Sql::scalar(d, QStringLiteral("PRAGMA cache_size"));
+            if (qEnvironmentVariableIsSet("H9_NOSPILL"))
+                Sql::exec(d, QStringLiteral("PRAGMA cache_spill=OFF"));
+            if (qEnvironmentVariableIsSet("H9_CACHE"))
+                Sql::exec(d, QStringLiteral("PRAGMA cache_size=") + qEnvironmentVariable("H9_CACHE"));
+        }
+        ~H9()
+        {
+            Sql::exec(d, QStringLiteral("PRAGMA cache_spill=ON"));
+            Sql::exec(d, QStringLiteral("PRAGMA cache_size=") + oldCache.toString());
+        }
+    } h9(db());
+    std::optional<Transaction> tx;
+    tx.emplace(db());
+    // A write of more than one slice shows its own progress; a short one
+    // leaves the bar where the last step left it.
+    const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
+    std::optional<BusyScope> busy;
+    if (writer.rowWrites() > CombinationTable::kWriteSliceRows)
+        busy.emplace(m_busy, bar(writer.rowWrites()));
+    while (!writer.writeSome(CombinationTable::kWriteSliceRows)) {
+        if (busy)
+            m_busy.setValue(bar(writer.rowsWritten()));
+        Seams::events().pump();
+        // The transaction rolls back as it goes out of scope.
+        if (m_state.UserStop) {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            QElapsedTimer t;
+            t.start();
+            tx.reset();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            fprintf(stderr, "H9 rollback %.1f ms wall, %.1f ms cpu\n", t.nsecsElapsed() / 1e6,
+                    (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
+            return false;
+        }
+    }
+    {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        QElapsedTimer t;
+        t.start();
+        tx->commit();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        fprintf(stderr, "H9 commit %.1f ms wall, %.1f ms cpu\n", t.nsecsElapsed() / 1e6,
+                (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
+    }
+    if (busy)
+        m_busy.setValue(m_busy.maximum());
+    return true;
 }
 
 // --- Tolerance ----------------------------------------------------------------

@@ -6,13 +6,17 @@
 // operation log as it goes.
 //
 // A run takes one copy of the condition set when it starts, reads the issue's
-// rows once, lets every step work on them in memory and writes the outcome in
-// one transaction when it ends or is stopped (only the rows that changed: a
-// stop at the first row of a long list writes a row, not the list; the log
-// says that it stops before that write); what is stored when a run
-// starts is what it applies, and a failure leaves the table as it was. A step
-// called on its own (outside a run) reads the store and the rows itself and
-// writes its outcome back at once.
+// rows a slice at a time (the busy display and the log's start entry come
+// first), lets every step work on them in memory and writes the outcome in
+// one transaction, a slice at a time, when it ends: only the rows whose
+// stored 序号 or marks change. A stop is seen within an event interval at
+// any moment. It leaves the list either as it was before the run (a stop
+// while reading, or while writing the outcome, which is rolled back) or as
+// the run leaves it (a stop during a step, when what the steps did so far is
+// quickly written); the log's last entry says which. What is stored when a
+// run starts is what it applies, and a failure leaves the table as it was.
+// A step called on its own (outside a run) reads the store and the rows
+// itself and writes its outcome back at once.
 //
 // One object lives as long as the bets page: the one-time notes of the
 // history-dependent steps are remembered here.
@@ -40,6 +44,11 @@ struct AppState;
 
 class FilterRun {
 public:
+    // After a stop during a step, the outcome so far is written when it
+    // takes at most these row writes (a few hundredths of a second); a
+    // longer write would hold the stop, and the list stays as it was.
+    static constexpr qint64 kStopRowWrites = 32768;
+
     // busy shows the bets page's busy display (bar, workflow buttons off,
     // stop button shown) while it is started and hides it when finished.
     // Works on MainConnection, looked up at each call (the page that owns
@@ -150,8 +159,17 @@ private:
     // The same one by one, until take returns false.
     void readDrawsBefore(qint32 issue, qint64 count, const std::function<bool(const DrawNumbers &)> &take) const;
 
+    // The run's preparation: reads the issue's rows while the events go
+    // through; false when it has none or the user stopped the reading.
+    bool readRun(Session &s);
     void runSteps(qint32 issue);
     void finishRun(qint32 issue);
+    // Writes the outcome in one transaction, a slice at a time; false when
+    // a stop rolled it back.
+    bool writeOutcome(CombinationTable::OutcomeWriter &writer);
+    // The run's last entry after a stop: the list as the run leaves it
+    // (kept) or as it was before the run, with its rows.
+    static QString stopEntry(bool kept, qint64 rows);
     void showError(const QString &text);
 
     static QSqlDatabase db() { return Sql::mainDb(); }

@@ -5,6 +5,7 @@
 
 #include "filter/FilterRun.h"
 
+#include "store/Seams.h"
 #include "store/TextHelpers.h"
 
 #include <algorithm>
@@ -21,35 +22,45 @@ struct FilterRun::Session {
     std::vector<BetRow> rows;
     // True inside a run: passes are counted per row for the tolerance.
     bool inRun = false;
+    // The rows of a run are read by its preparation, a slice at a time.
+    bool loaded = false;
+    // Rows of the other issues when the run started: the grid's count after it.
+    int otherRows = 0;
     // Pattern 0 as refreshed from the draw before the issue in this run.
     std::optional<std::array<int, 5>> patternZero;
     // Display names of the custom groups, read once per run when first needed.
     std::map<int, QString> groupNames;
 
-    // The rows still in the race, in 序号 and then ID order.
+    // The rows still in the race, in 序号 and then ID order. A long list
+    // lets the events through while it is gathered.
     std::vector<BetRow *> candidates()
     {
-        // The rows keep their places; only the order of the pointers changes.
-        std::vector<BetRow *> out;
-        out.reserve(rows.size());
-        for (BetRow &r : rows)
-            if (!r.removed && r.mark >= 0)
-                out.push_back(&r);
         const auto before = [](const BetRow *a, const BetRow *b) {
             return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
         };
-        if (!std::is_sorted(out.begin(), out.end(), before))
+        // The rows keep their places; only the order of the pointers changes.
+        std::vector<BetRow *> out;
+        out.reserve(rows.size());
+        bool sorted = true;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            BetRow &r = rows[i];
+            if (!r.removed && r.mark >= 0) {
+                sorted = sorted && (out.empty() || before(out.back(), &r));
+                out.push_back(&r);
+            }
+            if (i % kGatherRows == kGatherRows - 1)
+                Seams::events().pump();
+        }
+        if (!sorted)
             std::sort(out.begin(), out.end(), before);
         return out;
     }
+    static constexpr size_t kGatherRows = 65536;
     // Whether the write back has work: a row to write or to delete (a row
     // still marked as failed goes then too).
     bool changed() const
     {
-        for (const BetRow &r : rows)
-            if (r.dirty || r.reset || r.removed || r.mark < 0)
-                return true;
-        return false;
+        return std::any_of(rows.begin(), rows.end(), [](const BetRow &r) { return r.goes() || r.needsWrite(); });
     }
 };
 

@@ -1,12 +1,11 @@
-// The bet import on arbitrary bytes: the decoding of the file, the line
-// breaks and the three layouts. Whatever it reads must be five distinct
+// The bet import on arbitrary bytes: the streamed line reader (every
+// encoding, both passes, over-long lines) and the three layouts. Whatever it reads must be five distinct
 // numbers 1..11 in ascending order (and an issue the store accepts for the
 // issue-first layout), and must read back the same from this program's own
 // export line of it.
+#include "FuzzTextLines.h"
 #include "bets/BetText.h"
 #include "store/DrawLineRule.h"
-#include "store/DrawTextFormat.h"
-#include "store/Gbk.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,10 +38,9 @@ void check(const BetLine &bet, BetLayout layout, const QString &separator, qint6
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString &separator = kSeparators[size ? data[0] % std::size(kSeparators) : 0];
-    const qint64 seq = size > 1 ? qint64(data[1]) * 97 + 1 : 1;
-    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes)))
+    const QString &separator = kSeparators[size > 1 ? data[1] % std::size(kSeparators) : 0];
+    const qint64 seq = size > 2 ? qint64(data[2]) * 97 + 1 : 1;
+    for (const QString &line : FuzzTextLines::linesOf(data, size))
         for (BetLayout layout : {BetLayout::NumbersOnly, BetLayout::IssueFirst, BetLayout::RunningNumberFirst})
             if (const auto bet = BetText::parseImportLine(line, layout))
                 check(*bet, layout, separator, seq);

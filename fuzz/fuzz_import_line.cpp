@@ -1,16 +1,16 @@
-// The draw text import on arbitrary bytes: GBK decoding, the line breaks and
-// the line rule. Whatever it reads must be a real draw, and every draw it
-// reads must read back the same from its export line.
+// The draw text import on arbitrary bytes: the streamed line reader (every
+// encoding, both passes, over-long lines) and the line rule. Whatever it
+// reads must be a real draw, and every draw it reads must read back the same
+// from its export line.
+#include "FuzzTextLines.h"
 #include "store/DrawTextFormat.h"
-#include "store/Gbk.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes))) {
+    for (const QString &line : FuzzTextLines::linesOf(data, size)) {
         const auto d = DrawTextFormat::parseImportLine(line);
         if (!d)
             continue;

@@ -206,11 +206,12 @@ HistoryIndicatorPass::Range HistoryIndicatorPass::readRange(qint32 fromIssue, qi
     return r;
 }
 
-void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch)
+bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch,
+                                      bool stoppable)
 {
     const size_t rows = range.issues.size();
     if (rows == 0)
-        return;
+        return true;
 
     Progress &progress = m_services.historyProgress();
     if (showProgress)
@@ -338,19 +339,33 @@ void HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
             if (showProgress)
                 progress.setValue(int(i + 1));
         }
-        if (i % 16 == 0)
+        if (i % 16 == 0) {
             Seams::events().pump();
+            // Stopped: the transaction goes back (or is left to the batch it
+            // joined, which its owner gives up).
+            if (stoppable && progress.stopRequested()) {
+                if (showProgress)
+                    progress.finish();
+                return false;
+            }
+        }
     }
     transaction.commit();
 
     if (showProgress)
         progress.finish();
+    return true;
 }
 
 void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress,
                                                bool omissionScratch)
 {
     writeRange(readRange(fromIssue, toIssue, true), true, showProgress, omissionScratch);
+}
+
+bool HistoryIndicatorPass::calcImportedHistory(qint32 toIssue, bool showProgress)
+{
+    return writeRange(readRange(1, toIssue, true), true, showProgress, true, true);
 }
 
 void HistoryIndicatorPass::calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress)

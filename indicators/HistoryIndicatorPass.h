@@ -33,6 +33,12 @@ public:
     // runs over the rows as well. Throws AppError (bad draw, bad 号码特性) or DbError,
     // with nothing written.
     void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress, bool omissionScratch = false);
+    // The pass after a text import: every draw up to toIssue, with the
+    // omission scratch columns. It reads the stop request of the history's
+    // progress display (its stop button, the session's end) whenever it lets
+    // events through, and ends at it: false, with nothing of its own kept (the
+    // import's batch, which it joins, is then given up by the import).
+    bool calcImportedHistory(qint32 toIssue, bool showProgress);
     // Only 温度值5 and 温度值10 of fromIssue..toIssue.
     void calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress);
     // The temperature of the stored draw issue over the window draws before it
@@ -65,7 +71,9 @@ private:
         std::vector<DrawNumbers> before;
     };
     Range readRange(qint32 fromIssue, qint32 toIssue, bool withBefore) const;
-    void writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch = false);
+    // False when it stopped at a stop request (only a stoppable pass reads it).
+    bool writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch = false,
+                    bool stoppable = false);
 
     MainServices &m_services;
     QSqlDatabase m_db;

@@ -249,6 +249,12 @@ bool HistoryMirror::readAhead(int rows)
     return readAheadTo(db, rows);
 }
 
+bool HistoryMirror::insideTransaction() const
+{
+    sqlite3 *handle = Sql::sqliteHandle(QSqlDatabase::database(m_connection, false));
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
 bool HistoryMirror::readAheadTo(const QSqlDatabase &db, int rows)
 {
     SqliteStatement read(db, kColumns + QStringLiteral("WHERE 期号>? ORDER BY 期号 LIMIT ?"));

@@ -56,6 +56,9 @@ public:
     // database. True when the copy is complete: update() then only follows
     // what changed since the slices began. Throws DbError.
     bool readAhead(int rows);
+    // True while the connection is inside a transaction: an operation's batch,
+    // whose rows may still be rolled back; a read ahead waits for its end.
+    bool insideTransaction() const;
     const std::vector<Draw> &draws() const { return m_draws; }
     // The position of the newest draw at or below issue, -1 when none.
     int lastPositionAtOrBelow(qint32 issue) const;

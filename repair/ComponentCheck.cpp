@@ -97,7 +97,7 @@ bool ComponentCheck::firstRunSetup()
         pump();
     }
     for (int i = 0; i < kCount; ++i) {
-        if (marked[i]) {
+        if (marked[i] && m_files.isOwnCopy(nameOf(i))) {
             try {
                 if (m_registrar.callDllRegisterServer(m_files.targetPath(nameOf(i))) == 0)
                     write(nameOf(i), QStringLiteral("3"));
@@ -132,14 +132,19 @@ RepairResult ComponentCheck::checkAndRepairComponents()
     const qint64 next = old == INT_MAX ? old : qint64(old) + 1;
     mustWrite(QString::fromLatin1(kKeySetup), QString::number(next));
 
+    // Only the tool's own copies are loaded: one to register that is not (an
+    // older or a changed file) is copied afresh with the missing ones.
+    auto toRegister = [&](int i) { return kComponents[i].registered && needsRegistration(nameOf(i), old); };
     std::array<bool, kComponents.size()> absent{};
+    std::array<bool, kComponents.size()> stale{};
     for (int i = 0; i < kCount; ++i) {
         absent[i] = !m_files.isPresent(nameOf(i));
+        stale[i] = !absent[i] && toRegister(i) && !m_files.isOwnCopy(nameOf(i));
         pump();
     }
     QStringList copyErrors;
     for (int i = 0; i < kCount; ++i) {
-        if (absent[i]) {
+        if (absent[i] || stale[i]) {
             try {
                 m_files.copyIn(nameOf(i));
             } catch (const CopyFailed &e) {
@@ -158,9 +163,10 @@ RepairResult ComponentCheck::checkAndRepairComponents()
         absent[i] = !m_files.isPresent(nameOf(i));
         if (!absent[i]) {
             ++count;
-            if (kComponents[i].registered && needsRegistration(nameOf(i), old)) {
+            if (toRegister(i)) {
                 tried[i] = true;
-                if (m_registrar.callDllRegisterServer(m_files.targetPath(nameOf(i))) == 0)
+                if (m_files.isOwnCopy(nameOf(i))
+                    && m_registrar.callDllRegisterServer(m_files.targetPath(nameOf(i))) == 0)
                     mustWrite(nameOf(i), QStringLiteral("3"));
                 else
                     allRegistered = false;

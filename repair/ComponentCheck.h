@@ -28,7 +28,8 @@ public:
     // "Setup" below 1: the first-run set-up has not run yet.
     bool needsFirstRunSetup() const;
 
-    // Copies what is missing, registers what it copied, records the states and
+    // Copies what is missing, registers what it copied (when the copy is
+    // still the tool's own as it is loaded), records the states and
     // sets "Setup" to 1. Passes over copy and registration failures. Returns
     // false when the ini file could not be written (so the next start would
     // run the set-up again).
@@ -39,8 +40,10 @@ public:
     bool healthCheck() const;
 
     // Counts "Setup" up, copies what is missing and registers what needs it.
-    // A copy that cannot be written into the system folder leaves its
-    // component missing, and the report ends with why. Throws RepairError
+    // Only the tool's own copies are registered: a component to register
+    // that is not one is copied again first. A copy that cannot be written
+    // into the system folder leaves its component missing (or unregistered),
+    // and the report ends with why. Throws RepairError
     // when a component is missing from the component folder, a registration
     // call cannot be made or the ini file cannot be written; the pass then
     // ends where it was.

@@ -3,14 +3,52 @@
 #include "FileReplace.h"
 #include "RepairError.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tollisk {
 
+namespace {
+
+// The entry itself (never what a link points to), when it is an ordinary
+// file of this user's.
+bool userFile(const QString &path, struct stat *st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), st) == 0 && S_ISREG(st->st_mode)
+           && st->st_uid == ::geteuid();
+}
+
+bool sameBytes(QFile &a, QFile &b)
+{
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    for (;;) {
+        const QByteArray x = a.read(64 * 1024), y = b.read(64 * 1024);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return !a.error() && !b.error();
+    }
+}
+
+} // namespace
+
 bool FolderComponentFiles::isPresent(const QString &fileName) const
 {
-    const QFileInfo fi(m_paths.targetPath(fileName));
-    return !fi.isSymLink() && fi.isFile();
+    struct stat st {};
+    return userFile(m_paths.targetPath(fileName), &st);
+}
+
+bool FolderComponentFiles::isOwnCopy(const QString &fileName) const
+{
+    struct stat st {};
+    if (!userFile(m_paths.targetPath(fileName), &st) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return false;
+    QFile copy(m_paths.targetPath(fileName)), source(m_paths.sourcePath(fileName));
+    return sameBytes(copy, source);
 }
 
 void FolderComponentFiles::copyIn(const QString &fileName)

@@ -1,101 +1,123 @@
 #include "FileReplace.h"
 
+#include "ErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tollisk::FileReplace {
 
 namespace {
 
-void setError(QString *error, const QString &text)
+// The calls below say why they failed by errno; the reason is kept as its
+// number and said in Chinese only at the end.
+bool fail(QString *error, int errnum)
 {
     if (error)
-        *error = text;
+        *error = systemErrorText(errnum);
+    return false;
 }
 
 // The temporary name starts with a dot and ends in random letters, so it can
 // never be taken for the finished file.
-QString temporaryTemplate(const QString &target)
+QByteArray temporaryTemplate(const QString &target)
 {
     const QFileInfo fi(target);
-    return fi.absolutePath() + QLatin1String("/.") + fi.fileName() + QLatin1String(".XXXXXX");
+    return QFile::encodeName(fi.absolutePath() + QLatin1String("/.") + fi.fileName() + QLatin1String(".XXXXXX"));
 }
 
-// Feeds the temporary file, flushes it to disk and renames it over target.
+// 0, or the errno of the write that failed (a full disk, a broken medium).
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// Feeds a temporary file in target's folder (fill returns 0 or an errno),
+// flushes it to disk, gives it mode and renames it over target.
 template <typename Fill>
-bool replaceWith(const QString &target, QFileDevice::Permissions perms, QString *error, Fill fill)
+bool replaceWith(const QString &target, mode_t mode, QString *error, Fill fill)
 {
     if (error)
         error->clear();
-    QTemporaryFile tmp(temporaryTemplate(target));
-    if (!tmp.open()) {
-        setError(error, tmp.errorString());
-        return false;
-    }
-    if (!fill(tmp) || !tmp.flush()) {
-        if (error && error->isEmpty())
-            setError(error, tmp.errorString());
-        return false;
-    }
-    if (::fsync(tmp.handle()) != 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    tmp.setPermissions(perms);
-    tmp.close();
+    QByteArray temporary = temporaryTemplate(target);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, errno);
+    int errnum = fill(fd);
+    if (errnum == 0 && ::fsync(fd) != 0)
+        errnum = errno;
+    if (errnum == 0 && ::fchmod(fd, mode) != 0)
+        errnum = errno;
+    if (::close(fd) != 0 && errnum == 0)
+        errnum = errno;
     // rename() replaces the target entry itself: a link there is not followed.
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;  // the temporary file goes away with tmp
+    if (errnum == 0 && std::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        errnum = errno;
+    if (errnum != 0) {
+        ::unlink(temporary.constData());
+        return fail(error, errnum);
     }
-    tmp.setAutoRemove(false);
     return true;
 }
 
 // A new file lies in the user's data folder: it is the user's alone.
-constexpr QFileDevice::Permissions kDefaultPerms = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr mode_t kDefaultMode = S_IRUSR | S_IWUSR;
 
 } // namespace
 
 bool writeFile(const QString &target, const QByteArray &data, QString *error)
 {
-    const QFileInfo old(target);
-    const QFileDevice::Permissions perms =
-        old.isFile() && !old.isSymLink() ? old.permissions() | QFileDevice::WriteOwner : kDefaultPerms;
-    return replaceWith(target, perms, error, [&](QTemporaryFile &tmp) {
-        return tmp.write(data) == data.size();
-    });
+    struct stat old {};
+    const bool keep = ::lstat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = keep ? (old.st_mode & 0777) | S_IWUSR : kDefaultMode;
+    return replaceWith(target, mode, error, [&](int fd) { return writeAll(fd, data.constData(), data.size()); });
 }
 
 bool copyFile(const QString &source, const QString &target, QString *error)
 {
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
-        setError(error, in.errorString());
-        return false;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(error, errno);
+    struct stat st {};
+    const int unfit = ::fstat(in, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (unfit != 0) {
+        ::close(in);
+        return fail(error, unfit);
     }
-    const QFileDevice::Permissions perms = in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return replaceWith(target, perms, error, [&](QTemporaryFile &tmp) {
+    // The copy keeps the source's read and run rights, but nobody else may
+    // change it: it is loaded as it lies.
+    const mode_t mode = (st.st_mode & 0755) | S_IRUSR | S_IWUSR;
+    const bool copied = replaceWith(target, mode, error, [&](int out) {
         char buffer[64 * 1024];
         for (;;) {
-            const qint64 n = in.read(buffer, sizeof buffer);
-            if (n < 0) {
-                setError(error, in.errorString());
-                return false;
-            }
-            if (n == 0)
-                return true;
-            if (tmp.write(buffer, n) != n)
-                return false;
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : 0;
+            if (const int errnum = writeAll(out, buffer, n))
+                return errnum;
         }
     });
+    ::close(in);
+    return copied;
 }
 
 } // namespace tollisk::FileReplace

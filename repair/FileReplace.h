@@ -10,10 +10,11 @@ namespace tollisk::FileReplace {
 
 // Writes data as the new content of target (a new file is made 0600, an old
 // one keeps its mode). On failure target is unchanged,
-// the temporary file is gone and *error (when given) says why.
+// the temporary file is gone and *error (when given) says why, in Chinese.
 bool writeFile(const QString &target, const QByteArray &data, QString *error = nullptr);
 
-// Copies the regular file source to target in the same safe way.
+// Copies the regular file source to target in the same safe way. The copy
+// has the source's read and run rights and is writable by its owner only.
 bool copyFile(const QString &source, const QString &target, QString *error = nullptr);
 
 } // namespace tollisk::FileReplace

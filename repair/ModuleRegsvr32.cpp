@@ -3,11 +3,46 @@
 #include "ComponentTable.h"
 #include "RepairError.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tollisk {
+
+namespace {
+
+// The settings file is read only when it and its folder are the user's own
+// and not links, and the file is a regular one: a FIFO would block the read,
+// and a link or a file of another user would give an address from elsewhere.
+// Returns "" when it may be read (or is missing), else the reason to say.
+QString settingsFileProblem(const QString &file)
+{
+    const auto own = [](const QString &path, bool folder, bool *missing) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            *missing = true;
+            return true;
+        }
+        *missing = false;
+        return st.st_uid == ::geteuid() && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    bool missing = false;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!own(folder, true, &missing))
+        return QStringLiteral("设置文件夹不安全（是链接或属于其他用户），拒绝使用：") + folder;
+    if (missing)
+        return {};
+    if (!own(file, false, &missing) && !missing)
+        return QStringLiteral("设置文件不安全或无法读取（是链接、管道或属于其他用户），已忽略：") + file;
+    return {};
+}
+
+} // namespace
 
 ModuleRegsvr32::ModuleRegsvr32(ToolPaths paths, IniFile &ini, ComponentCheck &check, Prompter &prompter)
     : m_paths(std::move(paths)), m_ini(ini), m_check(check), m_prompter(prompter)
@@ -71,8 +106,13 @@ void ModuleRegsvr32::markRepairRequested()
         throw RepairError(m_ini.writeErrorText());
 }
 
-QString ModuleRegsvr32::downloadPage() const
+QString ModuleRegsvr32::downloadPage(QString *problem) const
 {
+    const QString why = settingsFileProblem(m_paths.settingsFile());
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
+        return {};
     const QSettings settings(m_paths.settingsFile(), QSettings::IniFormat);
     const QVariant v = settings.value(QStringLiteral("Links/site"));
     // An address with a comma that is not in quotes reads as a list.
@@ -85,9 +125,11 @@ QString ModuleRegsvr32::downloadPage() const
 
 void ModuleRegsvr32::openDownloadPage()
 {
-    const QString page = downloadPage();
+    QString problem;
+    const QString page = downloadPage(&problem);
     if (page.isEmpty()) {
-        m_prompter.message(QStringLiteral("没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n") + m_paths.settingsFile() +
+        m_prompter.message((problem.isEmpty() ? QString() : problem + QStringLiteral("\r\n\r\n")) +
+                               QStringLiteral("没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n") + m_paths.settingsFile() +
                                QStringLiteral("\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"),
                            PromptIcon::Information, PromptButtons::Ok);
         return;

@@ -35,7 +35,7 @@ public:
     // The product's download page: the path /Down.asp on the product's site,
     // which the settings file names ([Links] site=, as for pravik); "" when
     // it is not set. No address is built in.
-    QString downloadPage() const;
+    QString downloadPage(QString *problem = nullptr) const;
     // Opens the download page; when it is not set, or the desktop has no
     // program that opens it, says so.
     void openDownloadPage();

@@ -21,7 +21,8 @@ public:
     // workingDir. False when it could not be started.
     virtual bool startProgram(const QString &program, const QString &workingDir) = 0;
     // Hands a web address to the desktop's browser. False when the desktop
-    // has no program that opens it.
+    // has no program that opens it, also when its opener started and then
+    // found none.
     virtual bool openUrl(const QString &url) = 0;
 };
 

@@ -15,7 +15,8 @@ public:
 };
 
 // Loads the library by its full path (never by a bare name, so no search path
-// is consulted), calls the entry point and unloads it again.
+// is consulted), calls the entry point and unloads it again. A link, a file
+// of another user's or one that others may change is refused, not loaded.
 class LibraryRegistrar : public Registrar {
 public:
     int callDllRegisterServer(const QString &libraryPath) override;

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,16 +17,51 @@ namespace tollisk {
 
 namespace {
 
-QString makeSystemDir(const QString &dir, QString *error)
+const char kDataDirVariable[] = "PRAVIK_DATA_DIR";
+
+// A folder that is the user's alone, looked at as pravik looks at its data
+// folder: made 0700 (with its parents) when missing; else the folder itself,
+// never what a link there points to, must be this user's, and the rights of
+// others are taken away from it. what names it in the messages.
+QString privateFolder(const QString &dir, const QString &what, QString *error)
 {
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
-        *error = QStringLiteral("无法建立系统文件夹：") + dir;
+    const QByteArray name = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT) {
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        ::mkdir(name.constData(), 0700);
+    }
+    if (::lstat(name.constData(), &st) != 0 || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
+        *error = QStringLiteral("无法建立") + what + QStringLiteral("：") + dir;
+        return QString();
+    }
+    if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) {
+        *error = what + QStringLiteral("不安全（是链接或属于其他用户），拒绝使用：") + dir;
+        return QString();
+    }
+    // On a read-only disk nothing can be tightened, and nothing is written
+    // there either.
+    const mode_t rights = st.st_mode & 07777;
+    if ((rights & ~mode_t(0700)) != 0 && ::chmod(name.constData(), rights & 0700) != 0 && errno != EROFS) {
+        *error = what + QStringLiteral("不安全（其他用户可以访问，且无法更改其权限），拒绝使用：") + dir;
         return QString();
     }
     return dir;
 }
 
+QString makeSystemDir(const QString &dir, QString *error)
+{
+    return privateFolder(dir, QStringLiteral("系统文件夹"), error);
+}
+
 } // namespace
+
+void makeDataDirAbsolute()
+{
+    const QString dir = qEnvironmentVariable(kDataDirVariable);
+    if (!dir.isEmpty() && QDir::isRelativePath(dir))
+        qputenv(kDataDirVariable, QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(dir))));
+}
 
 QString getSystemDir(const QString &home, QString *error)
 {
@@ -37,10 +74,12 @@ QString getSystemDir(const QString &home, QString *error)
 
 QString getSystemDir(QString *error)
 {
-    // A portable install writes nothing outside its own folder.
-    const QString data = qEnvironmentVariable("PRAVIK_DATA_DIR");
-    if (!data.isEmpty())
-        return makeSystemDir(QDir::cleanPath(QDir(data).absolutePath() + QStringLiteral("/pravik-system")), error);
+    // A portable install writes nothing outside its own folder, and only
+    // into a data folder that passes the same look as pravik's.
+    if (!qEnvironmentVariableIsEmpty(kDataDirVariable)) {
+        const QString data = getDataDir(error);
+        return data.isEmpty() ? QString() : makeSystemDir(joinPath(data, QStringLiteral("pravik-system")), error);
+    }
     return getSystemDir(qEnvironmentVariable("HOME"), error);
 }
 
@@ -51,24 +90,10 @@ QString joinPath(const QString &folder, const QString &name)
 
 QString getDataDir(QString *error)
 {
-    QString dir = qEnvironmentVariable("PRAVIK_DATA_DIR");
+    QString dir = qEnvironmentVariable(kDataDirVariable);
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pravik");
-    dir = QDir::cleanPath(QDir(dir).absolutePath());
-    const QByteArray native = QFile::encodeName(dir);
-    QFileInfo info(dir);
-    if (!info.exists()) {
-        QDir().mkpath(info.absolutePath());
-        ::mkdir(native.constData(), 0700);
-    }
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *error = QStringLiteral("无法建立数据文件夹：") + dir;
-        return QString();
-    }
-    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
-        ::chmod(native.constData(), 0700);
-    return dir;
+    return privateFolder(QDir::cleanPath(QDir(dir).absolutePath()), QStringLiteral("数据文件夹"), error);
 }
 
 QString ToolPaths::iniPath() const

@@ -8,9 +8,15 @@
 
 namespace tollisk {
 
+// A relative PRAVIK_DATA_DIR is made absolute against the working folder of
+// the start, once, so that every later look and the main program (started in
+// another folder, with this environment) find the same folder.
+void makeDataDirAbsolute();
+
 // The system folder for the given home directory: <home>/.local/lib/pravik-system,
-// created when missing. Returns "" and sets *error (a message for the user)
-// when home is unusable or the folder cannot be made.
+// created 0700 when missing. Returns "" and sets *error (a message for the
+// user) when home is unusable or the folder cannot be made, and refuses one
+// that is a link or another user's; one open to others is closed.
 QString getSystemDir(const QString &home, QString *error);
 
 // The system folder of this run: with PRAVIK_DATA_DIR set (a portable
@@ -20,7 +26,8 @@ QString getSystemDir(QString *error);
 
 // The user's data folder, shared with pravik: the folder named by
 // PRAVIK_DATA_DIR, else the desktop's per-user data folder + "/pravik";
-// created 0700 when missing. Returns "" and sets *error when it cannot be made.
+// created 0700 when missing. Returns "" and sets *error when it cannot be
+// made or is refused (as the system folder is), as pravik refuses it.
 QString getDataDir(QString *error);
 
 struct ToolPaths {

@@ -14,12 +14,14 @@ namespace tollisk {
 
 int runTollisk(Prompter &prompter, const std::function<void(FormRepair &)> &windowShown)
 {
+    makeDataDirAbsolute();
     QString error;
     ToolPaths paths;
     paths.toolDir = QCoreApplication::applicationDirPath();
-    paths.systemDir = getSystemDir(&error);
-    if (!paths.systemDir.isEmpty())
-        paths.dataDir = getDataDir(&error);
+    // The data folder is looked at before anything is made in it.
+    paths.dataDir = getDataDir(&error);
+    if (!paths.dataDir.isEmpty())
+        paths.systemDir = getSystemDir(&error);
     if (paths.systemDir.isEmpty() || paths.dataDir.isEmpty()) {
         prompter.message(error, PromptIcon::Critical, PromptButtons::Ok);
         return 1;

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace tollisk {
@@ -51,9 +54,53 @@ bool WidgetPrompter::startProgram(const QString &program, const QString &working
     return QProcess::startDetached(program, {}, workingDir);
 }
 
+namespace {
+
+// How long the tool waits for the opener's word. An opener that runs the
+// browser itself ends only with it: one still running then has found its
+// program.
+constexpr int kOpenerWaitMs = 10000;
+
+} // namespace
+
+// The desktop's opener, xdg-open, says by its exit status whether a program
+// took the address (3: none was found); QDesktopServices only knows that it
+// started. The tool has nothing else to do meanwhile and ends right after, so
+// it waits for that word, letting events through.
 bool WidgetPrompter::openUrl(const QString &url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QUrl address(url);
+    if (address.isRelative() || !address.isValid())
+        return false;
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(address);
+
+    // Nobody's child: one left running with its browser outlives the tool,
+    // and nothing the browser writes goes to a pipe that ends with it.
+    auto *process = new QProcess;
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, QStringList{QString::fromLatin1(address.toEncoded())});
+    bool ended = !process->waitForStarted();
+    bool opened = false;
+    if (!ended) {
+        QEventLoop loop;
+        QObject::connect(process, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
+            ended = true;
+            opened = status == QProcess::NormalExit && code == 0;
+            loop.quit();
+        });
+        QTimer::singleShot(kOpenerWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!ended) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    delete process;
+    return opened;
 }
 
 } // namespace tollisk

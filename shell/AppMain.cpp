@@ -50,7 +50,7 @@ std::optional<AppPaths> takeDataFolder()
     }
 }
 
-int runPravik(const AppPaths &paths)
+int runPravik(const AppPaths &paths, SessionEnd *sessionEnd)
 {
     // Before any file is touched: a second instance would otherwise replace
     // the working database under the running one.
@@ -60,11 +60,16 @@ int runPravik(const AppPaths &paths)
         Seams::prompter().message(QStringLiteral("程序正在运行,不允许同时打开多个!!!"), PromptIcon::Information);
         return 0;
     }
+    std::optional<SessionEnd> ownWatch;
+    if (!sessionEnd)
+        sessionEnd = &ownWatch.emplace();
+    if (sessionEnd->ended())
+        return 0;
     MainWindow window(paths);
     // A logout, a shutdown or a SIGTERM leaves through the exit path too, so
-    // the run's changes are packed.
-    SessionEnd sessionEnd;
-    QObject::connect(&sessionEnd, &SessionEnd::ending, &window, &MainWindow::sessionEnding);
+    // the run's changes are packed; during the start, once the start has
+    // stopped at its next step.
+    QObject::connect(sessionEnd, &SessionEnd::ending, &window, &MainWindow::sessionEnding);
     if (!window.Form_Load())
         return 0;
     return QApplication::exec();

@@ -6,6 +6,7 @@
 
 class Prompter;
 class QApplication;
+class SessionEnd;
 
 // The program's application object, made as the program runs: the system
 // locale taken as Simplified Chinese before it exists, then the program's
@@ -27,5 +28,7 @@ std::optional<AppPaths> takeDataFolder();
 
 // Runs the main program on the given folders: refuses a second instance before
 // any file is touched, creates the main window (which unpacks the archive),
-// runs the start-up sequence and the event loop. Returns the exit code.
-int runPravik(const AppPaths &paths);
+// runs the start-up sequence and the event loop. Returns the exit code. The
+// session's end is watched by sessionEnd when given (the program's own,
+// made before anything was asked), else by one made here.
+int runPravik(const AppPaths &paths, SessionEnd *sessionEnd = nullptr);

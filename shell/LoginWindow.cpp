@@ -87,9 +87,11 @@ void LoginWindow::cmd_End_Click()
     reject();
 }
 
-LoginWindow::Outcome LoginWindow::run(AppState &state, QWidget *parent)
+LoginWindow::Outcome LoginWindow::run(AppState &state, QWidget *parent, bool *userFileLoaded)
 {
     LoginWindow window(state, parent);
     DialogRunner::exec(window);
+    if (userFileLoaded && window.outcome() == Outcome::LoggedIn)
+        *userFileLoaded = window.m_accounts.userFileLoaded();
     return window.outcome();
 }

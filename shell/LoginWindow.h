@@ -24,7 +24,9 @@ public:
     Outcome outcome() const { return m_outcome; }
 
     // Shows the window modally (through DialogRunner) and tells how it ended.
-    static Outcome run(AppState &state, QWidget *parent = nullptr);
+    // After a login, *userFileLoaded (when given) tells whether the user's
+    // file may be saved over (UserAccounts::userFileLoaded).
+    static Outcome run(AppState &state, QWidget *parent = nullptr, bool *userFileLoaded = nullptr);
 
 public slots:
     void cmdOK_Click();

@@ -20,6 +20,7 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/Controls.h"
+#include "widgets/DialogRunner.h"
 #include "widgets/MyJinDuCTL.h"
 #include "widgets/TabStrip.h"
 
@@ -38,11 +39,17 @@ using Controls::named;
 MainWindow::MainWindow(const AppPaths &paths, QWidget *parent) : QMainWindow(parent), m_db(paths)
 {
     m_state.paths = paths;
+    // A new run's boxes wait for their answers again.
+    DialogRunner::setSessionEnding(false);
     Form_Initialize();
     buildFrame();
 }
 
-MainWindow::~MainWindow() { m_startPrompts.uninstall(); }
+MainWindow::~MainWindow()
+{
+    m_startPrompts.uninstall();
+    DialogRunner::setSessionEnding(false);
+}
 
 void MainWindow::Form_Initialize()
 {
@@ -398,7 +405,8 @@ void MainWindow::markOmissionScratch() { OmissionAnalysis().markScratchColumns()
 
 void MainWindow::calcImportedHistory(qint32 toIssue, bool showProgress)
 {
-    HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
+    // A stop there is read by the import right after.
+    HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
 }
 
 void MainWindow::endProgram(int exitCode)

@@ -189,6 +189,9 @@ private:
     void initMainFormFailed(const QString &error);
     // The start-up failure path: message, the web address, end.
     void startupFailed(const QString &error);
+    // The start stops for the session's end: the exit path once the files
+    // were put in place, else the end with nothing written. Always false.
+    bool endStartForSession();
     void closeSplash();
 
     void buildFrame();
@@ -212,6 +215,9 @@ private:
 
     // The login window (start-up in multi-user mode and the user switch).
     LoginWindow::Outcome showLoginWindow();
+    // Saves the working conditions to the current user's file, unless that
+    // file did not load at his login.
+    void saveUserConditions();
     // Recounts the zone columns of the stored draws after a zone change; false
     // when it could not (it then waits for the next visit of the tab).
     bool calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
@@ -225,6 +231,16 @@ private:
     bool m_inActivate = false;
     bool m_closePending = false;
     bool m_sessionEndPending = false;
+    // Form_Load is running; and it has put the working files in place.
+    bool m_starting = false;
+    bool m_filesPrepared = false;
+    // The current user's file loaded at his login (or there was none).
+    bool m_userFileLoaded = true;
+    // How soon a session end that waits for a window's own wait to unwind
+    // looks again, and how often at most.
+    static constexpr int kSessionEndRecheckMs = 20;
+    static constexpr int kSessionEndRechecks = 40;
+    int m_sessionEndRechecks = 0;
 
     std::unique_ptr<SplashWindow> m_splash;
     // The start-up's questions take the splash away first.

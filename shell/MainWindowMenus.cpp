@@ -118,7 +118,7 @@ void MainWindow::mnu_TiaojianDingYi_Click()
 
 void MainWindow::mnu_UserQiehuan_Click()
 {
-    m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
+    saveUserConditions();
     // Closed without a login, the current user stays; "退出系统" ends the
     // program without the exit path.
     if (showLoginWindow() == LoginWindow::Outcome::EndProgram) {

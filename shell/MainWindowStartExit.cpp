@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 using TextHelpers::descrambleText;
@@ -50,7 +51,13 @@ QString MainWindow::caption() { return descrambleText(kTitle, 0, kTextKey); }
 bool MainWindow::Form_Load()
 {
     m_startPrompts.install(nullptr);
-    const auto putBack = qScopeGuard([this] { m_startPrompts.uninstall(); });
+    // A session end meanwhile only asks the start to stop (sessionEnding):
+    // it stops at its next step and leaves through the exit path from here.
+    m_starting = true;
+    const auto putBack = qScopeGuard([this] {
+        m_starting = false;
+        m_startPrompts.uninstall();
+    });
     Prompter &ask = Seams::prompter();
     try {
         // The temporary folder was taken and a second instance refused in
@@ -62,6 +69,8 @@ bool MainWindow::Form_Load()
         m_splash = std::make_unique<SplashWindow>();
         m_splash->showNow();
         m_startPrompts.install(m_splash.get());
+        if (m_state.SessionEnding)
+            return endStartForSession();
 
         // No help file is looked for: nothing here opens one (the help texts
         // are built in, HelpTexts). A missing or damaged working database is
@@ -70,6 +79,9 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
+        m_filesPrepared = true;
+        if (m_state.SessionEnding)
+            return endStartForSession();
 
         try {
             m_db.openDatabase();
@@ -85,14 +97,20 @@ bool MainWindow::Form_Load()
             closeSplash();
             return false;
         }
+        if (m_state.SessionEnding)
+            return endStartForSession();
         m_omission->loadYLFXQiuImg();
         try {
             m_history->setupHistoryGrid();
         } catch (const AppError &) {
             // The draw table shows what it can; start-up goes on.
         }
+        if (m_state.SessionEnding)
+            return endStartForSession();
         if (!initMainForm())
-            return false;
+            return m_state.SessionEnding ? endStartForSession() : false;
+        if (m_state.SessionEnding)
+            return endStartForSession();
 
         m_splash->hide();
         // Placed by the program, so the small windows that follow can stand
@@ -107,7 +125,10 @@ bool MainWindow::Form_Load()
         m_state.UserMode = UserModeSetting::read();
         if (m_state.UserMode == 0) {
             FirstRunDialog firstRun(m_state, this);
-            if (DialogRunner::exec(firstRun) == FirstRunDialog::EndProgram || m_unloaded)
+            const int chosen = DialogRunner::exec(firstRun);
+            if (m_state.SessionEnding)
+                return endStartForSession();
+            if (chosen == FirstRunDialog::EndProgram)
                 return false;
             UserModeSetting::store(m_state.UserMode);
         }
@@ -115,7 +136,10 @@ bool MainWindow::Form_Load()
         if (m_state.UserMode > 1) {
             m_menus.value(QStringLiteral("mnu_User"))->menuAction()->setVisible(true);
             // Closing the window without a login ends the program like "退出系统".
-            if (showLoginWindow() != LoginWindow::Outcome::LoggedIn || m_unloaded)
+            const LoginWindow::Outcome login = showLoginWindow();
+            if (m_state.SessionEnding)
+                return endStartForSession();
+            if (login != LoginWindow::Outcome::LoggedIn)
                 return false;
             setWindowTitle(m_state.BaseCaption + QStringLiteral("  —— ") + m_state.CurrentUserName);
         } else {
@@ -126,31 +150,50 @@ bool MainWindow::Form_Load()
 
         if (IssueQueries().getUpcomingQiHao() <= 1) {
             ask.message(QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！"));
-            if (m_unloaded)
-                return false;
+            if (m_state.SessionEnding)
+                return endStartForSession();
             LotteryTypeDialog lotteryType(m_state, this);
             DialogRunner::exec(lotteryType);
+            if (m_state.SessionEnding)
+                return endStartForSession();
             if (lotteryType.error())
                 throw AppError(*lotteryType.error());
-            if (m_unloaded)
-                return false;
         }
 
         loadCombo_QSofYLFX();
         showYLFX();
         loadComboZDYcyfz();
+        if (m_state.SessionEnding)
+            return endStartForSession();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
         if (m_state.DialogActionCode > 0)
             QTimer::singleShot(0, this, &MainWindow::performPendingAction);
         return true;
     } catch (const AppError &e) {
+        if (m_state.SessionEnding)
+            return endStartForSession();
         startupFailed(e.text());
         return false;
     } catch (const std::exception &e) {
+        if (m_state.SessionEnding)
+            return endStartForSession();
         startupFailed(QString::fromLocal8Bit(e.what()));
         return false;
     }
+}
+
+bool MainWindow::endStartForSession()
+{
+    closeSplash();
+    // Before the files were put in place nothing of this run is there to
+    // keep: the archive stays as the last exit left it.
+    if (!m_filesPrepared) {
+        m_unloaded = true;
+        return false;
+    }
+    Form_Unload(false);
+    return false;
 }
 
 bool MainWindow::initMainForm()
@@ -188,6 +231,9 @@ bool MainWindow::initMainForm()
 void MainWindow::initMainFormFailed(const QString &error)
 {
     closeSplash();
+    // The session ends: the start stops here and nobody is there to read it.
+    if (m_state.SessionEnding)
+        return;
     if (isVistaOrLater()) {
         Seams::prompter().message(
             QStringLiteral("vista系统下必须禁用“UAC”功能程序才可以正常使用,请手工关闭“UAC”功能，然后重新启动计算机。。。") + kCrLf2 +
@@ -209,7 +255,7 @@ void MainWindow::startupFailed(const QString &error)
     closeSplash();
     // The session ended while a start-up window was open: the run is packed
     // and over, and nothing is left to report.
-    if (m_unloaded)
+    if (m_unloaded || m_state.SessionEnding)
         return;
     if (isVistaOrLater()) {
         Seams::prompter().message(
@@ -236,7 +282,23 @@ void MainWindow::closeSplash()
     }
 }
 
-LoginWindow::Outcome MainWindow::showLoginWindow() { return LoginWindow::run(m_state, this); }
+LoginWindow::Outcome MainWindow::showLoginWindow()
+{
+    bool fileLoaded = true;
+    const LoginWindow::Outcome outcome = LoginWindow::run(m_state, this, &fileLoaded);
+    // Without a login the current user stays, and so does what his file may take.
+    if (outcome == LoginWindow::Outcome::LoggedIn)
+        m_userFileLoaded = fileLoaded;
+    return outcome;
+}
+
+void MainWindow::saveUserConditions()
+{
+    // A file that did not load at the login may hold what the user still
+    // needs: it is never written over by this session.
+    if (m_userFileLoaded)
+        m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
+}
 
 bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
@@ -270,7 +332,7 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::Form_Activate()
 {
-    if (m_inActivate || m_unloaded)
+    if (m_inActivate || m_unloaded || m_state.SessionEnding)
         return;
     m_conditions->hideQuickSetupWindow();
     performPendingAction();
@@ -278,7 +340,7 @@ void MainWindow::Form_Activate()
 
 void MainWindow::performPendingAction()
 {
-    if (m_inActivate || m_unloaded)
+    if (m_inActivate || m_unloaded || m_state.SessionEnding)
         return;
     if (m_state.DialogActionCode <= 0)
         return;
@@ -341,7 +403,7 @@ bool MainWindow::Form_Unload(bool ask)
     // Every step goes on whatever the one before met.
     if (m_state.UserMode > 1) {
         try {
-            m_conditions->saveUserTiaoJian(m_state.CurrentUserName);
+            saveUserConditions();
         } catch (const std::exception &) {
         }
     }
@@ -377,12 +439,30 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::sessionEnding()
 {
     m_state.SessionEnding = true;
-    if (!m_unloaded && m_operations.busy()) {
-        // Ask the running operation to stop; the exit follows when it has.
-        m_sessionEndPending = true;
-        m_state.UserStop = true;
+    if (m_unloaded) {
+        QCoreApplication::quit();
         return;
     }
+    // Whatever box or small window is open goes as if cancelled, and none
+    // opens from now on: nothing waits for a person who has left.
+    DialogRunner::setSessionEnding(true);
+    // The start, a running operation or a window's own wait (a box just
+    // closed, a menu) is still on the stack: the exit would pull the
+    // database from under it. It is asked to stop; the exit follows when it
+    // has (the start takes it itself, an operation's end calls this again).
+    // A wait of no operation that outlasts the closing of its windows (a
+    // page being fetched) is not waited for longer than a moment.
+    const bool nested = QThread::currentThread()->loopLevel() > 1 && m_sessionEndRechecks < kSessionEndRechecks;
+    if (nested)
+        ++m_sessionEndRechecks;
+    if (m_starting || m_operations.busy() || nested) {
+        m_sessionEndPending = true;
+        m_state.UserStop = true;
+        if (!m_starting && !m_operations.busy())
+            QTimer::singleShot(kSessionEndRecheckMs, this, &MainWindow::sessionEnding);
+        return;
+    }
+    m_sessionEndPending = false;
     Form_Unload(false);
     QCoreApplication::quit();
 }

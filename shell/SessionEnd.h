@@ -10,8 +10,15 @@ class QSocketNotifier;
 class SessionEnd : public QObject {
     Q_OBJECT
 public:
+    // Catches the signals from now on (before the application object
+    // exists): one that comes early is told once a SessionEnd watches.
+    static void watchSignals();
+
     explicit SessionEnd(QObject *parent = nullptr);
     ~SessionEnd() override;
+
+    // True once the session's end was told.
+    bool ended() const { return m_ended; }
 
 signals:
     void ending();
@@ -19,4 +26,5 @@ signals:
 private:
     static void onSignal(int signal);
     QSocketNotifier *m_notifier = nullptr;
+    bool m_ended = false;
 };

@@ -3,6 +3,7 @@
 #include "store/NetworkPageFetcher.h"
 #include "store/Seams.h"
 #include "store/UrlPageText.h"
+#include "widgets/WidgetPrompter.h"
 
 
 namespace {
@@ -48,7 +49,7 @@ void openSite(const ResultsSites &sites)
 
 QString cannotOpenText(const QString &url)
 {
-    return QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + url;
+    return WidgetPrompter::cannotOpenText(url);
 }
 
 bool openAddress(const QString &url)

@@ -38,7 +38,7 @@ QString otherStateLine(const WorkingDatabase &db, bool fromCopy)
 
 bool prepare(WorkingDatabase &db, Prompter &ask)
 {
-    WorkingDatabase::setJetMaxLocksPerFile(kMaxLocksPerFile);
+    db.setJetMaxLocksPerFile(kMaxLocksPerFile);
     switch (db.prepareForStart()) {
     case WorkingDatabase::StartFiles::NoDatabase:
         ask.message(TextHelpers::descrambleText(kNoDatabase, 0, kTextKey));

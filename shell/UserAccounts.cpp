@@ -25,6 +25,9 @@ QString trimBlanks(const QString &text)
 
 QString isoDate(const QDate &d) { return d.toString(Qt::ISODate); }
 
+// Said after a user file that did not load: what may still be in it stays.
+const QString kFileKeptLine = QStringLiteral("\r\n本次登录的条件设置不会保存到该用户文件，文件保持原样。");
+
 }  // namespace
 
 UserAccounts::UserAccounts(AppState &state) : m_state(state), m_files(state) {}
@@ -91,6 +94,7 @@ bool UserAccounts::onLoginOK(const QString &user)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 用户表 SET 最后登陆时间=? WHERE 用户名=?"),
               {isoDate(Seams::clock().today()), user});
     const bool loaded = loadUserTiaoJian(user);
+    m_userFileLoaded = loaded;
     m_state.CurrentUserName = user;
     purgeIdleUsers();
     deleteRiZhi();
@@ -138,11 +142,11 @@ bool UserAccounts::loadUserTiaoJian(const QString &user)
     // and why (a FIFO in its place is refused at once, never waited on).
     if (const QString why = ChosenFile::whyNotReadable(file); !why.isEmpty()) {
         Seams::prompter().message(QStringLiteral("用户文件无法读取,无法打开：") + QDir::toNativeSeparators(file) +
-                                  QStringLiteral("\r\n原因：") + why + QStringLiteral("。"));
+                                  QStringLiteral("\r\n原因：") + why + QStringLiteral("。") + kFileKeptLine);
         return false;
     }
     if (!m_files.loadFile(file)) {
-        Seams::prompter().message(QStringLiteral("用户文件丢失或损坏,无法打开！"));
+        Seams::prompter().message(QStringLiteral("用户文件丢失或损坏,无法打开！") + kFileKeptLine);
         return false;
     }
     return true;

@@ -27,13 +27,18 @@ public:
     // Everything that follows a successful login; the flag is that of the
     // loading of the user's conditions.
     bool onLoginOK(const QString &user);
+    // False when the file of the user logged in last is there but did not
+    // load: the session then never saves over it (the message said so).
+    bool userFileLoaded() const { return m_userFileLoaded; }
     // The factory conditions of a new user (history match off, threshold 5),
     // quietly: only a failure says something. Not the menu's restore
     // (ConditionSetFiles::restoreTiaoJian), which turns the history match on
     // with threshold 4 and window 5, empties the custom groups, announces the
     // restore and shows the conditions tab.
     bool restoreTiaoJian();
-    // The user's file replaces the working conditions; no file changes nothing.
+    // The user's file replaces the working conditions; no file changes
+    // nothing. A file that does not load is said, with the news that the
+    // session keeps its hands off it.
     bool loadUserTiaoJian(const QString &user);
     // Empties 日志表.
     static void deleteRiZhi();
@@ -46,4 +51,5 @@ private:
 
     AppState &m_state;
     ConditionSetFiles m_files;
+    bool m_userFileLoaded = true;
 };

@@ -1,8 +1,10 @@
 #include "store/AppPaths.h"
 
+#include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/Errors.h"
 #include "store/PrivateFolder.h"
+#include "store/Seams.h"
 #include "store/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,39 @@ QString AppPaths::workingDatabaseName() { return TextHelpers::descrambleText(kWo
 
 QString AppPaths::templateName() { return QStringLiteral("TJmode.tjmod"); }
 
+bool AppPaths::isProgramFileName(const QString &name)
+{
+    // Each with what is made beside it: the temporary name of a write (.part),
+    // a journal, the dated names a start keeps states under.
+    static const QStringList starts = {archiveName(),
+                                       databaseCopyName(),
+                                       templateName(),
+                                       QStringLiteral("Temp_fuOrvane.mdb"),
+                                       QStringLiteral("daocuTemp.txt"),
+                                       QStringLiteral("Dunmarsk.ini"),
+                                       QStringLiteral("QtProject.conf")};
+    for (const QString &start : starts)
+        if (name.startsWith(start))
+            return true;
+    // The users' condition files, "<user>.uOrvane".
+    return name.endsWith(QStringLiteral(".uOrvane")) || name.endsWith(QStringLiteral(".uOrvane.part"));
+}
+
+QString AppPaths::settingsFileProblem(const QString &file)
+{
+    QString why;
+    switch (ChosenFile::lookAtOwn(file, &why, 16 << 20)) {
+    case ChosenFile::Own::Ready:
+    case ChosenFile::Own::Missing:
+        return QString();
+    case ChosenFile::Own::NotOwn:
+        return QStringLiteral("设置文件夹不安全（是链接或属于其他用户），拒绝使用：") + file;
+    case ChosenFile::Own::Unusable:
+        break;
+    }
+    return QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：%2。").arg(file, why);
+}
+
 QString AppPaths::getTempPathStr() const { return m_tempDir.isEmpty() ? QString() : m_tempDir + QLatin1Char('/'); }
 
 QString AppPaths::inProgramDir(const QString &fileName) const { return m_programDir + QLatin1Char('/') + fileName; }
@@ -57,6 +93,8 @@ QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLitera
 QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
 QString AppPaths::settingsDir() const { return inProgramDir(QStringLiteral("pravik")); }
 QString AppPaths::settingsFile() const { return settingsDir() + QStringLiteral("/pravik.conf"); }
+QString AppPaths::lockLimitFile() const { return settingsDir() + QStringLiteral("/engine.conf"); }
+QString AppPaths::qtSettingsFile() const { return inProgramDir(QStringLiteral("QtProject.conf")); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
 QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
 QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }
@@ -108,15 +146,46 @@ AppPaths AppPaths::resolve(const QString &dataDir, const QString &tempBase, cons
 AppPaths AppPaths::detect()
 {
     QString data = qEnvironmentVariable(dataDirVariable());
-    if (data.isEmpty())
+    if (data.isEmpty()) {
         data = defaultDataDir();
+    } else if (QDir::isRelativePath(data)) {
+        // Made absolute once, against the folder of the start, for the whole
+        // run and every program it starts.
+        data = QDir::cleanPath(QDir::current().absoluteFilePath(data));
+        qputenv(dataDirVariable(), QFile::encodeName(data));
+    }
     const AppPaths paths = resolve(data, QDir::tempPath(), QCoreApplication::applicationDirPath());
-    paths.prepareDataDir();
+    for (const QString &note : paths.prepareDataDir())
+        Seams::prompter().message(note, PromptIcon::Exclamation);
     ensurePrivateDir(paths.tempDir());
     return paths;
 }
 
-void AppPaths::prepareDataDir() const
+namespace {
+
+// A file the programs write that lies there as something they cannot write
+// (a link, a FIFO, a device, another user's file) goes: it is written again.
+// Returns the note that says so, or "".
+QString clearOwnFile(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    QString why;
+    if (ChosenFile::lookAtOwn(path, &why) == ChosenFile::Own::Ready)
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("设置文件无法使用，已忽略：%1\r\n原因：%2。").arg(path, why);
+    if (!S_ISLNK(st.st_mode) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        return QString();  // the user's own, only not readable: written over in one rename
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return QStringLiteral("设置文件无法使用，已忽略：%1\r\n原因：%2。").arg(path, why);
+    return QStringLiteral("设置文件无法使用，已移除，程序会重新写入：%1\r\n原因：%2。").arg(path, why);
+}
+
+}  // namespace
+
+QStringList AppPaths::prepareDataDir() const
 {
     // Both folders are looked at before either is changed. Bak/ is made by
     // the first exit; one that is there already is looked at now, not first
@@ -132,10 +201,24 @@ void AppPaths::prepareDataDir() const
     for (const auto &[what, dir] : {std::pair{bak, bakDir()}, std::pair{settings, settingsDir()}})
         if (QFileInfo::exists(dir))
             requireReady(PrivateFolder::prepare(dir), what, dir);
-    // Files an older build (or the user) left open to others.
-    PrivateFolder::tightenContents(m_programDir);
+    // Addresses are read from the settings file: never through a link, nor
+    // from another user's file.
+    QStringList notes;
+    const QString settingsProblem = settingsFileProblem(settingsFile());
+    if (ChosenFile::lookAtOwn(settingsFile()) == ChosenFile::Own::NotOwn)
+        throw AppError(settingsProblem);
+    if (!settingsProblem.isEmpty())
+        notes << settingsProblem;
+    for (const QString &file : {lockLimitFile(), qtSettingsFile()})
+        if (const QString note = clearOwnFile(file); !note.isEmpty())
+            notes << note;
+    // The programs' files an older build (or the user) left open to others;
+    // whatever else the user keeps in the data folder is the user's business.
+    PrivateFolder::tightenFiles(m_programDir, isProgramFileName);
+    PrivateFolder::tightenFiles(bakDir());
+    PrivateFolder::tightenFiles(settingsDir());
     if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
-        return;
+        return notes;
     // Only a first start is seeded: a data folder that holds the user's copy
     // but lost its archive falls back to that copy, never to the factory data.
     if (!QFile::exists(dataArchiveFile()) && !QFile::exists(databaseBackupFile()) &&
@@ -143,6 +226,7 @@ void AppPaths::prepareDataDir() const
         DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile());
     if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
         DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());
+    return notes;
 }
 
 bool AppPaths::dataDirWritable() const { return PrivateFolder::canWriteIn(m_programDir); }

@@ -11,6 +11,7 @@
 //    files; each data folder has its own.
 
 #include <QString>
+#include <QStringList>
 
 class AppPaths {
 public:
@@ -36,11 +37,16 @@ public:
     static void ensurePrivateDir(const QString &dir);
     // Creates the data folder (0700) or checks it, its Bak/ and its settings'
     // folder pravik/ as private folders, takes the rights of others away
-    // from every file in it and,
+    // from the files of the programs in it and from every file in Bak/ and
+    // pravik/ (nothing else the user keeps there, nothing deeper) and,
     // when it holds neither an archive nor a database copy, copies the
     // shipped archive into it; a missing template is copied too. Throws
-    // AppError when a folder cannot be made or is not the user's alone.
-    void prepareDataDir() const;
+    // AppError when a folder cannot be made or is not the user's alone, or
+    // the settings file is a link or another user's. A file the programs
+    // write that lies there as a link, a FIFO or anything else that is no
+    // regular file of the user's is removed (it is written again); the
+    // returned notes say so.
+    QStringList prepareDataDir() const;
     // False when nothing can be written into the data folder (a read-only
     // disk, a folder without the write right): the run's changes would be
     // lost at exit.
@@ -64,6 +70,8 @@ public:
     QString templateFile() const;          // data folder + TJmode.tjmod
     QString settingsDir() const;           // data folder + pravik (the settings' folder)
     QString settingsFile() const;          // data folder + pravik/pravik.conf (the outside addresses)
+    QString lockLimitFile() const;         // data folder + pravik/engine.conf (written by the start)
+    QString qtSettingsFile() const;        // data folder + QtProject.conf (Qt's own: the file dialog's)
     QString instanceLockFile() const;
     QString inProgramDir(const QString &fileName) const;
     QString shippedArchiveFile() const;
@@ -75,6 +83,15 @@ public:
     // The working database is a plain SQLite file: a name of its own, not the archive's.
     static QString workingDatabaseName();
     static QString templateName();
+    // True for the name of a file that the programs write into the data
+    // folder (the archive and the names it is kept under, the database copy,
+    // the template, the users' condition files, the export, the scratch
+    // files, tollisk's and Qt's settings).
+    static bool isProgramFileName(const QString &name);
+    // Why the settings file may not be read ("" when it may, or is not
+    // there): a link or another user's file is refused as an unsafe folder
+    // is; anything else that is no regular file is passed over, and said.
+    static QString settingsFileProblem(const QString &file);
 
 private:
     QString m_programDir;

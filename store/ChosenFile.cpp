@@ -46,8 +46,9 @@ QString openErrorText(int error)
 }
 
 // Opens without blocking and checks what was opened; returns the descriptor,
-// or -1 with *why set.
-int openChecked(const QString &path, qint64 maxBytes, QString *why)
+// or -1 with *why set. With own, a link is not followed and a file of
+// another user is refused; *notOwn then tells those two apart.
+int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = false, bool *notOwn = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty()) {
@@ -56,14 +57,25 @@ int openChecked(const QString &path, qint64 maxBytes, QString *why)
     }
     // O_NONBLOCK: the open of a FIFO without a writer returns at once instead
     // of waiting for one; the descriptor is then refused by its kind.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (own ? O_NOFOLLOW : 0));
     if (fd < 0) {
+        if (own && errno == ELOOP) {
+            *notOwn = true;
+            *why = QStringLiteral("这是一个链接");
+            return -1;
+        }
         *why = openErrorText(errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         *why = openErrorText(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (own && st.st_uid != ::geteuid()) {
+        *notOwn = true;
+        *why = QStringLiteral("文件属于其他用户");
         ::close(fd);
         return -1;
     }
@@ -114,6 +126,35 @@ bool open(QFile &file, const QString &path, QString *why, qint64 maxBytes)
         return false;
     }
     return true;
+}
+
+Own openOwn(QFile &file, const QString &path, QString *why, qint64 maxBytes)
+{
+    QString reason;
+    bool notOwn = false;
+    const int fd = openChecked(path, maxBytes, &reason, true, &notOwn);
+    if (fd < 0) {
+        if (why)
+            *why = reason;
+        if (notOwn)
+            return Own::NotOwn;
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT ? Own::Missing : Own::Unusable;
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (why)
+            *why = file.errorString();
+        return Own::Unusable;
+    }
+    return Own::Ready;
+}
+
+Own lookAtOwn(const QString &path, QString *why, qint64 maxBytes)
+{
+    QFile file;
+    return openOwn(file, path, why, maxBytes);
 }
 
 QString cannotReadText(const QString &path, const QString &why)

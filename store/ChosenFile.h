@@ -23,4 +23,17 @@ bool open(QFile &file, const QString &path, QString *why = nullptr, qint64 maxBy
 // and says that nothing was imported.
 QString cannotReadText(const QString &path, const QString &why);
 
+// The files of the program's own (its settings, the lock limit's file) pass
+// the same check, and besides are never read through a link, nor when they
+// belong to another user: those are not the user's own settings.
+enum class Own {
+    Ready,     // a regular file of the user's, opened
+    Missing,   // nothing lies at the path
+    NotOwn,    // a link, or a file of another user
+    Unusable,  // no regular file, too large, or it may not be read; *why says which
+};
+Own openOwn(QFile &file, const QString &path, QString *why = nullptr, qint64 maxBytes = -1);
+// The same without keeping the file open.
+Own lookAtOwn(const QString &path, QString *why = nullptr, qint64 maxBytes = -1);
+
 } // namespace ChosenFile

@@ -61,7 +61,32 @@ private:
     int m_fd;
 };
 
-int openForReading(const QString &path) { return ::open(native(path).constData(), O_RDONLY | O_CLOEXEC); }
+// Opens a file to be read without blocking: a FIFO without a writer would
+// hold the open for good. What was opened is looked at by the caller (a
+// regular file or nothing); reads then block as usual.
+int openForReading(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+std::function<bool(int, const QString &)> &fileSync()
+{
+    static std::function<bool(int, const QString &)> sync;
+    return sync;
+}
+
+bool flushFile(int fd, const QString &path)
+{
+    if (fileSync())
+        return fileSync()(fd, path);
+    return ::fdatasync(fd) == 0;
+}
 
 bool writeAll(int fd, const char *p, qint64 n)
 {
@@ -142,7 +167,7 @@ QString writePart(const QString &target, bool durable, const std::function<bool(
     // The umask may only take rights away; the mode is set all the same.
     bool ok = ::fchmod(out.get(), 0600) == 0 && fill(out.get());
     if (ok && durable)
-        ok = ::fdatasync(out.get()) == 0;
+        ok = flushFile(out.get(), part);
     ok = out.close() && ok;
     if (ok)
         return part;
@@ -460,6 +485,8 @@ bool syncFolder(const QString &dir)
 }
 
 void setFolderSync(std::function<bool(const QString &)> sync) { folderSync() = std::move(sync); }
+
+void setFileSync(std::function<bool(int fd, const QString &path)> sync) { fileSync() = std::move(sync); }
 
 void removeJournals(const QString &path)
 {

@@ -126,6 +126,9 @@ QString moveAside(const QString &from, const QString &base);
 // (nullptr: the disk's again).
 bool syncFolder(const QString &dir);
 void setFolderSync(std::function<bool(const QString &dir)> sync);
+// The same for the flush of a durable file's data (fdatasync), given the
+// open file and its temporary name.
+void setFileSync(std::function<bool(int fd, const QString &path)> sync);
 
 // Removes path-journal, path-wal and path-shm: left by a database that was
 // cut off mid-write, they would be played into whatever file is put at path.

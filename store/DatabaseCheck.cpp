@@ -4,14 +4,114 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <algorithm>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
 namespace DatabaseCheck {
 
 namespace {
+
+// The layer under every connection: SQLite's own, with paths of any length.
+// SQLite asks for a path's full name before anything else, and takes the
+// names of journals from it; a full name too long for its own layer is given
+// as /proc/self/fd/<folder handle>/<file name>, which names the same file.
+sqlite3_vfs *g_system = nullptr;
+sqlite3_vfs g_long;
+constexpr const char *kLongVfs = "pravik-long-paths";
+
+// The folders reached through a handle, by their path; a handle stays open
+// for the life of the process (a file opened through it may still use it).
+std::mutex g_foldersMutex;
+std::map<std::string, int> g_folders;
+
+// The handle of folder, (re)opened when it is no longer the folder that lies
+// at that path; -1 when it cannot be opened.
+int folderHandle(const std::string &folder)
+{
+    struct stat now {};
+    if (::stat(folder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))
+        return -1;
+    const std::lock_guard<std::mutex> lock(g_foldersMutex);
+    const auto found = g_folders.find(folder);
+    if (found != g_folders.end()) {
+        struct stat held {};
+        if (::fstat(found->second, &held) == 0 && held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+            return found->second;
+    }
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        g_folders[folder] = fd;
+    return fd;
+}
+
+int lFullPathname(sqlite3_vfs *, const char *name, int n, char *out)
+{
+    std::vector<char> full(PATH_MAX + 2);
+    int rc = g_system->xFullPathname(g_system, name, int(full.size()), full.data());
+    if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK)
+        return rc;
+    std::string path(full.data());
+    // Room for the longest name SQLite makes from it ("-journal", "-wal").
+    if (path.size() + 16 > size_t(g_system->mxPathname)) {
+        const size_t slash = path.rfind('/');
+        const int fd = slash == std::string::npos || slash == 0 ? -1 : folderHandle(path.substr(0, slash));
+        if (fd < 0)
+            return SQLITE_CANTOPEN;
+        path = "/proc/self/fd/" + std::to_string(fd) + path.substr(slash);
+        if (path.size() + 16 > size_t(g_system->mxPathname))
+            return SQLITE_CANTOPEN;  // a file name alone near the system's limit
+    }
+    if (path.size() + 1 > size_t(n))
+        return SQLITE_CANTOPEN;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return rc;
+}
+
+// True when name is something other than a regular file: a FIFO would block
+// the open until a writer comes, a device would be read as a database.
+bool isNoFile(const char *name)
+{
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;  // missing (made by the open that follows) or refused there
+    struct stat st {};
+    const bool noFile = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    ::close(fd);
+    return noFile;
+}
+
+int lOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)
+{
+    if (name && isNoFile(name)) {
+        f->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    return g_system->xOpen(g_system, name, f, flags, outFlags);
+}
+int lDelete(sqlite3_vfs *, const char *name, int syncDir) { return g_system->xDelete(g_system, name, syncDir); }
+int lAccess(sqlite3_vfs *, const char *name, int flags, int *out) { return g_system->xAccess(g_system, name, flags, out); }
+void *lDlOpen(sqlite3_vfs *, const char *name) { return g_system->xDlOpen(g_system, name); }
+void lDlError(sqlite3_vfs *, int n, char *out) { g_system->xDlError(g_system, n, out); }
+void (*lDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void) { return g_system->xDlSym(g_system, handle, symbol); }
+void lDlClose(sqlite3_vfs *, void *handle) { g_system->xDlClose(g_system, handle); }
+int lRandomness(sqlite3_vfs *, int n, char *out) { return g_system->xRandomness(g_system, n, out); }
+int lSleep(sqlite3_vfs *, int us) { return g_system->xSleep(g_system, us); }
+int lCurrentTime(sqlite3_vfs *, double *t) { return g_system->xCurrentTime(g_system, t); }
+int lGetLastError(sqlite3_vfs *, int n, char *out) { return g_system->xGetLastError(g_system, n, out); }
+int lCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t) { return g_system->xCurrentTimeInt64(g_system, t); }
 
 // A read-only view of member 1 of an archive as a database file of its own:
 // every read is shifted past the archive's header and ends at the member's end.
@@ -116,9 +216,10 @@ int vGetLastError(sqlite3_vfs *, int n, char *out) { return g_base->xGetLastErro
 
 void registerMemberVfs()
 {
+    useLongPaths();
     static std::once_flag once;
     std::call_once(once, [] {
-        g_base = sqlite3_vfs_find(nullptr);
+        g_base = sqlite3_vfs_find(kLongVfs);
         std::memset(&g_member, 0, sizeof g_member);
         g_member.iVersion = 1;
         g_member.szOsFile = int(sizeof(MemberFile)) + g_base->szOsFile;
@@ -136,31 +237,123 @@ void registerMemberVfs()
     });
 }
 
-bool quickCheck(const QString &path, const char *vfs)
+// What an error of SQLite says of the file: that it could not be reached,
+// or that what was read is no sound database.
+Verdict verdictOf(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Verdict::CannotOpen;
+    default:
+        return Verdict::Damaged;
+    }
+}
+
+Verdict quickCheck(const QString &path, const char *vfs)
 {
     sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
-                              vfs) == SQLITE_OK;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, vfs);
     sqlite3_stmt *check = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-         sqlite3_step(check) == SQLITE_ROW &&
-         std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") == 0 &&
-         sqlite3_step(check) == SQLITE_DONE;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(check);
+    Verdict verdict = verdictOf(rc);
+    if (rc == SQLITE_ROW) {
+        const bool ok = std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") == 0 &&
+                        sqlite3_step(check) == SQLITE_DONE;
+        verdict = ok ? Verdict::Sound : Verdict::Damaged;
+    }
     sqlite3_finalize(check);
     sqlite3_close(db);
-    return ok;
+    return verdict;
+}
+
+// Looks at path before SQLite does, without blocking: a link, a FIFO, a
+// device or a folder is no database file; layout, when given, gets the
+// archive layout of the file's first bytes (nullopt for no archive).
+Verdict lookAt(const QString &path, std::optional<DataArchive::Layout> *layout = nullptr)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Verdict::Missing;
+        return errno == ELOOP ? Verdict::Damaged : Verdict::CannotOpen;
+    }
+    struct stat st {};
+    Verdict seen = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Verdict::Sound : Verdict::Damaged;
+    if (seen == Verdict::Sound && layout) {
+        char header[8];
+        ssize_t got;
+        do
+            got = ::pread(fd, header, sizeof header, 0);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            seen = Verdict::CannotOpen;
+        else
+            *layout = DataArchive::readLayout(header, got, st.st_size);
+    }
+    ::close(fd);
+    return seen;
 }
 
 }  // namespace
 
-bool fileIsSound(const QString &path) { return QFile::exists(path) && quickCheck(path, nullptr); }
-
-bool archiveDatabaseIsSound(const QString &archive)
+void useLongPaths()
 {
-    if (!QFile::exists(archive))
-        return false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_system = sqlite3_vfs_find(nullptr);
+        std::memset(&g_long, 0, sizeof g_long);
+        g_long.iVersion = std::min(g_system->iVersion, 2);
+        g_long.szOsFile = g_system->szOsFile;
+        // The names SQLite is given stay short (see lFullPathname): its own
+        // layer keeps buffers of its own length for them.
+        g_long.mxPathname = g_system->mxPathname;
+        g_long.zName = kLongVfs;
+        g_long.xOpen = lOpen;
+        g_long.xDelete = lDelete;
+        g_long.xAccess = lAccess;
+        g_long.xFullPathname = lFullPathname;
+        g_long.xDlOpen = lDlOpen;
+        g_long.xDlError = lDlError;
+        g_long.xDlSym = lDlSym;
+        g_long.xDlClose = lDlClose;
+        g_long.xRandomness = lRandomness;
+        g_long.xSleep = lSleep;
+        g_long.xCurrentTime = lCurrentTime;
+        g_long.xGetLastError = lGetLastError;
+        g_long.xCurrentTimeInt64 = lCurrentTimeInt64;
+        sqlite3_vfs_register(&g_long, 1);
+    });
+}
+
+Verdict checkFile(const QString &path)
+{
+    useLongPaths();
+    const Verdict seen = lookAt(path);
+    return seen == Verdict::Sound ? quickCheck(path, nullptr) : seen;
+}
+
+Verdict checkArchive(const QString &archive)
+{
+    std::optional<DataArchive::Layout> layout;
+    const Verdict seen = lookAt(archive, &layout);
+    if (seen != Verdict::Sound)
+        return seen;
+    if (!layout)
+        return Verdict::Damaged;
     registerMemberVfs();
     return quickCheck(archive, kMemberVfs);
 }
+
+bool fileIsSound(const QString &path) { return checkFile(path) == Verdict::Sound; }
+
+bool archiveDatabaseIsSound(const QString &archive) { return checkArchive(archive) == Verdict::Sound; }
 
 }  // namespace DatabaseCheck

@@ -8,11 +8,31 @@
 
 namespace DatabaseCheck {
 
+// What a check found.
+enum class Verdict {
+    Sound,       // a database that passes PRAGMA quick_check
+    Damaged,     // no database, one that fails the check, or no regular file
+    Missing,     // there is no file at the path
+    CannotOpen,  // the file is there but could not be opened (its rights, no handles left)
+};
+
+Verdict checkFile(const QString &path);
+// The same for member 1 of the data archive at path, read in place; an
+// archive that is no archive is damaged.
+Verdict checkArchive(const QString &archive);
+
 // True when the file is a database that passes PRAGMA quick_check.
 bool fileIsSound(const QString &path);
-
-// The same for member 1 of the data archive at path, read in place; false for
-// an archive that is no archive.
+// The same for member 1 of the data archive at path.
 bool archiveDatabaseIsSound(const QString &archive);
+
+// SQLite's own file layer takes paths of up to 512 bytes, and a data folder
+// may lie deeper than that (about 165 Chinese characters). Makes every
+// connection of the program (Qt's too) go through a layer that takes any path
+// the system takes: a longer one is reached through the process's handle of
+// its folder. That layer opens no FIFO, device or folder as a database: the
+// open could block for good. Called before the first connection; more calls
+// do nothing.
+void useLongPaths();
 
 }  // namespace DatabaseCheck

@@ -3,6 +3,7 @@
 #include "store/TextHelpers.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -43,29 +44,109 @@ qint64 DrawLineRule::leadingNumber(const QString &text)
     return v;
 }
 
+namespace {
+
+// A run of ASCII digits of a line: [start, end).
+struct DigitRun {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype size() const { return end - start; }
+};
+
+std::vector<DigitRun> digitRuns(QStringView line)
+{
+    std::vector<DigitRun> runs;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (!isAsciiDigit(line[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() && isAsciiDigit(line[i]))
+            ++i;
+        runs.push_back({start, i});
+    }
+    return runs;
+}
+
+// The run after the five numbers: the date or the time that closes a line
+// (a field a "-" or ":" follows, or a year), never a further number or column.
+bool opensDateOrTime(QStringView line, const DigitRun &run)
+{
+    if (run.size() >= 4)
+        return true;
+    return run.end < line.size() && (line[run.end] == QLatin1Char('-') || line[run.end] == QLatin1Char(':'));
+}
+
+// Five two-digit numbers from 01 to 11, distinct, ascending.
+std::optional<std::array<int, 5>> numbersOf(QStringView digits)
+{
+    std::array<bool, 12> flag{};
+    for (int k = 0; k < 5; ++k) {
+        const int n = digits.mid(2 * k, 2).toInt();
+        if (n < 1 || n > 11 || flag[size_t(n)])
+            return std::nullopt;
+        flag[size_t(n)] = true;
+    }
+    return DrawLineRule::fiveMarked(flag);
+}
+
+}  // namespace
+
 std::optional<Draw> DrawLineRule::parseDrawLine(const QString &line)
 {
     if (!isDrawLine(line))
         return std::nullopt;
-    const QString digits = keepDigits(line);
-    const QString numbersText = digits.mid(8, 10);
-    std::array<bool, 12> flag{};
-    for (int k = 0; k < 5; ++k) {
-        const qint64 n = leadingNumber(numbersText.mid(2 * k, 2));
-        // No page of this game has a number above 11: such a line is not a draw
-        // (read as 11, digits shifted by a stray one would make fake draws).
-        if (n > 11)
+    const QStringView text(line);
+    const std::vector<DigitRun> runs = digitRuns(text);
+    // The sites' issue is eight digits, yymmddNN; a longer or shorter one is
+    // no issue of theirs.
+    if (runs.empty() || runs[0].size() != 8)
+        return std::nullopt;
+    // The ten digits of the five numbers follow, two to a number, and end
+    // where a run of digits ends.
+    QString numbersText;
+    size_t k = 1;
+    for (; k < runs.size() && numbersText.size() < 10; ++k) {
+        if (runs[k].size() % 2 != 0)
             return std::nullopt;
-        if (n > 0)
-            flag[size_t(n)] = true;
+        numbersText += text.mid(runs[k].start, runs[k].size());
     }
-    const auto numbers = fiveMarked(flag);
+    if (numbersText.size() != 10)
+        return std::nullopt;
+    // A sixth number or a further column is not this layout.
+    if (k < runs.size() && !opensDateOrTime(text, runs[k]))
+        return std::nullopt;
+    const auto numbers = numbersOf(numbersText);
     // The page's yymmddNN becomes yymmdd0NN.
-    const QString issueText = digits.left(6) + QLatin1Char('0') + digits.mid(6, 2);
-    const qint64 issue = leadingNumber(issueText.right(9));
+    const QStringView issueText = text.mid(runs[0].start, 8);
+    const qint64 issue = issueText.left(6).toLongLong() * 1000 + issueText.mid(6, 2).toLongLong();
     if (!numbers || issue < 1)
         return std::nullopt;
     return Draw{qint32(issue), *numbers};
+}
+
+std::optional<Draw> DrawLineRule::parseTimedPlainLine(const QString &line)
+{
+    if (!isDrawLine(line))
+        return std::nullopt;
+    const QStringView text(line);
+    const std::vector<DigitRun> runs = digitRuns(text);
+    // The sites' own issues are read by their layout alone.
+    if (runs.size() < 6 || runs[0].size() == 8 || runs[0].size() > 10)
+        return std::nullopt;
+    for (size_t k = 1; k <= 5; ++k)
+        if (runs[k].size() != 2)
+            return std::nullopt;
+    // The issue and the numbers as the plain layout has them, then the date
+    // and time, and nothing else.
+    const qsizetype tail = runs.size() > 6 ? runs[6].start : text.size();
+    if (runs.size() > 6 && !opensDateOrTime(text, runs[6]))
+        return std::nullopt;
+    if (!TextHelpers::allCharsIn(line.mid(runs[5].end), lineTail()))
+        return std::nullopt;
+    return parsePlainDrawLine(line.left(tail));
 }
 
 std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
@@ -121,11 +202,13 @@ std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
 
 std::optional<Draw> DrawLineRule::parseResultsLine(const QString &line)
 {
-    // The two layouts exclude each other: a sites' line ends with a time,
-    // which is no field of the plain layout.
+    // The layouts exclude each other: a sites' line ends with a time, which
+    // is no field of the plain layout, and its issue is eight digits.
     if (const auto draw = parsePlainDrawLine(line))
         return draw;
-    return parseDrawLine(line);
+    if (const auto draw = parseDrawLine(line))
+        return draw;
+    return parseTimedPlainLine(line);
 }
 
 std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool, 12> &flags)

@@ -36,11 +36,18 @@ public:
     static QString keepDigits(const QString &text);
     // Longer than 30 characters and its last 25 characters all from lineTail().
     static bool isDrawLine(const QString &line);
-    // The draw of a results line: digits 1..8 the page issue yymmddNN (stored
-    // as yymmdd0NN), digits 9..18 the five numbers as two digits each. A line that is not a draw line,
-    // has a number field above 11, or does not give five distinct numbers
-    // (00 gives none) and an issue of 1 or more gives nothing.
+    // The draw of a line in the results sites' own layout: a draw line whose
+    // first run of digits is the page issue, exactly eight digits yymmddNN
+    // (stored as yymmdd0NN), then the five numbers as two digits each (ten
+    // digits, no number split over two runs), then nothing but the date and
+    // time. A line with a longer or shorter issue, a sixth number or a
+    // further column before the date, a number field of 00 or above 11, a
+    // repeated number or an issue of 0 gives nothing.
     static std::optional<Draw> parseDrawLine(const QString &line);
+    // A draw line in the plain layout with the date and time after it
+    // ("2026121208 01 03 05 07 09 2026-12-12 09:10:00"): the issue as it
+    // stands, for issues that are not the sites' eight digits.
+    static std::optional<Draw> parseTimedPlainLine(const QString &line);
 
     // A draw line in the plain layout: the issue, then the five numbers, and
     // nothing else ("2026121241 01 02 03 04 05"). Fields stand apart by blanks
@@ -51,7 +58,8 @@ public:
     // gives nothing.
     static std::optional<Draw> parsePlainDrawLine(const QString &line);
     // The draw of a results page's line: the plain layout, else the results
-    // sites' own (parseDrawLine). Every other line of a page gives nothing.
+    // sites' own (parseDrawLine), else the plain layout with a date and time.
+    // Every other line of a page gives nothing.
     static std::optional<Draw> parseResultsLine(const QString &line);
 
     // Keeps every character of "0123456789/" and turns every run of other

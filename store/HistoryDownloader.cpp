@@ -120,6 +120,12 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
     case FetchFailure::RedirectLoop:
         what = QStringLiteral("网页转向循环，转向次数过多");
         break;
+    case FetchFailure::CutOff:
+        what = QStringLiteral("网页没有下载完整（%1）").arg(m_failureText);
+        break;
+    case FetchFailure::NotWebAddress:
+        what = QStringLiteral("地址不是 http 或 https 网页地址");
+        break;
     case FetchFailure::Network: {
         QString text = m_failureText.trimmed();
         while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(u'。')))
@@ -128,7 +134,7 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
         break;
     }
     }
-    return QStringLiteral("原因：%1。网址：%2").arg(what, address);
+    return QStringLiteral("原因：%1。网址：%2").arg(what, ResultsSites::shownAddress(address));
 }
 
 bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
@@ -149,6 +155,17 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         m_services.setStatusText(QStringLiteral("未设置开奖网页地址"));
         if (showMessages)
             ask.message(noPageText(lotteryName), PromptIcon::Critical);
+        return false;
+    }
+
+    // An address of another kind (a file, a pipe) is never opened: it is
+    // said at once, with where it is set.
+    const QString problem = m_sites.addressProblem(ResultsSites::keyForName(lotteryName), address);
+    if (!problem.isEmpty()) {
+        m_timerXZ.stop();
+        m_services.setStatusText(QStringLiteral("开奖网页地址无效"));
+        if (showMessages)
+            ask.message(problem, PromptIcon::Critical);
         return false;
     }
 
@@ -232,7 +249,13 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         } else {
             m_view.reopenHistoryGrid();
             result = true;
-            if (tell)
+            if (tell && stored == 0)
+                // The page was read, but it held no line that is a draw.
+                ask.message(QStringLiteral("开奖结果网页中没有一期开奖数据，没有保存任何数据。") + kSep +
+                                QStringLiteral("(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)") + kSep +
+                                QStringLiteral("网址：") + ResultsSites::shownAddress(address),
+                            PromptIcon::Exclamation);
+            else if (tell)
                 ask.message(QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)"),
                             PromptIcon::Information);
         }

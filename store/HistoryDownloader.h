@@ -7,8 +7,11 @@
 // (ResultsSites); a page that is not set is said at once, without a wait.
 // The page wait ends at its time-out or at once when a stop is asked for (the
 // session ends, the window is closed): nothing of the page is stored then and
-// nothing is said. A page that does not come is said with what happened and
-// the address asked.
+// nothing is said. A page that does not come, or breaks off before its end,
+// is said with what happened and the address asked, and nothing of it is
+// stored. An address that is no http or https page (a file, a pipe) is said
+// at once with its key and file, and never opened; a message shows an
+// address cut to a sane length. A page that holds no draw line says so.
 
 #include "store/DrawLineRule.h"
 #include "store/PageFetcher.h"
@@ -32,8 +35,9 @@ public:
                       QObject *parent = nullptr);
     ~HistoryDownloader() override;
 
-    // True when the page was read (also when it held no draw line); False when
-    // the type in use has no page set, the page was not read or was too large,
+    // True when the page was read (also when it held no draw line, which the
+    // message says); False when the type in use has no page set or its
+    // address is no web page, the page was not read whole or was too large,
     // no draw of it could be stored, or a stop ended the wait for it (the
     // history page's progress says stopRequested(); no message then). date is
     // stored with every draw; fromIssue is the lower bound of the end of the

@@ -58,6 +58,51 @@ namespace {
 // The stop request came: the batch is given up.
 struct Stopped {};
 
+// The display of the file check: the progress frame with its stop shows only
+// once the check has taken a short while (a usual file is checked before it
+// could be seen), and then follows the bytes of both looks over the file.
+// Events go through at the usual pace all along, and every call says whether
+// the check may go on (no stop was asked for, by the stop button or the
+// session's end).
+class CheckDisplay {
+public:
+    static constexpr qint64 kShowAfterMs = 300;
+
+    CheckDisplay(Progress &progress, qint64 total)
+        : m_progress(progress), m_total(int(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max()))),
+          m_since(Seams::ticks().ms())
+    {
+    }
+    ~CheckDisplay()
+    {
+        if (m_shown)
+            m_progress.finish();
+    }
+    CheckDisplay(const CheckDisplay &) = delete;
+    CheckDisplay &operator=(const CheckDisplay &) = delete;
+
+    bool operator()(qint64 done)
+    {
+        if (!m_shown && Seams::ticks().ms() - m_since >= kShowAfterMs) {
+            m_shown = true;
+            m_progress.start(m_total);
+        }
+        if (m_shown)
+            m_progress.setValue(int(std::clamp<qint64>(done, 0, m_total)));
+        Seams::events().pump();
+        m_stopped = m_stopped || m_progress.stopRequested();
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    Progress &m_progress;
+    int m_total;
+    qint64 m_since;
+    bool m_shown = false;
+    bool m_stopped = false;
+};
+
 }  // namespace
 
 std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(const QString &path, bool showMessages)
@@ -74,27 +119,46 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
     DrawFile checked{path, {}};
     int usable = 0;
     int outOfRange = 0;
-    try {
-        checked.survey = TextFileLines::survey(file, kMaxFileBytes);
-        if (checked.survey.lines == 0) {
-            if (showMessages)
-                ask.message(QStringLiteral("没有数据，无法导入！"));
-            return std::nullopt;
+    std::optional<QString> readFailed;
+    bool stopped = false;
+    {
+        // Gone before anything is said about the file.
+        const qint64 size = file.size();
+        CheckDisplay display(m_progress, 2 * size);
+        try {
+            checked.survey = TextFileLines::survey(file, kMaxFileBytes, [&](qint64 bytes) { return display(bytes); });
+            // Read up to the first usable line: a file without one is no import.
+            if (!display.stopped() && checked.survey.lines > 0) {
+                if (!file.seek(0))
+                    throw TextFileLines::ReadFailed(QStringLiteral("读取时出错（%1）").arg(file.errorString()));
+                TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes,
+                                    [&](qint64 bytes) { return display(size + bytes); });
+                QString line;
+                while (usable == 0 && lines.next(line)) {
+                    bool tooLarge = false;
+                    if (DrawTextFormat::parseImportLine(line, &tooLarge))
+                        ++usable;
+                    else if (tooLarge)
+                        ++outOfRange;
+                }
+            }
+        } catch (const TextFileLines::ReadFailed &e) {
+            readFailed = e.why();
         }
-        // Read up to the first usable line: a file without one is no import.
-        if (!file.seek(0))
-            return refuse(QStringLiteral("读取时出错（%1）").arg(file.errorString()));
-        TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes);
-        QString line;
-        while (usable == 0 && lines.next(line)) {
-            bool tooLarge = false;
-            if (DrawTextFormat::parseImportLine(line, &tooLarge))
-                ++usable;
-            else if (tooLarge)
-                ++outOfRange;
-        }
-    } catch (const TextFileLines::ReadFailed &e) {
-        return refuse(e.why());
+        stopped = display.stopped();
+    }
+    // A stop (the button or the session's end) ends the check with nothing
+    // said and nothing changed.
+    if (stopped) {
+        m_importStopped = true;
+        return std::nullopt;
+    }
+    if (readFailed)
+        return refuse(*readFailed);
+    if (checked.survey.lines == 0) {
+        if (showMessages)
+            ask.message(QStringLiteral("没有数据，无法导入！"));
+        return std::nullopt;
     }
     if (usable == 0) {
         ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") +

@@ -46,6 +46,10 @@ public:
     // Checks and reads the file at path: a file that cannot be read (not a
     // regular file, not the user's to read, too large) says why; one without
     // lines, or without one usable draw line, says so; both give nothing.
+    // The check lets events through as it reads; one that takes more than a
+    // short while shows the progress display with its stop. A stop request
+    // (Progress: the stop button or the session's end) ends it with nothing
+    // said and gives nothing (lastImportStopped()).
     std::optional<DrawFile> checkHistoryText(const QString &path, bool showMessages);
 
     // Imports the draws of a checked file: each usable line is stored (a new
@@ -55,7 +59,8 @@ public:
     // grid reopens. With clearFirst the stored draws are deleted first, in the
     // same batch. A failure anywhere (a full disk too) keeps nothing, leaves
     // the history as it was and says so. The stop request (Progress) is read
-    // after every line and before the batch is kept: a stop keeps nothing and
+    // after every line, by the indicator pass as it goes (the window's
+    // calcImportedHistory) and before the batch is kept: a stop keeps nothing and
     // says so, unless the session is ending, when nothing is said. A finished
     // import says how many draws it stored.
     void importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);

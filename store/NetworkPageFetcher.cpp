@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringList>
 #if QT_CONFIG(ssl)
 #include <QSslError>
 #endif
@@ -26,6 +27,53 @@ FetchFailure failureOf(QNetworkReply::NetworkError error, bool certificateRefuse
     }
 }
 
+// What went wrong, in the user's words: Qt's own texts are English.
+QString reasonOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("服务器中途关闭了连接");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("连接超时");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("连接被中止");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("服务器拒绝连接");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("无法建立安全连接");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("网络暂时不通");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("网页转向次数过多");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("网页转向了不安全的地址");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("代理服务器无法使用");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return QStringLiteral("不是 http 或 https 网址");
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("服务器的回答不合规范");
+    default:
+        return QStringLiteral("错误代码 %1").arg(int(error));
+    }
+}
+
+// A body sent compressed is counted by the server before it is unpacked.
+bool sentAsIs(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
+
 }  // namespace
 
 NetworkPageFetcher::NetworkPageFetcher(QObject *parent) : QObject(parent) {}
@@ -39,6 +87,14 @@ void NetworkPageFetcher::stop()
 FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool()> &giveUp)
 {
     stop();
+    if (!isWebAddress(url)) {
+        // Nothing is opened: a file or a pipe under such an address could
+        // block or give away what it holds.
+        FetchedPage page;
+        page.failure = FetchFailure::NotWebAddress;
+        page.errorText = QStringLiteral("不是 http 或 https 网址");
+        return page;
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0 (compatible; pravik)"));
@@ -96,31 +152,46 @@ FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool(
         page.tooLarge = true;
         page.failure = FetchFailure::TooLarge;
         page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        page.errorText = QStringLiteral("page larger than %1 bytes").arg(kMaxPageBytes);
+        page.errorText = QStringLiteral("网页超过 %1 MB").arg(kMaxPageBytes / (1024 * 1024));
     } else if (reply->isFinished()) {
         page.complete = true;
         page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         page.body = std::move(body);
         page.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const QNetworkReply::NetworkError error = reply->error();
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 expected = declared.isValid() && sentAsIs(*reply) ? declared.toLongLong() : -1;
+        const bool cutShort = expected > page.body.size();
         if (error == QNetworkReply::TooManyRedirectsError) {
             // The last answer was a redirect again: its status says nothing more.
             page.failure = FetchFailure::RedirectLoop;
-            page.errorText = reply->errorString();
+            page.errorText = reasonOf(error);
         } else if (page.status != 0 && (page.status < 200 || page.status >= 300)) {
             page.failure = FetchFailure::HttpStatus;
             page.errorText = QStringLiteral("HTTP %1").arg(page.status);
-        } else if (error != QNetworkReply::NoError && page.status == 0) {
+        } else if (page.status != 0 && (error != QNetworkReply::NoError || cutShort)) {
+            // The answer began and broke off: what came of it is no page.
+            page.failure = FetchFailure::CutOff;
+            QStringList how;
+            if (error != QNetworkReply::NoError)
+                how << reasonOf(error);
+            if (cutShort)
+                how << QStringLiteral("只收到 %1 字节中的 %2 字节").arg(expected).arg(page.body.size());
+            page.errorText = how.join(QStringLiteral("，"));
+        } else if (error != QNetworkReply::NoError) {
             page.failure = failureOf(error, certificateRefused);
-            page.errorText = reply->errorString();
+            page.errorText = reasonOf(error);
         } else if (page.status == 0) {
-            // An address of another kind than http or https.
             page.failure = FetchFailure::Network;
             page.errorText = QStringLiteral("没有收到 HTTP 回答");
         }
+        if (page.failure == FetchFailure::CutOff) {
+            page.complete = false;
+            page.body.clear();
+        }
     } else {
         page.failure = FetchFailure::GivenUp;
-        page.errorText = QStringLiteral("given up");
+        page.errorText = QStringLiteral("等待网页时放弃了");
     }
     if (!reply->isFinished()) {
         QObject::disconnect(reply, nullptr, &loop, nullptr);

@@ -22,6 +22,8 @@ enum class FetchFailure {
     Certificate,        // the server's certificate was refused
     RedirectLoop,       // redirects without end
     TooLarge,           // refused at kMaxPageBytes
+    CutOff,             // the answer broke off before its end (errorText says how)
+    NotWebAddress,      // not an http or https address: nothing was asked for
     Network,            // any other network fault (errorText)
 };
 
@@ -30,11 +32,21 @@ struct FetchedPage {
     int status = 0;         // HTTP status, 0 without an answer
     QByteArray body;
     QByteArray contentType;
-    QString errorText;      // why there is no usable page
+    QString errorText;      // why there is no usable page, in Chinese
     FetchFailure failure = FetchFailure::None;
     bool tooLarge = false;  // refused at kMaxPageBytes; reading stopped there
     bool ok() const { return complete && errorText.isEmpty() && status >= 200 && status < 300; }
 };
+
+// Only these are asked for: http and https with a host. Any other scheme
+// (file:, data:, ...) would open something on this machine, never a page.
+inline bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+            scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
+}
 
 class PageFetcher {
 public:
@@ -42,6 +54,10 @@ public:
     // Loads url and waits until it is complete or giveUp() answers true; a
     // page given up on is not complete. A page larger than kMaxPageBytes is
     // refused as soon as it is known to be (tooLarge), and not read further.
+    // An answer that breaks off (a network fault after its status, or fewer
+    // bytes than it said it would send) is not complete and keeps no body.
+    // Only http and https addresses are asked for; any other is refused at
+    // once, without opening anything (NotWebAddress).
     virtual FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp) = 0;
     virtual bool isBusy() const = 0;
     // Abandons the load in progress.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <dirent.h>
@@ -19,32 +18,16 @@ namespace {
 // What a folder or a file of the user's may keep: the owner's own rights.
 constexpr mode_t kOwnerRights = 0700;
 
-// Takes the rights of others away from path, a folder or file of the user's
-// (never through a link); true when path is such a folder.
-bool tightenEntry(const QByteArray &path)
+// Takes the rights of others away from path, a file of the user's (never
+// through a link, never a folder).
+void tightenFile(const QByteArray &path)
 {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
     const mode_t rights = st.st_mode & 07777;
     if ((rights & ~kOwnerRights) != 0)
         ::chmod(path.constData(), rights & kOwnerRights);
-    return S_ISDIR(st.st_mode);
-}
-
-void tightenUnder(const QByteArray &dir, int depth)
-{
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    while (const dirent *e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        const QByteArray path = dir + '/' + e->d_name;
-        if (tightenEntry(path) && depth > 1)
-            tightenUnder(path, depth - 1);
-    }
-    ::closedir(d);
 }
 
 }  // namespace
@@ -84,11 +67,19 @@ State prepare(const QString &dir)
     return State::Ready;
 }
 
-void tightenContents(const QString &dir)
+void tightenFiles(const QString &dir, const std::function<bool(const QString &)> &ours)
 {
-    // Two levels: the program's own files and those of its folders (Bak/, the
-    // settings' folder); whatever the user keeps deeper is left alone.
-    tightenUnder(QFile::encodeName(dir), 2);
+    const QByteArray folder = QFile::encodeName(dir);
+    DIR *d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+            continue;
+        if (!ours || ours(QFile::decodeName(e->d_name)))
+            tightenFile(folder + '/' + e->d_name);
+    }
+    ::closedir(d);
 }
 
 bool canWriteIn(const QString &dir)

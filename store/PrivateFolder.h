@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace PrivateFolder {
 
 enum class State {
@@ -25,11 +27,12 @@ State prepare(const QString &dir);
 // folder of another user, CannotMake for a file.
 State look(const QString &dir);
 
-// Takes the rights of group and others away from every file and folder of
-// this user's in dir and in its folders, without following links; the
-// owner's own rights stay. Files rewritten in place keep their mode, so an
-// older, wider one would otherwise stay open to others for good.
-void tightenContents(const QString &dir);
+// Takes the rights of group and others away from the files of this user's
+// in dir that ours names (every file when it is not given): not from its
+// folders, not from anything deeper, never through a link; the owner's own
+// rights stay. Files rewritten in place keep their mode, so an older, wider
+// one would otherwise stay open to others for good.
+void tightenFiles(const QString &dir, const std::function<bool(const QString &name)> &ours = nullptr);
 
 // True when a new file may be made in dir (asked, not tried): a folder on a
 // read-only disk or without the owner's write right keeps nothing of a run.

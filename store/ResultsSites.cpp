@@ -1,5 +1,8 @@
 #include "store/ResultsSites.h"
 
+#include "store/AppPaths.h"
+#include "store/PageFetcher.h"
+
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +42,10 @@ QString ResultsSites::keyForName(const QString &lotteryName)
 
 QString ResultsSites::value(const QString &key) const
 {
+    // A link, another user's file or one that is no regular file (a FIFO
+    // would block the read) holds no address; howToSet says why.
+    if (!AppPaths::settingsFileProblem(m_settingsFile).isEmpty())
+        return QString();
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     const QVariant v = settings.value(key);
     // An address with a comma that is not in quotes reads as a list.
@@ -79,6 +86,29 @@ QString ResultsSites::drawPageBase() const { return value(drawPagesKey()); }
 QString ResultsSites::howToSet(const QString &key, const QString &what) const
 {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    return QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
-        .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);
+    const QString problem = AppPaths::settingsFileProblem(m_settingsFile);
+    return (problem.isEmpty() ? QString() : problem + QStringLiteral("\r\n\r\n")) +
+           QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
+               .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);
+}
+
+QString ResultsSites::shownAddress(const QString &address)
+{
+    if (address.size() <= kShownAddressChars)
+        return address;
+    return address.left(kShownAddressChars) + QStringLiteral("…（共 %1 个字符）").arg(address.size());
+}
+
+QString ResultsSites::addressProblem(const QString &key, const QString &address) const
+{
+    QString why;
+    if (address.size() > kMaxAddressChars)
+        why = QStringLiteral("地址太长（%1 个字符），不是开奖结果网页的地址").arg(address.size());
+    else if (!isWebAddress(QUrl(address)))
+        why = QStringLiteral("只能是 http:// 或 https:// 开头的网页地址");
+    if (why.isEmpty())
+        return QString();
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    return QStringLiteral("设置文件\r\n%1\r\n的 [%2] 节中 %3= 的地址无法使用：%4。\r\n\r\n%5")
+        .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), why, shownAddress(address));
 }

@@ -49,6 +49,19 @@ public:
     static QString chartSiteKey() { return QStringLiteral("Results/chartsite"); }
     static QString daySiteKey() { return QStringLiteral("Results/daysite"); }
 
+    // The longest address a message shows whole, and the longest that is
+    // asked for at all (no results page has a longer one).
+    static constexpr qsizetype kShownAddressChars = 300;
+    static constexpr qsizetype kMaxAddressChars = 8192;
+    // An address as a message shows it: cut after kShownAddressChars
+    // characters, with how long it was.
+    static QString shownAddress(const QString &address);
+    // Why the address set under key cannot be asked for, as a message that
+    // names the key and the file; "" when it is an http or https address of a
+    // sane length. Only web pages are read: any other kind of address (a
+    // file, a pipe) is refused before anything is opened.
+    QString addressProblem(const QString &key, const QString &address) const;
+
     // How to set a key, for the messages: the file, its section and the
     // line "key=" followed by what the value is.
     QString howToSet(const QString &key, const QString &what) const;

@@ -2,7 +2,7 @@
 
 #include "store/Gbk.h"
 
-#include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <utility>
@@ -11,14 +11,22 @@ namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-QByteArray readChunkOf(QFile &file, qint64 maxBytes, qint64 &bytesRead)
+// A whole chunk unless the device ends first: both passes over a text see
+// the same chunks, whatever pieces the device hands out.
+QByteArray readChunkOf(QIODevice &device, qint64 maxBytes, qint64 &bytesRead)
 {
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
-    const qint64 n = file.read(chunk.data(), chunk.size());
-    if (n < 0)
-        throw TextFileLines::ReadFailed(QStringLiteral("读取时出错（%1）").arg(file.errorString()));
-    chunk.truncate(n);
-    bytesRead += n;
+    qint64 filled = 0;
+    while (filled < chunk.size()) {
+        const qint64 n = device.read(chunk.data() + filled, chunk.size() - filled);
+        if (n < 0)
+            throw TextFileLines::ReadFailed(QStringLiteral("读取时出错（%1）").arg(device.errorString()));
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    chunk.truncate(filled);
+    bytesRead += filled;
     if (maxBytes >= 0 && bytesRead > maxBytes)
         throw TextFileLines::ReadFailed(QStringLiteral("文件在读取时变大了，超过了程序能处理的大小"));
     return chunk;
@@ -99,8 +107,6 @@ private:
     bool m_any = false;
 };
 
-bool startsWith(const QByteArray &bytes, const char *mark) { return bytes.startsWith(QByteArrayView(mark)); }
-
 QString fromAsciiOrGbk(const QByteArray &bytes)
 {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -109,31 +115,70 @@ QString fromAsciiOrGbk(const QByteArray &bytes)
 
 }  // namespace
 
-TextFileLines::Survey TextFileLines::survey(QFile &file, qint64 maxBytes,
+// The byte-order mark a text starts with, and its repeats right behind it,
+// taken off the text's first chunks (a repeat may be cut by a chunk's end).
+class TextFileLines::LeadingMarks {
+public:
+    // The mark is told by the text's first chunk.
+    explicit LeadingMarks(const QByteArray &first)
+    {
+        for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+            if (first.startsWith(QByteArrayView(mark))) {
+                m_mark = QByteArrayView(mark);
+                break;
+            }
+        m_passing = !m_mark.isEmpty();
+    }
+    // The text of the next chunk, the marks taken off.
+    QByteArray text(QByteArray chunk)
+    {
+        if (!m_passing)
+            return chunk;
+        if (!m_held.isEmpty())
+            chunk.prepend(std::exchange(m_held, QByteArray()));
+        qsizetype at = 0;
+        while (chunk.size() - at >= m_mark.size() && QByteArrayView(chunk).sliced(at).startsWith(m_mark))
+            at += m_mark.size();
+        const QByteArrayView rest = QByteArrayView(chunk).sliced(at);
+        if (m_mark.startsWith(rest)) {
+            // Maybe the first part of one more mark: the next chunk tells.
+            m_held = rest.toByteArray();
+            return {};
+        }
+        m_passing = false;
+        return chunk.sliced(at);
+    }
+    // What was held at the end of the text: no mark after all.
+    QByteArray end() { return std::exchange(m_held, QByteArray()); }
+    QByteArrayView mark() const { return m_mark; }
+
+private:
+    QByteArrayView m_mark;
+    bool m_passing = false;
+    QByteArray m_held;
+};
+
+TextFileLines::~TextFileLines() = default;
+
+TextFileLines::Survey TextFileLines::survey(QIODevice &device, qint64 maxBytes,
                                             const std::function<bool(qint64 bytesRead)> &afterChunk)
 {
     Survey s;
     qint64 bytesRead = 0;
-    QByteArray chunk = readChunkOf(file, maxBytes, bytesRead);
-    bool utf16 = false;
-    bool bigEndian = false;
-    qsizetype from = 0;
-    if (startsWith(chunk, "\xFF\xFE") || startsWith(chunk, "\xFE\xFF")) {
-        utf16 = true;
-        bigEndian = chunk.at(0) == '\xFE';
+    QByteArray chunk = readChunkOf(device, maxBytes, bytesRead);
+    LeadingMarks marks(chunk);
+    const bool utf16 = marks.mark().size() == 2;
+    const bool bigEndian = utf16 && marks.mark().at(0) == '\xFE';
+    if (utf16)
         s.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
-        from = 2;
-    } else if (startsWith(chunk, "\xEF\xBB\xBF")) {
-        from = 3;
-    }
     Utf8Check utf8;
     LineCount count;
     int oddByte = -1;  // the first byte of a UTF-16 unit cut by the chunk
-    while (!chunk.isEmpty()) {
-        const char *p = chunk.constData();
-        const qsizetype n = chunk.size();
+    const auto add = [&](const QByteArray &text) {
+        const char *p = text.constData();
+        const qsizetype n = text.size();
         if (utf16) {
-            for (qsizetype i = from; i < n; ++i) {
+            for (qsizetype i = 0; i < n; ++i) {
                 const auto b = static_cast<unsigned char>(p[i]);
                 if (oddByte < 0) {
                     oddByte = b;
@@ -143,30 +188,41 @@ TextFileLines::Survey TextFileLines::survey(QFile &file, qint64 maxBytes,
                 oddByte = -1;
             }
         } else {
-            utf8.feed(p + from, n - from);
-            for (qsizetype i = from; i < n; ++i)
+            // In GBK and UTF-8 a break is a byte of its own, never part of a
+            // character; every other byte adds to some character.
+            utf8.feed(p, n);
+            for (qsizetype i = 0; i < n; ++i)
                 count.add(char16_t(static_cast<unsigned char>(p[i])));
         }
-        from = 0;
+    };
+    while (!chunk.isEmpty()) {
+        add(marks.text(chunk));
         if (afterChunk && !afterChunk(bytesRead))
-            break;
-        chunk = readChunkOf(file, maxBytes, bytesRead);
+            return s;
+        chunk = readChunkOf(device, maxBytes, bytesRead);
     }
+    add(marks.end());
+    // The last byte of a UTF-16 text of an odd length reads as U+FFFD.
+    if (oddByte >= 0)
+        count.add(u'\uFFFD');
     if (!utf16)
         s.encoding = utf8.isUtf8Text() ? Encoding::Utf8 : Encoding::Gbk;
     s.lines = count.lines();
     return s;
 }
 
-TextFileLines::TextFileLines(QFile &file, Encoding encoding, qint64 maxBytes)
-    : m_file(file), m_encoding(encoding), m_maxBytes(maxBytes),
+TextFileLines::TextFileLines(QIODevice &device, Encoding encoding, qint64 maxBytes,
+                             std::function<bool(qint64 bytesRead)> afterChunk)
+    : m_device(device), m_encoding(encoding), m_maxBytes(maxBytes), m_afterChunk(std::move(afterChunk)),
+      // The marks are taken off before: a mark the decoder meets is a character.
       m_decoder(encoding == Encoding::Utf16LE   ? QStringDecoder::Utf16LE
                 : encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
-                                                : QStringDecoder::Utf8)
+                                                : QStringDecoder::Utf8,
+                QStringDecoder::Flag::ConvertInitialBom)
 {
 }
 
-QByteArray TextFileLines::readChunk() { return readChunkOf(m_file, m_maxBytes, m_bytesRead); }
+QByteArray TextFileLines::readChunk() { return readChunkOf(m_device, m_maxBytes, m_bytesRead); }
 
 QString TextFileLines::decodeBytes(const QByteArray &bytes)
 {
@@ -182,20 +238,30 @@ bool TextFileLines::refill()
     m_text.remove(0, m_pos);
     m_pos = 0;
     QByteArray chunk = readChunk();
-    if (!m_started) {
-        m_started = true;
-        for (const char *mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
-            if (startsWith(chunk, mark)) {
-                chunk.remove(0, qsizetype(std::char_traits<char>::length(mark)));
-                break;
-            }
-    }
+    if (!m_marks)
+        m_marks = std::make_unique<LeadingMarks>(chunk);
     if (chunk.isEmpty()) {
         m_atEnd = true;
+        const QByteArray held = m_marks->end();
+        m_textBytes += held.size();
+        if (m_encoding != Encoding::Gbk) {
+            m_text += decodeBytes(held);
+            // The decoder keeps the odd last byte of a UTF-16 text to itself.
+            if ((m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE) && m_textBytes % 2 != 0)
+                m_text += QChar::ReplacementCharacter;
+        } else {
+            m_pendingBytes += held;
+        }
         if (!m_pendingBytes.isEmpty())
             m_text += decodeBytes(std::exchange(m_pendingBytes, QByteArray()));
-        return !m_text.isEmpty();
+        return m_pos < m_text.size();
     }
+    if (m_afterChunk && !m_afterChunk(m_bytesRead)) {
+        m_ended = true;
+        return false;
+    }
+    chunk = m_marks->text(std::move(chunk));
+    m_textBytes += chunk.size();
     if (m_encoding != Encoding::Gbk) {
         m_text += decodeBytes(chunk);
         return true;
@@ -217,6 +283,8 @@ bool TextFileLines::refill()
 bool TextFileLines::next(QString &line)
 {
     for (;;) {
+        if (m_ended)
+            return false;
         qsizetype at = m_pos;
         const qsizetype size = m_text.size();
         const QChar *text = m_text.constData();
@@ -243,7 +311,7 @@ bool TextFileLines::next(QString &line)
             m_skipping = true;
             m_pos = size;
         }
-        if (refill())
+        if (refill() || m_ended)
             continue;
         // The end of the file: what is left is the last line.
         if (m_pos < m_text.size() || m_skipping) {

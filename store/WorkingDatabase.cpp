@@ -1,5 +1,6 @@
 #include "store/WorkingDatabase.h"
 
+#include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/DatabaseCheck.h"
 #include "store/Errors.h"
@@ -9,9 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -69,7 +68,8 @@ bool WorkingDatabase::restoreDataArchive()
     // The one check of the start reads the archive's database where it lies,
     // while it is being unpacked: the unpacked file is the same bytes.
     const QString archive = m_paths.dataArchiveFile();
-    std::future<bool> check = std::async(std::launch::async, [archive] { return DatabaseCheck::archiveDatabaseIsSound(archive); });
+    std::future<DatabaseCheck::Verdict> check =
+        std::async(std::launch::async, [archive] { return DatabaseCheck::checkArchive(archive); });
     const QString t = m_paths.tempDir();
     // Earlier builds kept the working database under the archive's name; that
     // file is stale now.
@@ -80,7 +80,7 @@ bool WorkingDatabase::restoreDataArchive()
     if (*m_unpacked != DataArchive::Unpack::Done) {
         // No working database is left; prepareForStart decides what takes its place.
         dropFile(m_paths.workingDatabase());
-        m_unpackedCheck = std::shared_future<bool>();
+        m_unpackedCheck = std::shared_future<DatabaseCheck::Verdict>();
         return true;
     }
     m_unpackedCheck = check.share();
@@ -96,7 +96,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     m_keptInPlace = false;
     m_otherKeptAs.clear();
     m_backupKeptInPlace = false;
-    std::shared_future<bool> sound = std::exchange(m_unpackedCheck, std::shared_future<bool>());
+    using Verdict = DatabaseCheck::Verdict;
+    std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
     if (unpacked == DataArchive::Unpack::WriteFailed)
         throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
@@ -110,31 +111,49 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // database too: the copy and the compaction are made under names of
         // their own and take their places once it has passed.
         if (!sound.valid())
-            sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); }).share();
-        const QString freshCopy = copy + QStringLiteral(".new");
-        const bool copied = DataArchive::replaceWorkingFile(working, freshCopy);
+            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working); }).share();
+        // The copy is one of the two sound states recovery falls back on: it
+        // is written beside the old one and flushed to the disk, and takes
+        // its place in one rename once the check has passed. (Earlier builds
+        // wrote it through a file of their own, which goes now.)
+        QFile::remove(copy + QStringLiteral(".new"));
+        DataArchive::StagedFile freshCopy = DataArchive::stageCopy(working, copy);
         const bool compacted = vacuumInto(working, scratch, false);
-        if (sound.get()) {
-            // The copy holds the database as it was before this compaction.
-            if (copied)
-                DataArchive::moveWorkingFile(freshCopy, copy);
-            QFile::remove(freshCopy);
+        Verdict verdict = sound.get();
+        // The archive's path may be out of SQLite's reach where the unpack
+        // read it: the unpacked file holds the same bytes.
+        if (verdict == Verdict::CannotOpen && unpacked == DataArchive::Unpack::Done)
+            verdict = DatabaseCheck::checkFile(working);
+        if (verdict == Verdict::Sound) {
+            // The copy holds the database as it was before this compaction;
+            // its new name is flushed with the folder, as the exit's are.
+            if (freshCopy.putInPlace())
+                DataArchive::syncFolder(m_paths.programDir());
             if (compacted)
                 DataArchive::moveWorkingFile(scratch, working);
             dropFile(scratch);
             return StartFiles::Ready;
         }
-        QFile::remove(freshCopy);
         dropFile(scratch);
+        // A database that could not be opened is not known to be damaged:
+        // nothing older takes its place.
+        if (verdict == Verdict::CannotOpen)
+            throw AppError(QStringLiteral("无法打开数据库文件进行检查：") + working);
         return recoverDamaged(unpacked == DataArchive::Unpack::Done);
     }
     if (unpacked == DataArchive::Unpack::Broken)
         return recoverDamaged(true);
     // No archive: the database copy of the last start is the user's data.
-    if (!QFile::exists(copy))
+    switch (DatabaseCheck::checkFile(copy)) {
+    case Verdict::Missing:
         return StartFiles::NoDatabase;
-    if (!isHealthyDatabase(copy))
+    case Verdict::Damaged:
         return StartFiles::Damaged;
+    case Verdict::CannotOpen:
+        throw AppError(QStringLiteral("无法打开数据库副本：") + copy);
+    case Verdict::Sound:
+        break;
+    }
     if (!DataArchive::replaceWorkingFile(copy, working))
         throw AppError(QStringLiteral("无法复制数据文件：") + copy);
     ensureSecondMember();
@@ -285,6 +304,7 @@ QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QStr
         QSqlDatabase::removeDatabase(connectionName);
     // The connection goes again unless it opens.
     ConnectionScope scope(connectionName);
+    DatabaseCheck::useLongPaths();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                   : QStringLiteral("QSQLITE_OPEN_URI"));
@@ -352,27 +372,28 @@ bool WorkingDatabase::compactDataFile(const QString &path)
     return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
 }
 
-QString WorkingDatabase::lockLimitSettingsFile()
+QString WorkingDatabase::lockLimitSettingsFile() const
 {
     // A file of its own beside pravik.conf: that one is the user's to edit,
     // and a write through QSettings would drop the user's comments.
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                     QStringLiteral("engine"))
-        .fileName();
+    return m_paths.lockLimitFile();
 }
 
-void WorkingDatabase::setJetMaxLocksPerFile(qint32 value)
+bool WorkingDatabase::setJetMaxLocksPerFile(qint32 value) const
 {
-    const QString key = QStringLiteral("Engine/MaxLocksPerFile");
-    QSettings settings(lockLimitSettingsFile(), QSettings::IniFormat);
-    // Every start sets the same value: the file is written only when it changes.
-    bool stored = false;
-    if (settings.value(key).toInt(&stored) == value && stored)
-        return;
-    settings.setValue(key, value);
-    settings.sync();
-    // The settings file is rewritten keeping whatever mode it had.
-    QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    // The whole file, as an ini file holds the one value.
+    const QByteArray text = "[Engine]\nMaxLocksPerFile=" + QByteArray::number(value) + "\n";
+    const QString file = lockLimitSettingsFile();
+    // Every start sets the same value: the file is written only when it
+    // changes. It is read without blocking and never through a link.
+    QFile current;
+    if (ChosenFile::openOwn(current, file, nullptr, 4096) == ChosenFile::Own::Ready && current.readAll() == text)
+        return true;
+    current.close();
+    // Written beside it and renamed over it, 0600: a link there is replaced,
+    // and so is a FIFO or a file of another user.
+    return PrivateFolder::prepare(m_paths.settingsDir()) == PrivateFolder::State::Ready &&
+           DataArchive::writeFileAtomically(file, text);
 }
 
 void WorkingDatabase::openDatabase()

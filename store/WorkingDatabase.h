@@ -5,6 +5,7 @@
 
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +26,9 @@ public:
     bool restoreDataArchive();
 
     // The working files at start, after the unpack: a sound working database
-    // refreshes the database copy; then it is compacted. One quick check of
+    // refreshes the database copy, flushed to the disk before it takes the
+    // old one's place and its folder after (recovery relies on it as on the
+    // backup); then it is compacted. One quick check of
     // the working database is all a sound start costs. A damaged archive (one
     // that does not unpack, or whose database fails the check) is put aside
     // under a dated name and the newer of the sound database copy and the
@@ -42,8 +45,8 @@ public:
         Damaged,          // no sound database: the archive, the copy and the backup fail
     };
     // Throws AppError when a sound archive cannot be unpacked (a full
-    // temporary folder) or the archive may not be read: an older state must
-    // not take its place unsaid.
+    // temporary folder), the archive may not be read or its database cannot
+    // be opened for the check: an older state must not take its place unsaid.
     StartFiles prepareForStart();
     // Where the last prepareForStart put the damaged archive; "" when it did not.
     const QString &damagedArchiveKeptAs() const { return m_keptAside; }
@@ -77,10 +80,13 @@ public:
     bool compactDataFile(const QString &path);
 
     // The engine lock limit has no meaning for SQLite; the value is kept in the
-    // program's settings, written only when it changes.
-    static void setJetMaxLocksPerFile(qint32 value);
+    // program's settings, written only when it changes, as every file of the
+    // program is written: a link there, or anything that is no regular file
+    // of the user's, is replaced, never written through. False when it could
+    // not be written (nothing depends on it).
+    bool setJetMaxLocksPerFile(qint32 value) const;
     // The file it is kept in: pravik/engine.conf in the settings' folder.
-    static QString lockLimitSettingsFile();
+    QString lockLimitSettingsFile() const;
 
     // Opens MainConnection on the working database. A missing file is an
     // error, never a new empty database. Throws DbError.
@@ -120,7 +126,7 @@ private:
     // What the last unpack met (none before one), and the check of the
     // database it put in place, running.
     std::optional<DataArchive::Unpack> m_unpacked;
-    std::shared_future<bool> m_unpackedCheck;
+    std::shared_future<DatabaseCheck::Verdict> m_unpackedCheck;
     QString m_keptAside;
     bool m_keptInPlace = false;
     QString m_otherKeptAs;

@@ -1,14 +1,45 @@
 #include "widgets/DialogRunner.h"
 
+#include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
 
 namespace {
 DialogRunner::Hook g_hook;
+bool g_sessionEnding = false;
+
+// Closes the menus that are popped up (a menu's exec waits like a box).
+void closePopups()
+{
+    // Bounded: a popup that refuses to close must not hold the end.
+    for (int i = 0; i < 16; ++i) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+    }
 }
+
+// Rejects every modal window that is shown: its exec() returns as if it
+// was cancelled, the innermost first.
+void rejectModalWindows()
+{
+    QList<QPointer<QDialog>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->isModal())
+            open.append(d);
+    if (auto *active = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        open.removeAll(QPointer<QDialog>(active));
+        open.prepend(active);
+    }
+    for (const QPointer<QDialog> &d : open)
+        if (d && d->isVisible())
+            d->reject();
+}
+}  // namespace
 
 namespace DialogRunner {
 
@@ -31,6 +62,10 @@ void centre(QWidget &window)
 
 int exec(QDialog &dialog)
 {
+    if (g_sessionEnding) {
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
     centre(dialog);
     if (!g_hook)
         return dialog.exec();
@@ -40,5 +75,16 @@ int exec(QDialog &dialog)
 }
 
 void setHook(Hook hook) { g_hook = std::move(hook); }
+
+void setSessionEnding(bool ending)
+{
+    g_sessionEnding = ending;
+    if (!ending || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    closePopups();
+    rejectModalWindows();
+}
+
+bool sessionEnding() { return g_sessionEnding; }
 
 }  // namespace DialogRunner

@@ -1,5 +1,6 @@
 #include "widgets/WidgetPrompter.h"
 
+#include "widgets/DialogRunner.h"
 #include "widgets/StopButtons.h"
 
 #include <QApplication>
@@ -13,10 +14,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 QWidget *WidgetPrompter::parentWindow()
 {
@@ -28,6 +31,27 @@ namespace {
 
 // The frame beside a window's title: its icon and its buttons (96 dpi pixels).
 constexpr int kTitleBarRoom = 150;
+
+// What a box answers when it is closed without a button, and what it
+// answers once the session ends: nothing that was asked is done.
+PromptAnswer cancellingAnswer(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+// Once the session ends nobody reads a box: what it would have said goes to
+// the error output, one line.
+void noteUnshown(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -65,6 +89,10 @@ void WidgetPrompter::setUpBox(QMessageBox &box, const QString &text, PromptIcon 
 PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons,
                                      const QString &title)
 {
+    if (DialogRunner::sessionEnding()) {
+        noteUnshown(text);
+        return cancellingAnswer(buttons);
+    }
     // A stop pressed just before the box opens is not lost to it.
     StopButtons::deliverPendingPresses();
     QMessageBox box(parentWindow());
@@ -95,19 +123,22 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
     }
     box.setDefaultButton(qobject_cast<QPushButton *>(map.first().first));
     box.exec();
+    // Closed by the session's end, whatever was clicked last.
+    if (DialogRunner::sessionEnding())
+        return cancellingAnswer(buttons);
     for (const auto &[button, answer] : map)
         if (box.clickedButton() == button)
             return answer;
     // Closed with the window's close box: the cancelling answer.
-    switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    default: return PromptAnswer::Cancel;
-    }
+    return cancellingAnswer(buttons);
 }
 
 void WidgetPrompter::notice(const QString &text, PromptIcon icon)
 {
+    if (DialogRunner::sessionEnding()) {
+        noteUnshown(text);
+        return;
+    }
     QWidget *focus = QApplication::focusWidget();
     auto *box = new QMessageBox(parentWindow());
     setUpBox(*box, text, icon, QString());
@@ -137,6 +168,11 @@ void WidgetPrompter::notice(const QString &text, PromptIcon icon)
 QString WidgetPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
                               bool *cancelled)
 {
+    if (DialogRunner::sessionEnding()) {
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
     StopButtons::deliverPendingPresses();
     QInputDialog dlg(parentWindow());
     dlg.setWindowTitle(titleOr(title));
@@ -147,7 +183,7 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
     // The dialog's layout sets its least size; a row as wide as the title keeps the title whole.
     if (QLayout *layout = dlg.layout())
         layout->addItem(new QSpacerItem(titleFitWidth(dlg.windowTitle(), &dlg), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    const bool ok = dlg.exec() == QDialog::Accepted;
+    const bool ok = dlg.exec() == QDialog::Accepted && !DialogRunner::sessionEnding();
     if (cancelled)
         *cancelled = !ok;
     return ok ? dlg.textValue() : QString();
@@ -155,8 +191,11 @@ QString WidgetPrompter::input(const QString &prompt, const QString &title, const
 
 QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
 {
+    if (DialogRunner::sessionEnding())
+        return QString();
     StopButtons::deliverPendingPresses();
-    const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*.*)");
+    // "All files" are all names here, those without an extension too.
+    const QString filter = r.filterDesc + QStringLiteral("(*.") + r.ext + QStringLiteral(");;所有文件(*)");
     const bool open = r.mode == FileDialogMode::Open;
     QFileDialog dialog(parentWindow(), r.title, open ? QString() : r.defaultName, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -170,7 +209,7 @@ QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
         for (int column = 0; column < header->count(); ++column)
             header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || DialogRunner::sessionEnding())
         return QString();
     QString path = dialog.selectedFiles().value(0);
     if (!open && !path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
@@ -183,4 +222,36 @@ bool WidgetPrompter::startProgram(const QString &program, const QStringList &arg
     return QProcess::startDetached(program, arguments, workingDir);
 }
 
-bool WidgetPrompter::openUrl(const QString &url) { return QDesktopServices::openUrl(QUrl(url)); }
+QString WidgetPrompter::cannotOpenText(const QString &url)
+{
+    return QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + url;
+}
+
+// The desktop's opener, xdg-open, says only by its exit status, and often
+// after a while, whether a program took the address (3: none was found);
+// QDesktopServices only knows that it started. The program goes on meanwhile
+// and says so when the opener failed, in a box that waits for no answer: it
+// may come in the middle of anything.
+bool WidgetPrompter::openUrl(const QString &url)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.isRelative())
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(address);
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(opener, {QString::fromLatin1(address.toEncoded())});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    QObject::connect(process, &QProcess::finished, process, [process, url](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            Seams::prompter().notice(cannotOpenText(url), PromptIcon::Exclamation);
+    });
+    return true;
+}

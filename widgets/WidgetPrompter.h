@@ -2,7 +2,10 @@
 // The prompter of the running program: real message boxes, input boxes and
 // file dialogs, with Chinese button captions. The file dialogs are Qt's own
 // (with Qt's Chinese translations loaded they read Chinese on any desktop),
-// and no box is so narrow that its title is cut.
+// and no box is so narrow that its title is cut. Once the session ends
+// (DialogRunner::setSessionEnding) nothing waits for an answer: the open box
+// or dialog gives its cancelling answer, and what a box would say later goes
+// to the error output instead.
 
 #include "store/Seams.h"
 
@@ -23,7 +26,11 @@ public:
                   bool *cancelled) override;
     QString fileDialog(const FileDialogRequest &request) override;
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) override;
+    // True when the opener started; when it then finds no program for the
+    // address, the program's prompter says so (cannotOpenText).
     bool openUrl(const QString &url) override;
+    // The short message for an address the desktop could not open.
+    static QString cannotOpenText(const QString &url);
 
     // The least width (pixels) of a window whose title is title: the title
     // with room for the frame's icon and buttons.

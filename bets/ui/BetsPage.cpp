@@ -41,6 +41,9 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
     m_model = new BetGridModel(this);
+    // A jump of the scroll thumb into millions of rows shows the rows once
+    // they can be sought, instead of holding the window for them.
+    m_model->setDeferFarWindows(true);
     m_grid = named(new QTableView(this), QStringLiteral("TDBGrid_RZ"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -123,9 +126,10 @@ void BetsPage::refreshGrid_RZ(std::optional<int> knownRows)
     m_model->refresh(knownRows);
     // Rows came or went (an import, a list deleted, a run, keeping the
     // best): what reading, writing and deleting them took is given back to
-    // the system. A visit of the page, which changed nothing, leaves it.
+    // the system, at the next turn of the events (the box of the operation
+    // goes first). A visit of the page, which changed nothing, leaves it.
     if (m_model->rowCount() != before)
-        MemoryRelease::giveBack();
+        MemoryRelease::giveBackSoon();
     // A grid bound anew stands on its first row; the workflow offers that
     // row's issue (the reset of the model left no current row).
     if (m_model->rowCount() > 0)
@@ -147,18 +151,22 @@ QString BetsPage::currentGridIssueText()
 void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
 {
     m_balls->setDrawn(issue, drawn);
-    // The header sizes every row anew when its default changes and tells
-    // the view of each row on its own: with millions of rows a long pause.
-    // So only a height that differs is set, quietly, and the view lays
-    // itself out once.
+    // The header sizes every row anew when its default changes, one at a
+    // time: with millions of rows a long pause. So only a height that
+    // differs is set, and while the grid shows no rows (the header then
+    // has none); the rows come back with the new height, the current one
+    // with them.
     QHeaderView *rows = m_grid->verticalHeader();
     if (const int height = Controls::twipsToPxY(m_grid, kBallRowTwips); rows->defaultSectionSize() != height) {
-        {
+        const int current = m_grid->currentIndex().row();
+        m_model->withoutRows([rows, height] {
             const QSignalBlocker quiet(rows);
             rows->setDefaultSectionSize(height);
-        }
+        });
+        if (current >= 0 && current < m_model->rowCount())
+            m_grid->selectionModel()->setCurrentIndex(m_model->index(current, BetGridModel::QiHao),
+                                                      QItemSelectionModel::NoUpdate);
         rows->viewport()->update();
-        m_grid->doItemsLayout();
     }
     m_grid->viewport()->update();
 }

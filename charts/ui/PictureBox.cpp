@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,16 +45,53 @@ void PictureBox::fitImage()
     if (m_image.size() == size)
         return;
     endPainting();
-    QImage next(size, QImage::Format_RGB32);
-    // Fonts on the image are sized as on the screen the measures come from.
-    next.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-    next.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
-    next.fill(m_background);
+    QImage next;
+    if (m_next.size() == size && m_nextFilled >= size.height()) {
+        next = std::move(m_next);
+        m_next = QImage();
+        m_nextFilled = 0;
+    } else {
+        next = newImage(size);
+        next.fill(m_background);
+    }
     if (!m_image.isNull()) {
         QPainter p(&next);
         p.drawImage(0, 0, m_image);
     }
     m_image = std::move(next);
+}
+
+QImage PictureBox::newImage(QSize size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    // Fonts on the image are sized as on the screen the measures come from.
+    image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    return image;
+}
+
+bool PictureBox::prepareImage(QSize size, int rows)
+{
+    size = size.expandedTo(QSize(1, 1));
+    if (m_image.size() == size) {
+        m_next = QImage();
+        m_nextFilled = 0;
+        return true;
+    }
+    if (m_next.size() != size) {
+        m_next = newImage(size);
+        m_nextFilled = 0;
+        if (m_next.isNull())
+            return true;
+    }
+    const int to = std::min(size.height(), m_nextFilled + std::max(rows, 1));
+    const QRgb colour = m_background.rgb();
+    for (int y = m_nextFilled; y < to; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(m_next.scanLine(y));
+        std::fill(line, line + size.width(), colour);
+    }
+    m_nextFilled = to;
+    return to >= size.height();
 }
 
 void PictureBox::clear()

@@ -40,6 +40,15 @@ public:
     // What is drawn, for screenshots and tests.
     const QImage &image() const;
 
+    // Makes ready, up to `rows` more rows at a time, the image the picture
+    // takes when it is next given this size: a large picture's new memory
+    // costs more than the drawing on it (every page is faulted in), so a
+    // chart is spared that when the program prepared it while it waited for
+    // input. True when it is ready, or the picture has that size already.
+    bool prepareImage(QSize size, int rows);
+    // The size of the image made ready, invalid when none is (for tests).
+    QSize preparedSize() const { return m_next.isNull() || m_nextFilled < m_next.height() ? QSize() : m_next.size(); }
+
 signals:
     void mousePressed(Qt::MouseButton button);
     void doubleClicked();
@@ -57,12 +66,17 @@ protected:
 
 private:
     void fitImage();
+    // An image of size for this picture's screen, its pixels not yet set.
+    QImage newImage(QSize size) const;
     // The painter on the image, begun on first use.
     QPainter &painter();
     void endPainting() const;
 
     QColor m_background;
     QImage m_image;
+    // The image prepared for the next size, background filled down to row m_nextFilled.
+    QImage m_next;
+    int m_nextFilled = 0;
     mutable std::unique_ptr<QPainter> m_painter;
     // Texts laid out in the current font.
     QHash<QString, QStaticText> m_texts;

@@ -36,6 +36,7 @@
 #include <QValidator>
 
 #include <cmath>
+#include <utility>
 
 
 // The progress frame of the export and import: lines done of all lines.
@@ -243,6 +244,7 @@ void HistoryPage::buildControls()
     m_progress->setTextVisible(false);
     place(m_progress, 0, 0, 4440, 270);
     m_progress->hide();
+    m_progress->installEventFilter(this);
 
     m_jinduFrame = named(new QFrame(this), QStringLiteral("FrameJindu"));
     m_jinduFrame->setFrameShape(QFrame::Panel);
@@ -265,6 +267,7 @@ void HistoryPage::buildControls()
     connect(m_jinduStop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
     StopButtons::mark(m_jinduStop);
     m_jinduFrame->hide();
+    m_jinduFrame->installEventFilter(this);
 
     m_chooser = named(new QFrame(this), QStringLiteral("fraCaizongTip"));
     m_chooser->setFrameShape(QFrame::Panel);
@@ -362,6 +365,22 @@ void HistoryPage::centreOverlays()
                       grid.top() + (grid.height() - overlay->height()) / 2);
 }
 
+void HistoryPage::keepBarClearOfCounter()
+{
+    if (m_placingBar)
+        return;
+    m_placingBar = true;
+    if (!m_progress->isHidden() && !m_jinduFrame->isHidden()) {
+        if (!m_barHome)
+            m_barHome = m_progress->pos();
+        const QRect frame = m_jinduFrame->geometry();
+        m_progress->move(frame.center().x() - m_progress->width() / 2, frame.bottom() + 1 + twips(60));
+    } else if (m_barHome) {
+        m_progress->move(*std::exchange(m_barHome, std::nullopt));
+    }
+    m_placingBar = false;
+}
+
 void HistoryPage::placeChooser()
 {
     // Centred on the "下载设置" button and opening upward from it, wherever the
@@ -386,6 +405,15 @@ bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_strip && event->type() == QEvent::Resize) {
         Pic_addHistory_Resize();
+        return false;
+    }
+    if (watched == m_progress || watched == m_jinduFrame) {
+        const QEvent::Type type = event->type();
+        // The layout placed the bar anew while it stood aside: that is its place now.
+        if (watched == m_progress && type == QEvent::Move && m_barHome && !m_placingBar)
+            m_barHome = m_progress->pos();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)
+            keepBarClearOfCounter();
         return false;
     }
     for (int k = 0; k < m_textHistory.size(); ++k) {

@@ -11,11 +11,13 @@
 #include "store/HistoryView.h"
 
 #include <QFrame>
+#include <QPoint>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class HistoryDownloader;
 class HistoryEditor;
@@ -149,6 +151,10 @@ private:
     // above give or take the room.
     void fitStripToTools(int toolsLeft);
     void centreOverlays();
+    // While the counter frame is shown, the progress bar (the indicator pass
+    // of an import) stands just under it, so the frame and its stop button
+    // stay in sight; it goes back to its place when either is hidden.
+    void keepBarClearOfCounter();
     // The history changed: the omission page, the status bar and the entry
     // row's issue follow it.
     void followHistoryChange();
@@ -203,5 +209,8 @@ private:
     QVector<QLabel *> m_jinduLabels;
     QPushButton *m_jinduStop = nullptr;
     QProgressBar *m_progress = nullptr;
+    // The place the layout gave the bar, while it stands aside.
+    std::optional<QPoint> m_barHome;
+    bool m_placingBar = false;
     QTimer m_timerHuadong;
 };

@@ -75,6 +75,7 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
         return;
     ButtonsOff off(*this);
     Prompter &ask = Seams::prompter();
+    bool stored = false;
     try {
         if (index == 0) {
             if (!checkInputHistory()) {
@@ -89,6 +90,7 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
                 m_editor->saveHistoryRecord(issue, IssueQueries::getToday(), numbers, true);
                 for (int k = 1; k <= 5; ++k)
                     m_textHistory[k]->clear();
+                stored = true;
             }
         } else {
             // The stop request is the download's own from here: a session end
@@ -110,6 +112,11 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
     }
     m_progress->hide();
     followHistoryChange();
+    // The next draw is typed at once: the caret goes back into the first
+    // number box (the buttons turned off took it away), the issue box holding
+    // the coming issue.
+    if (stored)
+        showEntryBoxes();
 }
 
 bool HistoryPage::downloading() const { return m_downloader->downloading(); }
@@ -286,7 +293,7 @@ void HistoryPage::cmm_Daocu_Click()
     try {
         const QString name = HistoryTextFiles::exportFileName();
         if (m_textFiles->exportHistoryText(name) > 0)
-            TextWindow::showTextInNotepad(TextHelpers::readFileText(m_textFiles->exportPath(name)), window());
+            TextWindow::showFileInNotepad(m_textFiles->exportPath(name), window());
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);
     }

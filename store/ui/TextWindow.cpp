@@ -8,7 +8,9 @@
 #include "widgets/DialogRunner.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -18,6 +20,19 @@
 #include <QVBoxLayout>
 
 namespace {
+// A short file's text: Unicode behind its byte-order mark, else GBK, as a
+// long one is read. A file that cannot be read shows as empty.
+QString shortFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.read(TextWindow::kLongText + 1);
+    const bool marked =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return marked ? Gbk::decodeTextFile(bytes) : Gbk::decode(bytes);
+}
+
 // The text with CR LF line ends and nothing else, as the window saves it.
 QString withCrLf(QStringView text)
 {
@@ -42,6 +57,24 @@ TextWindow::TextWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(save, &QAction::triggered, this, [this] { saveAs(); });
     QAction *close = file->addAction(QStringLiteral("关闭(&X)"));
     connect(close, &QAction::triggered, this, &QWidget::close);
+    // What the editor offers for a text that is only read and saved.
+    QMenu *edit = menus->addMenu(QStringLiteral("编辑(&E)"));
+    QAction *copy = edit->addAction(QStringLiteral("复制(&C)"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] {
+        if (m_long)
+            m_long->copySelection();
+        else if (m_edit)
+            m_edit->copy();
+    });
+    QAction *all = edit->addAction(QStringLiteral("全选(&A)"));
+    all->setShortcut(QKeySequence::SelectAll);
+    connect(all, &QAction::triggered, this, [this] {
+        if (m_long)
+            m_long->selectAll();
+        else if (m_edit)
+            m_edit->selectAll();
+    });
     layout->setMenuBar(menus);
     resize(640, 480);
 }
@@ -58,11 +91,14 @@ TextWindow::TextWindow(const QString &text, QWidget *parent) : TextWindow(parent
 TextWindow *TextWindow::ofFile(const QString &path, QWidget *parent)
 {
     auto *w = new TextWindow(parent);
-    const qint64 bytes = QFileInfo(path).size();
+    const QFileInfo info(path);
+    const qint64 bytes = info.size();
     if (bytes <= kLongText)
-        w->showShort(TextHelpers::readFileText(path));
+        w->showShort(shortFileText(path));
     else
         w->showLong(LargeTextView::ofFile(path, w), bytes);
+    // The window names the file it shows, as the editor would.
+    w->setWindowTitle(info.fileName() + QStringLiteral(" - 文本"));
     return w;
 }
 
@@ -80,12 +116,14 @@ void TextWindow::showLong(LargeTextView *view, qsizetype length)
     // The lines are found a slice at a time while the event loop turns.
     m_long = view;
     layout()->addWidget(m_long);
+    setFocusProxy(m_long);
+    m_long->setFocus();
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->hide();
     layout()->addWidget(m_bar);
     m_progress = std::make_unique<BarProgress>(*m_bar, std::function<void(const QString &)>());
-    m_progress->start(int(length / kStepChars) + 1);
+    m_progress->start(int(length / kSliceChars) + 1);
     m_steps.setInterval(0);
     connect(&m_steps, &QTimer::timeout, this, &TextWindow::findMoreLines);
     m_steps.start();
@@ -95,17 +133,30 @@ TextWindow::~TextWindow()
 {
     m_steps.stop();
     if (m_long) {
-        // The long text's memory goes back to the system with the window.
+        // The long text's memory goes back to the system with the window: a
+        // file's bytes by themselves (they are memory of their own); a text
+        // given, which the heap held, by giving the heap's free pages back.
+        const bool fromFile = m_long->fromFile();
         delete m_long;
         m_long = nullptr;
-        MemoryRelease::giveBack();
+        if (!fromFile)
+            MemoryRelease::giveBack();
     }
 }
 
 void TextWindow::findMoreLines()
 {
-    const bool more = m_long->findMoreLines(kStepChars);
-    m_progress->setValue(int(m_long->scanned() / kStepChars));
+    // Slices until the step's time is up, so that a step stays short on a
+    // busy machine too, and the window answers between two of them.
+    QElapsedTimer step;
+    step.start();
+    bool more = true;
+    qsizetype looked = 0;
+    do {
+        more = m_long->findMoreLines(kSliceChars);
+        looked += kSliceChars;
+    } while (more && looked < kStepChars && step.elapsed() < kStepMs);
+    m_progress->setValue(int(m_long->scanned() / kSliceChars));
     if (!more) {
         m_steps.stop();
         m_progress->finish();
@@ -162,9 +213,9 @@ bool TextWindow::saveTo(const QString &path)
         // A slice at a time, each ending after a line end, so a long text is
         // never copied whole.
         const qsizetype length = m_long->length();
-        for (qsizetype at = 0; written && at < length;) {
+        for (qsizetype at = m_long->textStart(); written && at < length;) {
             qsizetype end = m_long->indexOfLineEnd(std::min(length, at + kStepChars));
-            end = end < 0 ? length : end + 1;
+            end = end < 0 ? length : end + m_long->lineEndSize();
             written = file.write(Gbk::encode(withCrLf(m_long->textPart(at, end)))) >= 0;
             at = end;
         }

@@ -8,8 +8,10 @@
 // it stands read-only in a view that paints only the lines in view, and its
 // lines are found in steps between which the window stays live, a bar at the
 // foot of the window showing how far that got. A long text file is read in
-// the same steps and held as its bytes, never decoded whole. Closing the
-// window gives the memory the text held back.
+// the same steps and held as its bytes, never decoded whole. Either view is
+// moved through, selected and copied from as in an editor. A file's window
+// is titled with the file's name. Closing the window gives the memory the
+// text held back.
 
 #include "widgets/BarProgress.h"
 
@@ -57,8 +59,12 @@ private:
     void showLong(LargeTextView *view, qsizetype length);
     static TextWindow *showWindow(TextWindow *w);
     // Characters (a file's bytes) looked through for line ends between two
-    // turns of the event loop.
+    // turns of the event loop at most (and written at a time when a long
+    // text is saved); they are looked through in slices, and the slices of
+    // one turn stop sooner when their time is up.
     static constexpr qsizetype kStepChars = qsizetype(1) << 22;
+    static constexpr qsizetype kSliceChars = qsizetype(1) << 18;
+    static constexpr int kStepMs = 12;
     void findMoreLines();
 
     QPlainTextEdit *m_edit = nullptr;

@@ -87,9 +87,16 @@ public:
     OperationLock &operations() override { return lock; }
     void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
     void refreshGrid_RZ() override { ++refreshes; }
+    // A count handed to the grid, which then does not count the rows itself.
+    void refreshGridOfRows(int rows) override
+    {
+        knownRows << rows;
+        ++refreshes;
+    }
     OperationLock lock;
     QList<bool> userSwitch;
     int refreshes = 0;
+    QList<int> knownRows;
 };
 
 class BetWorkflowTest : public BetsFixture {
@@ -402,6 +409,46 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
               QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
 }
 
+// Only an import that stored rows hands the grid their number; any other
+// end of the import leaves the grid to count them, so no count of an earlier
+// import (or none) empties it.
+TEST_F(BetWorkflowTest, OnlyAnImportThatStoredRowsTellsTheGridTheirNumber)
+{
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    addBet(kIssue, 1, {1, 2, 3, 4, 6});
+    const struct {
+        const char *name;
+        bool optionsGiven;
+        std::optional<PromptAnswer> keep;
+        QList<int> handedIn;  // the counts handed to the grid
+        int refreshes;
+    } cases[] = {
+        {"options cancelled, first import", false, std::nullopt, {}, 1},
+        {"rows kept", true, PromptAnswer::Yes, {3}, 1},
+        {"options cancelled after an import", false, std::nullopt, {}, 1},
+        {"old rows deleted", true, PromptAnswer::No, {2}, 1},
+        {"options cancelled again", false, std::nullopt, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.importOptions = c.optionsGiven ? std::optional(BetImportOptions{BetLayout::NumbersOnly, kIssue})
+                                              : std::nullopt;
+        m_ask.clear();
+        m_ask.answerFile(file);
+        if (c.keep)
+            m_ask.answerMessage(*c.keep);
+        m_services.knownRows.clear();
+        m_services.refreshes = 0;
+        click(4);
+        EXPECT_EQ(m_services.knownRows, c.handedIn);
+        EXPECT_EQ(m_services.refreshes, c.refreshes);
+        if (!c.handedIn.isEmpty()) {
+            EXPECT_EQ(c.handedIn.last(), count());
+        }
+    }
+}
+
 TEST_F(BetWorkflowTest, AnImportSaysWhichLinesItsIssueRefused)
 {
     const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
@@ -596,8 +643,16 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
         if (m_view.stopBar.shown && count() < kRows)
             m_state.UserStop = true;
     };
+    // The box that says nothing was deleted comes once every row is back.
+    int rowsWhenSaid = -1;
+    m_ask.onMessage = [&](const PromptRecord &r) {
+        if (r.text == BetWorkflow::deleteStoppedText())
+            rowsWhenSaid = count();
+    };
     m_ask.answerMessage(PromptAnswer::Ok);
     click(5);
+    m_ask.onMessage = nullptr;
+    EXPECT_EQ(rowsWhenSaid, kRows);
     EXPECT_EQ(count(), kRows);
     EXPECT_EQ(m_ask.messages(),
               (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));

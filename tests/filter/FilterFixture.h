@@ -56,6 +56,13 @@ public:
     QList<bool> userSwitch;
     OperationLock &operations() override { return lock; }
     void refreshGrid_RZ() override { ++gridRefreshes; }
+    // The row counts the grid was told (an operation that knows them).
+    QList<int> toldRows;
+    void refreshGridOfRows(int rows) override
+    {
+        toldRows << rows;
+        refreshGrid_RZ();
+    }
     void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
     void selectTopTab(int index) override { topTabs << index; }
     void selectConditionTab(int index) override { conditionTabs << index; }

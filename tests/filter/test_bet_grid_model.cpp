@@ -143,6 +143,154 @@ TEST_F(BetGrid, ARefreshWithoutAChangeKeepsWhatItRead)
     }
 }
 
+// A count handed in by a caller is taken only when the table changed: with
+// nothing changed since the rows were counted (a cancelled import hands in
+// no count, but an old or wrong one must not empty the grid either), the
+// count stands, and the next visit still shows every row.
+TEST_F(BetGrid, ACountHandedInWithoutAChangeLeavesTheCountStanding)
+{
+    storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}, {3, 4, 5, 6, 7}}, 26030101);
+    BetGridModel model;
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), 3);
+    for (const int handedIn : {0, 2, 7}) {
+        model.refresh(handedIn);
+        EXPECT_EQ(model.rowCount(), 3) << handedIn;
+        model.refresh();
+        EXPECT_EQ(model.rowCount(), 3) << handedIn;
+    }
+    // The operation that changed the rows knows their number.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE ID=3"));
+    model.refresh(2);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.value(1, BetGridModel::HaoMa1).toInt(), 2);
+}
+
+// Rows of three issues with 序号 running against the IDs, so that the grid's
+// order is not the IDs'.
+void storeListOf(int rows)
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+        "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+        "SELECT i, %1 - i, 26030101 + i % 3, 1 + i % 11, 2, 3, 4, 5 FROM k").arg(rows));
+}
+
+QList<QVariant> sqliteRowAt(int position);
+QList<QVariant> modelRowAt(const BetGridModel &model, int position);
+
+// After the walk over the index has found the first key of every window, a
+// jump anywhere (the scroll thumb dragged) reads its window by a seek and
+// passes over no entry; before the walk is through, a window past the keys
+// found passes over the entries from the nearest key or end only. A change
+// of the table drops the keys until they are found again, and every read
+// shows SQLite's own rows all along.
+TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
+{
+    constexpr int kRows = 60000;
+    storeListOf(kRows);
+    BetGridModel model;
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), kRows);
+    // Far from any window held, in the middle of the list, and near its end.
+    const int jumps[] = {30000, 12345, 45000, 300, 59999, 20000};
+    const auto jumpAround = [&](const char *when, auto &&skipped) {
+        for (int p : jumps) {
+            EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << when << ", row " << p;
+            skipped(p, model.lastReadSkipped());
+        }
+    };
+    // Before the walk: the middle is reached from an end.
+    model.refresh(kRows);  // nothing changed: the windows held stay
+    jumpAround("before the walk", [](int p, int skipped) {
+        const int first = p / 256 * 256;
+        EXPECT_EQ(skipped, std::min(first, kRows - first - std::min(256, kRows - first))) << p;
+    });
+
+    // Part of the walk: the windows up to the keys found are sought, a window
+    // past them passes over the entries after the last key found. (The
+    // change makes the refresh forget the windows held.)
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码2=2 WHERE ID=1"));
+    model.refresh();
+    ASSERT_TRUE(model.walkIndex(100 * BetGridModel::kWindowRows));
+    EXPECT_EQ(model.windowsFound(), 100);
+    EXPECT_EQ(modelRowAt(model, 50 * 256 + 7), sqliteRowAt(50 * 256 + 7));
+    EXPECT_EQ(model.lastReadSkipped(), 0);
+    EXPECT_EQ(modelRowAt(model, 120 * 256), sqliteRowAt(120 * 256));
+    EXPECT_EQ(model.lastReadSkipped(), 21 * 256);
+
+    while (model.walkIndex(5000)) {
+    }
+    EXPECT_EQ(model.windowsFound(), (kRows + 255) / 256);
+    jumpAround("after the walk", [](int p, int skipped) { EXPECT_EQ(skipped, 0) << p; });
+
+    // A change before the refresh: the keys found do not hold; the reads
+    // stay right.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
+    EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
+    EXPECT_GT(model.lastReadSkipped(), 0);
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), kRows - kRows / 5);
+    EXPECT_EQ(model.windowsFound(), 0);
+    while (model.walkIndex(5000)) {
+    }
+    for (int p : {0, 255, 256, 24000, 47999}) {
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "after the change, row " << p;
+    }
+
+    // Keys that are not whole numbers: a window that begins with one cannot
+    // be sought from it, and the walk gives up; the rows stay SQLite's.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号='x' WHERE ID=7"));
+    model.refresh();
+    while (model.walkIndex(5000)) {
+    }
+    for (int p : {0, 256, 16000, 16128, 47999})
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "with a text key, row " << p;
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号=-0.5 WHERE ID IN "
+                                            "(SELECT ID FROM 日志表 ORDER BY 期号,序号,ID LIMIT 1)"));
+    model.refresh();
+    while (model.walkIndex(5000)) {
+    }
+    EXPECT_EQ(model.windowsFound(), 0);
+    for (int p : {0, 300, 30000, 47999})
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "with a real key first, row " << p;
+}
+
+// For the grid's view, while the walk is under way, a window that only a
+// long pass over the index would reach shows nothing (value() still reads
+// it); once the walk can seek it, the view is told of its rows, and they
+// read by a seek.
+TEST_F(BetGrid, AViewIsToldOfAFarWindowOnceItCanBeSought)
+{
+    constexpr int kRows = 300000;
+    storeListOf(kRows);
+    BetGridModel model;
+    model.setDeferFarWindows(true);
+    model.refresh();
+    QList<int> told;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        told << from.row() << to.row();
+        EXPECT_EQ(from.column(), 0);
+        EXPECT_EQ(to.column(), BetGridModel::kColumns - 1);
+    });
+    const int middle = 150000, near = 1000, nearTheEnd = kRows - 1000;
+    EXPECT_FALSE(model.data(model.index(middle, BetGridModel::HaoMa1)).isValid());
+    EXPECT_EQ(model.cachedRows(), 0) << "nothing read for it";
+    // Near either end the rows read at once.
+    EXPECT_EQ(modelRowAt(model, near), sqliteRowAt(near));
+    EXPECT_EQ(modelRowAt(model, nearTheEnd), sqliteRowAt(nearTheEnd));
+    EXPECT_EQ(model.value(middle + 5000, BetGridModel::ID), sqliteRowAt(middle + 5000).value(BetGridModel::ID));
+    EXPECT_TRUE(told.isEmpty());
+
+    // The walk passes the window: the view is told of its rows.
+    const int first = middle / 256 * 256;
+    while (told.isEmpty() && model.walkIndex(16 * BetGridModel::kWindowRows)) {
+    }
+    ASSERT_EQ(told, (QList<int>{first, first + 255}));
+    EXPECT_EQ(modelRowAt(model, middle), sqliteRowAt(middle));
+    EXPECT_LE(model.lastReadSkipped(), BetGridModel::kFarEntries);
+}
+
 TEST_F(BetGrid, HidesTheIdAndTheMarks)
 {
     QStringList shown;

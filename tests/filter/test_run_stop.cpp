@@ -27,12 +27,24 @@ protected:
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong();
     }
     // Presses stop at the first row of the step whose start entry is label.
-    void stopAtFirstRowOf(const QString &label)
+    void stopAtFirstRowOf(const QString &label) { stopAtRowOf(label, 1); }
+    // Presses stop at row `row` (from 1) of the step whose start entry is label.
+    void stopAtRowOf(const QString &label, int row)
     {
-        pump.onPump = [this, label](int) {
-            if (log.text().endsWith(label + QStringLiteral("过滤正在进行中．．．")))
+        pump.onPump = [this, label, row, seen = 0](int) mutable {
+            if (log.text().endsWith(label + QStringLiteral("过滤正在进行中．．．")) && ++seen == row)
                 state.UserStop = true;
         };
+    }
+    // Every stored value of every row, in ID order: equal digests, equal tables.
+    static QString digest()
+    {
+        return Sql::scalar(Sql::mainDb(),
+                           QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT quote(ID)||','||quote(序号)||','||"
+                                          "quote(期号)||','||quote(号码1)||','||quote(号码2)||','||quote(号码3)||','||"
+                                          "quote(号码4)||','||quote(号码5)||','||quote(过滤标记)||','||quote(缩水标记)||"
+                                          "','||quote(精选标记)||','||quote(临时数据) AS r FROM 日志表 ORDER BY ID)"))
+            .toString();
     }
 };
 
@@ -115,11 +127,7 @@ TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
         // A Null mark becomes 0 too.
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=NULL WHERE ID=5"));
         use(1), allowRange(1, 15, 45);  // every row passes
-        pump.pumps = 0;
-        pump.onPump = [this](int i) {
-            if (i == 9)
-                state.UserStop = true;
-        };
+        stopAtRowOf(QStringLiteral("[ 和 值 ]"), 10);
         run.runGuoLuShuoSui(kIssue);
         EXPECT_EQ(rowCount(), n);
         const QString marks = QStringLiteral(
@@ -138,6 +146,135 @@ TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
                       .toInt(),
                   3);
     }
+}
+
+// A list longer than a read slice: the display with its stop button and the
+// start entry are up before the reading ends, and the events go through
+// while it reads.
+TEST_F(RunStop, TheDisplayIsUpBeforeTheReadingEnds)
+{
+    storeLongList(3 * CombinationTable::kReadSliceRows + 5);
+    use(1), allowRange(1, 15, 45);
+    int pumpsWhileReading = 0;
+    pump.onPump = [&](int) {
+        if (log.text().contains(QStringLiteral("过滤缩水之前共")))
+            return;
+        ++pumpsWhileReading;
+        EXPECT_TRUE(progress.shown);
+        EXPECT_TRUE(log.text().endsWith(QStringLiteral("正读取数据[") + fw(kIssue) + QStringLiteral("期]．．．")));
+    };
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_GE(pumpsWhileReading, 3);
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("全部过滤缩水完成,余：") + fw(3 * CombinationTable::kReadSliceRows + 5) +
+                                    QStringLiteral(" 注")));
+}
+
+// A stop at any moment ends the run with the list either as it was before
+// the run or as the run leaves it, never half; the last entry says which.
+TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
+{
+    constexpr int n = 40000;  // more rows than a slice reads or writes, and than a stop writes
+    const QString sum = QStringLiteral("[ 和 值 ]"), span = QStringLiteral("[ 跨 度 ]");
+    const QString started = QStringLiteral("过滤正在进行中．．．");
+    // Rows whose numbers are 7..11 (every seventh) fail the sum.
+    constexpr int failing = n / 7;
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &log)> press;
+        bool kept;
+        int left;
+    } cases[] = {
+        {"while the rows are read",
+         [](const QString &log) { return log.endsWith(QStringLiteral("期]．．．")); }, false, n},
+        {"at the tenth row of the first step: its outcome is short and written",
+         [sum, started, seen = 0](const QString &log) mutable { return log.endsWith(sum + started) && ++seen == 10; },
+         true, n - 1},
+        {"at the first row of the second step: the outcome so far is long and not written",
+         [span, started](const QString &log) { return log.endsWith(span + started); }, false, n},
+        {"while the outcome is written",
+         [](const QString &log) { return log.contains(QStringLiteral("[保五型]缩水后余：")); }, false, n},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeLongList(n);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=3 WHERE ID%5=0"));
+        use(1), allowRange(1, 15, 40);
+        use(4), allowRange(4, 4, 4);
+        log.setText(QString());
+        services.gridRefreshes = 0;
+        const QString before = digest();
+        bool pressed = false;
+        pump.onPump = [&](int) {
+            if (!pressed && c.press(log.text()))
+                pressed = state.UserStop = true;
+        };
+        run.runGuoLuShuoSui(kIssue);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(state.UserStop);
+        EXPECT_FALSE(progress.shown);
+        EXPECT_EQ(rowCount(), c.left);
+        if (c.kept) {
+            EXPECT_FALSE(digest() == before);
+            EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n用户中止,当前记录余：") + fw(c.left) + QStringLiteral(" 注")))
+                << log.text().right(60).toStdString();
+        } else {
+            EXPECT_TRUE(digest() == before) << "the list as it was before the run";
+            EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n用户中止,表格未改动,当前记录余：") + fw(n) +
+                                            QStringLiteral(" 注")))
+                << log.text().right(60).toStdString();
+        }
+        EXPECT_FALSE(log.text().contains(QStringLiteral("全部过滤缩水完成")));
+    }
+    // Unstopped, the same run leaves every row but the failing ones.
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    storeLongList(n);
+    pump.onPump = nullptr;
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(rowCount(), n - failing);
+}
+
+// Only the rows whose stored values change are written: a second run over
+// the survivors of a first one writes nothing, and a row that fails
+// renumbers only the rows after it.
+TEST_F(RunStop, OnlyTheRowsWhoseStoredValuesChangeAreWritten)
+{
+    storeLongList(5000);
+    use(1), allowRange(1, 15, 45);  // every row passes
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(5000, 1));
+
+    qint64 before = changes();
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(changes() - before, 0) << "a second run changes no stored value";
+
+    // Row 4000 now fails the sum: it goes and the 1,000 rows after it move up.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码1=1,号码2=1,号码3=1,号码4=1,号码5=1 WHERE ID=4000"));
+    before = changes();
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(changes() - before, 1 + 1000);
+    EXPECT_EQ(rowCount(), 4999);
+    QList<int> seq;
+    for (int i = 1; i <= 4999; ++i)
+        seq << i;
+    EXPECT_EQ(column(QStringLiteral("序号")), seq);
+    EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(4999, 1));
+}
+
+// The grid is told the table's rows after a run (the rows of every other
+// issue with those the run leaves), so it does not count them again.
+TEST_F(RunStop, TheGridIsToldTheRowsTheTableHolds)
+{
+    storeLongList(3, kIssue - 1);
+    storeLongList(500);
+    storeLongList(4, kIssue + 1);
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
+    use(1), allowRange(1, 15, 40);  // one row in seven fails
+    run.runGuoLuShuoSui(kIssue);
+    const int all = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt();
+    EXPECT_EQ(rowCount(), 500 - 500 / 7);
+    EXPECT_EQ(services.toldRows, QList<int>{all});
+    EXPECT_EQ(services.gridRefreshes, 1);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tollisk;
 using namespace tollisk::test;
 
@@ -44,7 +47,8 @@ protected:
     void installFakePravik()
     {
         const QString pravik = toolDir + "/pravik";
-        writeFile(pravik, "#!/bin/sh\necho \"started with $# arguments in $(pwd)\" >> \"$(dirname \"$0\")/pravik-starts.txt\"\n");
+        writeFile(pravik, "#!/bin/sh\necho \"$PRAVIK_DATA_DIR\" >> \"$(dirname \"$0\")/pravik-data-dir.txt\"\n"
+                          "echo \"started with $# arguments in $(pwd)\" >> \"$(dirname \"$0\")/pravik-starts.txt\"\n");
         QFile::setPermissions(pravik, QFile::permissions(pravik) | QFileDevice::ExeOwner);
     }
 
@@ -70,7 +74,7 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", homeDir);
-        env.insert("PRAVIK_DATA_DIR", dataDir);
+        env.insert("PRAVIK_DATA_DIR", dataDirSetting.isEmpty() ? dataDir : dataDirSetting);
         for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             env.remove(xdg);
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -114,6 +118,8 @@ protected:
     }
 
     QString toolDir, homeDir, systemDir, dataDir;
+    QString dataDirSetting;  // PRAVIK_DATA_DIR as given to the tool; dataDir when empty
+    QString root() const { return m_root.path(); }
 
 private:
     QTemporaryDir m_root;
@@ -230,5 +236,82 @@ TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
         EXPECT_EQ(out, question + c.after);
     }
 }
+
+// A relative data folder is the one in the folder the tool was started in,
+// and pravik, started in the tool's folder, is handed that same folder.
+TEST_F(EndToEnd, ARelativeDataFolderReachesPravikAsTheSameFolder)
+{
+    dataDirSetting = "data";  // the runs start in the folder above dataDir
+    ASSERT_EQ(runTool(), 0);
+    EXPECT_TRUE(QFileInfo(dataDir + "/Dunmarsk.ini").isFile());
+    installFakePravik();
+    setKey("FromMain", "1");
+
+    ASSERT_EQ(runTool(), 0);
+    ASSERT_EQ(waitForStarts(1).size(), 1);
+    EXPECT_EQ(readFile(toolDir + "/pravik-data-dir.txt"), (dataDir + "\n").toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(toolDir + "/data")) << "nothing made in the tool's folder";
+}
+
+// A data folder or a system folder that pravik would refuse (a link, another
+// user's folder open to all) holding a planted library and an ini that asks
+// for its registration: the tool refuses the folder as pravik does, loads
+// nothing and changes nothing there.
+enum class Trap { DataFolderLink, OtherUsersDataFolder, SystemFolderLink, OtherUsersSystemFolder };
+
+struct TrapCase {
+    const char *label;
+    Trap trap;
+    const char *what;
+};
+TOLLISK_PRINT_BY_LABEL(TrapCase)
+
+class RefusedFolder : public EndToEnd, public ::testing::WithParamInterface<TrapCase> {};
+
+TEST_P(RefusedFolder, NothingInItIsLoadedOrWritten)
+{
+    const TrapCase &c = GetParam();
+    const bool foreign = c.trap == Trap::OtherUsersDataFolder || c.trap == Trap::OtherUsersSystemFolder;
+    if (foreign && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder to another user";
+    const bool inData = c.trap == Trap::DataFolderLink || c.trap == Trap::OtherUsersDataFolder;
+    // The trap: the folder the link points to, or the other user's folder.
+    const QString trap = foreign ? (inData ? dataDir : systemDir) : root() + "/trap";
+    const QString planted = (inData ? trap + "/pravik-system" : trap) + "/MSBIND.DLL";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    ASSERT_TRUE(QFile::copy(TOLLISK_FIXTURE_RECORDING, planted));
+    if (!inData) {
+        ASSERT_TRUE(QDir().mkpath(dataDir));
+    }
+    writeFile((inData ? trap : dataDir) + "/Dunmarsk.ini", "[OCXreg]\r\nSetup=2\r\n");
+    if (!foreign) {
+        ASSERT_TRUE(QFile::link(trap, inData ? dataDir : systemDir));
+    }
+    if (foreign) {
+        for (const QString &path : {trap, QFileInfo(planted).absolutePath(), planted}) {
+            const QByteArray native = QFile::encodeName(path);
+            ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        }
+    }
+    const QByteArray iniBefore = readFile((inData ? trap : dataDir) + "/Dunmarsk.ini");
+    const QStringList before = QDir(QFileInfo(planted).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+    installFakePravik();
+
+    QString out;
+    EXPECT_EQ(runDriver({}, &out), 1);
+    const QString refused = inData ? dataDir : systemDir;
+    EXPECT_EQ(out, "message: " + QString::fromUtf8(c.what) + "不安全（是链接或属于其他用户），拒绝使用：" + refused + "\n");
+    EXPECT_FALSE(QFileInfo::exists(planted + ".calls")) << "the planted library was loaded";
+    EXPECT_EQ(QDir(QFileInfo(planted).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_EQ(readFile((inData ? trap : dataDir) + "/Dunmarsk.ini"), iniBefore);
+    EXPECT_FALSE(QFileInfo::exists(toolDir + "/pravik-starts.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedFolder, ::testing::Values(
+    TrapCase{"data folder a link", Trap::DataFolderLink, "数据文件夹"},
+    TrapCase{"data folder another user's, open to all", Trap::OtherUsersDataFolder, "数据文件夹"},
+    TrapCase{"system folder a link", Trap::SystemFolderLink, "系统文件夹"},
+    TrapCase{"system folder another user's, open to all", Trap::OtherUsersSystemFolder, "系统文件夹"}));
 
 } // namespace

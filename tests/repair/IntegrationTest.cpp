@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tollisk;
 using namespace tollisk::test;
 
@@ -75,6 +78,7 @@ public:
     }
 
     QString key(const QString &name) const { return m_ini.readIniString("OCXreg", name); }
+    void setKey(const QString &name, const QString &value) { ASSERT_TRUE(m_ini.writeIniValue("OCXreg", name, value)); }
 
     const ToolPaths &paths() const { return m_paths; }
     ComponentCheck &check() { return m_check; }
@@ -248,5 +252,110 @@ TEST(RealRegistrar, RefusesABareName)
     LibraryRegistrar registrar;
     EXPECT_THROW(registrar.callDllRegisterServer("MSBIND.DLL"), RepairError);
 }
+
+// The repair loads only its own copies: a component to register that is
+// not one (changed since, another user's file, one that others may change)
+// is copied afresh from the component folder before it is called.
+enum class Spoil { None, OtherBytes, OtherUsersFile, OpenToWrites };
+
+struct SpoiltCase {
+    const char *label;
+    Spoil spoil;
+};
+TOLLISK_PRINT_BY_LABEL(SpoiltCase)
+
+class SpoiltComponent : public ::testing::TestWithParam<SpoiltCase> {};
+
+TEST_P(SpoiltComponent, IsCopiedAgainBeforeItIsLoaded)
+{
+    const SpoiltCase &c = GetParam();
+    if (c.spoil == Spoil::OtherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a file to another user";
+    Folders f;
+    ASSERT_TRUE(f.check().firstRunSetup());
+    const QString target = f.paths().targetPath("MSBIND.DLL");
+    const QByteArray native = QFile::encodeName(target);
+    switch (c.spoil) {
+    case Spoil::None:
+        break;
+    case Spoil::OtherBytes:
+        // A library without the entry point: loading it would end the pass.
+        ASSERT_TRUE(QFile::remove(target));
+        ASSERT_TRUE(QFile::copy(TOLLISK_FIXTURE_NOENTRY, target));
+        break;
+    case Spoil::OtherUsersFile:
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        break;
+    case Spoil::OpenToWrites:
+        ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+        break;
+    }
+    f.setKey("MSBIND.DLL", "2");
+    f.setKey("Setup", "2");
+    QFile::remove(target + ".calls");
+
+    const RepairResult r = f.check().checkAndRepairComponents();
+    EXPECT_TRUE(r.ok) << r.report.toStdString();
+    EXPECT_EQ(f.key("MSBIND.DLL"), "3");
+    EXPECT_EQ(readFile(target), readFile(f.paths().sourcePath("MSBIND.DLL")));
+    struct stat st {};
+    ASSERT_EQ(::lstat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 022, 0u) << "nobody else may change the copy";
+    EXPECT_EQ(f.callsOf("MSBIND.DLL"), QStringList{target}) << "the fresh copy was called, once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpoiltComponent, ::testing::Values(
+    SpoiltCase{"other bytes", Spoil::OtherBytes},
+    SpoiltCase{"another user's file", Spoil::OtherUsersFile},
+    SpoiltCase{"open to writes of others", Spoil::OpenToWrites}));
+
+struct LoadCase {
+    const char *label;
+    Spoil spoil;
+    bool link;
+};
+TOLLISK_PRINT_BY_LABEL(LoadCase)
+
+class RegistrarRefusal : public ::testing::TestWithParam<LoadCase> {};
+
+// Whatever asks, the registrar itself loads no file that someone else could
+// have put there or changed.
+TEST_P(RegistrarRefusal, LoadsNothingSomeoneElseCouldHaveChanged)
+{
+    const LoadCase &c = GetParam();
+    if (c.spoil == Spoil::OtherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a file to another user";
+    QTemporaryDir dir;
+    const QString library = dir.path() + "/lib.so";
+    ASSERT_TRUE(QFile::copy(TOLLISK_FIXTURE_RECORDING, library));
+    const QByteArray native = QFile::encodeName(library);
+    if (c.spoil == Spoil::OtherUsersFile) {
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    }
+    if (c.spoil == Spoil::OpenToWrites) {
+        ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+    }
+    QString path = library;
+    if (c.link) {
+        path = dir.path() + "/link.so";
+        ASSERT_TRUE(QFile::link(library, path));
+    }
+
+    LibraryRegistrar registrar;
+    try {
+        registrar.callDllRegisterServer(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const RepairError &e) {
+        EXPECT_EQ(e.description(), "组件文件不安全（是链接、属于其他用户或其他用户可以修改），拒绝载入：" + path);
+    }
+    EXPECT_FALSE(QFileInfo::exists(library + ".calls"));
+    EXPECT_FALSE(QFileInfo::exists(path + ".calls"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegistrarRefusal, ::testing::Values(
+    LoadCase{"a link to the user's library", Spoil::None, true},
+    LoadCase{"another user's file", Spoil::OtherUsersFile, false},
+    LoadCase{"open to writes of others", Spoil::OpenToWrites, false}));
 
 } // namespace

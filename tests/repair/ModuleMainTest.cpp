@@ -11,6 +11,8 @@
 using namespace tollisk;
 using namespace tollisk::test;
 
+#include <sys/stat.h>
+
 namespace {
 
 const char kAllThree[] =
@@ -144,6 +146,39 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
     DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", false,
                  {"https://my.lottery.site/Down.asp"},
                  "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"}));
+
+// A settings file that is a link elsewhere, or a FIFO, is never read: the
+// address it names is not opened, and a FIFO cannot hold the tool.
+TEST(DownloadPageSettings, ALinkOrAFifoInPlaceOfTheSettingsFileIsNotRead)
+{
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "link");
+        QTemporaryDir data;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(QDir().mkpath(data.path() + "/pravik"));
+        const QString settings = data.path() + "/pravik/pravik.conf";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+        } else {
+            writeFile(elsewhere.path() + "/planted.conf", "[Links]\nsite=https://elsewhere.example/\n");
+            ASSERT_TRUE(QFile::link(elsewhere.path() + "/planted.conf", settings));
+        }
+        TempIni ini("[OCXreg]\r\nSetup=1\r\n");
+        FakeFiles files;
+        files.present = allComponents();
+        FakeRegistrar registrar;
+        FakePrompter prompter;
+        prompter.answers = {PromptAnswer::Yes};
+        ComponentCheck check(ini.ini(), files, registrar);
+        ModuleRegsvr32 module(ToolPaths{"/opt/pravik", files.systemDir(), data.path()}, ini.ini(), check, prompter);
+        module.Main();
+        EXPECT_TRUE(prompter.urls().isEmpty());
+        ASSERT_EQ(prompter.messages().size(), 2);
+        EXPECT_TRUE(prompter.messages()[1].startsWith(QStringLiteral("设置文件不安全或无法读取")))
+            << prompter.messages()[1].toStdString();
+        EXPECT_TRUE(prompter.messages()[1].contains(QStringLiteral("没有设置软件下载页面的地址。")));
+    }
+}
 
 TEST(StartProcedure, AnUnwritableIniFileIsSaidInsteadOfRepeatingTheSetUp)
 {

@@ -90,6 +90,34 @@ void TempIni::set(const QString &key, const QString &value)
     m_ini.writeIniValue(QStringLiteral("OCXreg"), key, value);
 }
 
+ScopedEnv::~ScopedEnv()
+{
+    for (auto it = m_old.begin(); it != m_old.end(); ++it) {
+        if (it.value())
+            qputenv(it.key().constData(), *it.value());
+        else
+            qunsetenv(it.key().constData());
+    }
+}
+
+void ScopedEnv::set(const char *name, const QString &value)
+{
+    remember(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+void ScopedEnv::unset(const char *name)
+{
+    remember(name);
+    qunsetenv(name);
+}
+
+void ScopedEnv::remember(const char *name)
+{
+    if (!m_old.contains(name))
+        m_old.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+}
+
 QStringList allComponentNames()
 {
     QStringList out;

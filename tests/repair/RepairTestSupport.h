@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 // Rows of the case tables print as their label, so the test list reads well.
@@ -73,6 +74,7 @@ public:
     QString systemDir() const override { return QStringLiteral("/home/user/.local/lib/pravik-system"); }
     QString targetPath(const QString &fileName) const override { return systemDir() + '/' + fileName; }
     bool isPresent(const QString &fileName) const override { return present.contains(fileName); }
+    bool isOwnCopy(const QString &fileName) const override { return present.contains(fileName); }
     void copyIn(const QString &fileName) override;
 };
 
@@ -101,6 +103,21 @@ public:
 private:
     QTemporaryDir m_dir;
     IniFile m_ini;
+};
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+    ~ScopedEnv();
+    void set(const char *name, const QString &value);
+    void unset(const char *name);
+
+private:
+    void remember(const char *name);
+    QMap<QByteArray, std::optional<QByteArray>> m_old;  // nullopt: it was not set
 };
 
 QStringList allComponentNames();

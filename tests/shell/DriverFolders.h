@@ -4,13 +4,19 @@
 
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -76,3 +82,46 @@ struct DriverFolders {
         return out;
     }
 };
+
+// What a started run prints until it prints `word`, ends, or two minutes pass.
+inline QString outputUntil(QProcess &run, const QString &word)
+{
+    QString out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains(word) && run.state() == QProcess::Running && !deadline.hasExpired()) {
+        run.waitForReadyRead(1000);
+        out += QString::fromUtf8(run.readAllStandardOutput());
+    }
+    return out;
+}
+
+// The first column of a query on the database member of an archive, or
+// "no archive" / "damaged".
+inline QStringList queryInArchive(const QString &archive, const QString &scratchFolder, const QString &sql)
+{
+    const auto members = DataArchive::split(readFileBytes(archive));
+    if (!members)
+        return {QStringLiteral("no archive")};
+    const QString db = scratchFolder + QStringLiteral("/member.db");
+    QFile::remove(db);
+    writeFileBytes(db, members->first);
+    if (!WorkingDatabase::isHealthyDatabase(db))
+        return {QStringLiteral("damaged")};
+    QStringList rows;
+    const QString name = QStringLiteral("archive-member");
+    {
+        QSqlDatabase conn = WorkingDatabase::openFile(name, db, true);
+        QSqlQuery q = Sql::exec(conn, sql);
+        while (q.next())
+            rows << q.value(0).toString();
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The draws of the database member of an archive, or "no archive" / "damaged".
+inline QStringList drawsInArchive(const QString &archive, const QString &scratchFolder)
+{
+    return queryInArchive(archive, scratchFolder, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+}

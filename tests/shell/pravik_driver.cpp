@@ -21,6 +21,12 @@
 //                                       at the given line print "importing" and
 //                                       go on: the session end (SIGTERM) stops it
 //                                       and the window takes its exit path
+//   pravik_driver login <user> [<issue>]
+//                                       multi-user mode (chosen on a first start),
+//                                       log in as the user (created when new, with
+//                                       the password "pw"), exit; with an issue,
+//                                       store a typed draw, print "waiting" and run
+//                                       as the program does until the session ends it
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "shell/AppMain.h"
@@ -96,6 +102,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
     ScriptedDialogs dialogs;
+    if (action == QLatin1String("login")) {
+        dialogs.onFirstRun = [](FirstRunDialog &d) {
+            d.Option_userMode_Click(2);
+            d.cmdOK_Click();
+        };
+        dialogs.onLogin = [user = args.value(2)](LoginWindow &d) {
+            ScriptedDialogs::typeLogin(d, user, QStringLiteral("pw"));
+            d.cmdOK_Click();
+        };
+    }
 
     const std::optional<AppPaths> folders = takeDataFolder();
     if (!folders)
@@ -117,6 +133,14 @@ int main(int argc, char **argv)
     }
     say("started");
 
+    if (action == QLatin1String("login") && args.size() > 3) {
+        HistoryEditor(window, *window.historyPage())
+            .saveHistoryRecord(args.value(3).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        say("waiting");
+        const int code = QApplication::exec();
+        say("exited");
+        return code;
+    }
     if (action == QLatin1String("store")) {
         HistoryEditor(window, *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);

@@ -16,8 +16,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -148,6 +150,78 @@ TEST(SessionEnd, DuringTheFirstRunWindowTheStartUpEndsQuietly)
     EXPECT_FALSE(w.Form_Load());
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+}
+
+// The session ends at one step of the start after another: the start stops
+// there, asks nothing more, and leaves through the exit path once its files
+// were put in place (before that, nothing of the run is there to keep).
+TEST(SessionEnd, AtEveryStepOfTheStartItStopsThereAndLeavesTheOrdinaryWay)
+{
+    struct Step {
+        const char *what;
+        // Arranges the session's end at the step.
+        std::function<void(SpyWindow &, ScriptedPrompter &, ScriptedDialogs &)> arrange;
+        QStringList asked;  // the boxes before the end
+        bool packed;
+    };
+    const QString noDraws = QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！");
+    const Step steps[] = {
+        {"the splash's first paint",
+         [](SpyWindow &w, ScriptedPrompter &, ScriptedDialogs &) {
+             QTimer::singleShot(0, &w, [&w] { w.sessionEnding(); });
+         },
+         {},
+         false},
+        {"the first-run window",
+         [](SpyWindow &w, ScriptedPrompter &, ScriptedDialogs &d) {
+             d.onFirstRun = [&w](FirstRunDialog &) { w.sessionEnding(); };
+         },
+         {},
+         true},
+        {"the login window",
+         [](SpyWindow &w, ScriptedPrompter &, ScriptedDialogs &d) {
+             d.onFirstRun = [](FirstRunDialog &f) {
+                 f.Option_userMode_Click(2);
+                 f.cmdOK_Click();
+             };
+             d.onLogin = [&w](LoginWindow &) { w.sessionEnding(); };
+         },
+         {},
+         true},
+        {"the empty history's message",
+         [noDraws](SpyWindow &w, ScriptedPrompter &p, ScriptedDialogs &) {
+             p.onMessage = [&w, noDraws](const PromptRecord &r) {
+                 if (r.text == noDraws)
+                     w.sessionEnding();
+             };
+         },
+         {noDraws},
+         true},
+        {"the lottery-type window",
+         [](SpyWindow &w, ScriptedPrompter &, ScriptedDialogs &d) {
+             d.onLotteryType = [&w](LotteryTypeDialog &) { w.sessionEnding(); };
+         },
+         {noDraws},
+         true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        TestEnv env(false);
+        ScriptedPrompter prompter;
+        ScriptedDialogs dialogs;
+        const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+        {
+            SpyWindow w(env.paths());
+            step.arrange(w, prompter, dialogs);
+            EXPECT_FALSE(w.Form_Load());
+            EXPECT_EQ(prompter.messages(), step.asked);
+            EXPECT_EQ(w.splash(), nullptr);
+        }
+        if (step.packed)
+            EXPECT_TRUE(archiveHoldsTheWorkingDatabase(env));
+        else
+            EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
+    }
 }
 
 TEST(SessionEnd, ATerminationSignalBecomesASessionEnd)

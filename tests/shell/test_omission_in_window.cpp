@@ -139,6 +139,62 @@ TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
     w.Form_Unload(false);
 }
 
+// An import of a draw file from the history page: the history's copy is read
+// while the done box is up, so the first sight of the page after the box
+// reads nothing more; the analysis is the one of the imported draws.
+TEST_F(OmissionInWindow, AnImportIsReadAheadWhileItsDoneBoxIsUp)
+{
+    start(120);
+    OmissionPanel *page = w.omissionPanel();
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.draws().size() == 120; }));
+    ASSERT_FALSE(page->isVisible());
+
+    // 150 other draws in which 7 comes up every time; the stored ones go first.
+    constexpr int kImported = 150;
+    QByteArray text;
+    for (int i = 0; i < kImported; ++i)
+        text += QStringLiteral("%1 %2 %3 07 %4 %5\r\n")
+                    .arg(26020101 + i)
+                    .arg(1 + i % 3, 2, 10, QLatin1Char('0'))
+                    .arg(4 + i % 2, 2, 10, QLatin1Char('0'))
+                    .arg(8 + i % 2, 2, 10, QLatin1Char('0'))
+                    .arg(10 + i % 2, 2, 10, QLatin1Char('0'))
+                    .toLatin1();
+    const QString file = env.root() + QStringLiteral("/draws.txt");
+    writeFileBytes(file, text);
+    prompter.answerFile(file);
+    prompter.answerMessage(PromptAnswer::Yes);  // the stored draws cleared first
+    bool readDuringTheBox = false;
+    bool doneBoxSeen = false;
+    prompter.onMessage = [&](const PromptRecord &r) {
+        if (!r.text.startsWith(QStringLiteral("导入完成")))
+            return;
+        doneBoxSeen = true;
+        // The player reads the box while the window goes on.
+        readDuringTheBox = QTest::qWaitFor([&] {
+            return mirror.draws().size() == size_t(kImported) && mirror.draws().front().issue == 26020101;
+        });
+    };
+    w.historyPage()->newBtnHistory_Click(99);
+    ASSERT_TRUE(doneBoxSeen) << prompter.lastMessage().toStdString();
+    EXPECT_TRUE(readDuringTheBox);
+    EXPECT_EQ(IssueQueries().getMaxQiHao(), 26020101 + kImported - 1);
+
+    // The click right after the box.
+    const qint64 rowsRead = mirror.rowsRead();
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QString::number(26020101 + kImported - 1));
+    EXPECT_EQ(page->figures().windowSize, kImported);
+    EXPECT_EQ(page->figures()[7].current, 0);
+    EXPECT_EQ(page->figures()[7].hits, kImported);
+    EXPECT_EQ(page->issueLists().all().size(), kImported);
+    w.Form_Unload(false);
+}
+
 TEST_F(OmissionInWindow, TheStatisticsFrameOverThePage)
 {
     start(30);

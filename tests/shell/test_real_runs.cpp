@@ -42,42 +42,6 @@ using Folders = DriverFolders;
 // The data folder seeded as on the program's first start.
 void seed(const Folders &f) { ASSERT_TRUE(f.seed()); }
 
-// What a started run prints until it prints `word`, ends, or two minutes pass.
-QString outputUntil(QProcess &run, const QString &word)
-{
-    QString out;
-    const QDeadlineTimer deadline(120000);
-    while (!out.contains(word) && run.state() == QProcess::Running && !deadline.hasExpired()) {
-        run.waitForReadyRead(1000);
-        out += QString::fromUtf8(run.readAllStandardOutput());
-    }
-    return out;
-}
-
-// The draws of the database member of an archive, or "damaged".
-QStringList drawsInArchive(const QString &archive, const QString &scratchFolder)
-{
-    const auto members = DataArchive::split(readFileBytes(archive));
-    if (!members)
-        return {QStringLiteral("no archive")};
-    const QString db = scratchFolder + QStringLiteral("/member.db");
-    QFile::remove(db);
-    writeFileBytes(db, members->first);
-    if (!WorkingDatabase::isHealthyDatabase(db))
-        return {QStringLiteral("damaged")};
-    QStringList draws;
-    const QString name = QStringLiteral("archive-member");
-    {
-        QSqlDatabase conn = WorkingDatabase::openFile(name, db, true);
-        QSqlQuery q = Sql::exec(conn, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
-        while (q.next())
-            draws << q.value(0).toString();
-        conn.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return draws;
-}
-
 TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
 {
     // Killed while the import writes, or once its stop (pressed at that line)

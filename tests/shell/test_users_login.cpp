@@ -29,6 +29,8 @@ namespace {
 const QString kGuest = QStringLiteral("临时用户");
 const QString kNewUserQuestion = QStringLiteral("用户不存在，要以当前的用户名及密码来建立新用户吗？");
 const QString kWrongPassword = QStringLiteral("密码错误！(注意大小写区分)");
+// The line after a user file that did not load: the session keeps off it.
+const QString kFileKept = QStringLiteral("\r\n本次登录的条件设置不会保存到该用户文件，文件保持原样。");
 
 class UsersLogin : public ::testing::Test {
 protected:
@@ -267,7 +269,7 @@ TEST_F(UsersLogin, DamagedUserFileIsReportedAndTheLoginStillCompletes)
     const QStringList before = conditionRows(Sql::mainDb());
     prompter.clear();
     EXPECT_EQ(login(QStringLiteral("erik"), QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
-    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户文件丢失或损坏,无法打开！")});
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("用户文件丢失或损坏,无法打开！") + kFileKept});
     EXPECT_EQ(state.CurrentUserName, QStringLiteral("erik"));
     EXPECT_EQ(conditionRows(Sql::mainDb()), before);
 }
@@ -306,7 +308,8 @@ TEST_F(UsersLogin, AnUnreadableUserFileIsSaidToBeUnreadableNotDamaged)
         EXPECT_EQ(login(name, QStringLiteral("pw")), LoginWindow::Outcome::LoggedIn);
         EXPECT_EQ(prompter.messages(),
                   QStringList{QStringLiteral("用户文件无法读取,无法打开：") + QDir::toNativeSeparators(userFile(name)) +
-                              QStringLiteral("\r\n原因：") + QString::fromUtf8(faults[i].why) + QStringLiteral("。")});
+                              QStringLiteral("\r\n原因：") + QString::fromUtf8(faults[i].why) + QStringLiteral("。") +
+                              kFileKept});
         EXPECT_EQ(state.CurrentUserName, name);
         EXPECT_EQ(conditionRows(Sql::mainDb()), before);
     }

@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "shell/MainWindow.h"
+#include "store/DataArchive.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "widgets/TabStrip.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QUuid>
@@ -188,6 +190,53 @@ TEST_F(MultiUser, ExitSavesTheUsersSetButNothingForTheGuest)
         EXPECT_FALSE(QFile::exists(userFile(QStringLiteral("临时用户"))));
         EXPECT_EQ(bytesOf(env.paths().templateFile()), tpl);
     }
+}
+
+TEST_F(MultiUser, AUserFileThatDidNotLoadIsNeverWrittenOver)
+{
+    // bob's file exists, then is damaged before his next login.
+    {
+        dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+        MainWindow w(env.paths());
+        ASSERT_TRUE(w.Form_Load());
+        ASSERT_TRUE(w.Form_Unload(false));
+    }
+    writeFileBytes(userFile(QStringLiteral("bob")), "what is left of bob's conditions");
+    const QByteArray damaged = bytesOf(userFile(QStringLiteral("bob")));
+
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_TRUE(prompter.messages().contains(QStringLiteral(
+        "用户文件丢失或损坏,无法打开！\r\n本次登录的条件设置不会保存到该用户文件，文件保持原样。")));
+    alterConditions(5);
+    // Neither the switch to another user nor the exit saves over it.
+    dialogs.onLogin = logIn(QStringLiteral("amy"), QStringLiteral("pw"));
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    EXPECT_EQ(bytesOf(userFile(QStringLiteral("bob"))), damaged);
+    // amy's own file loaded: hers is saved again.
+    alterConditions(6);
+    const QStringList amys = conditionRows(Sql::mainDb());
+    ASSERT_TRUE(w.Form_Unload(false));
+    EXPECT_EQ(bytesOf(userFile(QStringLiteral("bob"))), damaged);
+    EXPECT_EQ(fileRows(userFile(QStringLiteral("amy"))), amys);
+}
+
+TEST_F(MultiUser, AFailedSaveAtTheSessionsEndIsNotAskedAndTheRunIsPacked)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    TestEnv::insertDraw(26030802, 2, 4, 6, 8, 10);
+    // Something in the file's place that no file replaces.
+    ASSERT_TRUE(QFile::remove(userFile(QStringLiteral("bob"))));
+    ASSERT_TRUE(QDir().mkdir(userFile(QStringLiteral("bob"))));
+    prompter.clear();
+    w.sessionEnding();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    const auto members = DataArchive::split(bytesOf(env.paths().dataArchiveFile()));
+    ASSERT_TRUE(members.has_value());
+    EXPECT_EQ(members->first, bytesOf(env.paths().workingDatabase()));
 }
 
 TEST(ConditionSetMenus, MenuItemsAndDeferredActionsRunTheCommands)

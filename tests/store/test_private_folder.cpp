@@ -96,7 +96,8 @@ TEST(PrivateFolder, TheDataFolderClosesWhatOlderRunsLeftOpen)
         {data + QStringLiteral("/daocuTemp.txt"), 0644, 0600},
         {data + QStringLiteral("/pravik/pravik.conf"), 0644, 0600},
         {paths.exitArchiveFile(), 0640, 0600},
-        {data + QStringLiteral("/read-only.txt"), 0444, 0400},
+        {paths.dataArchiveFile() + QStringLiteral(".damaged-20260101-120000"), 0444, 0400},
+        {data + QStringLiteral("/mine.txt"), 0644, 0644},              // not one of the programs' files
         {data + QStringLiteral("/mine/deeper/kept.txt"), 0644, 0644},  // deeper than the program's own files
         {outside, 0644, 0644},
     };
@@ -111,8 +112,10 @@ TEST(PrivateFolder, TheDataFolderClosesWhatOlderRunsLeftOpen)
     paths.prepareDataDir();
     for (const File &f : files)
         EXPECT_EQ(fileMode(f.path), int(f.after)) << f.path.toStdString();
-    for (const QString &dir : {data, data + QStringLiteral("/pravik"), paths.bakDir(), data + QStringLiteral("/mine")})
+    for (const QString &dir : {data, data + QStringLiteral("/pravik"), paths.bakDir()})
         EXPECT_EQ(fileMode(dir), 0700) << dir.toStdString();
+    // A folder of the user's in it is the user's business.
+    EXPECT_EQ(fileMode(data + QStringLiteral("/mine")), 0777);
 }
 
 TEST(PrivateFolder, ALinkedBakFolderIsRefusedAtStart)
@@ -155,35 +158,33 @@ std::pair<ino_t, qint64> identity(const QString &path)
 TEST(Settings, TheSettingsFileIsWrittenOnlyWhenAValueChanges)
 {
     QTemporaryDir root;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path());
-    const QString file = WorkingDatabase::lockLimitSettingsFile();
-    ASSERT_TRUE(file.startsWith(root.path()));
+    const AppPaths paths(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
+    const WorkingDatabase wd(paths);
+    const QString file = wd.lockLimitSettingsFile();
+    ASSERT_TRUE(file.startsWith(paths.settingsDir()));
     // The settings file the user edits by hand is never written: it keeps
     // its comments and its order.
-    const QString userFile = QSettings().fileName();
+    const QString userFile = paths.settingsFile();
     ASSERT_NE(userFile, file);
     QDir().mkpath(QFileInfo(userFile).path());
     const QByteArray userText = "; 广东的开奖网页\n[Results]\nguangdong=http://192.168.1.20/gd.html\n";
     writeFileBytes(userFile, userText);
 
-    WorkingDatabase::setJetMaxLocksPerFile(143165576);
+    EXPECT_TRUE(wd.setJetMaxLocksPerFile(143165576));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(fileMode(file), 0600);
     const auto written = identity(file);
     for (int start = 0; start < 3; ++start)
-        WorkingDatabase::setJetMaxLocksPerFile(143165576);
+        EXPECT_TRUE(wd.setJetMaxLocksPerFile(143165576));
     EXPECT_EQ(identity(file), written);
 
     // A changed value is written, and the file is made private whatever it was.
     setMode(file, 0644);
-    WorkingDatabase::setJetMaxLocksPerFile(1000);
+    EXPECT_TRUE(wd.setJetMaxLocksPerFile(1000));
     EXPECT_NE(identity(file), written);
     EXPECT_EQ(fileMode(file), 0600);
-    EXPECT_EQ(QSettings(WorkingDatabase::lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 1000);
+    EXPECT_EQ(QSettings(wd.lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 1000);
     EXPECT_EQ(readFileBytes(userFile), userText);
-
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace

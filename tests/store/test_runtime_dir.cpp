@@ -62,7 +62,7 @@ TEST(TestRuntimeDir, SettingsAndStandardPathsLieInATemporaryHomeOfTheProgram)
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
         QSettings().fileName(),
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName(),
-        WorkingDatabase::lockLimitSettingsFile(),
+        WorkingDatabase(AppPaths::resolve(AppPaths::defaultDataDir(), QDir::tempPath(), QString())).lockLimitSettingsFile(),
     };
     for (const QString &path : written)
         EXPECT_TRUE(path.startsWith(root + QLatin1Char('/'))) << path.toStdString();

@@ -157,8 +157,11 @@ TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
 
 TEST(WorkingDatabase, LockLimitGoesToTheSettings)
 {
-    WorkingDatabase::setJetMaxLocksPerFile(143165576);
-    EXPECT_EQ(QSettings(WorkingDatabase::lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 143165576);
+    TestEnv env(false);
+    const WorkingDatabase wd(env.paths());
+    EXPECT_EQ(wd.lockLimitSettingsFile(), env.paths().settingsDir() + QStringLiteral("/engine.conf"));
+    EXPECT_TRUE(wd.setJetMaxLocksPerFile(143165576));
+    EXPECT_EQ(QSettings(wd.lockLimitSettingsFile(), QSettings::IniFormat).value(QStringLiteral("Engine/MaxLocksPerFile")).toInt(), 143165576);
 }
 
 TEST(WorkingDatabase, PrivateTemporaryFolderRefusesLinksAndForeignFolders)

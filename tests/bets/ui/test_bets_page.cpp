@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +246,33 @@ TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
     page().refreshGrid_RZ();
     EXPECT_EQ(offered(6), QString::number(kIssue + 1));
+}
+
+// The import's option window cancelled: the grid still shows the list, and
+// so does the next visit of the page.
+TEST_F(BetsPageTest, ACancelledImportLeavesTheGridShowingTheList)
+{
+    for (int i = 1; i <= 3; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
+    page().refreshGrid_RZ();
+    ASSERT_EQ(page().gridModel().rowCount(), 3);
+    const QString file = env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    QFile bets(file);
+    ASSERT_TRUE(bets.open(QIODevice::WriteOnly));
+    bets.write("01 02 03 04 05\r\n");
+    bets.close();
+    onDialog = [](QDialog &d) { d.reject(); };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ask.answerFile(file);
+        QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
+        EXPECT_EQ(opened.value(attempt), QStringLiteral("frmFromFile"));
+        EXPECT_EQ(page().gridModel().rowCount(), 3) << attempt;
+        window.selectTopTab(1);
+        window.selectTopTab(3);
+        EXPECT_EQ(page().gridModel().rowCount(), 3) << attempt;
+        EXPECT_EQ(page().TDBGrid_RZ()->model()->data(page().gridModel().index(2, BetGridModel::HaoMa1 + 4)).toInt(), 7);
+    }
+    EXPECT_EQ(rows(), 3);
 }
 
 TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)

@@ -6,6 +6,7 @@
 #include "ScriptedPrompter.h"
 
 #include "charts/RatioGridModel.h"
+#include "charts/TrendChart.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/PictureBox.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -111,6 +113,37 @@ TEST_F(ChartPanelTest, EachKindOfTab)
     ASSERT_TRUE(draw(QStringLiteral("缩水设置")));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// While the program waits for input, the body's picture for the first chart
+// is made ready at the size the chart gives it (its rows capped, so a long
+// history is no larger), and the chart draws on it as on a cleared one.
+TEST_F(ChartPanelTest, TheFirstChartFindsItsPictureReady)
+{
+    for (const int draws : {60, 250}) {
+        SCOPED_TRACE(draws);
+        TestEnv::clearHistory();
+        putHistory(draws);
+        ChartPanel fresh(state, panelServices, &window);
+        fresh.setGeometry(0, 20, 840, 293);
+        fresh.show();
+        panelServices.panel = &fresh;
+        PictureBox *body = fresh.PICshow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return body->preparedSize().isValid(); }));
+        const QSize prepared = body->preparedSize();
+        EXPECT_GT(prepared.height(), body->QWidget::height());
+
+        panelServices.caption = QStringLiteral("和值过滤");
+        ASSERT_TRUE(fresh.drawTiaoJianChart(panelServices.caption));
+        EXPECT_EQ(fresh.dispatcher().lastBody().rows, std::min(draws, TrendChart::kMaxRows));
+        EXPECT_EQ(body->image().size(), prepared);
+        EXPECT_FALSE(body->preparedSize().isValid());
+        // The same drawing as the next one, on the picture cleared by the chart.
+        const QImage first = body->image().copy();
+        ASSERT_TRUE(fresh.drawTiaoJianChart(panelServices.caption));
+        EXPECT_EQ(body->image(), first);
+        panelServices.panel = panel;
+    }
 }
 
 TEST_F(ChartPanelTest, TallBodyHangsFromTheFrameBottomWithItsBar)

@@ -12,6 +12,8 @@
 #include "store/Sql.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -22,6 +24,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <functional>
 
@@ -88,6 +93,51 @@ public:
 private:
     QSslServer m_server;
 };
+
+// Sends a page's head, then only part of its body, and closes: what a server
+// that dies mid-page, or a broken connection, leaves.
+class CutOffServer : public QObject {
+public:
+    CutOffServer(QByteArray head, QByteArray part) : m_head(std::move(head)), m_part(std::move(part))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    m_buffers[s] += s->readAll();
+                    if (!m_buffers[s].contains("\r\n\r\n"))
+                        return;
+                    m_buffers[s].clear();
+                    ++requests;
+                    s->write(m_head + m_part);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_head;
+    QByteArray m_part;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// The first bytes of a results page: enough to hold "11选5" and a whole draw line.
+QByteArray pageStart(qsizetype size)
+{
+    QByteArray part = QStringLiteral("<html><body><p>山东11选5</p><pre>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n"
+                                     "17080602 02 04 06 08 10 2017-08-06 09:20:00\n")
+                          .toUtf8();
+    part.append(QByteArray(size - part.size(), ' '));
+    return part;
+}
+
+// No Latin letter in a text meant for the user (Qt's own texts are English).
+bool chineseOnly(const QString &text) { return !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
 
 // A history page whose progress reports the stop request the test sets.
 struct StoppableServices : RecordingServices {
@@ -249,6 +299,145 @@ TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
     EXPECT_TRUE(ask.records().isEmpty());
     EXPECT_EQ(storedCount(), 0);
     EXPECT_TRUE(services.passes.isEmpty());
+}
+
+// A page that breaks off after its status: the fetcher keeps nothing of it,
+// the download says it failed and why, and stores none of the draws that came.
+TEST_F(DownloadFailures, APageCutOffAfterItsStatusIsAFailedDownload)
+{
+    const QByteArray part = pageStart(168);
+    ASSERT_EQ(part.size(), 168);
+    const struct {
+        const char *what;
+        QByteArray head;
+    } cases[] = {
+        {"fewer bytes than its length says",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 200000\r\n"
+         "Connection: close\r\n\r\n"},
+        {"fewer bytes than its length says, the connection reset",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 200000\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CutOffServer cut(c.head, part);
+        const QString address = cut.base() + QStringLiteral("/?op=dcjb&num=100");
+
+        const FetchedPage page = fetcher.fetch(QUrl(address), [] { return false; });
+        EXPECT_EQ(page.failure, FetchFailure::CutOff);
+        EXPECT_FALSE(page.ok());
+        EXPECT_FALSE(page.complete);
+        EXPECT_TRUE(page.body.isEmpty());
+        EXPECT_TRUE(chineseOnly(page.errorText)) << page.errorText.toStdString();
+
+        ask.clear();
+        setPage(address);
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        const QString text = ask.lastMessage();
+        EXPECT_TRUE(text.startsWith(kNetwork + QStringLiteral("\r\n\r\n原因：网页没有下载完整（"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("）。网址：") + address)) << text.toStdString();
+        const QString reason = text.mid(kNetwork.size()).section(QStringLiteral("。网址："), 0, 0);
+        EXPECT_TRUE(chineseOnly(reason)) << reason.toStdString();
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_EQ(view.reopened, 0);
+        EXPECT_GE(cut.requests, 2);
+    }
+    // The length said and the length that came are both in the reason.
+    CutOffServer cut(cases[0].head, part);
+    const FetchedPage page = fetcher.fetch(QUrl(cut.base() + QStringLiteral("/")), [] { return false; });
+    EXPECT_TRUE(page.errorText.contains(QStringLiteral("只收到 200000 字节中的 168 字节"))) << page.errorText.toStdString();
+}
+
+// A fetcher that only counts: an address that is no web page must not reach it.
+struct CountingFetcher : PageFetcher {
+    int calls = 0;
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
+    {
+        ++calls;
+        return {};
+    }
+    bool isBusy() const override { return false; }
+    void stop() override {}
+};
+
+// Only http and https pages are asked for. Any other address in the settings
+// file (a file, a pipe, a page of another kind) is said at once with its key
+// and file, and nothing is opened; a message never shows a huge address whole.
+TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>11选5</p>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n");
+    }
+    const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
+    CountingFetcher counting;
+    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), services, view};
+    const struct {
+        const char *what;
+        QString address;
+    } cases[] = {
+        {"a pipe", QUrl::fromLocalFile(fifo).toString()},
+        {"a file", QUrl::fromLocalFile(secret).toString()},
+        {"/etc/passwd", QStringLiteral("file:///etc/passwd")},
+        {"a path without a scheme", secret},
+        {"ftp", QStringLiteral("ftp://127.0.0.1/results.html")},
+        {"data", QStringLiteral("data:text/html,11选5")},
+        {"http without a host", QStringLiteral("http:///results.html")},
+        {"a 10 MB address", huge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        setPage(c.address);
+        EXPECT_FALSE(refusing.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        const QString text = ask.lastMessage();
+        EXPECT_TRUE(text.contains(env.paths().settingsFile())) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("[Results]"))) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("shandong="))) << text.left(400).toStdString();
+        EXPECT_LT(text.size(), 1000) << "the address is cut";
+        EXPECT_TRUE(text.contains(c.address.left(ResultsSites::kShownAddressChars))) << text.left(400).toStdString();
+        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("开奖网页地址无效"));
+        EXPECT_FALSE(refusing.bannerRunning());
+    }
+    EXPECT_EQ(counting.calls, 0) << "nothing was asked for";
+    EXPECT_EQ(storedCount(), 0);
+
+    // A web page that sends the fetch on to a file is not followed there.
+    {
+        QTcpServer redirecting;
+        ASSERT_TRUE(redirecting.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&redirecting, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = redirecting.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, secret] {
+                    s->readAll();
+                    s->write("HTTP/1.1 302 Found\r\nLocation: " + QUrl::fromLocalFile(secret).toEncoded() +
+                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        const FetchedPage page = fetcher.fetch(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(redirecting.serverPort())), [] { return false; });
+        EXPECT_FALSE(page.ok());
+        EXPECT_FALSE(page.body.contains("17080601")) << "the file was read";
+    }
+
+    // The fetcher itself opens nothing of another kind either.
+    for (const QString &address : {QUrl::fromLocalFile(secret).toString(), QStringLiteral("data:text/html,11选5")}) {
+        const FetchedPage page = fetcher.fetch(QUrl(address), [] { return false; });
+        EXPECT_EQ(page.failure, FetchFailure::NotWebAddress) << address.toStdString();
+        EXPECT_FALSE(page.ok());
+        EXPECT_TRUE(page.body.isEmpty());
+    }
 }
 
 }  // namespace

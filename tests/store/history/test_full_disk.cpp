@@ -207,11 +207,14 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
         stoppingServices = StoppingPassServices();
         stoppingServices.disk = &disk;
         stoppingServices.progress = &stopping;
+        HistoryTextFiles files(env.paths(), stoppingServices, view, stopping);
+        // The events counted from the import's first line on.
+        const auto checked = files.checkHistoryText(file, true);
+        ASSERT_TRUE(checked.has_value());
         c.arrange();
         if (stopping.stopAt > 0)
             stoppingServices.disk = nullptr;
-        HistoryTextFiles files(env.paths(), stoppingServices, view, stopping);
-        files.importHistoryText(file, true, true);
+        files.importHistoryText(*checked, true, true);
         Seams::setEvents(nullptr);
         disk.free();
 

@@ -94,8 +94,11 @@ TEST_F(DownloadTest, PagesOverHttp)
          std::pair{170806001, 170806003}, kDone, PromptIcon::Information},
         {"UTF-8 page, charset in the header", {200, "text/html; charset=utf-8", fixture("results-utf8.html")}, true,
          guangdong, std::pair{170807010, 170807011}, kDone, PromptIcon::Information},
-        {"page without draws", {200, "text/html", fixture("results-nodraws.html")}, true, {}, std::nullopt, kDone,
-         PromptIcon::Information},
+        {"page without draws", {200, "text/html", fixture("results-nodraws.html")}, true, {}, std::nullopt,
+         QStringLiteral("开奖结果网页中没有一期开奖数据，没有保存任何数据。\r\n\r\n"
+                        "(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)\r\n\r\n网址：") +
+             address,
+         PromptIcon::Exclamation},
         {"404", {404, "text/html; charset=utf-8", QByteArray("<p>11选5 页面不存在</p>")}, false, {}, std::nullopt,
          failed(QStringLiteral("服务器回答 HTTP 404")), PromptIcon::Critical},
         {"page that never answers", {200, "text/html", {}, true}, false, {}, std::nullopt,
@@ -158,6 +161,37 @@ TEST_F(DownloadTest, APageOfPlainLinesKeepsItsIssuesWhole)
                             {2026121242, {7, 8, 9, 10, 11}}};
     EXPECT_EQ(storedDraws(), expected);
     EXPECT_TRUE(services.statusTexts.contains(QStringLiteral("数据下载中：   正在下载 2026121242 期的数据。。。")));
+}
+
+// A ten-digit issue with a date and time is its own draw, never read as a
+// sites' eight-digit issue; a sites' line with six numbers is no draw. A page
+// whose every line is such a non-draw says it held none.
+TEST_F(DownloadTest, TenDigitIssuesWithADateAreNeverReadAsTheSitesOwn)
+{
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>山东11选5</h1><table>"
+                                 "<tr><td>2026121208</td><td>01 03 05 07 09</td><td>2026-12-12 09:10:00</td></tr>"
+                                 "<tr><td>17080602</td><td>01 03 05 07 09 11</td><td>2017-08-06 09:20:00</td></tr>"
+                                 "</table></body></html>")
+                      .toUtf8()});
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_EQ(storedDraws(), (Draws{{2026121208, {1, 3, 5, 7, 9}}}));
+    EXPECT_EQ(ask.messages(), QStringList{kDone});
+
+    TestEnv::clearHistory();
+    ask.clear();
+    services.passes.clear();
+    server.serve({200, "text/html; charset=utf-8",
+                  QStringLiteral("<html><body><h1>山东11选5</h1><table>"
+                                 "<tr><td>17080602</td><td>01 03 05 07 09 11</td><td>2017-08-06 09:20:00</td></tr>"
+                                 "</table></body></html>")
+                      .toUtf8()});
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_TRUE(storedDraws().empty());
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("开奖结果网页中没有一期开奖数据"))) << ask.lastMessage().toStdString();
+    EXPECT_FALSE(ask.lastMessage().contains(QStringLiteral("下载完成")));
+    EXPECT_TRUE(services.passes.isEmpty());
 }
 
 TEST_F(DownloadTest, StoredDrawsGetTheDownloadDateAndTheBannerShowsTheIssue)

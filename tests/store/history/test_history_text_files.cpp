@@ -1,7 +1,10 @@
-// Draw text export and import: GBK files with CR LF, byte for byte.
+// Draw text export and import: GBK files with CR LF, byte for byte; the file
+// check and the indicator pass of an import, both of which a stop ends.
+#include "PassServices.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "store/Gbk.h"
 #include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
@@ -10,10 +13,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -249,6 +255,159 @@ TEST_F(TextFilesTest, FailedStoresAreReportedNotFinished)
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("导入失败，没有导入任何数据！"))) << ask.lastMessage().toStdString();
+    }
+}
+
+// A progress display whose stop a test asks for; displays may share one
+// stop request, as the program's do.
+struct StoppableProgress : RecordingProgress {
+    bool own = false;
+    bool *stop = &own;
+    bool stopRequested() const override { return *stop; }
+};
+
+// Lets events through by counting them, and runs a hook at each.
+struct CountedPump : EventPump {
+    int pumps = 0;
+    std::function<void(int)> at;
+    CountedPump() { Seams::setEvents(this); }
+    ~CountedPump() override { Seams::setEvents(nullptr); }
+    void pump() override
+    {
+        ++pumps;
+        if (at)
+            at(pumps);
+    }
+    void pumpNow() override { pump(); }
+};
+
+// A file far larger than a usual one: its check shows the progress display
+// with its stop once it has taken a short while, lets events through as it
+// reads, and a stop (the button or the session's end) ends it at once, with
+// nothing said and nothing stored. Without a stop it ends in its message,
+// the display gone first.
+TEST_F(TextFilesTest, TheCheckOfALargeFileShowsItsStopAndEndsAtIt)
+{
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    const QStringList before = storedLines();
+    // 48 MB without a break (sparse, read as zeros); 6 MB of lines that hold no draw.
+    const QString sparse = env.root() + QStringLiteral("/sparse.txt");
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(48) << 20));
+    }
+    const QString notes = env.root() + QStringLiteral("/notes.txt");
+    writeFileBytes(notes, Gbk::encode(QStringLiteral("开奖号码见网页 2026-03-01 第十期\r\n")).repeated(180000));
+    const qint64 chunks = (qint64(48) << 20) / 65536;
+    const struct Case {
+        const char *what;
+        QString path;
+        int stopAt;  // 0: no stop
+    } cases[] = {
+        {"stopped while the file is counted", sparse, 20},
+        {"stopped while the file is read for its first draw", sparse, int(chunks) + 20},
+        {"stopped while the lines are read for their first draw", notes, 150},
+        {"not stopped", notes, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        HandTicks ticks;
+        StoppableProgress display;
+        HistoryTextFiles checked{env.paths(), services, view, display};
+        CountedPump pump;
+        pump.at = [&](int n) {
+            // Events go through: the display is shown after a short while.
+            if (n == 5)
+                ticks.now += 1000;
+            if (n == c.stopAt)
+                *display.stop = true;
+        };
+        bool shownAtTheMessage = true;
+        ask.onMessage = [&](const PromptRecord &) { shownAtTheMessage = display.visible; };
+        const auto file = checked.checkHistoryText(c.path, true);
+        ask.onMessage = nullptr;
+        EXPECT_FALSE(file.has_value());
+        const qint64 size = QFileInfo(c.path).size();
+        EXPECT_EQ(display.starts, QList<int>{int(2 * size)}) << "shown once, for both looks";
+        EXPECT_EQ(display.finishes, 1);
+        if (c.stopAt > 0) {
+            EXPECT_EQ(pump.pumps, c.stopAt) << "ended at the stop";
+            EXPECT_TRUE(ask.records().isEmpty()) << ask.messages().join(u'|').toStdString();
+            EXPECT_TRUE(checked.lastImportStopped());
+        } else {
+            EXPECT_GE(pump.pumps, 2 * size / 65536) << "events went through all along";
+            EXPECT_EQ(ask.messages(),
+                      QStringList{QStringLiteral("导入失败，没有导入任何数据！\r\n") + HistoryTextFiles::noDrawLineText()});
+            EXPECT_FALSE(shownAtTheMessage) << "the display goes before the message";
+        }
+        EXPECT_EQ(storedLines(), before);
+        EXPECT_TRUE(services.passes.isEmpty());
+    }
+}
+
+// A usual file is checked before its display could be seen.
+TEST_F(TextFilesTest, TheCheckOfAUsualFileShowsNoDisplay)
+{
+    HandTicks ticks;
+    const auto file = files.checkHistoryText(importFile(drawLines(3000, 12000000, "01 03 05 07", 9, 2)), true);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->survey.lines, 3000);
+    EXPECT_TRUE(progress.starts.isEmpty());
+    EXPECT_TRUE(ask.records().isEmpty());
+}
+
+// The indicator pass of an import reads the stop as it lets events through:
+// a stop in the middle of it ends the pass there, and the import keeps
+// nothing and says so (or, at the session's end, says nothing).
+TEST_F(TextFilesTest, AStopDuringTheIndicatorPassEndsTheImportThere)
+{
+    struct ImportPassServices : PassServices {
+        bool ending = false;
+        // The history's display, its stop the import's own.
+        StoppableProgress bar;
+        explicit ImportPassServices(bool *stop)
+        {
+            bar.stop = stop;
+            bar.texts = &statusTexts;
+        }
+        Progress &historyProgress() override { return bar; }
+        bool isSessionEnding() const override { return ending; }
+        void calcImportedHistory(qint32 toIssue, bool showProgress) override
+        {
+            HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
+        }
+    };
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    const QStringList before = storedLines();
+    const QString path = importFile(drawLines(4000, 12000000, "01 03 05 07", 9, 2));
+    for (const bool sessionEnd : {false, true}) {
+        SCOPED_TRACE(sessionEnd ? "the session's end" : "the stop button");
+        ask.clear();
+        StoppableProgress lines;
+        ImportPassServices passServices(lines.stop);
+        HistoryTextFiles importer{env.paths(), passServices, view, lines};
+        const auto checked = importer.checkHistoryText(path, true);
+        ASSERT_TRUE(checked.has_value());
+        CountedPump pump;
+        int stopAt = 0;
+        pump.at = [&](int n) {
+            // Some rows into the pass: its bar is up and its status text runs.
+            if (stopAt == 0 && passServices.bar.visible && n > 4000 + 40) {
+                stopAt = n;
+                *lines.stop = true;
+                passServices.ending = sessionEnd;
+            }
+        };
+        importer.importHistoryText(*checked, true);
+        ASSERT_GT(stopAt, 0) << "the pass ran";
+        EXPECT_EQ(pump.pumps, stopAt) << "the pass ended at the stop";
+        EXPECT_TRUE(importer.lastImportStopped());
+        EXPECT_EQ(ask.messages(), sessionEnd ? QStringList() : QStringList{HistoryTextFiles::stoppedText()});
+        EXPECT_EQ(storedLines(), before);
+        EXPECT_FALSE(passServices.bar.visible) << "the pass's bar is gone";
+        EXPECT_EQ(passServices.status(), QString()) << "and its status text";
     }
 }
 

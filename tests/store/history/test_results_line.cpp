@@ -35,6 +35,14 @@ const LineCase kLines[] = {
     {"heading line", u"期号 开奖号码 开奖时间", std::nullopt, {}},
     {"date and time only", u"2017-08-06 09:10:00 2017-08-06 09:10:00", std::nullopt, {}},
     {"issue of zeros", u"00000000 01 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+    {"numbers written without blanks", u"17080601 0103050709 2017-08-06 09:10:00", 170806001, {1, 3, 5, 7, 9}},
+    {"a time without a date", u"17080601 01 03 05 07 09      09:10:00", 170806001, {1, 3, 5, 7, 9}},
+    // The sites' issues are eight digits: a longer one is none of theirs.
+    {"ten-digit issue", u"2026121208 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt, {}},
+    {"nine-digit issue", u"170806001 01 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+    {"six numbers", u"17080602 01 03 05 07 09 11 2017-08-06 09:20:00", std::nullopt, {}},
+    {"one column more", u"17080602 01 03 05 07 09 6 2017-08-06 09:20:00", std::nullopt, {}},
+    {"a number split over two fields", u"17080602 0 103 05 07 09 2017-08-06 09:20:00", std::nullopt, {}},
 };
 
 TEST(ResultsLine, TableOfLines)
@@ -64,6 +72,22 @@ TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
         {"commas, dashes and plus signs", u"2026121241,01-02+03,04,05", 2026121241, {1, 2, 3, 4, 5}},
         {"the largest issue the store takes", u"2147483646 01 02 03 04 05", 2147483646, {1, 2, 3, 4, 5}},
         {"the sites' own layout", u"17080601 01 03 05 07 09 2017-08-06 09:10:00", 170806001, {1, 3, 5, 7, 9}},
+        {"a ten-digit issue with date and time", u"2026121208 01 03 05 07 09 2026-12-12 09:10:00", 2026121208,
+         {1, 3, 5, 7, 9}},
+        {"a nine-digit issue with date and time", u"170806001 03 01 05 09 07 2017-08-06 09:10:00", 170806001,
+         {1, 3, 5, 7, 9}},
+        {"a ten-digit issue with a time", u"2026121208 01 03 05 07 09      09:10:00", 2026121208,
+         {1, 3, 5, 7, 9}},
+        {"the sites' line with six numbers", u"17080602 01 03 05 07 09 11 2017-08-06 09:20:00", std::nullopt, {}},
+        {"a ten-digit issue with six numbers and a date", u"2026121208 01 03 05 07 09 11 2026-12-12 09:10:00",
+         std::nullopt, {}},
+        {"a ten-digit issue with a word and a date", u"第2026121208期 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt,
+         {}},
+        {"a ten-digit issue, a repeated number and a date", u"2026121208 01 03 03 07 09 2026-12-12 09:10:00",
+         std::nullopt, {}},
+        {"an eleven-digit issue with a date", u"20261212080 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt, {}},
+        {"a ten-digit issue above the store's range", u"2147483647 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt,
+         {}},
 
         {"a row of page numbers", u"1 2 3 4 5 6 7 8 9 10 11", std::nullopt, {}},
         {"one column more", u"2026121202 01 03 05 07 09 6", std::nullopt, {}},

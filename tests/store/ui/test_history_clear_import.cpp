@@ -6,18 +6,23 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "indicators/HistoryIndicatorPass.h"
 #include "store/AppState.h"
 #include "store/ChosenFile.h"
 #include "store/HistoryTextFiles.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
+#include "widgets/BarProgress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +305,112 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     EXPECT_TRUE(ending.passes.isEmpty());
     EXPECT_TRUE(state.UserStop) << "the exit that follows still sees the request";
     state.UserStop = false;
+}
+
+// A session end while a large file is checked, before anything is asked:
+// the check ends at once, and nothing is asked, said or changed.
+TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
+{
+    const QString sparse = env.root() + QStringLiteral("/sparse.txt");
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(32) << 20));
+    }
+    const QStringList before = storedRows();
+    EndingServices ending;
+    page = std::make_unique<HistoryPage>(state, ending);
+    const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
+    struct SessionEndAt : EventPump {
+        AppState &state;
+        EndingServices &services;
+        int pumps = 0;
+        SessionEndAt(AppState &s, EndingServices &e) : state(s), services(e) {}
+        void pump() override
+        {
+            if (++pumps == 10) {
+                services.ending = true;
+                state.UserStop = true;
+            }
+        }
+        void pumpNow() override { pump(); }
+    } sessionEnd(state, ending);
+    ask.answerFile(sparse);
+    ask.answerMessage(PromptAnswer::Yes);
+    Seams::setEvents(&sessionEnd);
+    page->newBtnHistory_Click(99);
+    Seams::setEvents(nullptr);
+    EXPECT_EQ(sessionEnd.pumps, 10) << "the check ended at the session's end";
+    EXPECT_EQ(ask.messages(), QStringList()) << "nothing asked or said after the file";
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_FALSE(page->FrameJindu()->isVisible());
+    EXPECT_TRUE(ending.passes.isEmpty());
+    state.UserStop = false;
+}
+
+// The import's indicator pass runs its bar on the page while the counter
+// frame still stands: the frame and its stop button stay in sight beside the
+// bar, a click on 停止 in the middle of the pass lands on the button, the pass
+// ends at it, and the import keeps nothing and says it stopped.
+TEST_F(ClearAndImport, TheStopStaysInSightAndLiveThroughTheIndicatorPass)
+{
+    struct BarServices : RecordingServices {
+        std::unique_ptr<BarProgress> bar;
+        Progress &historyProgress() override { return *bar; }
+        void calcImportedHistory(qint32 toIssue, bool showProgress) override
+        {
+            HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
+        }
+    } barServices;
+    page = std::make_unique<HistoryPage>(state, barServices);
+    const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
+    page->resize(1180, 560);
+    page->show();
+    QProgressBar *bar = page->ProgressBar_TuBiao();
+    // Every display reads the one stop request.
+    barServices.bar = std::make_unique<BarProgress>(*bar, [](const QString &) {}, &state.UserStop);
+    const QPoint barHome = bar->pos();
+    const QString draws = file("draws.txt", drawLines(3000, 12000000, "01 03 05 07", 9, 3));
+    const QStringList before = storedRows();
+
+    struct ClickInThePass : EventPump {
+        HistoryPage &page;
+        int pumps = 0;
+        int inPass = 0;
+        int clickedAt = 0;
+        explicit ClickInThePass(HistoryPage &p) : page(p) {}
+        void pump() override
+        {
+            ++pumps;
+            // Some rows into the pass.
+            if (clickedAt > 0 || !page.ProgressBar_TuBiao()->isVisible() || ++inPass < 10)
+                return;
+            QProgressBar *bar = page.ProgressBar_TuBiao();
+            QPushButton *stop = page.CmmDaoruStop();
+            EXPECT_TRUE(stop->isVisible());
+            EXPECT_TRUE(stop->isEnabled());
+            EXPECT_FALSE(bar->geometry().intersects(page.FrameJindu()->geometry()));
+            // The player clicks where the button is seen.
+            const QPoint centre = stop->mapTo(&page, stop->rect().center());
+            QWidget *there = page.childAt(centre);
+            EXPECT_EQ(there, stop) << "nothing lies over the stop button";
+            QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(&page, centre));
+            clickedAt = pumps;
+        }
+        void pumpNow() override { pump(); }
+    } player(*page);
+    ask.answerFile(draws);
+    ask.answerMessage(PromptAnswer::No);
+    Seams::setEvents(&player);
+    page->newBtnHistory_Click(99);
+    Seams::setEvents(nullptr);
+    ASSERT_GT(player.clickedAt, 0) << "the pass ran";
+    EXPECT_EQ(player.pumps, player.clickedAt) << "the pass ended at the click";
+    EXPECT_EQ(ask.messages(), (QStringList{kClearQuestion, HistoryTextFiles::stoppedText()}));
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->FrameJindu()->isVisible());
+    EXPECT_EQ(bar->pos(), barHome) << "the bar is back in its place";
 }
 
 }  // namespace

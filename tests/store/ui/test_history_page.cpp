@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 int column(const char *name) { return int(HistoryStore::columnNames().indexOf(QString::fromUtf8(name))); }
@@ -356,6 +358,52 @@ TEST_F(HistoryPageTest, EntryBoxesTakeNavigationAndEditingKeys)
     page->cmmUpdateHistory_Click(0);
     EXPECT_EQ(HistoryStore().getHistoryCount(), 1);
     EXPECT_TRUE(ask.records().isEmpty()) << ask.lastMessage().toStdString();
+}
+
+// A stored draw leaves the caret in the first number box, with the coming
+// issue in the issue box: the next draw is typed at once, however
+// "<-添加记录" was pressed (its turning off while the draw is stored took
+// the focus away from it).
+TEST_F(HistoryPageTest, AfterAStoredDrawTheNextDrawIsTypedAtOnce)
+{
+    fill(3, 11031507);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto type = [](const char *text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); };
+    auto typeNumbers = [&](std::initializer_list<const char *> numbers) {
+        for (const char *n : numbers) {
+            type(n);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    };
+    const struct {
+        const char *what;
+        std::function<void()> press;
+    } presses[] = {
+        {"a click", [&] { QTest::mouseClick(page->cmmUpdateHistory(0), Qt::LeftButton); }},
+        {"the space bar", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }},
+    };
+    qint32 issue = 11031510;
+    page->TextHistory(0)->setFocus(Qt::OtherFocusReason);
+    type("11031510");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.what);
+        typeNumbers({"01", "03", "05", "07", "09"});
+        ASSERT_EQ(QApplication::focusWidget(), page->cmmUpdateHistory(0));
+        p.press();
+        ASSERT_TRUE(HistoryStore().hasIssue(issue));
+        EXPECT_EQ(QApplication::focusWidget(), page->TextHistory(1));
+        EXPECT_EQ(page->TextHistory(0)->text(), QString::number(issue + 1));
+        ++issue;
+        QCoreApplication::processEvents();
+    }
+    // The digits of the next draw land in its boxes.
+    typeNumbers({"02", "04", "06", "08"});
+    type("10");
+    EXPECT_EQ(boxes(), QStringList({"02", "04", "06", "08", "10"}));
+    EXPECT_EQ(page->TextHistory(0)->text(), QString::number(issue));
+    EXPECT_TRUE(ask.records().isEmpty());
 }
 
 TEST_F(HistoryPageTest, FocusIntoABoxOutOfSightSlidesTheBoxesIn)
@@ -681,6 +729,8 @@ TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
     // by its frame).
     const QPoint offset = shown->frameGeometry().center() - page->frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), placementSlackPx(8)) << offset.x() << "," << offset.y();
+    EXPECT_EQ(shown->windowTitle(), HistoryTextFiles::exportFileName() + QStringLiteral(" - 文本"))
+        << "the window names the exported file";
     EXPECT_EQ(shown->text(), QStringLiteral("11031509 01 04 06 09 11\n11031510 02 04 07 09 11\n"
                                             "11031520 01 02 03 04 05\n11031521 01 02 03 04 06\n"));
     const QString saved = env.root() + QStringLiteral("/saved.txt");

@@ -2,12 +2,16 @@
 // as it always did; a long one (an export of millions of bets) is shown in
 // the view that paints only the lines in view, its lines found in steps
 // while a bar shows how far that got, and it saves what it shows.
+#include "ScriptedPrompter.h"
 #include "WidgetChecks.h"
 #include "store/Gbk.h"
 #include "store/ui/LargeTextView.h"
 #include "store/ui/TextWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QStringEncoder>
+#include <QTest>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -134,6 +138,7 @@ TEST(TextWindowTest, AFileIsReadInStepsAndDecodedOnlyWhereShown)
     EXPECT_TRUE(w->loading()) << "the file is read after the window is up";
     EXPECT_TRUE(w->loadingBar()->isVisible());
     EXPECT_EQ(view.length(), bytes.size());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("export.txt - 文本")) << "the window names its file";
     int turns = 0;
     while (w->loading() && turns < 1000) {
         QApplication::processEvents();
@@ -168,7 +173,224 @@ TEST(TextWindowTest, AFileIsReadInStepsAndDecodedOnlyWhereShown)
     }
     TextWindow *s = TextWindow::ofFile(shortPath);
     EXPECT_EQ(s->longTextView(), nullptr);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("short.txt - 文本"));
     EXPECT_EQ(s->text(), numberedLines(3).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    s->close();
+}
+
+// Shows a long text in a window and waits until every line was found.
+TextWindow *shownWhole(TextWindow *w)
+{
+    w->resize(640, 480);
+    w->show();
+    int turns = 0;
+    while (w->loading() && turns < 10000) {
+        QApplication::processEvents();
+        ++turns;
+    }
+    return w;
+}
+
+using Pos = LargeTextView::Position;
+
+// The long text's view is moved through as the editor is: the keys go where
+// they go there, and the caret stays in view.
+TEST(TextWindowTest, TheLongTextIsMovedThroughWithTheEditorsKeys)
+{
+    constexpr int kLines = 200000;
+    const QString text = numberedLines(kLines);
+    TextWindow *w = shownWhole(new TextWindow(text));
+    LargeTextView &view = *w->longTextView();
+    ASSERT_EQ(view.lineCount(), kLines);
+    const auto len = [&](qsizetype i) { return view.line(i).size(); };
+    const int page = view.verticalScrollBar()->pageStep();
+    ASSERT_GT(page, 3);
+
+    struct Step {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        Pos caret;
+    } steps[] = {
+        {"Ctrl+End: the end of the text", Qt::Key_End, Qt::ControlModifier, {kLines - 1, len(kLines - 1)}},
+        {"Ctrl+Home: its start", Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+        {"End: the end of the line", Qt::Key_End, Qt::NoModifier, {0, len(0)}},
+        {"Home: its start", Qt::Key_Home, Qt::NoModifier, {0, 0}},
+        {"Down", Qt::Key_Down, Qt::NoModifier, {1, 0}},
+        {"Right", Qt::Key_Right, Qt::NoModifier, {1, 1}},
+        {"Left", Qt::Key_Left, Qt::NoModifier, {1, 0}},
+        {"Left at a line's start: the end of the line before", Qt::Key_Left, Qt::NoModifier, {0, len(0)}},
+        {"Right at a line's end: the start of the next", Qt::Key_Right, Qt::NoModifier, {1, 0}},
+        {"PgDn: a page further", Qt::Key_PageDown, Qt::NoModifier, {1 + page, 0}},
+        {"PgDn again", Qt::Key_PageDown, Qt::NoModifier, {1 + 2 * page, 0}},
+        {"PgUp", Qt::Key_PageUp, Qt::NoModifier, {1 + page, 0}},
+        {"Up", Qt::Key_Up, Qt::NoModifier, {page, 0}},
+        {"Up at the first line stays there", Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+        {"Up at the first line", Qt::Key_Up, Qt::NoModifier, {0, 0}},
+        {"Ctrl+End, then Down stays on the last line", Qt::Key_End, Qt::ControlModifier, {kLines - 1, len(kLines - 1)}},
+        {"Down on the last line", Qt::Key_Down, Qt::NoModifier, {kLines - 1, len(kLines - 1)}},
+        {"Right at the end of the text", Qt::Key_Right, Qt::NoModifier, {kLines - 1, len(kLines - 1)}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        QTest::keyClick(&view, s.key, s.mods);
+        EXPECT_EQ(view.caret(), s.caret) << view.caret().line << ":" << view.caret().column;
+        EXPECT_FALSE(view.hasSelection());
+        // The caret is in view.
+        EXPECT_LE(view.firstLineShown(), view.caret().line);
+        EXPECT_GT(view.firstLineShown() + page, view.caret().line);
+    }
+    w->close();
+}
+
+// A selection with Shift and the keys, or with the mouse, is copied as it is
+// shown; a selection of more than a few MB is said, not copied.
+TEST(TextWindowTest, TheLongTextIsSelectedAndCopied)
+{
+    ScriptedPrompter ask;
+    constexpr int kLines = 200000;  // about 5 million characters
+    const QString text = numberedLines(kLines);
+    ASSERT_GT(text.size(), LargeTextView::kMaxCopyChars);
+    TextWindow *w = shownWhole(new TextWindow(text));
+    LargeTextView &view = *w->longTextView();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    // Shift with the keys, from where the caret stands.
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.anchor(), (Pos{0, 1}));
+    EXPECT_EQ(view.caret(), (Pos{2, betLine(3).size()}));
+    const QString three = betLine(1).mid(1) + QLatin1Char('\n') + betLine(2) + QLatin1Char('\n') + betLine(3);
+    EXPECT_EQ(view.selectedText(), three);
+    clipboard->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), three);
+    // Shift+Home back over part of it; a move without Shift ends the selection.
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), betLine(1).mid(1) + QLatin1Char('\n') + betLine(2) + QLatin1Char('\n'));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_FALSE(view.hasSelection());
+
+    // The mouse: pressed on one place, dragged to another; Shift and a click
+    // move the selection's end.
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    const int height = view.fontMetrics().lineSpacing();
+    const QPoint lineStart(1, height / 2);
+    // Pressed at one point, moved with the button held, released at another.
+    const auto drag = [&](QPoint from, QPoint to) {
+        QWidget *area = view.viewport();
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    drag(lineStart + QPoint(0, 4 * height), lineStart + QPoint(0, 6 * height));
+    EXPECT_EQ(view.anchor(), (Pos{4, 0}));
+    EXPECT_EQ(view.caret(), (Pos{6, 0}));
+    EXPECT_EQ(view.selectedText(), betLine(5) + QLatin1Char('\n') + betLine(6) + QLatin1Char('\n'));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(view.viewport()->width() - 2, lineStart.y() + 7 * height));
+    EXPECT_EQ(view.anchor(), (Pos{4, 0}));
+    EXPECT_EQ(view.caret(), (Pos{7, betLine(8).size()}));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, lineStart + QPoint(0, 2 * height));
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_EQ(view.caret(), (Pos{2, 0}));
+    drag(lineStart + QPoint(0, 2 * height), lineStart + QPoint(0, 5 * height));
+    EXPECT_EQ(view.selectedText(), betLine(3) + QLatin1Char('\n') + betLine(4) + QLatin1Char('\n') + betLine(5) +
+                                       QLatin1Char('\n'));
+    QApplication::processEvents();
+    saveScreenshot(w, QStringLiteral("text_window_selection.png"));
+
+    // The whole text is too much: said through the prompter, the clipboard left as it was.
+    clipboard->setText(QStringLiteral("before"));
+    ask.clear();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.anchor(), (Pos{0, 0}));
+    EXPECT_EQ(view.caret(), (Pos{kLines - 1, betLine(kLines).size()}));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(ask.records().size(), 1);
+    EXPECT_EQ(ask.records()[0].icon, PromptIcon::Exclamation);
+    EXPECT_TRUE(ask.lastMessage().contains(QStringLiteral("无法复制"))) << ask.lastMessage().toStdString();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+    EXPECT_FALSE(view.copySelection());
+    w->close();
+}
+
+// A long file is read in its own code: GBK, or Unicode behind a byte-order
+// mark, whose line ends are found whole (a UTF-16 character may hold the
+// byte of a line end).
+TEST(TextWindowTest, ALongFileIsReadInTheCodeItsMarkSays)
+{
+    QTemporaryDir dir;
+    constexpr int kLines = 30000;
+    QStringList lines;
+    for (int i = 1; i <= kLines; ++i)
+        lines << (i % 3 == 0 ? QStringLiteral("第%1注：%2").arg(i).arg(betLine(i)) : betLine(i));
+    // Characters outside GBK in the Unicode files: their UTF-16 bytes hold 0A.
+    QStringList unicodeLines = lines;
+    for (int i = 1; i < kLines; i += 7)
+        unicodeLines[i] += QStringLiteral(" \u010A\u0A00\u0A0A\u0D0A");
+    const QString gbkText = lines.join(QStringLiteral("\r\n"));
+    const QString unicodeText = unicodeLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const auto encoded = [](QStringConverter::Encoding e, const QString &t) {
+        QStringEncoder encode(e, QStringConverter::Flag::WriteBom);
+        return QByteArray(encode(t));
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        LargeTextView::Encoding encoding;
+        QStringList lines;
+    } cases[] = {
+        {"GBK", Gbk::encode(gbkText), LargeTextView::Encoding::Gbk, lines},
+        {"UTF-8 with its mark", encoded(QStringConverter::Utf8, unicodeText), LargeTextView::Encoding::Utf8,
+         unicodeLines},
+        {"UTF-16 LE with its mark", encoded(QStringConverter::Utf16LE, unicodeText), LargeTextView::Encoding::Utf16Le,
+         unicodeLines},
+        {"UTF-16 BE with its mark", encoded(QStringConverter::Utf16BE, unicodeText), LargeTextView::Encoding::Utf16Be,
+         unicodeLines},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        ASSERT_GT(c.bytes.size(), qsizetype(TextWindow::kLongText));
+        TextWindow *w = shownWhole(TextWindow::ofFile(path));
+        LargeTextView &view = *w->longTextView();
+        EXPECT_EQ(view.encoding(), c.encoding);
+        ASSERT_EQ(view.lineCount(), kLines);
+        for (int i : {0, 1, 2, 8, 63, 64, 65, 12345, kLines - 1})
+            EXPECT_EQ(view.line(i), c.lines[i]) << i;
+        // What is copied and saved is the text shown, without its mark.
+        QTest::keyClick(&view, Qt::Key_Down);
+        QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(view.selectedText(), c.lines[1] + QLatin1Char('\n') + c.lines[2]);
+        const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+        ASSERT_TRUE(w->saveTo(saved));
+        QString shown = c.lines.join(QStringLiteral("\r\n"));
+        if (c.encoding != LargeTextView::Encoding::Gbk)
+            shown += QStringLiteral("\r\n");
+        EXPECT_EQ(fileBytes(saved), Gbk::encode(shown));
+        w->close();
+    }
+
+    // A short file with its mark too.
+    const QString shortPath = dir.filePath(QStringLiteral("short.txt"));
+    {
+        QFile f(shortPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(encoded(QStringConverter::Utf16LE, QStringLiteral("第1注：01 02 03 04 05\r\n")));
+    }
+    TextWindow *s = TextWindow::ofFile(shortPath);
+    EXPECT_EQ(s->text(), QStringLiteral("第1注：01 02 03 04 05\n"));
     s->close();
 }
 

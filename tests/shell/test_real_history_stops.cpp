@@ -1,0 +1,114 @@
+// The session's end (SIGTERM) in the long parts of a draw import, in a
+// process of its own started as a click starts the import: while the chosen
+// file is checked, and during the indicator pass over the whole history. The
+// import stops with nothing of it stored, nothing is asked or said, and the
+// window leaves through its exit path, which packs the history as it was.
+#include "DriverFolders.h"
+#include "TestEnv.h"
+#include "store/DataArchive.h"
+#include "store/Sql.h"
+#include "store/WorkingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+
+namespace {
+
+// What a started run prints until it prints one of words, ends, or two minutes pass.
+QString outputUntilOneOf(QProcess &run, const QStringList &words)
+{
+    QString out;
+    const QDeadlineTimer deadline(120000);
+    const auto seen = [&] {
+        return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return out.contains(w); });
+    };
+    while (!seen() && run.state() == QProcess::Running && !deadline.hasExpired()) {
+        run.waitForReadyRead(1000);
+        out += QString::fromUtf8(run.readAllStandardOutput());
+    }
+    return out;
+}
+
+// The issues stored in the database member of an archive.
+QStringList issuesInArchive(const QString &archive, const QString &scratchFolder)
+{
+    const auto members = DataArchive::split(readFileBytes(archive));
+    if (!members)
+        return {QStringLiteral("no archive")};
+    const QString db = scratchFolder + QStringLiteral("/member.db");
+    QFile::remove(db);
+    writeFileBytes(db, members->first);
+    QStringList issues;
+    const QString name = QStringLiteral("stops-archive-member");
+    {
+        QSqlDatabase conn = WorkingDatabase::openFile(name, db, true);
+        QSqlQuery q = Sql::exec(conn, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+        while (q.next())
+            issues << q.value(0).toString();
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return issues;
+}
+
+TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
+{
+    const struct Case {
+        const char *what;
+        // Writes the file to import; gives the count of events let through
+        // at which the signal is sent.
+        std::function<int(const QString &)> write;
+    } cases[] = {
+        {"while a file of 500 MB without a draw line is checked",
+         [](const QString &path) {
+             QFile f(path);
+             // Sparse: nothing of it is written to the disk.
+             if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(500) << 20))
+                 return 0;
+             return 40;
+         }},
+        {"during the indicator pass over the imported draws",
+         [](const QString &path) {
+             const int lines = 200000;
+             const QByteArray text = drawLines(lines, 12000000, "01 03 05 07", 9, 2);
+             writeFileBytes(path, text);
+             // The chunks of the check, one per line of the import, then
+             // some rows into the pass.
+             return int(text.size() / 65536) + 2 + lines + 100;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DriverFolders f;
+        ASSERT_TRUE(f.seed());
+        ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
+        const QString file = f.root.filePath(QStringLiteral("draws.txt"));
+        const int at = c.write(file);
+        ASSERT_GT(at, 0);
+
+        QProcess run;
+        ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QString::number(at)}));
+        // Or the import's end: then it never let events through.
+        QString out = outputUntilOneOf(run, {QStringLiteral("importing"), QStringLiteral("import returned")});
+        ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
+        run.terminate();
+        ASSERT_TRUE(run.waitForFinished(120000));
+        out += QString::fromUtf8(run.readAllStandardOutput());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+        const QString after = out.mid(out.indexOf(QStringLiteral("importing")));
+        EXPECT_FALSE(after.contains(QStringLiteral("message:"))) << out.toStdString();
+        EXPECT_TRUE(after.contains(QStringLiteral("import returned"))) << out.toStdString();
+        EXPECT_TRUE(after.contains(QStringLiteral("exited"))) << out.toStdString();
+        EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()))
+            << "the exit path packed the run";
+        EXPECT_EQ(issuesInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Opening a web address through the desktop's opener (xdg-open), here a
+// stand-in on the path that notes its arguments and ends with the case's
+// exit status (3: the opener found no program). The program goes on while
+// the opener works; when it fails, the program's prompter says so.
+
+#include "widgets/WidgetPrompter.h"
+
+#include "ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct OpenerCase {
+    const char *label;
+    int exitStatus;
+    bool said;  // the failure message was shown
+};
+
+void PrintTo(const OpenerCase &c, std::ostream *os) { *os << c.label; }
+
+class StandInOpener : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bin.isValid());
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
+    }
+    void TearDown() override { qputenv("PATH", m_path); }
+
+    void writeOpener(int exitStatus)
+    {
+        QFile script(m_bin.path() + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"${0%/*}/opened.txt\"\nexit " +
+                     QByteArray::number(exitStatus) + "\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+
+    QByteArray opened() const
+    {
+        QFile f(m_bin.path() + QStringLiteral("/opened.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Lets events through until every opener the program started has ended
+    // and been heard.
+    static void waitForOpeners()
+    {
+        const QDeadlineTimer deadline(30000);
+        auto running = [] {
+            for (const QProcess *p : qApp->findChildren<QProcess *>())
+                if (p->state() != QProcess::NotRunning)
+                    return true;
+            return false;
+        };
+        while (running() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(running()) << "the opener did not end";
+    }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+
+class LinkOpener : public StandInOpener, public ::testing::WithParamInterface<OpenerCase> {};
+
+TEST_P(LinkOpener, SaysSoWhenTheOpenerFindsNoProgram)
+{
+    const OpenerCase &c = GetParam();
+    writeOpener(c.exitStatus);
+    ScriptedPrompter prompter;
+    WidgetPrompter real;
+    const QString url = QStringLiteral("https://my.lottery.site/kj/26001.html");
+
+    EXPECT_TRUE(real.openUrl(url)) << "the opener started; its word comes later";
+    waitForOpeners();
+    EXPECT_EQ(opened(), QByteArray("1\nhttps://my.lottery.site/kj/26001.html\n"));
+    if (c.said) {
+        ASSERT_EQ(prompter.messages(), QStringList{WidgetPrompter::cannotOpenText(url)});
+        EXPECT_EQ(prompter.records().constLast().icon, PromptIcon::Exclamation);
+    } else {
+        EXPECT_EQ(prompter.messages(), QStringList());
+    }
+    EXPECT_TRUE(qApp->findChildren<QProcess *>().isEmpty()) << "nothing of the opener stays behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkOpener, ::testing::Values(
+    OpenerCase{"a program took it", 0, false},
+    OpenerCase{"no program found", 3, true},
+    OpenerCase{"the program failed", 4, true}));
+
+TEST_F(StandInOpener, AnAddressThatIsNoneNeverReachesTheOpener)
+{
+    writeOpener(0);
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(WidgetPrompter().openUrl(QStringLiteral("--help")));
+    EXPECT_EQ(opened(), QByteArray());
+}
+
+}  // namespace
