@@ -20,7 +20,11 @@
 //  - after it, the visit of each main tab and condition tab again.
 // The goal of each visit after the start, the import and the typed draw:
 // 300,000 / 100 within 2.
-// Printed: each ratio as min / median / max over the iterations.
+// Printed: each ratio as min / median / max over the iterations, of the wall
+// time and of the main thread's CPU time (which a loaded machine does not
+// inflate). PRAVIK_BENCH_ROUNDS sets the iterations; PRAVIK_BENCH_TRACE
+// writes each visit's CLOCK_MONOTONIC span to stderr, to find it in a
+// profile recorded with that clock.
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
@@ -412,7 +416,6 @@ void printRatios()
 
 }  // namespace
 
-// PRAVIK_BENCH_ROUNDS sets the number of iterations (default 6).
 BENCHMARK(BM_WindowBothSizesAlternated)
     ->Iterations(qEnvironmentVariableIntValue("PRAVIK_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PRAVIK_BENCH_ROUNDS")
                                                                            : 6)

@@ -5,9 +5,6 @@
 #include "store/Seams.h"
 
 #include <QSqlQuery>
-#include <QElapsedTimer>
-#include <time.h>
-#include <cstdio>
 
 #include <algorithm>
 #include <limits>
@@ -295,25 +292,7 @@ void FilterRun::finishRun(qint32 issue)
 
 bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 {
-    struct H9 {
-        QSqlDatabase d;
-        QVariant oldCache;
-        H9(QSqlDatabase db) : d(db)
-        {
-            oldCache = Sql::scalar(d, QStringLiteral("PRAGMA cache_size"));
-            if (qEnvironmentVariableIsSet("H9_NOSPILL"))
-                Sql::exec(d, QStringLiteral("PRAGMA cache_spill=OFF"));
-            if (qEnvironmentVariableIsSet("H9_CACHE"))
-                Sql::exec(d, QStringLiteral("PRAGMA cache_size=") + qEnvironmentVariable("H9_CACHE"));
-        }
-        ~H9()
-        {
-            Sql::exec(d, QStringLiteral("PRAGMA cache_spill=ON"));
-            Sql::exec(d, QStringLiteral("PRAGMA cache_size=") + oldCache.toString());
-        }
-    } h9(db());
-    std::optional<Transaction> tx;
-    tx.emplace(db());
+    Transaction tx(db());
     // A write of more than one slice shows its own progress; a short one
     // leaves the bar where the last step left it.
     const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
@@ -325,28 +304,10 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
             m_busy.setValue(bar(writer.rowsWritten()));
         Seams::events().pump();
         // The transaction rolls back as it goes out of scope.
-        if (m_state.UserStop) {
-            timespec a{}, b{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-            QElapsedTimer t;
-            t.start();
-            tx.reset();
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-            fprintf(stderr, "H9 rollback %.1f ms wall, %.1f ms cpu\n", t.nsecsElapsed() / 1e6,
-                    (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
+        if (m_state.UserStop)
             return false;
-        }
     }
-    {
-        timespec a{}, b{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-        QElapsedTimer t;
-        t.start();
-        tx->commit();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-        fprintf(stderr, "H9 commit %.1f ms wall, %.1f ms cpu\n", t.nsecsElapsed() / 1e6,
-                (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
-    }
+    tx.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());
     return true;

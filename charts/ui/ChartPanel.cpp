@@ -3,7 +3,9 @@
 #include "charts/RatioGridModel.h"
 #include "charts/ui/PictureBox.h"
 #include "store/AppState.h"
+#include "charts/TrendChart.h"
 #include "store/MainServices.h"
+#include "store/OperationLock.h"
 #include "store/Sql.h"
 #include "widgets/BarProgress.h"
 #include "widgets/Controls.h"
@@ -17,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -96,6 +99,53 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
     connect(m_redraw, &QPushButton::clicked, this, &ChartPanel::Command_reDraw_Click);
     connect(m_vBar, &QScrollBar::valueChanged, this, &ChartPanel::VScroll_PICshow_V_Change);
     connect(m_hBar, &QScrollBar::valueChanged, this, &ChartPanel::VScroll_PICshow_H_Change);
+    // After the start, and after each long operation (an import or a
+    // download may change the number of draws a chart shows).
+    prepareBodyPicture();
+    connect(&m_services.operations(), &OperationLock::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            prepareBodyPicture();
+    });
+}
+
+void ChartPanel::prepareBodyPicture()
+{
+    if (m_preparingBody)
+        return;
+    m_preparingBody = true;
+    QTimer::singleShot(0, this, &ChartPanel::prepareBodySlice);
+}
+
+void ChartPanel::prepareBodySlice()
+{
+    m_preparingBody = false;
+    // Only while nothing else goes on: no long operation (its end starts the
+    // preparation again) and no box or dialog waiting for an answer.
+    if (m_services.operations().busy() || QApplication::activeModalWidget())
+        return;
+    const QSqlDatabase db = Sql::mainDb();
+    if (!db.isOpen()) {
+        // The start opens it a moment later.
+        constexpr int kNotOpenRetryMs = 250;
+        m_preparingBody = true;
+        QTimer::singleShot(kNotOpenRetryMs, this, &ChartPanel::prepareBodySlice);
+        return;
+    }
+    int rows = 0;
+    try {
+        rows = TrendChart::latestRowCount(db);
+    } catch (const std::exception &) {
+        return;
+    }
+    // The size the chart's drawing gives the body.
+    const TrendChart::Measures m = TrendChart::measure(*m_body);
+    const QSize size(std::max(0, int(std::lround(frameWidth() - vScrollWidth()))),
+                     std::max(0, int(std::lround(m.h * (rows + TrendChart::kBodyExtraRows)))));
+    const int sliceRows = std::max(1, (1 << 20) / std::max(1, size.width() * 4));
+    if (!m_body->prepareImage(size, sliceRows)) {
+        m_preparingBody = true;
+        QTimer::singleShot(0, this, &ChartPanel::prepareBodySlice);
+    }
 }
 
 ChartPanel::~ChartPanel() { endWheelScrolling(); }
@@ -178,6 +228,8 @@ void ChartPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     pic_Tuobiao_Resize();
+    if (event->size().width() != event->oldSize().width())
+        prepareBodyPicture();
 }
 
 void ChartPanel::PIC_HeadTable_Resize()

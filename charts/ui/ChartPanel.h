@@ -109,6 +109,12 @@ private:
     void setRedrawEnabled(bool enabled);
     // The wheel notches of a wheel event; true when it was taken.
     bool wheel(QWheelEvent *event);
+    // The body's picture for the next chart (the latest draws at the body's
+    // width and font) is made ready while the program waits for input, about
+    // a megabyte a turn, so the first chart after the start or a change of
+    // the history does not wait for new memory.
+    void prepareBodyPicture();
+    void prepareBodySlice();
 
     AppState &m_state;
     MainServices &m_services;
@@ -131,4 +137,5 @@ private:
     bool m_bodyTakesClicks = true;
     bool m_wheelOn = false;
     int m_wheelDelta = 0;
+    bool m_preparingBody = false;
 };

@@ -141,6 +141,12 @@ OmissionPanel::OmissionPanel(AppState &state, MainServices &services, QWidget *c
     }
     layoutHead();
     layoutFrame();
+    // A long operation may change the history (an import rewrites all of
+    // it): its changes are read ahead while it runs, between its batches.
+    connect(&m_services.operations(), &OperationLock::busyChanged, this, [this](bool busy) {
+        if (busy)
+            startReadingAhead();
+    });
 }
 
 void OmissionPanel::buildHead()
@@ -343,35 +349,66 @@ void OmissionPanel::loadCombo_QSofYLFXWhenInView()
     // page waits for them.
     if (outOfView()) {
         m_loadWhenShown = true;
-        if (!m_readingAhead) {
-            m_readingAhead = true;
-            QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
-        }
+        startReadingAhead();
         return;
     }
     loadCombo_QSofYLFX();
 }
 
+void OmissionPanel::startReadingAhead()
+{
+    if (m_readingAhead)
+        return;
+    m_readingAhead = true;
+    QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
+}
+
 void OmissionPanel::readAheadSlice()
 {
-    // A few milliseconds of reading at a time; none while a long operation
-    // runs (it lets events through inside its own work).
+    // A few milliseconds of reading at a time. None inside a transaction (a
+    // long operation's batch, whose rows may still be rolled back) or while
+    // the page builds; otherwise also while a long operation holds the lock:
+    // between its steps and while it waits in a box (an import's done box),
+    // so the click after the box finds the copy read.
     constexpr int kSliceRows = 4096;
-    constexpr int kBusyRetryMs = 200;
-    if (m_services.operations().busy() || m_building) {
-        QTimer::singleShot(kBusyRetryMs, this, &OmissionPanel::readAheadSlice);
-        return;
-    }
+    constexpr qint64 kSliceMs = 4;
+    // How soon a blocked read looks again, and how often a long operation's
+    // changes are looked for while it runs.
+    constexpr int kRetryMs = 20;
+    constexpr int kWatchMs = 50;
     bool done = true;
-    try {
-        done = HistoryMirror::of(Sql::mainDb()).readAhead(kSliceRows);
-    } catch (const AppError &) {
-        // The page reads what it needs when it is seen.
+    bool blocked = m_building;
+    if (!blocked) {
+        try {
+            HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+            blocked = mirror.insideTransaction();
+            if (!blocked) {
+                const int wholeReads = mirror.wholeReads();
+                const qint64 start = Seams::ticks().ms();
+                do
+                    done = mirror.readAhead(kSliceRows);
+                while (!done && Seams::ticks().ms() - start < kSliceMs);
+                // A copy just completed: its figures and marks through the
+                // newest draw are counted now too (one pass in memory), so
+                // the page's analysis of the newest issue finds them.
+                if (done && mirror.wholeReads() != wholeReads && !mirror.draws().empty()) {
+                    const int last = int(mirror.draws().size()) - 1;
+                    mirror.figuresThrough(last);
+                    mirror.firstUnmarked(last);
+                }
+            }
+        } catch (const AppError &) {
+            // The page reads what it needs when it is seen.
+        }
     }
-    if (done)
-        m_readingAhead = false;
-    else
+    if (blocked)
+        QTimer::singleShot(kRetryMs, this, &OmissionPanel::readAheadSlice);
+    else if (!done)
         QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
+    else if (m_services.operations().busy())
+        QTimer::singleShot(kWatchMs, this, &OmissionPanel::readAheadSlice);
+    else
+        m_readingAhead = false;
 }
 
 void OmissionPanel::showYLFXWhenInView()

@@ -114,6 +114,9 @@ private:
     int groupOf(QObject *o) const;
     // Hidden under another page of a window in view, the statistics frame too.
     bool outOfView() const;
+    // Reads the history's copy in slices while the program waits for input,
+    // unless that runs already.
+    void startReadingAhead();
     // Reads the next slice of the history's copy, and asks for the one after.
     void readAheadSlice();
 
