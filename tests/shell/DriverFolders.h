@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -83,16 +85,25 @@ struct DriverFolders {
     }
 };
 
-// What a started run prints until it prints `word`, ends, or two minutes pass.
-inline QString outputUntil(QProcess &run, const QString &word)
+// What a started run prints until it prints one of `words`, ends, or two
+// minutes pass.
+inline QString outputUntilOneOf(QProcess &run, const QStringList &words)
 {
     QString out;
     const QDeadlineTimer deadline(120000);
-    while (!out.contains(word) && run.state() == QProcess::Running && !deadline.hasExpired()) {
+    const auto seen = [&] {
+        return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return out.contains(w); });
+    };
+    while (!seen() && run.state() == QProcess::Running && !deadline.hasExpired()) {
         run.waitForReadyRead(1000);
         out += QString::fromUtf8(run.readAllStandardOutput());
     }
     return out;
+}
+
+inline QString outputUntil(QProcess &run, const QString &word)
+{
+    return outputUntilOneOf(run, {word});
 }
 
 // The first column of a query on the database member of an archive, or

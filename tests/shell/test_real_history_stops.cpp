@@ -18,43 +18,6 @@
 
 namespace {
 
-// What a started run prints until it prints one of words, ends, or two minutes pass.
-QString outputUntilOneOf(QProcess &run, const QStringList &words)
-{
-    QString out;
-    const QDeadlineTimer deadline(120000);
-    const auto seen = [&] {
-        return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return out.contains(w); });
-    };
-    while (!seen() && run.state() == QProcess::Running && !deadline.hasExpired()) {
-        run.waitForReadyRead(1000);
-        out += QString::fromUtf8(run.readAllStandardOutput());
-    }
-    return out;
-}
-
-// The issues stored in the database member of an archive.
-QStringList issuesInArchive(const QString &archive, const QString &scratchFolder)
-{
-    const auto members = DataArchive::split(readFileBytes(archive));
-    if (!members)
-        return {QStringLiteral("no archive")};
-    const QString db = scratchFolder + QStringLiteral("/member.db");
-    QFile::remove(db);
-    writeFileBytes(db, members->first);
-    QStringList issues;
-    const QString name = QStringLiteral("stops-archive-member");
-    {
-        QSqlDatabase conn = WorkingDatabase::openFile(name, db, true);
-        QSqlQuery q = Sql::exec(conn, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
-        while (q.next())
-            issues << q.value(0).toString();
-        conn.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return issues;
-}
-
 TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
 {
     const struct Case {
@@ -107,7 +70,7 @@ TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
         EXPECT_TRUE(after.contains(QStringLiteral("exited"))) << out.toStdString();
         EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()))
             << "the exit path packed the run";
-        EXPECT_EQ(issuesInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
+        EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), QStringList{QStringLiteral("11031501")});
     }
 }
 
