@@ -57,7 +57,7 @@ double threadCpu()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-enum class StopAt { Reading, MiddleStep, WriteBack, Never };
+enum class StopAt { Reading, MiddleStep, WriteBack };
 const char *name(StopAt at)
 {
     switch (at) {
@@ -67,8 +67,6 @@ const char *name(StopAt at)
         return "stop in the middle step";
     case StopAt::WriteBack:
         return "stop halfway through the write";
-    case StopAt::Never:
-        return "no stop";
     }
     return "";
 }
@@ -194,8 +192,6 @@ struct Watch {
             // Every row of the list changes or goes: half of them written.
             return log.contains(QStringLiteral("[保五型]缩水后余：")) &&
                    sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) - changesAtStart >= rows / 2;
-        case StopAt::Never:
-            return false;
         }
         return false;
     }
@@ -238,13 +234,6 @@ void BM_StoppedRun(benchmark::State &state)
         w.running = false;
         QObject::disconnect(awake);
         const QString &log = s.page->operationLog().text();
-        if (at == StopAt::Never) {
-            f.stretchWall.push_back(w.longestWall);
-            f.stretchCpu.push_back(w.largestCpu);
-            s.page->operationLog().setText(QString());
-            s.storeList(rows);
-            continue;
-        }
         if (!w.pressed) {
             state.SkipWithError(("the stop was never pressed: " + log.right(200)).toStdString().c_str());
             return;
@@ -293,7 +282,7 @@ int iterations()
 
 const int kRegistered = [] {
     for (int rows : {1750000, 3000000})
-        for (StopAt at : {StopAt::Reading, StopAt::MiddleStep, StopAt::WriteBack, StopAt::Never})
+        for (StopAt at : {StopAt::Reading, StopAt::MiddleStep, StopAt::WriteBack})
             benchmark::RegisterBenchmark("BM_StoppedRun", BM_StoppedRun)
                 ->Args({rows, int(at)})
                 ->Iterations(iterations())

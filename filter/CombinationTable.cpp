@@ -105,12 +105,6 @@ bool hasIssue(const QSqlDatabase &db, qint32 issue)
     return st.step();
 }
 
-int countAll(const QSqlDatabase &db)
-{
-    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));
-    return st.step() ? int(st.columnInt(0)) : 0;
-}
-
 std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact)
 {
     std::vector<BetRow> rows;
@@ -361,32 +355,6 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=?"));
     st.bindInt(1, issue);
     st.step();
-}
-
-bool deleteAll(const QSqlDatabase &db, Progress &progress)
-{
-    const int total = countAll(db);
-    progress.start(total);
-    // The slice ends at the ID kDeleteSliceRows rows on, or runs to the end.
-    SqliteStatement sliceEnd(db, QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID LIMIT 1 OFFSET ?"));
-    sliceEnd.bindInt(1, kDeleteSliceRows - 1);
-    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
-    int done = 0;
-    for (;;) {
-        const bool last = !sliceEnd.step();
-        const qint64 end = last ? std::numeric_limits<qint64>::max() : sliceEnd.columnInt(0);
-        sliceEnd.reset();
-        remove.bindInt(1, end);
-        remove.step();
-        remove.reset();
-        done = last ? total : std::min(total, done + kDeleteSliceRows);
-        progress.setValue(done);
-        Seams::events().pump();
-        if (progress.stopRequested())
-            return false;
-        if (last)
-            return true;
-    }
 }
 
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)

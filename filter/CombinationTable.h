@@ -73,8 +73,6 @@ int countIssueInSteps(const QSqlDatabase &db, qint32 issue);
 constexpr int kCountStepRows = 16384;
 // Whether the issue has a row (without counting them).
 bool hasIssue(const QSqlDatabase &db, qint32 issue);
-// Rows of every issue.
-int countAll(const QSqlDatabase &db);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
 // those with 过滤标记 >= 0 (a Null mark is no candidate). seqsExact, when
 // given, tells whether every 序号 is a Null or a 32-bit whole number, that is
@@ -159,12 +157,7 @@ int countOtherIssues(const QSqlDatabase &db, qint32 issue);
 // Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
-// Every row of every issue, a slice of rows at a time in ID order: the
-// display shows the rows deleted and the events go through after each slice.
-// False when a stop ended it (at a slice's end, the last one too): the caller
-// runs it in a transaction and rolls that back.
-bool deleteAll(const QSqlDatabase &db, Progress &progress);
-// The rows one slice of deleteAll deletes.
+// The rows one slice of the deletion of the whole list deletes.
 constexpr int kDeleteSliceRows = 8192;
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue);
 

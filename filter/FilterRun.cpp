@@ -5,9 +5,6 @@
 #include "store/Seams.h"
 
 #include <QSqlQuery>
-#include <QElapsedTimer>
-#include <time.h>
-#include <cstdio>
 
 #include <algorithm>
 #include <limits>
@@ -295,41 +292,7 @@ void FilterRun::finishRun(qint32 issue)
 
 bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 {
-    struct H9 {
-        QSqlDatabase d;
-        QElapsedTimer t;
-        double c0 = 0;
-        const char *what = "";
-        static double cpu()
-        {
-            timespec a{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-            return a.tv_sec * 1e3 + a.tv_nsec / 1e6;
-        }
-        H9(QSqlDatabase db) : d(db)
-        {
-            if (qEnvironmentVariableIsSet("H9_JM"))
-                Sql::exec(d, QStringLiteral("PRAGMA journal_mode=") + qEnvironmentVariable("H9_JM"));
-            if (qEnvironmentVariableIsSet("H9_WALAUTO"))
-                Sql::exec(d, QStringLiteral("PRAGMA wal_autocheckpoint=") + qEnvironmentVariable("H9_WALAUTO"));
-        }
-        void mark(const char *w)
-        {
-            what = w;
-            t.start();
-            c0 = cpu();
-        }
-        ~H9()
-        {
-            const double a = t.nsecsElapsed() / 1e6, ca = cpu() - c0;
-            if (qEnvironmentVariableIsSet("H9_JM"))
-                Sql::exec(d, QStringLiteral("PRAGMA journal_mode=DELETE"));
-            fprintf(stderr, "H9 %s %.1f ms (cpu %.1f), with the mode restored %.1f ms (cpu %.1f)\n", what, a, ca,
-                    t.nsecsElapsed() / 1e6, cpu() - c0);
-        }
-    } h9(db());
-    std::optional<Transaction> tx;
-    tx.emplace(db());
+    Transaction tx(db());
     // A write of more than one slice shows its own progress; a short one
     // leaves the bar where the last step left it.
     const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
@@ -341,14 +304,10 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
             m_busy.setValue(bar(writer.rowsWritten()));
         Seams::events().pump();
         // The transaction rolls back as it goes out of scope.
-        if (m_state.UserStop) {
-            h9.mark("rollback");
-            tx.reset();
+        if (m_state.UserStop)
             return false;
-        }
     }
-    h9.mark("commit");
-    tx->commit();
+    tx.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());
     return true;
