@@ -1,0 +1,139 @@
+#pragma once
+// The bet workflow with a page, services and prompter of the test's own, on
+// a working database of its own.
+#include "BetsFixture.h"
+#include "ScriptedPrompter.h"
+#include "bets/BetWorkflow.h"
+#include "filter/CombinationTable.h"
+#include "filter/FilterRun.h"
+#include "filter/OperationLog.h"
+#include "store/AppState.h"
+#include "store/MainServices.h"
+#include "store/Gbk.h"
+#include "store/Progress.h"
+#include "store/SqliteStatement.h"
+#include "store/TextHelpers.h"
+#include "WatchedPump.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+
+constexpr qint32 kIssue = 26010111;
+
+// The page as the workflow sees it; the plain busy bar and the one with the
+// stop button are told apart.
+class FakeView : public BetsView {
+public:
+    struct Bar : Progress {
+        explicit Bar(AppState &state) : state(state) {}
+        void start(int maximum) override
+        {
+            shown = true;
+            starts << maximum;
+            if (journal)
+                *journal << QStringLiteral("display");
+        }
+        void finish() override { shown = false; }
+        bool stopRequested() const override { return state.UserStop; }
+        AppState &state;
+        bool shown = false;
+        QList<int> starts;
+        QStringList *journal = nullptr;
+    };
+
+    explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
+    QString currentGridIssueText() override { return gridIssue; }
+    void showDrawnBalls(qint32 issue, const std::array<bool, 12> &d) override
+    {
+        ballsIssue = issue;
+        drawn = d;
+    }
+    std::optional<BetExportOptions> askExportOptions() override
+    {
+        ++exportWindows;
+        return exportOptions;
+    }
+    std::optional<BetImportOptions> askImportOptions() override
+    {
+        ++importWindows;
+        return importOptions;
+    }
+    void showExportedFile(const QString &path) override { shownTexts << TextHelpers::readFileText(path); }
+    void setButtonsEnabled(bool enabled) override
+    {
+        buttonsEnabled = enabled;
+        if (!enabled)
+            ++buttonsOff;
+    }
+    Progress &busy() override { return bar; }
+    Progress &busyWithStop() override { return stopBar; }
+
+    QString gridIssue;
+    qint32 ballsIssue = 0;
+    std::array<bool, 12> drawn{};
+    std::optional<BetExportOptions> exportOptions;
+    std::optional<BetImportOptions> importOptions;
+    int exportWindows = 0, importWindows = 0;
+    QStringList shownTexts;
+    bool buttonsEnabled = true;
+    int buttonsOff = 0;
+    Bar bar, stopBar;
+};
+
+class SpyServices : public MainServices {
+public:
+    OperationLock &operations() override { return lock; }
+    void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
+    void refreshGrid_RZ() override { ++refreshes; }
+    // A count handed to the grid, which then does not count the rows itself.
+    void refreshGridOfRows(int rows) override
+    {
+        knownRows << rows;
+        ++refreshes;
+    }
+    OperationLock lock;
+    QList<bool> userSwitch;
+    int refreshes = 0;
+    QList<int> knownRows;
+};
+
+class BetWorkflowTest : public BetsFixture {
+protected:
+    void SetUp() override
+    {
+        BetsFixture::SetUp();
+        m_state.paths = m_env.paths();
+        m_log.setText(QStringLiteral("日志"));
+        // No condition in use and no picks.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=0"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID BETWEEN 1 AND 11"));
+    }
+    void click(int index) { m_flow.cmmTouZhu_Click(index); }
+    QString logAfterStart() const { return m_log.text().mid(2); }  // the log minus "日志"
+
+    ScriptedPrompter m_ask;
+    AppState m_state;
+    SpyServices m_services;
+    FakeView m_view{m_state};
+    OperationLog m_log;
+    FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
+    BetWorkflow m_flow{m_state, m_services, m_view, m_log, m_run};
+
+    std::vector<StoredBet> twoBetsAndAFileOf3000();
+};
+
+// Two stored bets of kIssue and a file of 3,000 bets for the next issue
+// ("bets.txt" in the program folder), chosen as the import's layout; gives
+// the bets stored.
+inline std::vector<StoredBet> BetWorkflowTest::twoBetsAndAFileOf3000()
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    addBet(kIssue, 2, {7, 8, 9, 10, 11});
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "01 02 03 04 06\r\n";
+    writeFileBytes(m_env.paths().inProgramDir(QStringLiteral("bets.txt")), bytes);
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
+    return bets();
+}
