@@ -31,6 +31,17 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include <ctime>
+
+// The CPU time the calling thread has used, in seconds: a stretch's work on
+// the main thread, whatever else the machine runs.
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 
 inline double secondsSince(const std::chrono::steady_clock::time_point &from)
 {

@@ -103,13 +103,6 @@ void resetPeak()
     clear << "5";
 }
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // The stretches between two turns of the event loop, by a timer that fires
 // at every turn: the longest by the wall clock, and the most CPU time the
 // main thread spent in one.
@@ -476,9 +469,6 @@ void BM_BigBetTour(benchmark::State &state)
     }
 }
 
-// min / median / max of the values.
-RatioSpread spreadOfValues(const std::vector<double> &v) { return spreadOf(v); }
-
 void report()
 {
     std::printf("%zu bets, %zu draws, %d tours\n", kBets, kDraws, kTours);
@@ -488,7 +478,7 @@ void report()
         const std::vector<double> &v = g_stalls[name];
         if (v.empty())
             continue;
-        const RatioSpread wall = spreadOfValues(v), cpu = spreadOfValues(g_stallCpu[name]);
+        const RatioSpread wall = spreadOf(v), cpu = spreadOf(g_stallCpu[name]);
         const std::vector<double> &work = g_workSeconds[name], &bare = g_floorSeconds[name];
         for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
             g_times[name].ratios.push_back(work[i] / bare[i]);

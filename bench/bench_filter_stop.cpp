@@ -50,13 +50,6 @@ constexpr qint32 kIssue = 26121301;
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-double threadCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 enum class StopAt { Reading, MiddleStep, WriteBack };
 const char *name(StopAt at)
 {
@@ -156,7 +149,6 @@ struct Watch {
     double longestWall = 0, cpuOfLongest = 0, largestCpu = 0;
     // The log's end before and after the longest stretch: where it lies.
     QString lastEntry, longestBefore, longestAfter;
-    int turnsInMiddle = 0;
     bool pressed = false;
     Clock::time_point pressedAt;
     double cpuAtPress = 0;
@@ -166,7 +158,7 @@ struct Watch {
     {
         if (!running)
             return;
-        const double wall = since(lastTurn), cpu = threadCpu() - lastCpu;
+        const double wall = since(lastTurn), cpu = threadCpuSeconds() - lastCpu;
         if (wall > longestWall) {
             longestWall = wall;
             cpuOfLongest = cpu;
@@ -178,7 +170,7 @@ struct Watch {
         if (!pressed && due())
             press();
         lastTurn = Clock::now();
-        lastCpu = threadCpu();
+        lastCpu = threadCpuSeconds();
     }
     bool due()
     {
@@ -187,7 +179,7 @@ struct Watch {
         case StopAt::Reading:
             return log.endsWith(QStringLiteral("期]．．．")) && s.page->ProgressBar_TouZu_Busy()->value() > 0;
         case StopAt::MiddleStep:
-            return log.endsWith(QStringLiteral("[ 跨 度 ]过滤正在进行中．．．")) && ++turnsInMiddle >= 1;
+            return log.endsWith(QStringLiteral("[ 跨 度 ]过滤正在进行中．．．"));
         case StopAt::WriteBack:
             // Every row of the list changes or goes: half of them written.
             return log.contains(QStringLiteral("[保五型]缩水后余：")) &&
@@ -202,7 +194,7 @@ struct Watch {
         const QPointF global = s.window.mapToGlobal(local);
         pressed = true;
         pressedAt = Clock::now();
-        cpuAtPress = threadCpu();
+        cpuAtPress = threadCpuSeconds();
         QCoreApplication::postEvent(s.window.windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
                                                                             Qt::LeftButton, Qt::LeftButton,
                                                                             Qt::NoModifier));
@@ -226,9 +218,9 @@ void BM_StoppedRun(benchmark::State &state)
         w.changesAtStart = sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb()));
         w.running = true;
         w.lastTurn = Clock::now();
-        w.lastCpu = threadCpu();
+        w.lastCpu = threadCpuSeconds();
         s.page->filterRun().runGuoLuShuoSui(kIssue);
-        const double endWall = w.pressed ? since(w.pressedAt) : 0, endCpu = w.pressed ? threadCpu() - w.cpuAtPress : 0;
+        const double endWall = w.pressed ? since(w.pressedAt) : 0, endCpu = w.pressed ? threadCpuSeconds() - w.cpuAtPress : 0;
         // The stretch from the last turn to the run's end counts too.
         w.turn();
         w.running = false;
@@ -250,14 +242,14 @@ void BM_StoppedRun(benchmark::State &state)
         // The floor: the run's last entry written and shown, the grid
         // refreshed with the rows it holds.
         const auto f0 = Clock::now();
-        const double c0 = threadCpu();
+        const double c0 = threadCpuSeconds();
         s.page->operationLog().append(QStringLiteral("用户中止,表格未改动,当前记录余：") +
                                       TextHelpers::toFullWidthDigits(rows) + QStringLiteral(" 注"));
         s.page->operationLog().showNow();
         s.page->refreshGrid_RZ(rows);
         QCoreApplication::processEvents();
         f.floorWall.push_back(since(f0));
-        f.floorCpu.push_back(threadCpu() - c0);
+        f.floorCpu.push_back(threadCpuSeconds() - c0);
         f.stretchWall.push_back(w.longestWall);
         f.stretchCpu.push_back(w.largestCpu);
         f.endWall.push_back(endWall);

@@ -152,12 +152,6 @@ std::map<std::size_t, int> g_copyWholeAtBoxClose;
 
 // The main thread's CPU time: what a visit costs on a loaded machine too.
 const std::string kCpu = "cpu ";
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // A time point as CLOCK_MONOTONIC seconds (the steady clock's, on Linux), to
 // find a visit in a profile recorded with that clock.

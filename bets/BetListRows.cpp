@@ -18,22 +18,7 @@ bool any(const QSqlDatabase &db)
 
 int countInSteps(const QSqlDatabase &db)
 {
-    SqliteStatement part(db, QStringLiteral("SELECT count(*), max(ID) FROM (SELECT ID FROM 日志表 WHERE ID>?1 "
-                                            "ORDER BY ID LIMIT ?2)"));
-    part.bindInt(2, kCountStepRows);
-    qint64 from = std::numeric_limits<qint64>::min();
-    qint64 rows = 0;
-    for (;;) {
-        part.bindInt(1, from);
-        part.step();
-        const int n = int(part.columnInt(0));
-        from = part.columnInt(1);
-        part.reset();
-        rows += n;
-        if (n < kCountStepRows)
-            return int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
-        Seams::events().pump();
-    }
+    return CombinationTable::countInSteps(db, std::nullopt, kCountStepRows);
 }
 
 bool deleteAll(const QSqlDatabase &db, Progress &progress)

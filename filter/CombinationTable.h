@@ -9,9 +9,8 @@
 #include <QSqlDatabase>
 
 #include <memory>
+#include <optional>
 #include <vector>
-
-class Progress;
 
 // One row of 日志表 as the expansion writes it and the filter run works on it.
 struct BetRow {
@@ -71,6 +70,9 @@ int countIssue(const QSqlDatabase &db, qint32 issue);
 // between: a count of millions of rows never holds the window.
 int countIssueInSteps(const QSqlDatabase &db, qint32 issue);
 constexpr int kCountStepRows = 16384;
+// The rows of the issue, or of every issue without one, counted stepRows IDs
+// at a time in the same way.
+int countInSteps(const QSqlDatabase &db, std::optional<qint32> issue, int stepRows);
 // Whether the issue has a row (without counting them).
 bool hasIssue(const QSqlDatabase &db, qint32 issue);
 // Rows of the issue ordered by 序号 and then ID; with candidatesOnly only

@@ -1,9 +1,9 @@
 #include "charts/ui/ChartPanel.h"
 
 #include "charts/RatioGridModel.h"
+#include "charts/TrendChart.h"
 #include "charts/ui/PictureBox.h"
 #include "store/AppState.h"
-#include "charts/TrendChart.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Sql.h"
@@ -110,6 +110,8 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
 
 void ChartPanel::prepareBodyPicture()
 {
+    // Measured again at the first slice: the draws or the width changed.
+    m_bodyTarget = QSize();
     if (m_preparingBody)
         return;
     m_preparingBody = true;
@@ -131,18 +133,20 @@ void ChartPanel::prepareBodySlice()
         QTimer::singleShot(kNotOpenRetryMs, this, &ChartPanel::prepareBodySlice);
         return;
     }
-    int rows = 0;
-    try {
-        rows = TrendChart::latestRowCount(db);
-    } catch (const std::exception &) {
-        return;
+    // The size the chart's drawing gives the body, once for all the slices.
+    if (!m_bodyTarget.isValid()) {
+        int rows = 0;
+        try {
+            rows = TrendChart::latestRowCount(db);
+        } catch (const std::exception &) {
+            return;
+        }
+        const TrendChart::Measures m = TrendChart::measure(*m_body);
+        m_bodyTarget = QSize(std::max(0, int(std::lround(frameWidth() - vScrollWidth()))),
+                             std::max(0, int(std::lround(m.h * (rows + TrendChart::kBodyExtraRows)))));
     }
-    // The size the chart's drawing gives the body.
-    const TrendChart::Measures m = TrendChart::measure(*m_body);
-    const QSize size(std::max(0, int(std::lround(frameWidth() - vScrollWidth()))),
-                     std::max(0, int(std::lround(m.h * (rows + TrendChart::kBodyExtraRows)))));
-    const int sliceRows = std::max(1, (1 << 20) / std::max(1, size.width() * 4));
-    if (!m_body->prepareImage(size, sliceRows)) {
+    const int sliceRows = std::max(1, (1 << 20) / std::max(1, m_bodyTarget.width() * 4));
+    if (!m_body->prepareImage(m_bodyTarget, sliceRows)) {
         m_preparingBody = true;
         QTimer::singleShot(0, this, &ChartPanel::prepareBodySlice);
     }

@@ -138,4 +138,6 @@ private:
     bool m_wheelOn = false;
     int m_wheelDelta = 0;
     bool m_preparingBody = false;
+    // The size of the body's picture being prepared; invalid until measured.
+    QSize m_bodyTarget;
 };

@@ -46,7 +46,9 @@ void PictureBox::fitImage()
         return;
     endPainting();
     QImage next;
-    if (m_next.size() == size && m_nextFilled >= size.height()) {
+    if (m_next.size() == size) {
+        // Prepared, or partly: the rows not yet filled are filled now.
+        prepareImage(size, size.height() - m_nextFilled);
         next = std::move(m_next);
         m_next = QImage();
         m_nextFilled = 0;

@@ -215,21 +215,18 @@ QString LargeTextView::textPart(qsizetype from, qsizetype to) const
     from = std::clamp<qsizetype>(from, 0, size());
     to = std::clamp<qsizetype>(to, from, size());
     const qsizetype n = to - from;
-    if (m_encoding == Encoding::Text)
-        return m_text.mid(from, n);
-    const char *bytes = data() + from;
     switch (m_encoding) {
     case Encoding::Text:
-        break;
+        return m_text.mid(from, n);
     case Encoding::Gbk:
-        return Gbk::decode(QByteArray::fromRawData(bytes, n));
+        return Gbk::decode(QByteArray::fromRawData(data() + from, n));
     case Encoding::Utf8:
-        return QString::fromUtf8(bytes, n);
+        return QString::fromUtf8(data() + from, n);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         QStringDecoder decode(m_encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                               QStringConverter::Flag::Stateless);
-        return decode(QByteArrayView(bytes, n));
+        return decode(QByteArrayView(data() + from, n));
     }
     }
     return {};

@@ -8,9 +8,9 @@
 #include "widgets/DialogRunner.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeySequence>
 #include <QMenuBar>

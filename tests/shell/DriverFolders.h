@@ -106,6 +106,25 @@ inline QString outputUntil(QProcess &run, const QString &word)
     return outputUntilOneOf(run, {word});
 }
 
+// Sends a started import the session's end (SIGTERM) once it says it is
+// importing, and waits for the run's end: a normal one, with code 0. What it
+// printed; without "importing" when it ended first, without being sent it.
+inline QString endSessionWhileImporting(QProcess &run)
+{
+    QString out = outputUntilOneOf(run, {QStringLiteral("importing"), QStringLiteral("import returned")});
+    if (!out.contains(QStringLiteral("importing")))
+        return out;
+    run.terminate();
+    if (!run.waitForFinished(120000)) {
+        ADD_FAILURE() << "the run did not end at the session's end: " << out.toStdString();
+        return out;
+    }
+    out += QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    return out;
+}
+
 // The first column of a query on the database member of an archive, or
 // "no archive" / "damaged".
 inline QStringList queryInArchive(const QString &archive, const QString &scratchFolder, const QString &sql)

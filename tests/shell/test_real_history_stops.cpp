@@ -5,16 +5,13 @@
 // window leaves through its exit path, which packs the history as it was.
 #include "DriverFolders.h"
 #include "TestEnv.h"
-#include "store/DataArchive.h"
-#include "store/Sql.h"
-#include "store/WorkingDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -55,14 +52,10 @@ TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
 
         QProcess run;
         ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QString::number(at)}));
-        // Or the import's end: then it never let events through.
-        QString out = outputUntilOneOf(run, {QStringLiteral("importing"), QStringLiteral("import returned")});
+        // Without "importing" the import ended first: it never let events through.
+        const QString out = endSessionWhileImporting(run);
         ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
-        run.terminate();
-        ASSERT_TRUE(run.waitForFinished(120000));
-        out += QString::fromUtf8(run.readAllStandardOutput());
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        ASSERT_NE(run.state(), QProcess::Running);
 
         const QString after = out.mid(out.indexOf(QStringLiteral("importing")));
         EXPECT_FALSE(after.contains(QStringLiteral("message:"))) << out.toStdString();

@@ -116,13 +116,9 @@ TEST(RealRuns, ASessionEndDuringALongImportStopsItAndTakesTheExitPath)
 
     QProcess run;
     ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QStringLiteral("20000")}));
-    QString out = outputUntil(run, QStringLiteral("importing"));
+    const QString out = endSessionWhileImporting(run);
     ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
-    run.terminate();
-    ASSERT_TRUE(run.waitForFinished(120000));
-    out += QString::fromUtf8(run.readAllStandardOutput());
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    ASSERT_NE(run.state(), QProcess::Running);
 
     // The import returned, stopped; nothing was asked after it, not even the
     // exit's question; the exit path ran.

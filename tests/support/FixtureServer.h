@@ -15,9 +15,10 @@ public:
     struct Page {
         int status = 200;
         QByteArray contentType = "text/html";
-        QByteArray body;
+        QByteArray body{};
         bool hang = false;      // read the request, never answer
         bool noLength = false;  // no Content-Length: the body ends when the connection does
+        QByteArray raw{};       // when set, sent as it stands (status line and all), then the connection closes
     };
 
     FixtureServer()
@@ -56,10 +57,12 @@ private:
         buf.clear();
         if (m_page.hang)
             return;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_page.status) + (m_page.status == 200 ? " OK" : " Not Found") +
-                           "\r\nContent-Type: " + m_page.contentType +
-                           (m_page.noLength ? QByteArray() : "\r\nContent-Length: " + QByteArray::number(m_page.body.size())) +
-                           "\r\nConnection: close\r\n\r\n" + m_page.body;
+        QByteArray reply = m_page.raw;
+        if (reply.isEmpty())
+            reply = "HTTP/1.1 " + QByteArray::number(m_page.status) + (m_page.status == 200 ? " OK" : " Not Found") +
+                    "\r\nContent-Type: " + m_page.contentType +
+                    (m_page.noLength ? QByteArray() : "\r\nContent-Length: " + QByteArray::number(m_page.body.size())) +
+                    "\r\nConnection: close\r\n\r\n" + m_page.body;
         s->write(reply);
         s->disconnectFromHost();
     }

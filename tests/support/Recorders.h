@@ -6,12 +6,14 @@
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
+#include "store/PageFetcher.h"
 #include "store/Progress.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -134,4 +136,17 @@ struct RecordingView : HistoryView {
     QList<bool> refreshed;
     void reopenHistoryGrid() override { ++reopened; }
     void refreshHistoryView(bool showTip) override { refreshed.append(showTip); }
+};
+
+// A fetcher that only counts: what must never reach the network checks that
+// `calls` stays 0.
+struct CountingFetcher : PageFetcher {
+    int calls = 0;
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
+    {
+        ++calls;
+        return {};
+    }
+    bool isBusy() const override { return false; }
+    void stop() override {}
 };

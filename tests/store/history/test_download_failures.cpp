@@ -20,7 +20,6 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -46,35 +45,9 @@ QByteArray fixture(const char *name)
     return f.readAll();
 }
 
-// Answers every request with a redirect to itself.
-class RedirectLoopServer : public QObject {
-public:
-    RedirectLoopServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                s->setParent(this);
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    m_buffers[s] += s->readAll();
-                    if (!m_buffers[s].contains("\r\n\r\n"))
-                        return;
-                    m_buffers[s].clear();
-                    ++requests;
-                    s->write("HTTP/1.1 302 Found\r\nLocation: /loop?again\r\nContent-Length: 0\r\n"
-                             "Connection: close\r\n\r\n");
-                    s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int requests = 0;
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
+// A redirect to itself, for every request.
+const QByteArray kRedirectLoop = "HTTP/1.1 302 Found\r\nLocation: /loop?again\r\nContent-Length: 0\r\n"
+                                 "Connection: close\r\n\r\n";
 
 // A TLS server whose certificate is its own (signed by nobody): the fetch
 // must refuse it. It never gets as far as a request.
@@ -92,38 +65,6 @@ public:
 
 private:
     QSslServer m_server;
-};
-
-// Sends a page's head, then only part of its body, and closes: what a server
-// that dies mid-page, or a broken connection, leaves.
-class CutOffServer : public QObject {
-public:
-    CutOffServer(QByteArray head, QByteArray part) : m_head(std::move(head)), m_part(std::move(part))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                s->setParent(this);
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    m_buffers[s] += s->readAll();
-                    if (!m_buffers[s].contains("\r\n\r\n"))
-                        return;
-                    m_buffers[s].clear();
-                    ++requests;
-                    s->write(m_head + m_part);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int requests = 0;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_head;
-    QByteArray m_part;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
 // The first bytes of a results page: enough to hold "11选5" and a whole draw line.
@@ -173,7 +114,8 @@ protected:
 
 TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
 {
-    RedirectLoopServer loop;
+    FixtureServer loop;
+    loop.serve({.raw = kRedirectLoop});
     SelfSignedServer selfSigned;
     QString refusedBase;
     {
@@ -230,13 +172,14 @@ TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
         EXPECT_TRUE(services.passes.isEmpty());
         EXPECT_FALSE(downloader.downloading());
     }
-    EXPECT_GT(loop.requests, 10) << "the loop was followed for a while";
+    EXPECT_GT(loop.requests().size(), 10) << "the loop was followed for a while";
 }
 
 // The fetcher tells the reasons apart; the download only words them.
 TEST_F(DownloadFailures, TheFetcherKnowsTheReason)
 {
-    RedirectLoopServer loop;
+    FixtureServer loop;
+    loop.serve({.raw = kRedirectLoop});
     const struct {
         const char *what;
         QString address;
@@ -319,7 +262,10 @@ TEST_F(DownloadFailures, APageCutOffAfterItsStatusIsAFailedDownload)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        CutOffServer cut(c.head, part);
+        // The head, then only part of the body, and the connection closes:
+        // what a server that dies mid-page, or a broken connection, leaves.
+        FixtureServer cut;
+        cut.serve({.raw = c.head + part});
         const QString address = cut.base() + QStringLiteral("/?op=dcjb&num=100");
 
         const FetchedPage page = fetcher.fetch(QUrl(address), [] { return false; });
@@ -342,25 +288,14 @@ TEST_F(DownloadFailures, APageCutOffAfterItsStatusIsAFailedDownload)
         EXPECT_EQ(storedCount(), 0);
         EXPECT_TRUE(services.passes.isEmpty());
         EXPECT_EQ(view.reopened, 0);
-        EXPECT_GE(cut.requests, 2);
+        EXPECT_GE(cut.requests().size(), 2);
     }
     // The length said and the length that came are both in the reason.
-    CutOffServer cut(cases[0].head, part);
+    FixtureServer cut;
+    cut.serve({.raw = cases[0].head + part});
     const FetchedPage page = fetcher.fetch(QUrl(cut.base() + QStringLiteral("/")), [] { return false; });
     EXPECT_TRUE(page.errorText.contains(QStringLiteral("只收到 200000 字节中的 168 字节"))) << page.errorText.toStdString();
 }
-
-// A fetcher that only counts: an address that is no web page must not reach it.
-struct CountingFetcher : PageFetcher {
-    int calls = 0;
-    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
-    {
-        ++calls;
-        return {};
-    }
-    bool isBusy() const override { return false; }
-    void stop() override {}
-};
 
 // Only http and https pages are asked for. Any other address in the settings
 // file (a file, a pipe, a page of another kind) is said at once with its key
@@ -413,20 +348,10 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
 
     // A web page that sends the fetch on to a file is not followed there.
     {
-        QTcpServer redirecting;
-        ASSERT_TRUE(redirecting.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&redirecting, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket *s = redirecting.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s, secret] {
-                    s->readAll();
-                    s->write("HTTP/1.1 302 Found\r\nLocation: " + QUrl::fromLocalFile(secret).toEncoded() +
-                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    s->disconnectFromHost();
-                });
-            }
-        });
-        const FetchedPage page = fetcher.fetch(
-            QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(redirecting.serverPort())), [] { return false; });
+        FixtureServer redirecting;
+        redirecting.serve({.raw = "HTTP/1.1 302 Found\r\nLocation: " + QUrl::fromLocalFile(secret).toEncoded() +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
+        const FetchedPage page = fetcher.fetch(QUrl(redirecting.base() + QStringLiteral("/")), [] { return false; });
         EXPECT_FALSE(page.ok());
         EXPECT_FALSE(page.body.contains("17080601")) << "the file was read";
     }

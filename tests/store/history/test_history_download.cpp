@@ -260,18 +260,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
     EXPECT_EQ(afterDownload, indicatorRows());
 }
 
-// A fetcher that only counts: a type without a page must not reach it.
-struct CountingFetcher : PageFetcher {
-    int calls = 0;
-    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
-    {
-        ++calls;
-        return {};
-    }
-    bool isBusy() const override { return false; }
-    void stop() override {}
-};
-
+// A type without a page never reaches the fetcher.
 TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 {
     CountingFetcher counting;

@@ -240,6 +240,24 @@ struct EndingServices : RecordingServices {
     bool isSessionEnding() const override { return ending; }
 };
 
+// Ends the session after a number of event turns, as the main window does
+// when the session ends during an operation.
+struct SessionEndAt : EventPump {
+    AppState &state;
+    EndingServices &services;
+    int at;
+    int pumps = 0;
+    SessionEndAt(AppState &s, EndingServices &e, int turn) : state(s), services(e), at(turn) {}
+    void pump() override
+    {
+        if (++pumps == at) {
+            services.ending = true;
+            state.UserStop = true;
+        }
+    }
+    void pumpNow() override { pump(); }
+};
+
 TEST_F(ClearAndImport, AStopMidImportKeepsNothingAndSaysSo)
 {
     const QString draws = file("draws.txt", drawLines(3000, 12000000, "01 03 05 07", 9, 3));
@@ -279,21 +297,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     const QStringList before = storedRows();
     EndingServices ending;
     page = std::make_unique<HistoryPage>(state, ending);
-    struct SessionEndAt : EventPump {
-        AppState &state;
-        EndingServices &services;
-        int pumps = 0;
-        SessionEndAt(AppState &s, EndingServices &e) : state(s), services(e) {}
-        void pump() override
-        {
-            if (++pumps == 1000) {
-                // What the main window does when the session ends during an operation.
-                services.ending = true;
-                state.UserStop = true;
-            }
-        }
-        void pumpNow() override { pump(); }
-    } sessionEnd(state, ending);
+    SessionEndAt sessionEnd(state, ending, 1000);
     ask.answerFile(draws);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
@@ -321,20 +325,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
     EndingServices ending;
     page = std::make_unique<HistoryPage>(state, ending);
     const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
-    struct SessionEndAt : EventPump {
-        AppState &state;
-        EndingServices &services;
-        int pumps = 0;
-        SessionEndAt(AppState &s, EndingServices &e) : state(s), services(e) {}
-        void pump() override
-        {
-            if (++pumps == 10) {
-                services.ending = true;
-                state.UserStop = true;
-            }
-        }
-        void pumpNow() override { pump(); }
-    } sessionEnd(state, ending);
+    SessionEndAt sessionEnd(state, ending, 10);
     ask.answerFile(sparse);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
