@@ -17,7 +17,11 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <future>
+
+#include <unistd.h>
 
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
@@ -54,6 +58,14 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
         writeBlock();
     }
     progress.finish();
+    // A long list's bytes reach the disk on a thread of their own while the
+    // window answers: the commit's own flush then finds little left to wait for.
+    if (file.flush()) {
+        const int fd = file.handle();
+        std::future<void> synced = std::async(std::launch::async, [fd] { ::fdatasync(fd); });
+        while (synced.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            Seams::events().pump();
+    }
     if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
     return done;

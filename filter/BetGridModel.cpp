@@ -59,6 +59,8 @@ void BetGridModel::refresh(std::optional<int> knownRows)
     }
     // Taken before the count: a change in between counts again next time.
     m_counted = counted ? stamp : std::nullopt;
+    if (count != m_count)
+        emit rowCountChanging(count);
     beginResetModel();
     m_count = count;
     m_keysSeekable = seekable;

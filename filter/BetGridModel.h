@@ -96,6 +96,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // A refresh is about to tell the views that the list has `rows` rows,
+    // not the number they show.
+    void rowCountChanging(int rows);
+
 private:
     using Row = std::array<QVariant, kColumns>;
     // A row's place in the grid's order.

@@ -30,7 +30,38 @@ using Controls::named;
 namespace {
 // The row height of the grid once it shows balls.
 constexpr double kBallRowTwips = 405;
+
+// The grid's row header keeps an item of 8 bytes a row in one block of a
+// power of two bytes (16 of them its own), and copies the items into a block
+// twice as large when they outgrow theirs. The fewest rows that take them
+// into the block that holds `rows` rows.
+int rowsMovingIntoBlockFor(int rows)
+{
+    qint64 block = 1;
+    while (block <= 16 + 8 * qint64(rows))
+        block *= 2;
+    return int((block / 2 - 16) / 8) + 1;
+}
 }  // namespace
+
+// A list of so many empty rows: what the grid's row header counts while it
+// grows.
+class BetsPage::RowCount : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+    void setRows(int rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
+private:
+    int m_rows = 0;
+};
 
 BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services),
@@ -62,6 +93,10 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     m_balls->setState(&m_state);  // each number in its chosen colour
     for (int k = 0; k < 5; ++k)
         m_grid->setItemDelegateForColumn(BetGridModel::HaoMa1 + k, m_balls);
+    m_headerRows = new RowCount(this);
+    m_headerGrowth.setSingleShot(true);
+    connect(&m_headerGrowth, &QTimer::timeout, this, &BetsPage::growRowHeader);
+    connect(m_model, &BetGridModel::rowCountChanging, this, &BetsPage::startRowHeaderGrowth);
 
     m_logBox = named(new QPlainTextEdit(this), QStringLiteral("TextChaoZuoTip"));
     m_logBox->setReadOnly(true);
@@ -124,6 +159,16 @@ void BetsPage::refreshGrid_RZ(std::optional<int> knownRows)
 {
     const int before = m_model->rowCount();
     m_model->refresh(knownRows);
+    if (rowHeaderGrowing()) {
+        // A list back within the rows the growing header has binds it at
+        // once; else the header has the first row now, the one the grid
+        // stands on below.
+        if (m_grid->verticalHeader()->count() >= m_model->rowCount())
+            growRowHeader();
+        else if (m_grid->verticalHeader()->count() == 0)
+            m_headerRows->setRows(1);
+    }
+    m_headerHeld = std::max(m_headerHeld, m_grid->verticalHeader()->count());
     // Rows came or went (an import, a list deleted, a run, keeping the
     // best): what reading, writing and deleting them took is given back to
     // the system, at the next turn of the events (the box of the operation
@@ -134,6 +179,73 @@ void BetsPage::refreshGrid_RZ(std::optional<int> knownRows)
     // row's issue (the reset of the model left no current row).
     if (m_model->rowCount() > 0)
         m_grid->selectionModel()->setCurrentIndex(m_model->index(0, BetGridModel::QiHao), QItemSelectionModel::NoUpdate);
+}
+
+bool BetsPage::rowHeaderGrowing() const { return m_grid->verticalHeader()->model() == m_headerRows; }
+
+void BetsPage::startRowHeaderGrowth(int rows)
+{
+    // Already growing: it goes on towards the new count.
+    if (rowHeaderGrowing())
+        return;
+    QHeaderView *header = m_grid->verticalHeader();
+    if (rows - std::max(header->count(), m_headerHeld) <= m_rowHeaderSlice)
+        return;
+    // The stand-in starts with the rows the header has, so that binding the
+    // header to it changes none.
+    m_headerRows->setRows(header->count());
+    m_grid->setUpdatesEnabled(false);
+    header->setModel(m_headerRows);
+    m_headerGrowth.start(0);
+}
+
+void BetsPage::growRowHeader()
+{
+    if (!rowHeaderGrowing())
+        return;
+    QHeaderView *header = m_grid->verticalHeader();
+    const int target = m_model->rowCount();
+    const int has = header->count();
+    int next = target;
+    if (has < target) {
+        // Rows up to the most it held cost no new memory: they come with the
+        // next slice.
+        const int held = std::max(has, m_headerHeld);
+        next = held + m_rowHeaderSlice;
+        // The items are copied into the block that holds the whole list in
+        // one turn, with the fewest rows that take them there: once, and
+        // however many it has then, a copy of new memory no slice avoids.
+        if (const int moving = rowsMovingIntoBlockFor(target); held < moving)
+            next = moving;
+        next = std::min(next, target);
+    }
+    if (next != has)
+        m_headerRows->setRows(next);
+    m_headerHeld = std::max(m_headerHeld, next);
+    if (next < target) {
+        m_headerGrowth.start(0);
+        return;
+    }
+    m_headerGrowth.stop();
+    // As many rows as the list: binding it changes none. The header follows
+    // the grid's selection again, as the grid set it up.
+    QItemSelectionModel *stillIn = header->selectionModel();
+    header->setModel(m_model);
+    QItemSelectionModel *ownOne = header->selectionModel();
+    header->setSelectionModel(m_grid->selectionModel());
+    for (QItemSelectionModel *left : {stillIn, ownOne})
+        if (left && left != m_grid->selectionModel() && left->parent() == header)
+            left->deleteLater();
+    m_grid->setUpdatesEnabled(true);
+    // The header's items moved to a larger block on the way: the one they
+    // left is given back too.
+    MemoryRelease::giveBackSoon();
+}
+
+void BetsPage::finishRowHeaderGrowth()
+{
+    while (rowHeaderGrowing())
+        growRowHeader();
 }
 
 // Owned by the main window: it stands over it and goes with it.
@@ -156,6 +268,7 @@ void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
     // differs is set, and while the grid shows no rows (the header then
     // has none); the rows come back with the new height, the current one
     // with them.
+    finishRowHeaderGrowth();
     QHeaderView *rows = m_grid->verticalHeader();
     if (const int height = Controls::twipsToPxY(m_grid, kBallRowTwips); rows->defaultSectionSize() != height) {
         const int current = m_grid->currentIndex().row();

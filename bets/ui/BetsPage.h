@@ -11,9 +11,11 @@
 #include "store/Seams.h"
 #include "widgets/BarProgress.h"
 
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -53,6 +55,11 @@ public:
     // showing this page's busy display.
     FilterRun &filterRun() { return m_run; }
     BetGridModel &gridModel() { return *m_model; }
+    // The rows the grid's row header is given in one turn of the events
+    // when a list grows past every count it showed before (see
+    // growRowHeader); a test sets a small number.
+    static constexpr int kRowHeaderSlice = 1 << 20;
+    void setRowHeaderSlice(int rows) { m_rowHeaderSlice = std::max(1, rows); }
     DrawnBallDelegate &ballDelegate() { return *m_balls; }
     BetWorkflow &workflow() { return m_flow; }
 
@@ -82,6 +89,20 @@ private:
         bool m_withStop;
         BarProgress m_bar;
     };
+    // The grid's row header holds an item for every row, and keeps the
+    // memory of the most rows it held; the memory for more is new to the
+    // process, and at millions of rows its first touch alone is a long
+    // pause. A list that outgrows that by more than a slice reaches the
+    // header a slice per turn of the events: the header counts the rows of
+    // a stand-in list meanwhile, the grid paints nothing, and the header is
+    // bound to the list again once it has all its rows. The list itself has
+    // its rows at once.
+    void startRowHeaderGrowth(int rows);
+    void growRowHeader();
+    // Binds the header to the list at once (the rest of the rows in one go).
+    void finishRowHeaderGrowth();
+    bool rowHeaderGrowing() const;
+
     // The buttons are on only while no action holds them and no busy display is up.
     void updateStrip();
     // The log box shows the log's text with its newest entry in view.
@@ -93,6 +114,13 @@ private:
     BetGridModel *m_model = nullptr;
     DrawnBallDelegate *m_balls = nullptr;
     QTableView *m_grid = nullptr;
+    // The stand-in list of the row header while it grows, and the most rows
+    // it has held (their memory is held with it).
+    class RowCount;
+    RowCount *m_headerRows = nullptr;
+    QTimer m_headerGrowth;
+    int m_headerHeld = 0;
+    int m_rowHeaderSlice = kRowHeaderSlice;
     QPlainTextEdit *m_logBox = nullptr;
     QWidget *m_strip = nullptr;
     QVector<QPushButton *> m_buttons;

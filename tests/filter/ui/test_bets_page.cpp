@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -33,7 +34,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -232,6 +235,92 @@ TEST_F(BetsPageRun, AStopPressedJustBeforeANoteOpensStopsTheRun)
     EXPECT_TRUE(log.contains(QStringLiteral("用户中止,当前记录余："))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("[ 跨 度 ]")));
     EXPECT_FALSE(w->state().UserStop);
+}
+
+// The grid's row header as the grid set it up, with `count` rows.
+void expectRowHeaderAsSetUp(BetsPage &page, int count)
+{
+    QTableView *grid = page.TDBGrid_RZ();
+    QHeaderView *rows = grid->verticalHeader();
+    EXPECT_EQ(rows->model(), grid->model());
+    EXPECT_EQ(rows->selectionModel(), grid->selectionModel());
+    EXPECT_TRUE(grid->updatesEnabled());
+    EXPECT_EQ(rows->count(), count);
+    EXPECT_EQ(rows->length(), count * rows->defaultSectionSize());
+    for (const int r : {0, count / 2, count - 1})
+        EXPECT_EQ(grid->rowViewportPosition(r) + rows->offset(), r * rows->defaultSectionSize()) << r;
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// Turns of the events until the row header is bound to the list again; the
+// rows it gains in each.
+std::vector<int> turnsUntilTheRowHeaderIsBound(BetsPage &page)
+{
+    QHeaderView *rows = page.TDBGrid_RZ()->verticalHeader();
+    std::vector<int> gains;
+    for (int had = rows->count(); rows->model() != page.TDBGrid_RZ()->model() && gains.size() < 100;
+         had = rows->count()) {
+        QCoreApplication::processEvents();
+        gains.push_back(rows->count() - had);
+    }
+    return gains;
+}
+
+void doubleTheList()
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,"
+                                            "过滤标记,缩水标记,精选标记,临时数据) SELECT 序号,期号,号码1,号码2,号码3,"
+                                            "号码4,号码5,买中个数,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表"));
+}
+
+// A list that grows far past every count the grid showed before reaches the
+// grid's row header a slice per turn of the events, the grid painting
+// nothing meanwhile; then the header is the grid's as it was set up. A
+// refresh to fewer rows meanwhile ends the growth at once.
+TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
+{
+    ASSERT_EQ(page->filterRun().initChoseNumber(26030101), 462);
+    QCoreApplication::processEvents();
+    QTableView *grid = page->TDBGrid_RZ();
+    QHeaderView *rows = grid->verticalHeader();
+    ASSERT_EQ(rows->count(), 462);
+    page->setRowHeaderSlice(100);
+
+    doubleTheList();
+    page->refreshGrid_RZ();
+    // The list has its rows at once; the header still the ones it had.
+    EXPECT_EQ(page->gridModel().rowCount(), 924);
+    EXPECT_EQ(rows->count(), 462);
+    EXPECT_FALSE(grid->updatesEnabled());
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
+    EXPECT_GE(gains.size(), 4u);
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 100);
+    expectRowHeaderAsSetUp(*page, 924);
+
+    // Down to 500 rows while the header grows towards 1848.
+    doubleTheList();
+    page->refreshGrid_RZ();
+    ASSERT_EQ(rows->count(), 924);
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("DELETE FROM 日志表 WHERE ID IN (SELECT ID FROM 日志表 ORDER BY ID DESC LIMIT 1348)"));
+    page->refreshGrid_RZ();
+    expectRowHeaderAsSetUp(*page, 500);
+    // Within the 924 rows it held and a slice, the header takes the list at once.
+    doubleTheList();
+    page->refreshGrid_RZ();
+    expectRowHeaderAsSetUp(*page, 1000);
+}
+
+// Into an empty grid: the header has the first row at once, the one the grid
+// stands on.
+TEST_F(BetsPageRun, AListIntoAnEmptyGridStandsOnItsFirstRowWhileTheRowHeaderGrows)
+{
+    page->setRowHeaderSlice(100);
+    ASSERT_EQ(page->filterRun().initChoseNumber(26030101), 462);
+    EXPECT_EQ(page->TDBGrid_RZ()->currentIndex().row(), 0);
+    EXPECT_FALSE(turnsUntilTheRowHeaderIsBound(*page).empty());
+    expectRowHeaderAsSetUp(*page, 462);
 }
 
 }  // namespace
