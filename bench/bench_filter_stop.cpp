@@ -15,7 +15,9 @@
 // running numbers and their marks. The floor of the end is the least work of
 // that outcome: the run's last log entry written and shown, and the grid
 // refreshed with the known row count. Printed: min / median / max of each
-// figure over the runs, against the goal of 0.1 s.
+// figure over the runs, against the goal of 0.1 s. The same run once more
+// without a stop: its longest stretch, the commit of the outcome included,
+// and the outcome checked.
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 
@@ -23,6 +25,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "shell/MainWindow.h"
+#include "store/LongWrite.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 
@@ -50,7 +53,8 @@ constexpr qint32 kIssue = 26121301;
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-enum class StopAt { Reading, MiddleStep, WriteBack };
+// Never: the run goes to its end, the outcome written and committed.
+enum class StopAt { Reading, MiddleStep, WriteBack, Never };
 const char *name(StopAt at)
 {
     switch (at) {
@@ -60,6 +64,8 @@ const char *name(StopAt at)
         return "stop in the middle step";
     case StopAt::WriteBack:
         return "stop halfway through the write";
+    case StopAt::Never:
+        return "run to its end, no stop";
     }
     return "";
 }
@@ -183,7 +189,9 @@ struct Watch {
         case StopAt::WriteBack:
             // Every row of the list changes or goes: half of them written.
             return log.contains(QStringLiteral("[保五型]缩水后余：")) &&
-                   sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) - changesAtStart >= rows / 2;
+                   (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + LongWrite::rowsChanged()) - changesAtStart >= rows / 2;
+        case StopAt::Never:
+            return false;
         }
         return false;
     }
@@ -215,7 +223,7 @@ void BM_StoppedRun(benchmark::State &state)
         Watch w(at, rows, s);
         const auto awake = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                                             [&w] { w.turn(); });
-        w.changesAtStart = sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb()));
+        w.changesAtStart = (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + LongWrite::rowsChanged());
         w.running = true;
         w.lastTurn = Clock::now();
         w.lastCpu = threadCpuSeconds();
@@ -226,6 +234,27 @@ void BM_StoppedRun(benchmark::State &state)
         w.running = false;
         QObject::disconnect(awake);
         const QString &log = s.page->operationLog().text();
+        if (at == StopAt::Never) {
+            // Every row but those of 7..11 (sum 45) is left, and the log says so.
+            const int left = rows - (rows + 1) / 7;
+            if (!log.endsWith(QStringLiteral("全部过滤缩水完成,余：") + TextHelpers::toFullWidthDigits(left) +
+                              QStringLiteral(" 注")) ||
+                Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt() != left) {
+                state.SkipWithError(("the run did not leave its outcome: " + log.right(60)).toStdString().c_str());
+                return;
+            }
+            f.stretchWall.push_back(w.longestWall);
+            f.stretchCpu.push_back(w.largestCpu);
+            std::fprintf(stderr, "%d rows, %s: longest stretch %.1f ms (CPU %.1f ms) between \"%s\" and \"%s\"\n",
+                         rows, name(at), 1000 * w.longestWall, 1000 * w.cpuOfLongest, qPrintable(w.longestBefore),
+                         qPrintable(w.longestAfter));
+            state.counters["stretch_ms"] = 1000 * w.longestWall;
+            state.counters["stretch_cpu_ms"] = 1000 * w.largestCpu;
+            s.page->operationLog().setText(QString());
+            s.storeList(rows);
+            QApplication::processEvents();
+            continue;
+        }
         if (!w.pressed) {
             state.SkipWithError(("the stop was never pressed: " + log.right(200)).toStdString().c_str());
             return;
@@ -274,7 +303,7 @@ int iterations()
 
 const int kRegistered = [] {
     for (int rows : {1750000, 3000000})
-        for (StopAt at : {StopAt::Reading, StopAt::MiddleStep, StopAt::WriteBack})
+        for (StopAt at : {StopAt::Reading, StopAt::MiddleStep, StopAt::WriteBack, StopAt::Never})
             benchmark::RegisterBenchmark("BM_StoppedRun", BM_StoppedRun)
                 ->Args({rows, int(at)})
                 ->Iterations(iterations())

@@ -14,6 +14,7 @@
 #include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/IssueQuestion.h"
+#include "store/LongWrite.h"
 #include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Progress.h"
@@ -196,11 +197,12 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         showBusyAtOnce(busy);
         bool done = false;
         {
-            Transaction batch(db);
-            done = BetListRows::deleteAll(db, busy);
+            // On a connection of its own: a stop drops what was deleted at once.
+            LongWrite batch;
+            done = BetListRows::deleteAll(batch.db(), busy);
             if (done)
                 batch.commit();
-            // A stopped batch rolls back here, the display still up: the
+            // A stopped batch is given up here, the display still up: the
             // rows are all back before the box says so.
         }
         busy.finish();

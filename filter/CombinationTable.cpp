@@ -254,6 +254,12 @@ OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::ve
 
 OutcomeWriter::~OutcomeWriter() = default;
 
+void OutcomeWriter::writeThrough(const QSqlDatabase &db)
+{
+    m_st.reset();
+    m_db = db;
+}
+
 void OutcomeWriter::flushStretch()
 {
     m_st->stretch.bindInt(1, m_issue);

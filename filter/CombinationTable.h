@@ -123,6 +123,9 @@ public:
     qint64 rowsWritten() const { return m_written; }
     // The rows the outcome leaves of those read.
     int rowsLeft() const { return m_left; }
+    // The connection the writes go through from here on (the statements of
+    // the last one are let go): a long write's own, then back.
+    void writeThrough(const QSqlDatabase &db);
     // Writes about n more rows; true once everything is written.
     bool writeSome(int n);
 

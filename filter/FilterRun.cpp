@@ -1,9 +1,11 @@
 #include "filter/FilterRunSession.h"
 
 #include "store/AppState.h"
+#include "store/LongWrite.h"
 #include "store/MainServices.h"
 #include "store/Seams.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -292,7 +294,11 @@ void FilterRun::finishRun(qint32 issue)
 
 bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 {
-    Transaction tx(db());
+    // On a connection of its own: a stop drops what was written at once.
+    LongWrite write;
+    writer.writeThrough(write.db());
+    // Its statements go before the write ends, on every way out.
+    const auto back = qScopeGuard([&] { writer.writeThrough(db()); });
     // A write of more than one slice shows its own progress; a short one
     // leaves the bar where the last step left it.
     const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
@@ -303,11 +309,12 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         if (busy)
             m_busy.setValue(bar(writer.rowsWritten()));
         Seams::events().pump();
-        // The transaction rolls back as it goes out of scope.
+        // The write is given up as it goes out of scope.
         if (m_state.UserStop)
             return false;
     }
-    tx.commit();
+    writer.writeThrough(db());
+    write.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());
     return true;

@@ -3,6 +3,7 @@
 #include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/DatabaseCheck.h"
+#include "store/LongWrite.h"
 #include "store/Errors.h"
 #include "store/PrivateFolder.h"
 #include "store/Sql.h"
@@ -262,6 +263,10 @@ QString WorkingDatabase::putDamagedArchiveAside(const QString &stamp) const
 WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
 {
     const QString working = m_paths.workingDatabase();
+    // A file still in write-ahead-log mode would be packed without what its
+    // log holds.
+    if (!LongWrite::leaveLogMode(working) && QFile::exists(working))
+        return ExitFiles::Failed;
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
     std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
@@ -425,9 +430,16 @@ void WorkingDatabase::closeDatabase()
     const QString name = QLatin1String(kMainConnection);
     if (!QSqlDatabase::contains(name))
         return;
+    QString logFile;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        logFile = LongWrite::fileInLogMode(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // A long write that could not take the database back to its journal
+    // (the connection was still reading) left it in the log's mode: the
+    // file is left a plain database, with nothing beside it.
+    if (!logFile.isEmpty())
+        LongWrite::leaveLogMode(logFile);
 }

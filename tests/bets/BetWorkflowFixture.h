@@ -34,10 +34,12 @@ public:
             if (journal)
                 *journal << QStringLiteral("display");
         }
+        void setValue(int v) override { value = v; }
         void finish() override { shown = false; }
         bool stopRequested() const override { return state.UserStop; }
         AppState &state;
         bool shown = false;
+        int value = 0;
         QList<int> starts;
         QStringList *journal = nullptr;
     };

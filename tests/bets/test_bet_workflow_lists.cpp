@@ -43,10 +43,15 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     constexpr int kRows = 2 * CombinationTable::kDeleteSliceRows + 5;
     addManyBets(kRows);
     // Stopped in its second slice: every row is still there, and it says so.
+    // Until then the list reads as it was: the grid shows every row while
+    // they are being deleted.
     WatchedPump pump;
+    QList<int> readMeanwhile;
     pump.onPump = [&] {
-        if (m_view.stopBar.shown && count() < kRows)
+        if (m_view.stopBar.shown && m_view.stopBar.value > 0) {
+            readMeanwhile << count();
             m_state.UserStop = true;
+        }
     };
     // The box that says nothing was deleted comes once every row is back.
     int rowsWhenSaid = -1;
@@ -59,6 +64,7 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     m_ask.onMessage = nullptr;
     EXPECT_EQ(rowsWhenSaid, kRows);
     EXPECT_EQ(count(), kRows);
+    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(),
               (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));
     EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
@@ -70,13 +76,13 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     QList<int> seen;
     pump.onPump = [&] {
         if (m_view.stopBar.shown)
-            seen << count();
+            seen << m_view.stopBar.value;
     };
     m_ask.clear();
     m_ask.answerMessage(PromptAnswer::Ok);
     click(5);
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(seen.contains(kRows - CombinationTable::kDeleteSliceRows)) << seen.size();
+    EXPECT_TRUE(seen.contains(CombinationTable::kDeleteSliceRows)) << seen.size();
     EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("删除记录完成！")}));
 }
 

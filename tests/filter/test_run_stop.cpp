@@ -3,6 +3,7 @@
 #include "FilterFixture.h"
 
 #include "filter/CombinationTable.h"
+#include "store/LongWrite.h"
 
 #include <optional>
 
@@ -26,7 +27,8 @@ protected:
     // Rows SQLite changed on the main connection so far.
     static qint64 changes()
     {
-        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong();
+        // The outcome is written on a connection of its own.
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() + LongWrite::rowsChanged();
     }
     // Presses stop at the first row of the step whose start entry is label.
     void stopAtFirstRowOf(const QString &label) { stopAtRowOf(label, 1); }

@@ -1,0 +1,138 @@
+#include "store/LongWrite.h"
+#include "store/Sql.h"
+#include "store/SqliteStatement.h"
+#include "store/WorkingDatabase.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+qint64 bets() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(); }
+
+void storeBets(int n)
+{
+    Transaction batch(Sql::mainDb());
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                             "SELECT i, i, 26121301, 1, 2, 3, 4, 5 FROM k"),
+              {n});
+    batch.commit();
+}
+
+QString journalMode()
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+// What the file says of itself: the rollback journal's mode (1) or the
+// write-ahead log's (2), for writing and reading, and whether a log is beside it.
+struct FileMode {
+    int write = 0, read = 0;
+    bool logBeside = false;
+};
+FileMode headerMode(const QString &path)
+{
+    const QByteArray header = readFileBytes(path).left(20);
+    return {header.size() == 20 ? header[18] : -1, header.size() == 20 ? header[19] : -1,
+            QFile::exists(path + QStringLiteral("-wal"))};
+}
+
+// A long write runs on a connection of its own: the main connection reads
+// the list as it was until the commit, a write given up leaves nothing, and
+// either way the database is back in its rollback journal at the end.
+TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
+{
+    TestEnv env;
+    const QString working = env.paths().workingDatabase();
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "committed" : "given up");
+        storeBets(20000);
+        const qint64 version = Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
+        {
+            LongWrite write;
+            ASSERT_TRUE(write.onItsOwnConnection());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 过滤标记 = 1"));
+            EXPECT_EQ(Sql::scalar(write.db(), QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 10000);
+            EXPECT_EQ(bets(), 20000) << "the main connection reads the list as it was";
+            EXPECT_EQ(journalMode(), QStringLiteral("wal"));
+            if (keep)
+                write.commit();
+        }
+        EXPECT_EQ(bets(), keep ? 10000 : 20000);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total(过滤标记) FROM 日志表")).toLongLong(),
+                  keep ? 10000 : 0);
+        EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+        const FileMode mode = headerMode(working);
+        EXPECT_EQ(mode.write, 1);
+        EXPECT_EQ(mode.read, 1);
+        EXPECT_FALSE(mode.logBeside);
+        // Whoever follows the draws through the data version knows that only
+        // the bet list changed.
+        const qint64 now = Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
+        EXPECT_TRUE(LongWrite::onlyLongWritesBetween(version, now));
+    }
+    EXPECT_FALSE(LongWrite::onlyLongWritesBetween(-5, -4));
+}
+
+// Inside a transaction of the main connection, the write joins it, as any
+// other write does.
+TEST(LongWrite, InsideATransactionTheWriteJoinsIt)
+{
+    TestEnv env;
+    storeBets(100);
+    {
+        Transaction outer(Sql::mainDb());
+        {
+            LongWrite write;
+            EXPECT_FALSE(write.onItsOwnConnection());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表"));
+            write.commit();
+        }
+        EXPECT_EQ(bets(), 0);
+    }
+    EXPECT_EQ(bets(), 100) << "the outer transaction was not committed";
+    EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+}
+
+// A main connection still in the middle of a read: the write is kept all
+// the same, the connection reads it once its read is over, and the file the
+// close leaves is a plain database with nothing beside it.
+TEST(LongWrite, AReadUnderWayOnTheMainConnectionLosesNothing)
+{
+    TestEnv env;
+    const QString working = env.paths().workingDatabase();
+    storeBets(5000);
+    {
+        QSqlQuery reading(Sql::mainDb());
+        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID")) && reading.next());
+        {
+            LongWrite write;
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID > 1000"));
+            write.commit();
+        }
+        int seen = 1;
+        while (reading.next())
+            ++seen;
+        EXPECT_TRUE(seen == 5000 || seen == 1000) << seen;
+    }
+    EXPECT_EQ(bets(), 1000);
+    WorkingDatabase::closeDatabase();
+    const FileMode mode = headerMode(working);
+    EXPECT_EQ(mode.write, 1);
+    EXPECT_EQ(mode.read, 1);
+    EXPECT_FALSE(mode.logBeside);
+    EXPECT_FALSE(QFile::exists(working + QStringLiteral("-shm")));
+    QSqlDatabase check = WorkingDatabase::openFile(QStringLiteral("check"), working, true);
+    EXPECT_EQ(Sql::scalar(check, QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 1000);
+    check = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+}  // namespace
