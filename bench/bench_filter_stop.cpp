@@ -321,7 +321,7 @@ void report()
     };
     std::printf("\nThe filter run stopped on a long list (goal: 100 ms on every wall and CPU figure)\n");
     for (const auto &[key, f] : g_figures) {
-        std::printf("%d rows, %s (%zu runs):\n", key.first, name(StopAt(key.second)), f.endWall.size());
+        std::printf("%d rows, %s (%zu runs):\n", key.first, name(StopAt(key.second)), f.stretchWall.size());
         line("longest stretch between event turns, wall", f.stretchWall, 1000, "ms");
         line("most main-thread CPU in one stretch", f.stretchCpu, 1000, "ms");
         line("press to the run's end, wall", f.endWall, 1000, "ms");

@@ -80,12 +80,14 @@ LongWrite::LongWrite() : m_db(Sql::mainDb())
                 QSqlDatabase side = WorkingDatabase::openFile(m_name, file, false);
                 sqlite3 *handle = Sql::sqliteHandle(side);
                 if (handle && sqlite3_exec(handle, "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; "
-                                                   "PRAGMA wal_autocheckpoint=0; BEGIN IMMEDIATE",
+                                                   "PRAGMA wal_autocheckpoint=0",
                                            nullptr, nullptr, nullptr) == SQLITE_OK) {
                     m_db = side;
                     m_side = handle;
                     g_current = handle;
-                    m_open = true;
+                    // A transaction as any other: a statement finds out when
+                    // SQLite has given it up by itself (a full disk).
+                    m_tx.emplace(m_db);
                     return;
                 }
             } catch (const DbError &) {
@@ -94,7 +96,7 @@ LongWrite::LongWrite() : m_db(Sql::mainDb())
             m_db = Sql::mainDb();
         }
     }
-    m_fallback.emplace(m_db);
+    m_tx.emplace(m_db);
 }
 
 LongWrite::~LongWrite()
@@ -106,38 +108,37 @@ LongWrite::~LongWrite()
 void LongWrite::commit()
 {
     if (!m_side) {
-        m_fallback->commit();
+        m_tx->commit();
         return;
     }
+    m_tx->ensureOpen();
     sqlite3 *side = m_side;
     const auto [rc, text] = withEventsGoingThrough([side] {
         const int code = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
         return std::make_pair(code, QString::fromUtf8(sqlite3_errmsg(side)));
     });
-    m_open = sqlite3_get_autocommit(side) == 0;
-    if (rc != SQLITE_OK) {
-        end();
-        throw DbError::fromSqlite(text, rc);
-    }
+    // A commit that failed leaves the transaction open, or SQLite gave it up.
+    if (rc == SQLITE_OK || sqlite3_get_autocommit(side) != 0)
+        m_tx->endedElsewhere();
     end();
+    if (rc != SQLITE_OK)
+        throw DbError::fromSqlite(text, rc);
 }
 
 void LongWrite::end()
 {
+    // What is not committed is given up: at once, in the log's mode.
+    m_tx.reset();
     if (m_side) {
         sqlite3 *side = m_side;
-        const bool open = m_open;
         g_rowsChanged += sqlite3_total_changes64(side);
         g_current = nullptr;
         // What the log holds goes into the file, and the log is emptied on the
         // way: a long one takes a while to copy, and its pages to free.
-        withEventsGoingThrough([side, open] {
-            if (open)
-                sqlite3_exec(side, "ROLLBACK", nullptr, nullptr, nullptr);
+        withEventsGoingThrough([side] {
             sqlite3_busy_timeout(side, 0);
             sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         });
-        m_open = false;
         m_side = nullptr;
     }
     m_db = QSqlDatabase();

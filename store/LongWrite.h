@@ -62,7 +62,7 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     sqlite3 *m_side = nullptr;
-    std::optional<Transaction> m_fallback;
-    bool m_open = false;
+    // The write's transaction: on its own connection, or MainConnection's.
+    std::optional<Transaction> m_tx;
     qint64 m_versionBefore = -1;
 };

@@ -1,7 +1,9 @@
+#include "store/Errors.h"
 #include "store/LongWrite.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkingDatabase.h"
+#include "FullDisk.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,46 @@ TEST(LongWrite, AReadUnderWayOnTheMainConnectionLosesNothing)
     EXPECT_FALSE(QFile::exists(working + QStringLiteral("-shm")));
     QSqlDatabase check = WorkingDatabase::openFile(QStringLiteral("check"), working, true);
     EXPECT_EQ(Sql::scalar(check, QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 1000);
+    check = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// A disk that fills in the middle of a long write: the write fails as a
+// whole and the list is as it was.
+TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
+{
+    FullDisk disk;
+    TestEnv env;
+    storeBets(30000);
+    bool failed = false;
+    try {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        SqliteStatement remove(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
+        for (int end = 1000; end <= 30000; end += 1000) {
+            if (end == 20000)
+                disk.fillForGood();
+            remove.bindInt(1, end);
+            remove.step();
+            remove.reset();
+        }
+        write.commit();
+    } catch (const DbError &) {
+        failed = true;
+    }
+    disk.free();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(bets(), 30000);
+    // Nothing could be written to leave the log's mode then: the close
+    // leaves the file a plain database, every row in it.
+    const QString working = env.paths().workingDatabase();
+    WorkingDatabase::closeDatabase();
+    const FileMode mode = headerMode(working);
+    EXPECT_EQ(mode.write, 1);
+    EXPECT_EQ(mode.read, 1);
+    EXPECT_FALSE(mode.logBeside);
+    QSqlDatabase check = WorkingDatabase::openFile(QStringLiteral("check"), working, true);
+    EXPECT_EQ(Sql::scalar(check, QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 30000);
     check = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
