@@ -129,7 +129,10 @@ bool stillListening(HistoryJournal &journal, const QSqlDatabase &db)
 
 // Two data versions of the connection with the same draws: equal, or the
 // changes between them long writes of the bet list alone.
-bool sameData(qint64 before, qint64 now) { return before == now || LongWrite::onlyLongWritesBetween(before, now); }
+bool sameData(sqlite3 *handle, qint64 before, qint64 now)
+{
+    return before == now || LongWrite::onlyLongWritesBetween(handle, before, now);
+}
 
 qint64 dataVersion(const QSqlDatabase &db)
 {
@@ -208,10 +211,10 @@ void HistoryMirror::update()
     sqlite3 *handle = nullptr;
     const QSqlDatabase db = database(version, handle);
     const bool heard = listening(db, handle);
-    if (m_ahead && heard && sameData(m_aheadVersion, version))
+    if (m_ahead && heard && sameData(handle, m_aheadVersion, version))
         readAheadTo(db, -1);
     m_ahead.reset();
-    const bool trusted = heard && sameData(m_dataVersion, version);
+    const bool trusted = heard && sameData(handle, m_dataVersion, version);
     std::vector<qint32> issues;
     if (trusted) {
         issues.swap(m_journal->issues);
@@ -236,12 +239,12 @@ bool HistoryMirror::readAhead(int rows)
     sqlite3 *handle = nullptr;
     const QSqlDatabase db = database(version, handle);
     const bool heard = listening(db, handle);
-    if (m_ahead && !(heard && sameData(m_aheadVersion, version)))
+    if (m_ahead && !(heard && sameData(handle, m_aheadVersion, version)))
         m_ahead.reset();
     if (!m_ahead) {
         // Up to date, or few enough draws named to be read again at once;
         // a long list (an import) is read ahead as a whole read.
-        if (heard && sameData(m_dataVersion, version) && m_journal->issues.size() <= rereadLimit())
+        if (heard && sameData(handle, m_dataVersion, version) && m_journal->issues.size() <= rereadLimit())
             return true;
         // Changes from here on are the journal's; update() follows them once
         // the copy is complete.

@@ -42,10 +42,15 @@ bool leaveLog(sqlite3 *handle)
 }
 
 // The data versions of MainConnection that long writes led from one to the
-// other: the last few are enough for whoever compares two.
-std::deque<std::pair<qint64, qint64>> &longWriteSteps()
+// other, on the connection's handle: the last few are enough for whoever
+// compares two.
+struct Step {
+    sqlite3 *handle;
+    qint64 before, after;
+};
+std::deque<Step> &longWriteSteps()
 {
-    static std::deque<std::pair<qint64, qint64>> steps;
+    static std::deque<Step> steps;
     return steps;
 }
 
@@ -159,7 +164,7 @@ void LongWrite::end()
     leaveLog(main);
     if (m_versionBefore >= 0 && after >= 0 && after != m_versionBefore) {
         auto &steps = longWriteSteps();
-        steps.emplace_back(m_versionBefore, after);
+        steps.push_back({main, m_versionBefore, after});
         while (steps.size() > 64)
             steps.pop_front();
     }
@@ -167,15 +172,17 @@ void LongWrite::end()
 
 qint64 LongWrite::rowsChanged() { return g_rowsChanged + (g_current ? sqlite3_total_changes64(g_current) : 0); }
 
-bool LongWrite::onlyLongWritesBetween(qint64 from, qint64 to)
+bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
 {
     if (from == to)
         return true;
-    for (const auto &[before, after] : longWriteSteps())
-        if (before == from)
-            return onlyLongWritesBetween(after, to);
+    for (const Step &step : longWriteSteps())
+        if (step.handle == handle && step.before == from)
+            return onlyLongWritesBetween(handle, step.after, to);
     return false;
 }
+
+void LongWrite::forgetSteps() { longWriteSteps().clear(); }
 
 QString LongWrite::fileInLogMode(const QSqlDatabase &db)
 {

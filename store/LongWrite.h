@@ -44,10 +44,12 @@ public:
     static bool leaveLogMode(const QString &path);
     // The file of db when it is in write-ahead-log mode, else "".
     static QString fileInLogMode(const QSqlDatabase &db);
-    // True when MainConnection's data changed between two of its
-    // PRAGMA data_version values by long writes alone, which write the bet
-    // list and nothing else.
-    static bool onlyLongWritesBetween(qint64 from, qint64 to);
+    // True when the data MainConnection (open on handle) reads changed
+    // between two of its PRAGMA data_version values by long writes alone,
+    // which write the bet list and nothing else. Forgotten when the
+    // connection closes.
+    static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
+    static void forgetSteps();
     // The rows all long writes on a connection of their own inserted,
     // changed or deleted so far, kept or not (SQLite's count of changes);
     // for tests and benchmarks.

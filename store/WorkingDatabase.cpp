@@ -437,6 +437,8 @@ void WorkingDatabase::closeDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // A connection opened later may have the same handle and data versions.
+    LongWrite::forgetSteps();
     // A long write that could not take the database back to its journal
     // (the connection was still reading) left it in the log's mode: the
     // file is left a plain database, with nothing beside it.

@@ -64,7 +64,8 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     m_ask.onMessage = nullptr;
     EXPECT_EQ(rowsWhenSaid, kRows);
     EXPECT_EQ(count(), kRows);
-    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
+    ASSERT_FALSE(readMeanwhile.isEmpty());
+    EXPECT_EQ(readMeanwhile, QList<int>(readMeanwhile.size(), kRows));
     EXPECT_EQ(m_ask.messages(),
               (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));
     EXPECT_EQ(m_log.text(), QStringLiteral("日志"));

@@ -9,6 +9,7 @@
 #include "omission/IssueLists.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/HistoryStore.h"
+#include "store/LongWrite.h"
 
 #include <QDate>
 
@@ -202,6 +203,37 @@ TEST_F(HistoryMirrorTest, ChangesItCannotFollowReadTheWholeHistoryAgain)
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), c.what);
     }
     EXPECT_GE(mirror.wholeReads(), 4);
+}
+
+// A long write of the bet list (a filter run's outcome, a deleted list) is
+// another connection's, but the copy knows it writes no draw: it is not read
+// again. A write of the draws by any other connection still is.
+TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
+{
+    storeHistory(randomDraws(60, 6));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    const int wholeReads = mirror.wholeReads();
+    for (const bool keep : {true, false}) {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        Sql::exec(write.db(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                             "VALUES (?,1,?,1,2,3,4,5)"),
+                  {keep ? 1 : 2, issueAt(61)});
+        if (keep)
+            write.commit();
+    }
+    mirror.update();
+    EXPECT_EQ(mirror.wholeReads(), wholeReads);
+
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
+    ASSERT_TRUE(other.open());
+    Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码1=11,总期号=NULL WHERE 期号=?"), {issueAt(20)});
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("another connection's write after a long one"));
+    EXPECT_GT(mirror.wholeReads(), wholeReads);
 }
 
 TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)

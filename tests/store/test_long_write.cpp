@@ -78,9 +78,9 @@ TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
         // Whoever follows the draws through the data version knows that only
         // the bet list changed.
         const qint64 now = Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
-        EXPECT_TRUE(LongWrite::onlyLongWritesBetween(version, now));
+        EXPECT_TRUE(LongWrite::onlyLongWritesBetween(Sql::sqliteHandle(Sql::mainDb()), version, now));
     }
-    EXPECT_FALSE(LongWrite::onlyLongWritesBetween(-5, -4));
+    EXPECT_FALSE(LongWrite::onlyLongWritesBetween(Sql::sqliteHandle(Sql::mainDb()), -5, -4));
 }
 
 // Inside a transaction of the main connection, the write joins it, as any
