@@ -371,20 +371,6 @@ inline void storeBetRows(qint64 issue, const std::vector<std::array<int, 5>> &ro
     bareExec("COMMIT");
 }
 
-// Deletes every row of the issue from 日志表 but those of the given IDs, in
-// one statement: when most rows go, that costs less than one DELETE a row.
-inline void bareDeleteRowsBut(qint64 issue, const std::vector<qint64> &kept)
-{
-    bareExec("CREATE TEMP TABLE IF NOT EXISTS kept (ID INTEGER PRIMARY KEY)");
-    bareExec("DELETE FROM temp.kept");
-    {
-        BareStatement keep("INSERT INTO temp.kept VALUES (?)");
-        for (qint64 id : kept)
-            keep.bind(1, id).run();
-    }
-    BareStatement("DELETE FROM 日志表 WHERE 期号=? AND ID NOT IN (SELECT ID FROM temp.kept)").bind(1, issue).run();
-}
-
 // The values of every row of a query, kept to be written again by a floor
 // whose values come from arithmetic it need not repeat: whole numbers as they
 // are, texts as an index into the distinct texts, so that even a few hundred

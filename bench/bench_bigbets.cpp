@@ -59,6 +59,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -238,7 +239,9 @@ double g_peakMb = 0, g_afterMb = 0, g_beforeMb = 0;
 // Outcomes that were not what they should be.
 QStringList g_faults;
 // The rows left by the window's keep-best and by its floor, tour by tour.
-std::vector<qint64> g_keptByWindow, g_keptByFloor;
+// Which rows were kept: their count and two sums over their IDs.
+using KeptRows = std::array<qint64, 3>;
+std::vector<KeptRows> g_keptByWindow, g_keptByFloor;
 
 void expectEqual(const char *what, qint64 got, qint64 want)
 {
@@ -276,6 +279,11 @@ void checkTheCheck(Stage &s)
 }
 
 qint64 issueRows(const Stage &s) { return bareScalar("SELECT count(*) FROM 日志表 WHERE 期号=?", {s.issue}); }
+KeptRows keptRows(const Stage &s)
+{
+    return {issueRows(s), bareScalar("SELECT sum(ID) FROM 日志表 WHERE 期号=?", {s.issue}),
+            bareScalar("SELECT sum(ID*ID % 1000000007) FROM 日志表 WHERE 期号=?", {s.issue})};
+}
 
 QList<TextWindow *> textWindows()
 {
@@ -354,7 +362,7 @@ void windowTour(Stage &s)
         bar->setValue(0);
     });
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
-    g_keptByWindow.push_back(issueRows(s));
+    g_keptByWindow.push_back(keptRows(s));
     throughWindow("check", [&s] { s.page().cmmTouZhu_Click(6); });
     checkTheCheck(s);
     throughWindow("export with the text window", [&s] {
@@ -414,7 +422,7 @@ void floorTour(Stage &s)
         benchmark::DoNotOptimize(bareScalar("PRAGMA schema_version"));
     });
     floorOf("keep best", [&s] { bareKeepBest(s.issue, qint64(kBets - kBets / 10)); });
-    g_keptByFloor.push_back(issueRows(s));
+    g_keptByFloor.push_back(keptRows(s));
     floorOf("check", [&s] { benchmark::DoNotOptimize(bareCheck(s.issue)); });
     floorOf("export with the text window", [&s] {
         // The rows written out as lines of text, and the file read back.

@@ -228,6 +228,8 @@ void BM_StoppedRun(benchmark::State &state)
         w.lastTurn = Clock::now();
         w.lastCpu = threadCpuSeconds();
         s.page->filterRun().runGuoLuShuoSui(kIssue);
+        // The end the user sees: what the run left to repaint, repainted.
+        QCoreApplication::processEvents();
         const double endWall = w.pressed ? since(w.pressedAt) : 0, endCpu = w.pressed ? threadCpuSeconds() - w.cpuAtPress : 0;
         // The stretch from the last turn to the run's end counts too.
         w.turn();

@@ -6,6 +6,7 @@
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
 #include "store/Errors.h"
+#include "store/EventsMeanwhile.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
@@ -17,9 +18,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <future>
 
 #include <unistd.h>
 
@@ -62,9 +61,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     // window answers: the commit's own flush then finds little left to wait for.
     if (file.flush()) {
         const int fd = file.handle();
-        std::future<void> synced = std::async(std::launch::async, [fd] { ::fdatasync(fd); });
-        while (synced.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            Seams::events().pump();
+        withEventsMeanwhile([fd] { ::fdatasync(fd); });
     }
     if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());

@@ -127,11 +127,10 @@ bool FilterRun::readRun(Session &s)
     m_log.moveCaretToEnd();
     m_log.showNow();
     Seams::events().pumpNow();
-    int count = 0;
-    if (!m_state.UserStop) {
-        count = CombinationTable::countIssueInSteps(db(), issue);
+    // Counted after a stop too: the log says how many rows the list keeps.
+    const int count = CombinationTable::countIssueInSteps(db(), issue);
+    if (!m_state.UserStop)
         s.otherRows = CombinationTable::countOtherIssues(db(), issue);
-    }
     if (!m_state.UserStop) {
         BusyScope reading(m_busy, count);
         s.rows.reserve(size_t(count));
@@ -313,6 +312,7 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         if (m_state.UserStop)
             return false;
     }
+    // The commit ends the write and its connection: the statements go first.
     writer.writeThrough(db());
     write.commit();
     if (busy)

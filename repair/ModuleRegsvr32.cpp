@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 #include <sys/stat.h>
@@ -120,7 +121,19 @@ QString ModuleRegsvr32::downloadPage(QString *problem) const
                        .trimmed();
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
-    return site.isEmpty() ? QString() : site + QStringLiteral("/Down.asp");
+    if (site.isEmpty())
+        return {};
+    // Only a web page: file:, smb: or a program's name would open something
+    // on this machine.
+    const QUrl address(site);
+    const QString scheme = address.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (!address.isValid() || address.host().isEmpty() || !web) {
+        if (problem)
+            *problem = QStringLiteral("设置文件中的地址 %1 无法使用：只能是 http:// 或 https:// 开头的网页地址。").arg(site);
+        return {};
+    }
+    return site + QStringLiteral("/Down.asp");
 }
 
 void ModuleRegsvr32::openDownloadPage()

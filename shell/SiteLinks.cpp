@@ -1,6 +1,7 @@
 #include "shell/SiteLinks.h"
 
 #include "store/NetworkPageFetcher.h"
+#include "store/PageFetcher.h"
 #include "store/Seams.h"
 #include "store/UrlPageText.h"
 #include "widgets/WidgetPrompter.h"
@@ -52,8 +53,20 @@ QString cannotOpenText(const QString &url)
     return WidgetPrompter::cannotOpenText(url);
 }
 
+QString notWebAddressText(const QString &url)
+{
+    return QStringLiteral("无法打开网页：只能打开 http:// 或 https:// 开头的网页地址。\r\n\r\n") + url;
+}
+
 bool openAddress(const QString &url)
 {
+    // An address from the settings file is handed to the desktop's opener
+    // only when it is a web page: file:, smb: or a program's name would
+    // open something on this machine.
+    if (!isWebAddress(QUrl(url))) {
+        Seams::prompter().message(notWebAddressText(url), PromptIcon::Exclamation);
+        return false;
+    }
     if (Seams::prompter().openUrl(url))
         return true;
     Seams::prompter().message(cannotOpenText(url), PromptIcon::Exclamation);

@@ -17,9 +17,11 @@ QString getWebHTML(const QString &url);
 // The short message for a link that is not set: what is missing, and the
 // key of the settings file that sets it.
 QString notSetText(const ResultsSites &sites, const QString &key);
-// Hands an address to the desktop's browser; when the desktop has no program
-// that opens it, says so. False then.
+// Hands a web address (http or https) to the desktop's browser; any other
+// address, or one no program of the desktop opens, is said. False then.
 bool openAddress(const QString &url);
+// What is said of an address that is no web page.
+QString notWebAddressText(const QString &url);
 // The short message for an address the desktop could not open.
 QString cannotOpenText(const QString &url);
 // Opens the maker's site in the desktop's browser; when it is not set, says so.

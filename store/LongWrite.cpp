@@ -2,7 +2,7 @@
 
 #include "store/DatabaseCheck.h"
 #include "store/Errors.h"
-#include "store/Seams.h"
+#include "store/EventsMeanwhile.h"
 #include "store/WorkingDatabase.h"
 
 #include <QFile>
@@ -10,9 +10,7 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <deque>
-#include <future>
 #include <utility>
 
 namespace {
@@ -58,16 +56,6 @@ std::deque<Step> &longWriteSteps()
 // the one under way.
 qint64 g_rowsChanged = 0;
 sqlite3 *g_current = nullptr;
-
-// Runs work on a thread of its own; the events go through meanwhile.
-template <typename Work>
-auto withEventsGoingThrough(Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-        Seams::events().pump();
-    return done.get();
-}
 
 }  // namespace
 
@@ -118,7 +106,7 @@ void LongWrite::commit()
     }
     m_tx->ensureOpen();
     sqlite3 *side = m_side;
-    const auto [rc, text] = withEventsGoingThrough([side] {
+    const auto [rc, text] = withEventsMeanwhile([side] {
         const int code = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
         return std::make_pair(code, QString::fromUtf8(sqlite3_errmsg(side)));
     });
@@ -140,7 +128,7 @@ void LongWrite::end()
         g_current = nullptr;
         // What the log holds goes into the file, and the log is emptied on the
         // way: a long one takes a while to copy, and its pages to free.
-        withEventsGoingThrough([side] {
+        withEventsMeanwhile([side] {
             sqlite3_busy_timeout(side, 0);
             sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         });
@@ -194,6 +182,15 @@ QString LongWrite::fileInLogMode(const QSqlDatabase &db)
 
 bool LongWrite::leaveLogMode(const QString &path)
 {
+    // The file's header says its mode (bytes 18 and 19: 2 for the log): a
+    // file in the journal's mode, as nearly every one is, is not opened.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    file.close();
+    if (header.size() == 20 && header[18] != 2 && header[19] != 2)
+        return true;
     DatabaseCheck::useLongPaths();
     sqlite3 *handle = nullptr;
     bool done = false;

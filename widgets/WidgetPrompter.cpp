@@ -222,6 +222,12 @@ bool WidgetPrompter::startProgram(const QString &program, const QStringList &arg
     return QProcess::startDetached(program, arguments, workingDir);
 }
 
+namespace {
+int g_openersAlive = 0;
+}  // namespace
+
+int WidgetPrompter::openersAlive() { return g_openersAlive; }
+
 QString WidgetPrompter::cannotOpenText(const QString &url)
 {
     return QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + url;
@@ -240,7 +246,12 @@ bool WidgetPrompter::openUrl(const QString &url)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(address);
-    auto *process = new QProcess(QCoreApplication::instance());
+    // No parent: a process object deleted with the program would take the
+    // opener (and a browser it runs) with it; one still running at the
+    // program's end is left to finish on its own.
+    auto *process = new QProcess;
+    ++g_openersAlive;
+    QObject::connect(process, &QObject::destroyed, [] { --g_openersAlive; });
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(opener, {QString::fromLatin1(address.toEncoded())});

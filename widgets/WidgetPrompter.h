@@ -31,6 +31,9 @@ public:
     bool openUrl(const QString &url) override;
     // The short message for an address the desktop could not open.
     static QString cannotOpenText(const QString &url);
+    // The openers started and not yet gone (running, or ended and not yet
+    // heard); for tests.
+    static int openersAlive();
 
     // The least width (pixels) of a window whose title is title: the title
     // with room for the frame's icon and buttons.

@@ -122,15 +122,15 @@ void ChartPanel::prepareBodySlice()
 {
     m_preparingBody = false;
     // Only while nothing else goes on: no long operation (its end starts the
-    // preparation again) and no box or dialog waiting for an answer.
-    if (m_services.operations().busy() || QApplication::activeModalWidget())
+    // preparation again) and no box or dialog waiting for an answer (the
+    // login and the start's boxes among them: it is tried again later).
+    if (m_services.operations().busy())
         return;
+    constexpr int kRetryMs = 250;
     const QSqlDatabase db = Sql::mainDb();
-    if (!db.isOpen()) {
-        // The start opens it a moment later.
-        constexpr int kNotOpenRetryMs = 250;
+    if (QApplication::activeModalWidget() || !db.isOpen()) {
         m_preparingBody = true;
-        QTimer::singleShot(kNotOpenRetryMs, this, &ChartPanel::prepareBodySlice);
+        QTimer::singleShot(kRetryMs, this, &ChartPanel::prepareBodySlice);
         return;
     }
     // The size the chart's drawing gives the body, once for all the slices.

@@ -140,7 +140,7 @@ TextWindow::~TextWindow()
         delete m_long;
         m_long = nullptr;
         if (!fromFile)
-            MemoryRelease::giveBack();
+            MemoryRelease::giveBackSoon();
     }
 }
 

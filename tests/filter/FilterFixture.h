@@ -82,7 +82,13 @@ public:
             onPump(pumps);
         ++pumps;
     }
-    void pumpNow() override {}
+    // With nowToo, an immediate pump calls the hook as well.
+    bool nowToo = false;
+    void pumpNow() override
+    {
+        if (nowToo)
+            pump();
+    }
 };
 
 class FilterFixture : public ::testing::Test {

@@ -173,6 +173,20 @@ TEST_F(RunStop, TheDisplayIsUpBeforeTheReadingEnds)
                                     QStringLiteral(" 注")));
 }
 
+// A stop pressed as soon as the display is up, before the rows are counted:
+// the log still says how many the list keeps.
+TEST_F(RunStop, AStopBeforeTheCountSaysTheRowsTheListKeeps)
+{
+    storeLongList(5000);
+    use(1), allowRange(1, 15, 45);
+    pump.nowToo = true;
+    pump.onPump = [&](int) { state.UserStop = true; };
+    run.runGuoLuShuoSui(kIssue);
+    EXPECT_EQ(rowCount(), 5000);
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("用户中止,表格未改动,当前记录余：") + fw(5000) + QStringLiteral(" 注")))
+        << log.text().right(60).toStdString();
+}
+
 // A stop at any moment ends the run with the list either as it was before
 // the run or as the run leaves it, never half; the last entry says which.
 TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)

@@ -143,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"the key empty: said, nothing opened", "[Links]\nsite=\ndrawpages=https://x.example/\n", true, {},
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"a file address: said, nothing opened", "[Links]\nsite=file:///home/u/x\n", true, {},
+                 "设置文件中的地址 file:///home/u/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
+                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"a share's address: said, nothing opened", "[Links]\nsite=smb://share/x\n", true, {},
+                 "设置文件中的地址 smb://share/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
+                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", false,
                  {"https://my.lottery.site/Down.asp"},
                  "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"}));

@@ -199,6 +199,28 @@ TEST_F(Links, AnAddressNothingOpensIsSaid)
     w.Form_Unload(false);
 }
 
+// A site address of the settings file that is no web page is never handed
+// to the desktop's opener: it would open a file or a program here.
+TEST_F(Links, AnAddressThatIsNoWebPageIsNotOpened)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    for (const QString &site : {QStringLiteral("file:///etc/passwd"), QStringLiteral("smb://share/x"),
+                                QStringLiteral("/usr/bin/xterm"), QStringLiteral("javascript:alert(1)")}) {
+        SCOPED_TRACE(site.toStdString());
+        env.setSetting(ResultsSites::siteKey(), site);
+        prompter.clear();
+        w.cmm_Autochosenumber_Click();
+        for (const PromptRecord &r : prompter.records())
+            EXPECT_NE(r.kind, PromptRecord::OpenUrl);
+        EXPECT_EQ(prompter.lastMessage(), SiteLinks::notWebAddressText(site));
+    }
+    w.Form_Unload(false);
+}
+
 TEST_F(Links, PagesAreReadInTheCharsetTheyDeclare)
 {
     const QString address = QStringLiteral("https://results.example.net/kaijiang/08118.html");

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QDialog>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -144,6 +145,26 @@ TEST_F(ChartPanelTest, TheFirstChartFindsItsPictureReady)
         EXPECT_EQ(body->image(), first);
         panelServices.panel = panel;
     }
+}
+
+// A panel built while a modal window is up (the login, a box of the start)
+// prepares its picture once the window has gone.
+TEST_F(ChartPanelTest, APictureWaitsForAModalWindowAndIsPreparedAfterIt)
+{
+    TestEnv::clearHistory();
+    putHistory(60);
+    QDialog login(&window);
+    login.setModal(true);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    ChartPanel fresh(state, panelServices, &window);
+    fresh.setGeometry(0, 20, 840, 293);
+    fresh.show();
+    PictureBox *body = fresh.PICshow();
+    QTest::qWait(300);
+    EXPECT_FALSE(body->preparedSize().isValid()) << "nothing prepared under a modal window";
+    login.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->preparedSize().isValid(); }));
 }
 
 TEST_F(ChartPanelTest, TallBodyHangsFromTheFrameBottomWithItsBar)
