@@ -269,7 +269,8 @@ void MainWindow::startupFailed(const QString &error)
                                   descrambleText(kFailedTitle, 0, kTextKey));
         return;
     }
-    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + site, PromptIcon::None,
+    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + ResultsSites::shownAddress(site),
+                              PromptIcon::None,
                               PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
     SiteLinks::openAddress(site);
 }

@@ -249,13 +249,14 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
     EXPECT_EQ(m_ask.records()[0].kind, PromptRecord::FileDialog);
     EXPECT_EQ(m_ask.records()[0].dialog.mode, FileDialogMode::Open);
 
-    // The option window cancelled: 0 imported, said and logged.
+    // The option window cancelled: nothing imported, and no word of a
+    // completed import, neither in a box nor in the log.
     m_ask.clear();
     m_ask.answerFile(file);
     click(4);
-    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("数据导入完成，共导入：０ 注！")});
-    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n数据导入完成，共导入：０ 注！"));
-    EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Information);
+    EXPECT_EQ(m_view.importWindows, 1);
+    EXPECT_EQ(m_ask.messages(), QStringList());
+    EXPECT_EQ(logAfterStart(), QString());
 
     // Into an empty table: no question.
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
@@ -288,6 +289,33 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
     EXPECT_EQ(m_services.refreshes, 1);
     EXPECT_EQ(logAfterStart(),
               QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
+}
+
+// The question about the old rows left without a button (Escape, its close
+// box, the session's end): 否 would delete them, so nothing is imported,
+// the list stays as it was and nothing more is said or logged.
+TEST_F(BetWorkflowTest, AnImportWhoseQuestionIsLeftUnansweredChangesNothing)
+{
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    addBet(kIssue, 1, {1, 2, 3, 4, 6});
+    addBet(kIssue, 2, {1, 2, 3, 4, 7});
+    const auto numbers = [] {
+        QList<std::array<int, 5>> out;
+        for (const StoredBet &b : bets())
+            out << b.numbers;
+        return out;
+    };
+    const QList<std::array<int, 5>> before = numbers();
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
+    m_ask.answerFile(file);
+    m_ask.answerMessage(PromptAnswer::Unanswered);
+    m_services.knownRows.clear();
+    click(4);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表格中原有的数据要保留吗？")});
+    EXPECT_EQ(numbers(), before);
+    EXPECT_EQ(logAfterStart(), QString());
+    EXPECT_EQ(m_services.knownRows, QList<int>()) << "no count of an import that did not happen";
 }
 
 // Only an import that stored rows hands the grid their number; any other

@@ -1,6 +1,6 @@
 // The session ends while a box, an input box, a file dialog or a small
-// window waits for its answer: it closes with its cancelling answer at once,
-// and from then on nothing waits for one. And the file dialogs' "all files"
+// window waits for its answer: it closes at once, a box with no button's
+// answer and the others cancelled, and from then on nothing waits for one. And the file dialogs' "all files"
 // lists every file, those without an extension too.
 
 #include "widgets/DialogRunner.h"
@@ -72,22 +72,22 @@ const Ask kAsks[] = {
     {"a yes/no question",
      [](WidgetPrompter &p) { return answerText(p.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question,
                                                          PromptButtons::YesNo, QString())); },
-     answerText(PromptAnswer::No)},
+     answerText(PromptAnswer::Unanswered)},
     {"an ok/cancel question",
      [](WidgetPrompter &p) { return answerText(p.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information,
                                                          PromptButtons::OkCancel, QString())); },
-     answerText(PromptAnswer::Cancel)},
+     answerText(PromptAnswer::Unanswered)},
     {"a yes/no/cancel question",
      [](WidgetPrompter &p) {
          return answerText(p.message(QStringLiteral("要保存吗？"), PromptIcon::Question, PromptButtons::YesNoCancel, QString()));
      },
-     answerText(PromptAnswer::Cancel)},
+     answerText(PromptAnswer::Unanswered)},
     {"a box that says something",
      [](WidgetPrompter &p) {
          return answerText(p.message(QStringLiteral("导入完成!共导入 50 期开奖数据。"), PromptIcon::Information,
                                      PromptButtons::Ok, QString()));
      },
-     answerText(PromptAnswer::Ok)},
+     answerText(PromptAnswer::Unanswered)},
     {"an input box",
      [](WidgetPrompter &p) {
          bool cancelled = false;

@@ -145,6 +145,21 @@ TEST_F(ClearAndImport, TheFileComesFirstAndOnlyAFinishedImportClearsTheHistory)
     EXPECT_TRUE(after[1].startsWith(QStringLiteral("11031521|2026-03-01|2|5|6|9|11|"))) << after[1].toStdString();
 }
 
+// The question left without a button (Escape, its close box): both buttons
+// import, and the import would replace a stored draw, so nothing is
+// imported and the history stays as it was.
+TEST_F(ClearAndImport, AQuestionLeftUnansweredImportsNothing)
+{
+    const QStringList before = storedRows();
+    const QString draws = file("draws.txt", "11031520 01 02 03 04 05\r\n11031501 11 09 06 05 02\r\n");
+    ask.answerFile(draws);
+    ask.answerMessage(PromptAnswer::Unanswered);
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(ask.messages(), QStringList{kClearQuestion});
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_TRUE(services.passes.isEmpty());
+}
+
 TEST_F(ClearAndImport, AClearThatFailsSaysSoAndKeepsTheHistory)
 {
     const QStringList before = storedRows();
