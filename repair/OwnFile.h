@@ -16,8 +16,9 @@ enum class State {
 };
 
 // Opens path for reading, without waiting and without following a link, when
-// it is a regular file of this user's of at most maxBytes. On failure the
-// file stays closed and *why (when given) says why, in Chinese.
+// it is a regular file of this user's of at most maxBytes (any size when
+// maxBytes < 0). On failure the file stays closed and *why (when given) says
+// why, in Chinese.
 State open(QFile &file, const QString &path, qint64 maxBytes, QString *why = nullptr);
 
 // A file the tool writes that lies there as something it can neither read

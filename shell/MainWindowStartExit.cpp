@@ -269,9 +269,9 @@ void MainWindow::startupFailed(const QString &error)
                                   descrambleText(kFailedTitle, 0, kTextKey));
         return;
     }
-    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + ResultsSites::shownAddress(site),
-                              PromptIcon::None,
-                              PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
+    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 +
+                                  ResultsSites::shownAddress(site),
+                              PromptIcon::None, PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
     SiteLinks::openAddress(site);
 }
 

@@ -27,8 +27,8 @@ void setHook(Hook hook);
 
 // The session ends: the open menus and modal windows (file and input
 // dialogs, the small windows) are closed as if cancelled, a message box as
-// left without an answer, and from now on no window waits for an answer. False again starts a new session (a new
-// main window).
+// left without an answer, and from now on no window waits for an answer.
+// False again starts a new session (a new main window).
 void setSessionEnding(bool ending);
 bool sessionEnding();
 }  // namespace DialogRunner

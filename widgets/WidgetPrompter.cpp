@@ -264,10 +264,9 @@ QString WidgetPrompter::cannotOpenText(const QString &url, int openerExit)
 
 // The desktop's opener, xdg-open, says only by its exit status, and often
 // after a while, whether a program took the address (3: none was found; 4:
-// the program failed);
-// QDesktopServices only knows that it started. The program goes on meanwhile
-// and says so when the opener failed, in a box that waits for no answer: it
-// may come in the middle of anything.
+// the program failed); QDesktopServices only knows that it started. The
+// program goes on meanwhile and says which when the opener failed, in a box
+// that waits for no answer: it may come in the middle of anything.
 bool WidgetPrompter::openUrl(const QString &url)
 {
     const QUrl address(url);
