@@ -5,11 +5,13 @@
 
 #include <QHash>
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 namespace {
 
-// The texts for what a user can act on; any other failure keeps the driver's text.
+// The texts for what a user can act on.
 QString storageFaultText(int code)
 {
     switch (code) {
@@ -29,6 +31,31 @@ QString storageFaultText(int code)
         return QStringLiteral("内存不足，无法完成操作！");
     default:
         return QString();
+    }
+}
+
+// Any other failure in the user's words: SQLite's own text is English and
+// speaks of the statement, which the user never sees.
+QString otherFaultText(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据文件正被占用，操作无法完成！");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据与已保存的数据冲突（如重复的记录），无法保存！");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据过大，无法保存！");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有权限访问数据文件！");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("数据库操作已中止！");
+    case 0:
+        return QStringLiteral("数据库操作出错，无法完成！");
+    default:
+        return QStringLiteral("数据库操作出错（错误代码 %1），无法完成！").arg(code);
     }
 }
 
@@ -68,8 +95,13 @@ DbError::DbError(const QSqlError &error) : DbError(fromSqlite(error.text(), prim
 
 DbError DbError::fromSqlite(const QString &text, int sqliteCode)
 {
+    // What SQLite said goes to the error output, for whoever looks into it.
+    if (!text.isEmpty()) {
+        std::fprintf(stderr, "SQLite: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const QString friendly = storageFaultText(sqliteCode);
-    return DbError(friendly.isEmpty() ? text : friendly, sqliteCode);
+    return DbError(friendly.isEmpty() ? otherFaultText(sqliteCode) : friendly, sqliteCode);
 }
 
 bool DbError::isStorageFault() const { return m_code == SQLITE_ABORT || !storageFaultText(m_code).isEmpty(); }

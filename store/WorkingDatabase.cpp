@@ -6,6 +6,7 @@
 #include "store/LongWrite.h"
 #include "store/Errors.h"
 #include "store/PrivateFolder.h"
+#include "store/ProgramSchema.h"
 #include "store/Sql.h"
 
 #include <QDateTime>
@@ -62,6 +63,10 @@ QString scratchConnectionName(const QString &prefix)
     return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The archive, its backup, the copy and the working database hold the
+// program's schema: a file with anything else in it is damaged.
+constexpr DatabaseCheck::Schema kOwnSchema = DatabaseCheck::Schema::Program;
+
 }  // namespace
 
 bool WorkingDatabase::restoreDataArchive()
@@ -112,7 +117,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // database too: the copy and the compaction are made under names of
         // their own and take their places once it has passed.
         if (!sound.valid())
-            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working); }).share();
+            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working, kOwnSchema); })
+                        .share();
         // The copy is one of the two sound states recovery falls back on: it
         // is written beside the old one and flushed to the disk, and takes
         // its place in one rename once the check has passed. (Earlier builds
@@ -124,7 +130,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // The archive's path may be out of SQLite's reach where the unpack
         // read it: the unpacked file holds the same bytes.
         if (verdict == Verdict::CannotOpen && unpacked == DataArchive::Unpack::Done)
-            verdict = DatabaseCheck::checkFile(working);
+            verdict = DatabaseCheck::checkFile(working, kOwnSchema);
         if (verdict == Verdict::Sound) {
             // The copy holds the database as it was before this compaction;
             // its new name is flushed with the folder, as the exit's are.
@@ -145,7 +151,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     if (unpacked == DataArchive::Unpack::Broken)
         return recoverDamaged(true);
     // No archive: the database copy of the last start is the user's data.
-    switch (DatabaseCheck::checkFile(copy)) {
+    switch (DatabaseCheck::checkFile(copy, kOwnSchema)) {
     case Verdict::Missing:
         return StartFiles::NoDatabase;
     case Verdict::Damaged:
@@ -198,7 +204,7 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     // sound is likely to hold the most of the user's work. Times can lie, so
     // the other sound one is kept too.
     std::future<bool> backupSound = std::async(std::launch::async, [backup] { return DatabaseCheck::archiveDatabaseIsSound(backup); });
-    const bool copySound = isHealthyDatabase(copy);
+    const bool copySound = DatabaseCheck::fileIsSound(copy, kOwnSchema);
     const std::optional<qint64> copyAt = copySound ? modifiedAt(copy) : std::nullopt;
     const std::optional<qint64> backupAt = backupSound.get() ? modifiedAt(backup) : std::nullopt;
     if (!copyAt && !backupAt)
@@ -269,7 +275,8 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
         return ExitFiles::Failed;
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
-    std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
+    std::future<bool> sound =
+        std::async(std::launch::async, [working] { return DatabaseCheck::fileIsSound(working, kOwnSchema); });
     removeReplacedArchives();
     DataArchive::StagedFile backup, archive;
     if (m_backupKeptInPlace) {
@@ -420,9 +427,8 @@ void WorkingDatabase::openDatabase()
     // An archive from before the indexes of the draw history and of the bet
     // grid's order gets them once; without them (a full disk) the same
     // answers are only slower.
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_开奖日期 ON 历史记录 (开奖日期)"));
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_期号 ON 历史记录 (期号)"));
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 日志表_期号_序号 ON 日志表 (期号, 序号)"));
+    for (const QString &statement : ProgramSchema::upgradeStatements())
+        q.exec(statement);
 }
 
 void WorkingDatabase::closeDatabase()
