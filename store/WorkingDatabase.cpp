@@ -82,6 +82,11 @@ bool WorkingDatabase::restoreDataArchive()
     const QString oldWorking = t + QLatin1Char('/') + AppPaths::archiveName();
     if (oldWorking != m_paths.workingDatabase() && QFile::exists(oldWorking))
         dropFile(oldWorking);
+    // The working database an earlier run left is never used again: the
+    // archive of its exit holds it, or the start falls back on a state of
+    // the data folder. Its room goes before the unpack needs it, so a
+    // temporary folder with room for one database takes the new one.
+    dropFile(m_paths.workingDatabase());
     m_unpacked = DataArchive::unpackArchive(archive, m_paths.archiveSecondMember(), m_paths.workingDatabase());
     if (*m_unpacked != DataArchive::Unpack::Done) {
         // No working database is left; prepareForStart decides what takes its place.
@@ -105,6 +110,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     using Verdict = DatabaseCheck::Verdict;
     std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
+    if (unpacked == DataArchive::Unpack::NoRoom)
+        throw AppError(QStringLiteral("临时文件夹空间不足，无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
     if (unpacked == DataArchive::Unpack::WriteFailed)
         throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
     // An archive that cannot be read is not taken for a damaged one: nothing

@@ -22,7 +22,9 @@ public:
     // Unpacks the archive of the program folder into the temporary folder and
     // starts the quick check of its database, which prepareForStart takes. A
     // missing archive leaves no working database, so start-up falls back to
-    // the database copy; one that does not unpack is a damaged archive.
+    // the database copy; one that does not unpack is a damaged archive. The
+    // working database of an earlier run goes first, whatever the archive
+    // holds: nothing takes it up again, and its room is the unpack's.
     bool restoreDataArchive();
 
     // The working files at start, after the unpack: a sound working database
@@ -46,7 +48,7 @@ public:
         Damaged,          // no sound database: the archive, the copy and the backup fail
     };
     // Throws AppError when a sound archive cannot be unpacked (a full
-    // temporary folder), the archive may not be read or its
+    // temporary folder, said as such), the archive may not be read or its
     // database cannot be opened for the check: an older state must not take
     // its place unsaid.
     StartFiles prepareForStart();
