@@ -60,8 +60,9 @@ TEST(RealForeignArchive, IsDamageAndNeverReachesTheDrawsOrTheSoundStates)
         ASSERT_TRUE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("exited")));
         const QString planted = c.inBackup ? f.paths.exitArchiveFile() : f.paths.dataArchiveFile();
         ASSERT_NO_FATAL_FAILURE(plant(planted, c.statements, f.root.path()));
-        if (c.inBackup)
+        if (c.inBackup) {
             ASSERT_TRUE(QFile::resize(f.paths.dataArchiveFile(), QFileInfo(f.paths.dataArchiveFile()).size() / 2));
+        }
         const QByteArray plantedBytes = readFileBytes(planted);
         const QByteArray copy = readFileBytes(f.paths.databaseBackupFile());
 
