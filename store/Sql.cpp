@@ -59,11 +59,12 @@ QString otherFaultText(int code)
     }
 }
 
-int primaryCode(const QSqlError &error)
+// SQLite's result code, extended where the driver gives it so.
+int resultCode(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xFF) : 0;
+    return ok ? code : 0;
 }
 
 // Handles with an owning Transaction open on them.
@@ -91,17 +92,25 @@ bool transactionLostOn(sqlite3 *handle)
 
 }  // namespace
 
-DbError::DbError(const QSqlError &error) : DbError(fromSqlite(error.text(), primaryCode(error))) {}
+DbError::DbError(const QSqlError &error)
+    : DbError(fromSqlite(error.databaseText().isEmpty() ? error.text() : error.databaseText(), resultCode(error)))
+{
+}
 
 DbError DbError::fromSqlite(const QString &text, int sqliteCode)
 {
+    const int primary = sqliteCode & 0xFF;
+    // A trigger's RAISE says what it says: only the program's own triggers
+    // run on its files, the start refuses a file with any other.
+    if (sqliteCode == SQLITE_CONSTRAINT_TRIGGER && !text.isEmpty())
+        return DbError(text, primary);
     // What SQLite said goes to the error output, for whoever looks into it.
     if (!text.isEmpty()) {
         std::fprintf(stderr, "SQLite: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     }
-    const QString friendly = storageFaultText(sqliteCode);
-    return DbError(friendly.isEmpty() ? otherFaultText(sqliteCode) : friendly, sqliteCode);
+    const QString friendly = storageFaultText(primary);
+    return DbError(friendly.isEmpty() ? otherFaultText(primary) : friendly, primary);
 }
 
 bool DbError::isStorageFault() const { return m_code == SQLITE_ABORT || !storageFaultText(m_code).isEmpty(); }

@@ -23,9 +23,9 @@ public:
     // The driver's error, and SQLite's primary result code when it gave one.
     explicit DbError(const QSqlError &error);
     DbError(const QString &text, int sqliteCode) : AppError(text), m_code(sqliteCode) {}
-    // From SQLite's own text and primary result code: the user's words for
-    // the code (SQLite's English text goes to the error output, never into a
-    // box).
+    // From SQLite's own text and result code (primary or extended): the
+    // user's words for the code (SQLite's English text goes to the error
+    // output, never into a box); a trigger's RAISE keeps its own text.
     static DbError fromSqlite(const QString &text, int sqliteCode);
 
     // SQLite's primary result code (SQLITE_FULL, ...), 0 when unknown.
