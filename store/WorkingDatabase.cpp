@@ -111,7 +111,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
     if (unpacked == DataArchive::Unpack::NoRoom)
-        throw AppError(QStringLiteral("临时文件夹空间不足，无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
+        throw AppError(QStringLiteral("临时文件夹空间不足，无法把数据文件解压到：") + m_paths.tempDir());
     if (unpacked == DataArchive::Unpack::WriteFailed)
         throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
     // An archive that cannot be read is not taken for a damaged one: nothing

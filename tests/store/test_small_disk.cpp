@@ -57,7 +57,7 @@ TEST(SmallDisk, ATemporaryFolderWithoutRoomForTheDatabaseIsSaidToBeFull)
         db.prepareForStart();
         FAIL() << "started without room for the database";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("临时文件夹空间不足，无法把数据文件解压到临时文件夹：") + env.paths().tempDir());
+        EXPECT_EQ(e.text(), QStringLiteral("临时文件夹空间不足，无法把数据文件解压到：") + env.paths().tempDir());
     }
     // Nothing half written is left there, and the archive is as it was.
     EXPECT_EQ(QDir(env.paths().tempDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
