@@ -472,4 +472,22 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
     }
 }
 
+TEST_F(HistoryMirrorTest, ItsFunctionServesItsOwnTriggerAlone)
+{
+    storeHistory(randomDraws(20, 7));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    // A trigger of the file's own that calls the program's function is
+    // refused where it would run; the program's temporary one still follows
+    // the changes.
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER 其他 AFTER INSERT ON 历史记录 BEGIN "
+                                            "SELECT pravik_draw_written(NEW.期号, NEW.期号); END"));
+    EXPECT_THROW(HistoryStore().saveHistoryRecord(issueAt(30), QDate(2026, 1, 2), {1, 2, 3, 4, 5}), DbError);
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER 其他"));
+    const int wholeReads = mirror.wholeReads();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(3)});
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("a number changed"));
+    EXPECT_EQ(mirror.wholeReads(), wholeReads);
+}
+
 }  // namespace
