@@ -127,10 +127,11 @@ bool FilterRun::readRun(Session &s)
     m_log.moveCaretToEnd();
     m_log.showNow();
     Seams::events().pumpNow();
-    // Counted after a stop too: the log says how many rows the list keeps.
-    const int count = CombinationTable::countIssueInSteps(db(), issue);
-    if (!m_state.UserStop)
-        s.otherRows = CombinationTable::countOtherIssues(db(), issue);
+    // Counted after a stop too (the log says how many rows the list keeps),
+    // at once: a stop in the count waits for no walk over the list.
+    const CombinationTable::IssueRows counted = CombinationTable::countIssueAndOthers(db(), issue);
+    const int count = counted.issue;
+    s.otherRows = counted.others;
     if (!m_state.UserStop) {
         BusyScope reading(m_busy, count);
         s.rows.reserve(size_t(count));
