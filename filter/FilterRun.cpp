@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,23 @@ const QString &kGap = OperationLog::kGap;
 bool isCountedCondition(int condition)
 {
     return !(condition >= 30 && condition <= 36) && !(condition >= 38 && condition <= 41) && condition != 45;
+}
+
+// The rows' memory goes back to the system on a thread of its own when the
+// list is long: the kernel's work on its pages (a few hundredths of a
+// second at millions of rows) would otherwise hold the run's end.
+void letGo(std::vector<BetRow> &rows)
+{
+    constexpr size_t kOnItsOwnRows = 65536;
+    if (rows.size() < kOnItsOwnRows) {
+        std::vector<BetRow>().swap(rows);
+        return;
+    }
+    static QThreadPool freeing;
+    freeing.setMaxThreadCount(1);
+    auto *held = new std::vector<BetRow>(std::move(rows));
+    std::vector<BetRow>().swap(rows);
+    freeing.start([held] { delete held; });
 }
 
 }  // namespace
@@ -154,7 +172,7 @@ bool FilterRun::readRun(Session &s)
         }
     }
     if (m_state.UserStop) {
-        std::vector<BetRow>().swap(s.rows);
+        letGo(s.rows);
         m_log.append(stopEntry(false, count));
         m_log.showNow();
         return false;
@@ -285,6 +303,7 @@ void FilterRun::finishRun(qint32 issue)
             m_log.showNow();
         }
     }
+    letGo(m_run->rows);
     m_run.reset();
     m_services.refreshGridOfRows(otherRows + (written ? left : before));
     if (written && !stoppedInSteps)
