@@ -192,7 +192,8 @@ TEST_F(RunStop, AStopBeforeTheCountSaysTheRowsTheListKeeps)
 // A stop while the list is counted (the display up, its bar not yet sized)
 // ends the run without going on through the list: no event turn of the count
 // follows the stop, however long the list, and the log still says how many
-// rows the list keeps, those of the other issues apart.
+// rows the list keeps, those of the other issues (whatever their 期号 holds)
+// apart.
 TEST_F(RunStop, AStopWhileTheListIsCountedEndsTheRunWithoutWalkingTheList)
 {
     for (const int n : {100, 100000}) {
@@ -201,7 +202,10 @@ TEST_F(RunStop, AStopWhileTheListIsCountedEndsTheRunWithoutWalkingTheList)
         storeLongList(7, kIssue - 1);
         storeLongList(n);
         storeLongList(5, kIssue + 1);
+        // Other issues of every kind: a Null, a text, a real.
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号='x' WHERE ID=2"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=? WHERE ID=3"), {kIssue + 0.5});
         use(1), allowRange(1, 15, 45);
         log.setText(QString());
         const QString before = digest();
