@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <limits>
 
+// A run at 3,000,000 rows holds each of them in memory.
+static_assert(sizeof(BetRow) <= 40, "a bet row grew");
 
 void BetRow::setStored(const std::array<qint32, 5> &values)
 {
-    stored = values;
     inGame = true;
+    quint8 odd = 0;
     for (int i = 0; i < 5; ++i) {
-        const bool ok = values[size_t(i)] >= 1 && values[size_t(i)] <= 11;
-        numbers[size_t(i)] = ok ? values[size_t(i)] : 0;
+        const qint32 v = values[size_t(i)];
+        const bool ok = v >= 1 && v <= 11;
+        balls[size_t(i)] = ok ? quint8(v) : 0;
         inGame = inGame && ok;
+        odd |= quint8((v & 1) << i);
     }
+    oddStored = odd;
 }
 
 void BetRow::resetMarks()
@@ -34,6 +39,18 @@ namespace {
 
 const QString kRowColumns = QStringLiteral("ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据");
 
+// A mark as the row keeps it: a 16-bit whole number, a larger one held at
+// the nearest bound (exact is then false, as for a Null, a text or a real).
+qint16 markOf(const SqliteStatement &st, int column, bool &exact)
+{
+    bool null = false;
+    const std::optional<qint32> v = st.columnInt32(column, &null);
+    const qint64 value = v ? *v : st.columnInt(column);
+    exact = exact && v && !null && value >= std::numeric_limits<qint16>::min() &&
+            value <= std::numeric_limits<qint16>::max();
+    return qint16(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
 // A row as the statement holds it in the columns of kRowColumns. SQLite
 // reads a Null as 0.
 BetRow rowOf(const SqliteStatement &st)
@@ -46,12 +63,10 @@ BetRow rowOf(const SqliteStatement &st)
     r.readSeq = r.seq;
     r.setStored({qint32(st.columnInt(2)), qint32(st.columnInt(3)), qint32(st.columnInt(4)), qint32(st.columnInt(5)),
                  qint32(st.columnInt(6))});
-    for (int k = 0; k < 4; ++k) {
-        bool null = false;
-        const std::optional<qint32> v = st.columnInt32(7 + k, &null);
-        r.readMarks[size_t(k)] = v ? *v : qint32(st.columnInt(7 + k));
-        r.marksExact = r.marksExact && v && !null;
-    }
+    bool exact = true;
+    for (int k = 0; k < 4; ++k)
+        r.readMarks[size_t(k)] = markOf(st, 7 + k, exact);
+    r.marksExact = exact;
     r.mark = r.readMarks[0];
     r.wheel = r.readMarks[1];
     r.chosen = r.readMarks[2];
@@ -343,6 +358,14 @@ int countOtherIssues(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+IssueRows countIssueAndOthers(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement all(db, QStringLiteral("SELECT count(*) FROM 日志表"));
+    const qint64 rows = all.step() ? all.columnInt(0) : 0;
+    const int others = countOtherIssues(db, issue);
+    return {int(std::clamp<qint64>(rows - others, 0, std::numeric_limits<int>::max())), others};
+}
+
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
 {
     SqliteStatement insert(db, QStringLiteral(
@@ -352,7 +375,7 @@ void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> 
         insert.bindInt(2, r.seq);
         insert.bindInt(3, issue);
         for (int i = 0; i < 5; ++i)
-            insert.bindInt(4 + i, r.stored[size_t(i)]);
+            insert.bindInt(4 + i, r.balls[size_t(i)]);
         insert.step();
         insert.reset();
     }

@@ -50,7 +50,7 @@ int FilterRun::conditionStep(Session &s, const StepPlan &plan)
     m_log.setText(t0 + kGap + plan.label + QStringLiteral("过滤正在进行中．．．"));
 
     const int passed = walkRows(rows, Marking::Count, [&](const BetRow &r) {
-        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
+        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers()));
     });
 
     if (!m_state.UserStop)
@@ -278,7 +278,7 @@ int FilterRun::GuoLu_DanShuangZuHe(qint32 issue, int index)
             int differences = 0;
             for (int j = 0; j < 5; ++j) {
                 const int want = p[size_t(j)];
-                const int have = want == 2 ? 2 : parity(r.stored[size_t(j)]);
+                const int have = want == 2 ? 2 : int(r.oddAt(j));
                 differences += std::abs(want - have);
             }
             return differences >= 1;
@@ -301,7 +301,7 @@ int FilterRun::walkRows(const std::vector<BetRow *> &rows, Marking marking,
         if (marking == Marking::Count)
             ++r.judged;
         if (passes(r)) {
-            r.mark = marking == Marking::Count ? r.mark + 1 : 1;
+            r.mark = marking == Marking::Count ? qint16(r.mark + 1) : qint16(1);
             r.seq = ++passed;
             r.dirty = true;
         } else if (removeFailures) {

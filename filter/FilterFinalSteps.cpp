@@ -46,7 +46,7 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
         const int passed = walkRows(rows, Marking::Once, [&errors, tolerance](const BetRow &r) {
             int wrong = 0;
             for (int p = 0; p < 5; ++p)
-                wrong += errors[size_t(p)][size_t(r.numbers[size_t(p)])];
+                wrong += errors[size_t(p)][r.balls[size_t(p)]];
             return wrong <= tolerance;
         });
         if (!m_state.UserStop)
@@ -84,7 +84,7 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
         m_log.moveCaretToEnd();
         BusyScope pass(m_busy, int(rows.size()));
         const int passed = walkRows(rows, Marking::Once, [&window, &settings](const BetRow &r) {
-            return !window.matches(r.numbers, settings.threshold);
+            return !window.matches(r.numbers(), settings.threshold);
         });
         if (!m_state.UserStop)
             m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(passed) + QStringLiteral(" 注"));
@@ -125,7 +125,7 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         std::vector<DrawNumbers> numbers;
         numbers.reserve(rows.size());
         for (const BetRow *r : rows)
-            numbers.push_back(r->numbers);
+            numbers.push_back(r->numbers());
         int keptSoFar = 0;
         const Wheel::Outcome outcome = Wheel::greedyCover(numbers, k, [this](int kept) {
             m_busy.setValue(kept);
@@ -140,7 +140,7 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         }
         for (int index : outcome.keptOrder) {
             BetRow &r = *rows[size_t(index)];
-            r.wheel = k;
+            r.wheel = qint16(k);
             r.seq = ++keptSoFar;
             r.dirty = true;
         }

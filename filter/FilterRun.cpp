@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,23 @@ const QString &kGap = OperationLog::kGap;
 bool isCountedCondition(int condition)
 {
     return !(condition >= 30 && condition <= 36) && !(condition >= 38 && condition <= 41) && condition != 45;
+}
+
+// The rows' memory goes back to the system on a thread of its own when the
+// list is long: the kernel's work on its pages (a few hundredths of a
+// second at millions of rows) would otherwise hold the run's end.
+void letGo(std::vector<BetRow> &rows)
+{
+    constexpr size_t kOnItsOwnRows = 65536;
+    if (rows.size() < kOnItsOwnRows) {
+        std::vector<BetRow>().swap(rows);
+        return;
+    }
+    static QThreadPool freeing;
+    freeing.setMaxThreadCount(1);
+    auto *held = new std::vector<BetRow>(std::move(rows));
+    std::vector<BetRow>().swap(rows);
+    freeing.start([held] { delete held; });
 }
 
 }  // namespace
@@ -127,10 +145,11 @@ bool FilterRun::readRun(Session &s)
     m_log.moveCaretToEnd();
     m_log.showNow();
     Seams::events().pumpNow();
-    // Counted after a stop too: the log says how many rows the list keeps.
-    const int count = CombinationTable::countIssueInSteps(db(), issue);
-    if (!m_state.UserStop)
-        s.otherRows = CombinationTable::countOtherIssues(db(), issue);
+    // Counted after a stop too (the log says how many rows the list keeps),
+    // at once: a stop in the count waits for no walk over the list.
+    const CombinationTable::IssueRows counted = CombinationTable::countIssueAndOthers(db(), issue);
+    const int count = counted.issue;
+    s.otherRows = counted.others;
     if (!m_state.UserStop) {
         BusyScope reading(m_busy, count);
         s.rows.reserve(size_t(count));
@@ -153,7 +172,7 @@ bool FilterRun::readRun(Session &s)
         }
     }
     if (m_state.UserStop) {
-        std::vector<BetRow>().swap(s.rows);
+        letGo(s.rows);
         m_log.append(stopEntry(false, count));
         m_log.showNow();
         return false;
@@ -284,6 +303,7 @@ void FilterRun::finishRun(qint32 issue)
             m_log.showNow();
         }
     }
+    letGo(m_run->rows);
     m_run.reset();
     m_services.refreshGridOfRows(otherRows + (written ? left : before));
     if (written && !stoppedInSteps)

@@ -128,8 +128,10 @@ TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
         storeLongList(n);
         storeLongList(3, kIssue + 1);
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=3, 缩水标记=4, 精选标记=1, 临时数据=7"));
-        // A Null mark becomes 0 too.
+        // A Null mark becomes 0 too, and so does one past 16 bits.
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=NULL WHERE ID=5"));
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("UPDATE 日志表 SET 过滤标记=0, 缩水标记=0, 精选标记=65536, 临时数据=-65536 WHERE ID=20"));
         use(1), allowRange(1, 15, 45);  // every row passes
         stopAtRowOf(QStringLiteral("[ 和 值 ]"), 10);
         run.runGuoLuShuoSui(kIssue);
@@ -185,6 +187,47 @@ TEST_F(RunStop, AStopBeforeTheCountSaysTheRowsTheListKeeps)
     EXPECT_EQ(rowCount(), 5000);
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("用户中止,表格未改动,当前记录余：") + fw(5000) + QStringLiteral(" 注")))
         << log.text().right(60).toStdString();
+}
+
+// A stop while the list is counted (the display up, its bar not yet sized)
+// ends the run without going on through the list: no event turn of the count
+// follows the stop, however long the list, and the log still says how many
+// rows the list keeps, those of the other issues (whatever their 期号 holds)
+// apart.
+TEST_F(RunStop, AStopWhileTheListIsCountedEndsTheRunWithoutWalkingTheList)
+{
+    for (const int n : {100, 100000}) {
+        SCOPED_TRACE(n);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeLongList(7, kIssue - 1);
+        storeLongList(n);
+        storeLongList(5, kIssue + 1);
+        // Other issues of every kind: a Null, a text, a real.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号='x' WHERE ID=2"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=? WHERE ID=3"), {kIssue + 0.5});
+        use(1), allowRange(1, 15, 45);
+        log.setText(QString());
+        const QString before = digest();
+        bool pressed = false;
+        int countTurnsAfter = 0;
+        pump.nowToo = true;
+        pump.onPump = [&](int) {
+            const bool counting = progress.shown && progress.maximum == 0 &&
+                                  log.text().endsWith(QStringLiteral("期]．．．"));
+            if (pressed && counting)
+                ++countTurnsAfter;
+            if (!pressed && counting)
+                pressed = state.UserStop = true;
+        };
+        run.runGuoLuShuoSui(kIssue);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(countTurnsAfter, 0) << "turns of the count after the stop";
+        EXPECT_TRUE(digest() == before);
+        EXPECT_FALSE(progress.shown);
+        EXPECT_TRUE(log.text().endsWith(QStringLiteral("用户中止,表格未改动,当前记录余：") + fw(n) + QStringLiteral(" 注")))
+            << log.text().right(60).toStdString();
+    }
 }
 
 // A stop at any moment ends the run with the list either as it was before
