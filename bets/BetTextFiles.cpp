@@ -11,9 +11,8 @@
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
-#include "store/TextFileLines.h"
+#include "store/TextFilePasses.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -70,9 +69,9 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
 
 BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress, BetFileReport *report)
 {
-    QFile file;
+    TextFilePasses file;
     QString why;
-    if (!ChosenFile::open(file, path, &why, kMaxFileBytes))
+    if (!file.open(path, kMaxFileBytes, &why))
         throw AppError(ChosenFile::cannotReadText(path, why));
     BetList bets;
     BetFileReport seen;
@@ -87,18 +86,17 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
     bool done = true;
     try {
         progress.start(int(std::min<qint64>(2 * size, INT_MAX)));
-        const TextFileLines::Survey survey = TextFileLines::survey(file, kMaxFileBytes, shown);
+        const TextFileLines::Survey survey = file.survey(shown);
         done = !progress.stopRequested();
-        if (done && !file.seek(0))
-            throw TextFileLines::ReadFailed(file.errorString());
         // The survey counted the lines: the list is sized once for them,
         // not grown (and copied) as the bets come.
-        bets.reserve(std::size_t(std::min<qint64>(survey.lines, kMaxBets)));
-        TextFileLines lines(file, survey.encoding, kMaxFileBytes);
+        if (done)
+            bets.reserve(std::size_t(std::min<qint64>(survey.lines, kMaxBets)));
+        TextFileLines *lines = done ? &file.lines() : nullptr;
         QString line;
-        while (done && lines.next(line)) {
-            if ((lines.linesRead() & 255) == 0)
-                done = shown(size + lines.bytesRead());
+        while (done && lines->next(line)) {
+            if ((lines->linesRead() & 255) == 0)
+                done = shown(size + lines->bytesRead());
             // Lines of blanks alone are as good as empty.
             if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); }))
                 continue;
@@ -113,8 +111,11 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
             }
             seen.issueOutOfRange += tooLarge;
         }
-        if (done)
+        if (done) {
+            // The bets are those of the file the survey read, whole.
+            file.passEnded();
             progress.setValue(int(std::min<qint64>(2 * size, INT_MAX)));
+        }
     } catch (const TextFileLines::ReadFailed &e) {
         throw AppError(ChosenFile::cannotReadText(path, e.why()));
     }
