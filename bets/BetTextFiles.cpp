@@ -6,27 +6,25 @@
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
 #include "store/Errors.h"
-#include "store/EventsMeanwhile.h"
+#include "store/ExportFile.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/TextFilePasses.h"
 
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <climits>
 
-#include <unistd.h>
-
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
     QSqlDatabase db = Sql::mainDb();
-    QSaveFile file(path);
-    // QSaveFile would keep the mode of the file it replaces, however open.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // Beside the old file and in its place at the end, as the draw export:
+    // a link there is replaced, never written through.
+    ExportFile file(path);
+    if (!file.open())
         throw AppError(QStringLiteral("无法写入文件：") + path);
     progress.start(CombinationTable::countIssueInSteps(db, options.issue) + 1);
     int done = 0;
@@ -38,7 +36,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
         read.bindInt(1, options.issue);
         QString text;
         const auto writeBlock = [&] {
-            if (file.write(Gbk::encode(text)) < 0)
+            if (!file.write(Gbk::encode(text)))
                 throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
             text.clear();
         };
@@ -57,11 +55,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     }
     progress.finish();
     // A long list's bytes reach the disk on a thread of their own while the
-    // window answers: the commit's own flush then finds little left to wait for.
-    if (file.flush()) {
-        const int fd = file.handle();
-        withEventsMeanwhile([fd] { ::fdatasync(fd); });
-    }
+    // window answers.
     if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
     return done;

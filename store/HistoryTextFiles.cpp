@@ -1,8 +1,8 @@
 #include "store/HistoryTextFiles.h"
 
 #include "store/ChosenFile.h"
-#include "store/DataArchive.h"
 #include "store/DrawTextFormat.h"
+#include "store/ExportFile.h"
 #include "store/Gbk.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
@@ -45,8 +45,8 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
     }
     m_progress.finish();
     // Private, written beside the old file and put in its place at the end, so
-    // a failed export never leaves half a file.
-    if (!DataArchive::writeFileAtomically(path, text)) {
+    // a failed export never leaves half a file, nor writes through a link.
+    if (!ExportFile::writeWhole(path, text)) {
         Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
         return 0;
     }
