@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QUuid>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" / ")).toStdString() << ']'; }
+
 class ConditionFilesTest : public ::testing::Test {
 protected:
     ConditionFilesTest() : clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)))
