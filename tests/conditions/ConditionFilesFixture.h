@@ -11,15 +11,12 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "tests/shell/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QUuid>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" / ")).toStdString() << ']'; }
 
 class ConditionFilesTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "store/Sql.h"
 #include "widgets/DialogRunner.h"
 #include "tests/shell/ScriptedDialogs.h"
+#include "tests/shell/QtPrint.h"
 #include "ReadingOffset.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"

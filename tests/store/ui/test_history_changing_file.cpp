@@ -9,6 +9,7 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
+#include "tests/shell/QtPrint.h"
 
 #include <QFile>
 #include <QLocale>
