@@ -189,6 +189,18 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     // A stop pressed during an earlier operation does not end this run.
     m_state.UserStop = false;
     m_services.setUserSwitchEnabled(false);
+    // A run that fails (a full disk at its write-back) keeps nothing: the log
+    // says that the list is as it was, as a stop's entry does, before the box
+    // says why.
+    const auto failed = [this](const QString &text) {
+        m_log.append(m_run && m_run->loaded ? QStringLiteral("过滤缩水失败,表格未改动,当前记录余：") +
+                                                  toFullWidthDigits(qint64(m_run->rows.size())) + QStringLiteral(" 注")
+                                            : QStringLiteral("过滤缩水失败,表格未改动．"));
+        m_log.showNow();
+        m_run.reset();
+        m_busy.reset();
+        showError(text);
+    };
     try {
         m_run = std::make_unique<Session>();
         m_run->issue = issue;
@@ -199,13 +211,9 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
             finishRun(issue);
         }
     } catch (const AppError &e) {
-        m_run.reset();
-        m_busy.reset();
-        showError(e.text());
+        failed(e.text());
     } catch (const std::exception &e) {
-        m_run.reset();
-        m_busy.reset();
-        showError(QString::fromLocal8Bit(e.what()));
+        failed(QString::fromLocal8Bit(e.what()));
     }
     m_run.reset();
     m_state.UserStop = false;

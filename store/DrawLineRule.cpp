@@ -101,8 +101,8 @@ std::optional<Draw> DrawLineRule::parseDrawLine(const QString &line)
     const QStringView text(line);
     const std::vector<DigitRun> runs = digitRuns(text);
     // The sites' issue is eight digits, yymmddNN; a longer or shorter one is
-    // no issue of theirs.
-    if (runs.empty() || runs[0].size() != 8)
+    // no issue of theirs, and one with a minus before it no issue at all.
+    if (runs.empty() || runs[0].size() != 8 || (runs[0].start > 0 && text[runs[0].start - 1] == QLatin1Char('-')))
         return std::nullopt;
     // The ten digits of the five numbers follow, two to a number, and end
     // where a run of digits ends.
@@ -169,6 +169,10 @@ std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
         while (end < text.size() && !isSeparator(text[end]))
             ++end;
         if (count == 6)
+            return std::nullopt;
+        // A minus before the issue makes it a negative number, not a
+        // separator: the line is no draw.
+        if (count == 0 && i > 0 && text[i - 1] == QLatin1Char('-'))
             return std::nullopt;
         fields[size_t(count++)] = text.mid(i, end - i);
         i = end;

@@ -40,9 +40,9 @@ public:
     // first run of digits is the page issue, exactly eight digits yymmddNN
     // (stored as yymmdd0NN), then the five numbers as two digits each (ten
     // digits, no number split over two runs), then nothing but the date and
-    // time. A line with a longer or shorter issue, a sixth number or a
-    // further column before the date, a number field of 00 or above 11, a
-    // repeated number or an issue of 0 gives nothing.
+    // time. A line with a longer or shorter issue, a "-" right before it, a
+    // sixth number or a further column before the date, a number field of 00
+    // or above 11, a repeated number or an issue of 0 gives nothing.
     static std::optional<Draw> parseDrawLine(const QString &line);
     // A draw line in the plain layout with the date and time after it
     // ("2026121208 01 03 05 07 09 2026-12-12 09:10:00"): the issue as it
@@ -51,7 +51,8 @@ public:
 
     // A draw line in the plain layout: the issue, then the five numbers, and
     // nothing else ("2026121241 01 02 03 04 05"). Fields stand apart by blanks
-    // (any white space), ",", "，", "-" or "+", in any mix and number. The
+    // (any white space), ",", "，", "-" or "+", in any mix and number; a "-"
+    // right before the issue is its sign, and the line no draw. The
     // issue is a whole number of at most ten digits in the store's range, each
     // number exactly two digits from 01 to 11, the five distinct; anything
     // else on the line (a sixth number, a one-digit field, 00, 12, a word)

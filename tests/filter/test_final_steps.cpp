@@ -375,9 +375,12 @@ TEST_F(FinalSteps, AWheelThatCannotBeStoredLeavesTheTableAsBeforeTheRun)
     // The wheel marks stay as the expansion left them (the table's default 0).
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 缩水标记 IS NOT 0")).toInt(), 0);
     EXPECT_FALSE(progress.shown);
+    // The step had finished; the run's outcome was not stored, and the log's
+    // last line says so.
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("[保四型]缩水后余：") + fw(int(plainWheel(allCombos(), 4).size())) +
-                                    QStringLiteral(" 注")))
-        << "the step had finished; the run's outcome was not stored";
+                                    QStringLiteral(" 注") + OperationLog::kGap +
+                                    QStringLiteral("过滤缩水失败,表格未改动,当前记录余：") + fw(462) + QStringLiteral(" 注")))
+        << log.text().right(120).toStdString();
 }
 
 }  // namespace

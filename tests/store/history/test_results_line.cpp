@@ -109,6 +109,14 @@ TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
         {"a date", u"2026-12-12", std::nullopt, {}},
         {"an empty line", u"", std::nullopt, {}},
         {"blanks only", u"      ", std::nullopt, {}},
+        // A minus before the issue makes it no issue: the line is no draw.
+        {"a minus before the issue", u"-5 01 02 03 04 06", std::nullopt, {}},
+        {"a minus before a ten-digit issue", u"-2026121241 01 02 03 04 05", std::nullopt, {}},
+        {"blanks, then a minus before the issue", u"  -2026121241 01 02 03 04 05", std::nullopt, {}},
+        {"a minus before an issue with date and time", u"-2026121208 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt,
+         {}},
+        {"a minus before the sites' issue", u"-17080601 01 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+        {"dashes between the issue and the numbers", u"2026121241-01-02-03-04-05", 2026121241, {1, 2, 3, 4, 5}},
     };
     for (const LineCase &c : cases) {
         const auto d = DrawLineRule::parseResultsLine(QString::fromUtf16(c.line));
