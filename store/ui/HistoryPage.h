@@ -81,6 +81,8 @@ public:
     void cmmUpdateHistory_Click(int index);
     // True while a download runs (the window's close box stops it).
     bool downloading() const;
+    // Ends a running download without a word: the window is being closed.
+    void stopDownloadQuietly();
     void cmm_scls_Click();
     void newBtnHistory_Click(int index);
     void TimerHuadong_Timer();
