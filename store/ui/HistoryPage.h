@@ -157,6 +157,8 @@ private:
     // of an import) stands just under it, so the frame and its stop button
     // stay in sight; it goes back to its place when either is hidden.
     void keepBarClearOfCounter();
+    // Sizes the counter frame for the largest figure its labels can show.
+    void fitCounterFrame();
     // The history changed: the omission page, the status bar and the entry
     // row's issue follow it.
     void followHistoryChange();
@@ -208,6 +210,7 @@ private:
     QCheckBox *m_checkTip = nullptr;
     QPushButton *m_chooserOk = nullptr;
     QFrame *m_jinduFrame = nullptr;
+    QWidget *m_jinduRow = nullptr;  // the frame's row: words, figures, stop
     QVector<QLabel *> m_jinduLabels;
     QPushButton *m_jinduStop = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -24,6 +24,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -697,6 +700,34 @@ TEST_F(HistoryPageTest, LotteryTypeChooser)
     EXPECT_FALSE(page->fraCaizongTip()->isVisible());
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 名称 FROM 彩票类型 WHERE 使用=1")).toString(),
               QStringLiteral("广西11选5"));
+}
+
+// The counter frame of an import and an export holds the largest figures its
+// counter can show, whole, with its stop button beside them in the frame.
+TEST_F(HistoryPageTest, TheCounterFrameHoldsItsLargestFiguresWhole)
+{
+    QWidget *frame = page->FrameJindu();
+    const QString largest = QString::number(std::numeric_limits<int>::max());
+    for (int i : {0, 1})
+        page->Label_jindu(i)->setText(largest);
+    frame->show();
+    frame->raise();
+    auto *row = frame->findChild<QWidget *>(QStringLiteral("Frame5"));
+    ASSERT_NE(row, nullptr);
+    row->layout()->activate();
+
+    const auto inFrame = [frame](const QWidget *w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
+    QPushButton *stop = page->CmmDaoruStop();
+    EXPECT_TRUE(frame->rect().contains(inFrame(stop)));
+    EXPECT_GE(stop->width(), stop->minimumSizeHint().width());
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        QLabel *label = page->Label_jindu(i);
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(largest));
+        EXPECT_TRUE(frame->rect().contains(inFrame(label)));
+        EXPECT_FALSE(inFrame(label).intersects(inFrame(stop)));
+    }
+    EXPECT_FALSE(inFrame(page->Label_jindu(0)).intersects(inFrame(page->Label_jindu(1))));
 }
 
 TEST_F(HistoryPageTest, ImportAndExportThroughTheButtons)
