@@ -47,10 +47,19 @@ public:
     explicit JinduProgress(HistoryPage &page) : m_page(page) {}
     // The frame's stop button, like every other, sets the one stop request.
     bool stopRequested() const override { return m_page.m_state.UserStop; }
+    // Off at once, painted at once: the step that follows (a commit) lets no
+    // event through, and a button that looked live through it would lie.
+    void setStopEnabled(bool enabled) override
+    {
+        m_page.m_jinduStop->setEnabled(enabled);
+        if (m_page.FrameJindu()->isVisible())
+            m_page.FrameJindu()->repaint();
+    }
 
 protected:
     void open() override
     {
+        m_page.m_jinduStop->setEnabled(true);
         m_page.FrameJindu()->show();
         Controls::raiseIfCovered(*m_page.FrameJindu());
     }
