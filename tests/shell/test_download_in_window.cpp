@@ -17,9 +17,9 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -69,16 +69,12 @@ TEST_F(DownloadInWindow, TheCloseBoxAndTheSessionEndStopTheWaitForThePage)
 
         // Once the request is at the server, the user or the session ends the run.
         bool ended = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!ended && !server.requests().isEmpty()) {
-                ended = true;
+        server.onRequest = [&] {
+            if (!std::exchange(ended, true))
                 c.end(*w);
-            }
-        });
-        watch.start(10);
+        };
         page->cmmUpdateHistory(1)->click();
-        watch.stop();
+        server.onRequest = nullptr;
         ASSERT_TRUE(ended);
         EXPECT_FALSE(page->downloading());
         EXPECT_EQ(HistoryStore().getHistoryCount(), 1);
