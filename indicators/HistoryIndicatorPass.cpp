@@ -350,6 +350,9 @@ bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
             }
         }
     }
+    // The bar stands at its end through the commit, not where the throttle left it.
+    if (showProgress)
+        progress.showNow();
     transaction.commit();
 
     if (showProgress)

@@ -426,7 +426,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // The window closes once the running operation has ended. A download
         // is not waited for: its wait for the page ends at the stop request.
         if (m_history->downloading())
-            m_state.UserStop = true;
+            m_history->stopDownloadQuietly();
         m_closePending = true;
         event->ignore();
         return;

@@ -242,6 +242,9 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
         // Only the file as it was checked, read whole, is stored.
         file.passEnded();
         flush();
+        // Every line is read: the counter shows its last count before the
+        // long steps that follow, not where its throttle last left it.
+        m_progress.showNow();
         if (stored == 0) {
             // Not one draw could be stored: that is no finished import.
             if (!firstError.isEmpty())
@@ -256,6 +259,8 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
             // columns of every draw with the indicators.
             m_services.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
             stopAsked();
+            // From here a stop could not undo the import any more.
+            m_progress.setStopEnabled(false);
             batch.commit();
         }
     } catch (const Stopped &) {

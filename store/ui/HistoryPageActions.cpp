@@ -121,6 +121,8 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
 
 bool HistoryPage::downloading() const { return m_downloader->downloading(); }
 
+void HistoryPage::stopDownloadQuietly() { m_downloader->stopQuietly(); }
+
 void HistoryPage::followHistoryChange()
 {
     offerComingIssue();

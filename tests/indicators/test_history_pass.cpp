@@ -4,8 +4,12 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
+#include "store/ThrottledProgress.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -193,6 +197,48 @@ TEST_F(HistoryPassTest, ProgressRunsOverTheRowsAndStatusIsClearedAfterwards)
     EXPECT_EQ(services.calls, QStringList({"start(9)", "finish"}));
     EXPECT_EQ(services.progress.lastValue, 9);
     EXPECT_TRUE(services.status().isEmpty());
+}
+
+// The bar stands at its end through the pass's commit, not where its
+// throttle last let it repaint.
+TEST_F(HistoryPassTest, ThroughTheCommitTheBarStandsAtItsEnd)
+{
+    struct ShownBar : ThrottledProgress {
+        bool shown = false;
+        int value = -1;
+
+    protected:
+        void open() override { shown = true; }
+        void showRange(int) override { value = 0; }
+        void showValue(int v) override { value = v; }
+        void close() override { shown = false; }
+    };
+    struct BarServices : RecordingServices {
+        ShownBar bar;
+        Progress &historyProgress() override { return bar; }
+    } barServices;
+    insertFixture();
+    // The program's clock stands still: the bar shows nothing after its start
+    // unless it is made to.
+    HandTicks ticks;
+    int atCommit = -2;
+    struct Hook {
+        BarServices &s;
+        int &seen;
+        static int call(void *self)
+        {
+            auto *h = static_cast<Hook *>(self);
+            if (h->s.bar.shown)
+                h->seen = h->s.bar.value;
+            return 0;
+        }
+    } hook{barServices, atCommit};
+    sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
+    sqlite3_commit_hook(db, &Hook::call, &hook);
+    HistoryIndicatorPass(barServices).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    EXPECT_EQ(atCommit, 9);
+    EXPECT_FALSE(barServices.bar.shown);
 }
 
 TEST_F(HistoryPassTest, TemperaturePassAlone)

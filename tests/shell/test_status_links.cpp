@@ -98,7 +98,7 @@ public:
     QHash<QString, QString> pages;
     QHash<QString, std::pair<QByteArray, QByteArray>> rawPages;  // body, Content-Type
     QStringList fetched;
-    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &, const FetchProgress &) override
     {
         const QString address = url.toString(QUrl::FullyEncoded);
         fetched << address;

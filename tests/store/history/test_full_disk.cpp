@@ -6,6 +6,7 @@
 #include "PassServices.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "store/Gbk.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
@@ -253,6 +254,8 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
     HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
     env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
     downloader.setPageTimeoutMs(1500);
+    // The program's clock stands still: a slow machine never ends the wait.
+    HandTicks ticks;
 
     const std::pair<const char *, std::function<void()>> cases[] = {
         {"full from the first write", [&] { disk.fill(); }},

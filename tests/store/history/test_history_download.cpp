@@ -4,6 +4,7 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryDownloader.h"
 #include "store/IssueQueries.h"
@@ -59,6 +60,9 @@ protected:
     FixtureServer server;
     NetworkPageFetcher fetcher;
     HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    // The program's clock stands still: a page's wait ends at its limit only
+    // when a test moves the clock past it, never because the machine is slow.
+    HandTicks ticks;
 
     void SetUp() override
     {
@@ -115,8 +119,14 @@ TEST_F(DownloadTest, PagesOverHttp)
         view = RecordingView();
         ask.clear();
         server.serve(c.page);
+        // A page that never answers: its limit passes once the request is at the server.
+        server.onRequest = [&] {
+            if (c.page.hang)
+                ticks.now += 1501;
+        };
 
         const bool ok = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue);
+        server.onRequest = nullptr;
         EXPECT_EQ(ok, c.result);
         EXPECT_EQ(storedDraws(), c.stored);
         if (c.pass) {
@@ -375,6 +385,8 @@ TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
     EXPECT_FALSE(reader.OpenURLDone);
     EXPECT_EQ(reader.OpenURLTicks, 0);
 
+    // From here the page comes: the ticks are long enough that only its coming ends the wait.
+    reader.setTickInterval(1000);
     server.serve({200, "text/html; charset=utf-8", QByteArray("  <p>广东11选5</p>  ")});
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
     EXPECT_LT(reader.lastWaitTicks(), 51);
