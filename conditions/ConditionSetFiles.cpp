@@ -201,10 +201,9 @@ QString whyLogBeside(const QString &path)
 // a full disk) has the user's words, anything else the words given.
 QString dbErrorText(const DbError &e, const QString &otherwise)
 {
-    if (dynamic_cast<const TransactionLost *>(&e))
-        return e.text();
-    const QString words = DbError::fromSqlite(QString(), e.sqliteCode()).text();
-    return words.isEmpty() ? otherwise : words;
+    // A full disk or a read fault says so in its own words; anything else is
+    // said as what could not be done.
+    return e.isStorageFault() ? e.text() : otherwise;
 }
 
 }  // namespace
