@@ -13,6 +13,7 @@
 #include "shell/AppFonts.h"
 #include "store/Sql.h"
 #include "widgets/TabStrip.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
         w = std::make_unique<SpyWindow>(env.paths());
         ASSERT_TRUE(w->Form_Load());
         // The start-up's activation is over before a quick window opens.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
         QCoreApplication::processEvents();
         w->calls.clear();
         prompter.clear();
@@ -405,12 +406,12 @@ TEST_F(DeferredActions, QuickWindowClosesWhenLeftButNotForItsOwnBoxes)
 {
     w->show();
     QPointer<QuickSetupWindow> q = openQuick();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q, kWaitGuardMs));
     // Its own message box takes the activation: the window stays.
     prompter.onMessage = [&](const PromptRecord &) {
         QDialog box(q);
         box.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box, kWaitGuardMs));
         QCoreApplication::processEvents();
     };
     q->cmmHow_Click();
@@ -425,10 +426,10 @@ TEST_F(DeferredActions, QuickWindowClosesWhenLeftButNotForItsOwnBoxes)
     // unsubmitted edit with it; the code one of its buttons left is performed.
     prompter.onMessage = nullptr;
     q->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q, kWaitGuardMs));
     q->Text_quzifanwei(0)->setText(QStringLiteral("[1]"));
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(q.isNull());
@@ -440,7 +441,7 @@ TEST_F(DeferredActions, TheTopButtonClickedFromTheQuickWindowOpensAFreshOneThatS
 {
     w->show();
     QPointer<QuickSetupWindow> old = openQuick();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(old));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(old, kWaitGuardMs));
     // The click on "过滤条件快速设置" first activates the main window, then runs the button.
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w.get(), &activate);

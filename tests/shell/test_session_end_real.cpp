@@ -27,8 +27,9 @@
 
 namespace {
 
-// Long enough for a loaded machine; a run that waits on a box never ends.
-constexpr int kEndWaitMs = 60000;
+// A guard, far beyond what any load makes of a run that ends: a run that
+// waits on a box never ends.
+constexpr int kEndWaitMs = 180000;
 
 QString sessionDriver() { return QCoreApplication::applicationDirPath() + QStringLiteral("/session_end_driver"); }
 

@@ -3,6 +3,7 @@
 // and anything but a finished import leaves the history exactly as it was. A
 // clear that fails (a full disk) says so.
 #include "FullDisk.h"
+#include "OpenFiles.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -17,7 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -279,25 +279,6 @@ struct SessionEndAt : EventPump {
     }
     void pumpNow() override { pump(); }
 };
-
-// Whether the process has file open, read past its start.
-bool readingFile(const QString &file)
-{
-    const QString want = QFileInfo(file).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() != want)
-            continue;
-        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
-        if (!info.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = info.readAll();
-        const int at = text.indexOf("pos:");
-        if (at >= 0 && text.mid(at + 4, text.indexOf('\n', at) - at - 4).trimmed().toLongLong() > 0)
-            return true;
-    }
-    return false;
-}
 
 TEST_F(ClearAndImport, AStopMidImportKeepsNothingAndSaysSo)
 {
