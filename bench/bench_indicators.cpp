@@ -14,6 +14,7 @@
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/IssueQueries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +27,20 @@
 
 namespace {
 
+// The pass over every stored draw, as a download over the whole history runs it.
+void wholeHistoryPass(HistoryIndicatorPass &pass)
+{
+    const IssueQueries q;
+    pass.calc_HistoryZhiBiao(q.getFirstQiHao(), q.getMaxQiHao(), false);
+}
+void wholeHistoryPass(HistoryIndicatorPass &&pass) { wholeHistoryPass(pass); }
+
 // A working database holding count synthetic draws with their indicators.
 struct History : BenchHistory {
     explicit History(std::size_t count) : BenchHistory(count)
     {
         // The first write grows every row; time only rewrites.
-        HistoryIndicatorPass().calcWholeHistory(false);
+        wholeHistoryPass(HistoryIndicatorPass());
     }
 };
 
@@ -84,7 +93,7 @@ void BM_WholeHistoryPassVsBare(benchmark::State &state)
     historyOf(std::size_t(state.range(0)));
     HistoryIndicatorPass pass;
     const StoredRows values(("SELECT " + columnList("") + " FROM 历史记录 ORDER BY 期号").c_str());
-    auto work = [&pass] { pass.calcWholeHistory(false); };
+    auto work = [&pass] { wholeHistoryPass(pass); };
     auto bare = [&values] { bareWholeHistoryPass(values); };
     // From rows whose values are gone, both leave the same rows.
     const std::string clear = "UPDATE 历史记录 SET " + columnList("=NULL");

@@ -13,6 +13,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppState.h"
 #include "widgets/Controls.h"
+#include "WholePass.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -84,7 +85,7 @@ protected:
             TestEnv::insertDraw(26010001 + i, pool[0], pool[1], pool[2], pool[3], pool[4]);
         }
         t.commit();
-        HistoryIndicatorPass().calcWholeHistory(false);
+        passOverWholeHistory();
     }
 
     bool draw(const QString &caption)

@@ -1,6 +1,7 @@
 // A disk that fills up during an import or a download: SQLite rolls the batch
 // back by itself, and the message must say what is stored. Nothing of the
 // batch may stay, and no draw may be left without its indicators.
+#include "DrawImport.h"
 #include "FixtureServer.h"
 #include "FullDisk.h"
 #include "PassServices.h"
@@ -139,7 +140,8 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
         SCOPED_TRACE(c.what);
         startCase();
         c.arrange();
-        HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+        HistoryTextFiles files(env.paths(), services, view, progress);
+        importDrawFile(files, file, true);
         Seams::setEvents(nullptr);
         disk.free();
 
@@ -150,7 +152,8 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     // With room on the disk the same file is imported whole.
     ask.clear();
     services = FillingPassServices();
-    HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+    HistoryTextFiles files(env.paths(), services, view, progress);
+    importDrawFile(files, file, true);
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!共导入 3000 期开奖数据。")});
     EXPECT_EQ(storedIssues().size(), 3001);
     EXPECT_EQ(drawsWithoutIndicators(), 0);
