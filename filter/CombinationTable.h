@@ -80,19 +80,13 @@ constexpr int kCountStepRows = 16384;
 int countInSteps(const QSqlDatabase &db, std::optional<qint32> issue, int stepRows);
 // Whether the issue has a row (without counting them).
 bool hasIssue(const QSqlDatabase &db, qint32 issue);
-// Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
-// those with 过滤标记 >= 0 (a Null mark is no candidate). seqsExact, when
-// given, tells whether every 序号 is a Null or a 32-bit whole number, that is
-// whether seq holds it exactly.
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
-
-// The same a slice at a time, in SQLite's own order of 序号 (a Null first)
-// and then ID: each slice seeks from where the last one ended in the index
-// of 期号 and 序号, so a list of millions is read with the events let through
-// in between, and nothing is sorted afterwards.
+// The rows of the issue a slice at a time, in SQLite's own order of 序号 (a
+// Null first) and then ID: each slice seeks from where the last one ended in
+// the index of 期号 and 序号, so a list of millions is read with the events
+// let through in between, and nothing is sorted afterwards.
 class IssueReader {
 public:
-    IssueReader(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+    IssueReader(const QSqlDatabase &db, qint32 issue);
     ~IssueReader();
     IssueReader(const IssueReader &) = delete;
     IssueReader &operator=(const IssueReader &) = delete;
@@ -109,16 +103,15 @@ private:
 };
 constexpr int kReadSliceRows = 4096;
 
-// The outcome of rows (the issue's rows as readIssue or IssueReader read
-// them, with candidatesOnly as they were read) written back a slice at a
-// time in ID order: the 序号 and marks of the rows whose stored values
-// change, the removed rows and any other row read still marked as failed
-// deleted a stretch of neighbours at a time, and after a candidates-only
-// read the unread rows marked as failed. A row that does not change costs
-// no write. The caller holds the transaction around the slices.
+// The outcome of rows (every row of the issue, as IssueReader read them)
+// written back a slice at a time in ID order: the 序号 and marks of the rows
+// whose stored values change, the removed rows and any other row still
+// marked as failed deleted a stretch of neighbours at a time. A row that
+// does not change costs no write. The caller holds the transaction around
+// the slices.
 class OutcomeWriter {
 public:
-    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
     ~OutcomeWriter();
     OutcomeWriter(const OutcomeWriter &) = delete;
     OutcomeWriter &operator=(const OutcomeWriter &) = delete;
@@ -142,7 +135,6 @@ private:
     QSqlDatabase m_db;
     qint32 m_issue;
     const std::vector<BetRow> &m_rows;
-    bool m_candidatesOnly;
     // Indexes of the rows in ID order; empty when the rows lie in it.
     std::vector<quint32> m_order;
     std::unique_ptr<Statements> m_st;
@@ -157,9 +149,6 @@ private:
 };
 constexpr int kWriteSliceRows = 4096;
 
-// Writes the outcome of rows in one go, in the caller's transaction when
-// there is one, else in one of its own.
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
 // Rows of every other issue (a Null 期号 is another issue too), counted in
 // the index of 期号: the rows of the issue itself are not visited.
 int countOtherIssues(const QSqlDatabase &db, qint32 issue);

@@ -15,7 +15,7 @@ const QString &kGap = OperationLog::kGap;
 // --- Positions ----------------------------------------------------------------------
 int FilterRun::GuoLu_DingWei(qint32 issue)
 {
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         // errors[p][n]: number n is not allowed at position p (only positions in use).
         std::array<std::array<int, 12>, 5> errors{};
         int used = 0;
@@ -60,7 +60,7 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
 
 int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 {
-    return withSession(issue, false, Reads::HistoryMatch, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         const QString t0 = m_log.text();
         const HistoryMatchSettings settings = s.conditions.historyMatch();
         if (settings.inUse != 1)
@@ -97,23 +97,15 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 
 int FilterRun::runShuoSui(int type, qint32 issue)
 {
-    return withSession(issue, false, Reads::Nothing, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         const QString t0 = m_log.text();
         // 保六型, 保七型 and types from elsewhere reduce nothing and log as 保五型.
         const int k = type == 3 || type == 4 ? type : 5;
         const QString caption = k == 3 ? QStringLiteral("保三型") : k == 4 ? QStringLiteral("保四型") : QStringLiteral("保五型");
         const QString finalPrefix = QLatin1Char('[') + caption + QStringLiteral("]缩水后余：");
 
-        std::vector<BetRow *> rows = s.candidates();
-        // In a run every score is 0 (the preparation reset it): the rows are
-        // in this order already, and a long list is not sorted again.
-        const auto before = [](const BetRow *a, const BetRow *b) {
-            if (a->score != b->score)
-                return a->score < b->score;
-            return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
-        };
-        if (k != 5 && !std::is_sorted(rows.begin(), rows.end(), before))
-            std::stable_sort(rows.begin(), rows.end(), before);
+        // In 序号 order: the run's preparation set every score to 0.
+        const std::vector<BetRow *> rows = s.candidates();
         if (k == 5 || rows.empty()) {
             m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(k == 5 ? qint64(rows.size()) : 0) +
                           QStringLiteral(" 注"));

@@ -59,28 +59,11 @@ void FilterRun::showError(const QString &text) { Seams::prompter().message(text)
 
 // --- Sessions -----------------------------------------------------------------
 
-FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows, Reads reads) const
+int FilterRun::withSession(qint32 issue, const std::function<int(Session &)> &work)
 {
-    Session s;
-    s.issue = issue;
-    if (reads == Reads::Everything)
-        s.conditions = store().snapshot();
-    else if (reads == Reads::HistoryMatch)
-        s.conditions = ConditionSnapshot({}, {}, {}, store().readHistoryMatch());
-    s.candidatesOnly = !allRows;
-    s.rows = CombinationTable::readIssue(db(), issue, s.candidatesOnly);
-    return s;
-}
-
-int FilterRun::withSession(qint32 issue, bool allRows, Reads reads, const std::function<int(Session &)> &work)
-{
-    if (m_run && m_run->issue == issue)
-        return work(*m_run);
-    Session s = openSession(issue, allRows, reads);
-    const int result = work(s);
-    if (s.changed())
-        CombinationTable::writeBack(db(), issue, s.rows, s.candidatesOnly);
-    return result;
+    Q_ASSERT(m_run && m_run->issue == issue);
+    (void)issue;
+    return work(*m_run);
 }
 
 // --- The run ------------------------------------------------------------------
@@ -99,35 +82,6 @@ QString readingEntry(const QString &log, qint32 issue)
     return (log.size() > 30 ? QString() : log) + kGap + entry;
 }
 }  // namespace
-
-bool FilterRun::prepareRiZhi(qint32 issue)
-{
-    if (m_run && m_run->issue == issue && m_run->inRun && !m_run->loaded)
-        return readRun(*m_run);
-    return withSession(issue, true, Reads::Nothing, [&](Session &s) {
-        if (s.rows.empty()) {
-            if (issue > 0)
-                m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
-            m_log.moveCaretToEnd();
-            return 0;
-        }
-        {
-            BusyScope busy(m_busy, int(s.rows.size()));
-            m_log.setText(readingEntry(m_log.text(), issue));
-            for (BetRow &r : s.rows) {
-                r.resetMarks();
-                r.judged = 0;
-                if (m_state.UserStop)
-                    break;
-            }
-            m_busy.setValue(m_busy.maximum());
-        }
-        if (!m_state.UserStop)
-            m_log.append(QStringLiteral("过滤缩水之前共：") + toFullWidthDigits(qint64(s.rows.size())) + QStringLiteral("注．"));
-        m_log.moveCaretToEnd();
-        return m_state.UserStop ? 0 : 1;
-    }) != 0;
-}
 
 bool FilterRun::readRun(Session &s)
 {
@@ -153,7 +107,7 @@ bool FilterRun::readRun(Session &s)
     if (!m_state.UserStop) {
         BusyScope reading(m_busy, count);
         s.rows.reserve(size_t(count));
-        CombinationTable::IssueReader reader(db(), issue, false);
+        CombinationTable::IssueReader reader(db(), issue);
         for (;;) {
             const size_t from = s.rows.size();
             const bool more = reader.readSome(s.rows, CombinationTable::kReadSliceRows);
@@ -205,8 +159,7 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
         m_run = std::make_unique<Session>();
         m_run->issue = issue;
         m_run->conditions = store().snapshot();
-        m_run->inRun = true;
-        if (prepareRiZhi(issue)) {
+        if (readRun(*m_run)) {
             runSteps(issue);
             finishRun(issue);
         }
@@ -288,7 +241,7 @@ void FilterRun::finishRun(qint32 issue)
     const bool stoppedInSteps = m_state.UserStop;
     const int before = int(m_run->rows.size());
     const int otherRows = m_run->otherRows;
-    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows, m_run->candidatesOnly);
+    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows);
     const int left = writer.rowsLeft();
     // After a stop the run ends at once: what the steps did so far is
     // written when that is quick, else the list stays as it was. Either way
@@ -350,15 +303,6 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 
 // --- Tolerance ----------------------------------------------------------------
 
-int FilterRun::usedConditionCount(const ConditionSnapshot &conditions)
-{
-    int count = 0;
-    for (const auto &[condition, use] : conditions.use())
-        if (use == 1 && isCountedCondition(condition))
-            ++count;
-    return count;
-}
-
 int FilterRun::getUsedTiaoJianCount() const
 {
     QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 WHERE 使用情况=1"));
@@ -370,17 +314,14 @@ int FilterRun::getUsedTiaoJianCount() const
 
 void FilterRun::GuoLu_RongCuo(qint32 issue, int tolerance)
 {
-    withSession(issue, false, Reads::Everything, [&](Session &s) {
-        const int needed = usedConditionCount(s.conditions) - tolerance;
+    withSession(issue, [&](Session &s) {
         int kept = 0;
         for (BetRow &r : s.rows) {
             if (r.removed || r.mark < 0)
                 continue;
-            // In a run every row is held only to the steps that judged it, so
-            // the steps a stop skipped count against nobody; without a stop
-            // every row was judged by every counted condition in use.
-            const bool keep = s.inRun ? r.judged - r.mark <= tolerance : r.mark >= needed;
-            if (keep) {
+            // Every row is held only to the steps that judged it, so the
+            // steps a stop skipped count against nobody.
+            if (r.judged - r.mark <= tolerance) {
                 ++kept;
             } else {
                 r.mark = -1;

@@ -331,14 +331,6 @@ bool MainWindow::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void MainWindow::Form_Activate()
-{
-    if (m_inActivate || m_unloaded || m_state.SessionEnding)
-        return;
-    m_conditions->hideQuickSetupWindow();
-    performPendingAction();
-}
-
 void MainWindow::performPendingAction()
 {
     if (m_inActivate || m_unloaded || m_state.SessionEnding)

@@ -91,7 +91,6 @@ QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') 
 QString AppPaths::archiveSecondMember() const { return m_tempDir + QLatin1Char('/') + secondMemberName(); }
 QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyName()); }
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
-QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLiteral("Temp_fuOrvane.mdb")); }
 QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
 QString AppPaths::settingsDir() const { return inProgramDir(QStringLiteral("pravik")); }
 QString AppPaths::settingsFile() const { return settingsDir() + QStringLiteral("/pravik.conf"); }

@@ -67,7 +67,6 @@ public:
     QString archiveSecondMember() const;   // temp folder + second member's name
     QString databaseBackupFile() const;    // data folder + copy name
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
-    QString dataCompactScratch() const;    // data folder + Temp_fuOrvane.mdb, beside the condition files
     QString templateFile() const;          // data folder + TJmode.tjmod
     QString settingsDir() const;           // data folder + pravik (the settings' folder)
     QString settingsFile() const;          // data folder + pravik/pravik.conf (the outside addresses)

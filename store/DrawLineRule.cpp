@@ -15,16 +15,6 @@ const QString &DrawLineRule::lineTail()
     return tail;
 }
 
-QString DrawLineRule::keepDigits(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (isAsciiDigit(c))
-            out.append(c);
-    return out;
-}
-
 bool DrawLineRule::isDrawLine(const QString &line)
 {
     return line.size() > 30 && TextHelpers::allCharsIn(line.right(25), lineTail());
@@ -228,63 +218,4 @@ std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool
     if (count != 5)
         return std::nullopt;
     return numbers;
-}
-
-QString DrawLineRule::toDigitTokens(const QString &text)
-{
-    static const QString kept = QStringLiteral("0123456789/");
-    QString out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (QChar c : text) {
-        if (kept.contains(c)) {
-            out.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            out.append(QLatin1Char('#'));
-            inRun = true;
-        }
-    }
-    return out;
-}
-
-std::optional<DigitRecord> DrawLineRule::parseDigitRecord(qint32 issue, const QString &text)
-{
-    // Positions as 1-based text positions: p is where "#" + issue starts.
-    const qsizetype found = text.indexOf(QLatin1Char('#') + QString::number(issue));
-    if (found < 0)
-        return std::nullopt;
-    const qsizetype p = found + 1;
-    const QString dateText = text.mid(p + 8 - 1, 10);
-    DigitRecord r;
-    for (const char *format : {"yyyy/MM/dd", "yyyy-MM-dd", "yyyy/M/d", "yyyy-M-d"}) {
-        r.date = QDate::fromString(dateText.trimmed(), QLatin1String(format));
-        if (r.date.isValid())
-            break;
-    }
-    if (!r.date.isValid())
-        return std::nullopt;
-    for (int k = 0; k < 5; ++k)
-        r.numbers[size_t(k)] = int(leadingNumber(text.mid(p + 19 + 3 * k - 1, 2)) % 12);
-    return r;
-}
-
-int DrawLineRule::findQiHaoInChartLine(const QString &line)
-{
-    const QString lower = line.toLower();
-    const qsizetype marker = lower.indexOf(QLatin1String("chart-bg-qh"));
-    if (marker < 0)
-        return 8;
-    const qsizetype gt = lower.indexOf(QLatin1Char('>'), marker);
-    if (gt < 0)
-        return 8;
-    const QString rest = lower.mid(gt + 1);
-    const qsizetype lt = rest.indexOf(QLatin1Char('<'));
-    // "<" at position 7 to 11 of the rest: a cell text of 6 to 10 characters.
-    if (lt < 6 || lt > 10)
-        return 8;
-    const QString cell = rest.left(lt);
-    if (!std::all_of(cell.begin(), cell.end(), isAsciiDigit))
-        return 8;
-    return int(cell.size());
 }

@@ -17,11 +17,6 @@ struct Draw {
     std::array<int, 5> numbers{};
 };
 
-struct DigitRecord {
-    QDate date;
-    std::array<int, 5> numbers{};
-};
-
 class DrawLineRule {
 public:
     // The largest issue a draw may carry: the coming issue, one more, must
@@ -32,8 +27,6 @@ public:
     // The characters the last 25 characters of a draw line are made of (a date and time).
     static const QString &lineTail();
 
-    // "0".."9" of text, in order; everything else (full-width digits too) dropped.
-    static QString keepDigits(const QString &text);
     // Longer than 30 characters and its last 25 characters all from lineTail().
     static bool isDrawLine(const QString &line);
     // The draw of a line in the results sites' own layout: a draw line whose
@@ -63,13 +56,6 @@ public:
     // Every other line of a page gives nothing.
     static std::optional<Draw> parseResultsLine(const QString &line);
 
-    // Keeps every character of "0123456789/" and turns every run of other
-    // characters into one "#".
-    static QString toDigitTokens(const QString &text);
-    // The date and numbers that follow "#" + issue in a digit-token text.
-    static std::optional<DigitRecord> parseDigitRecord(qint32 issue, const QString &text);
-    // The issue length of a chart line ("chart-bg-qh" cell of 6 to 10 digits), else 8.
-    static int findQiHaoInChartLine(const QString &line);
 
     // The five numbers marked in flags (index 1..11), ascending; nothing
     // unless exactly five are marked.

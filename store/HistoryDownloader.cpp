@@ -11,7 +11,6 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
-#include "store/UrlPageText.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -366,70 +365,4 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     if (stopped && showMessages && !m_quietStop && !m_services.isSessionEnding())
         ask.message(stoppedText(), PromptIcon::Information);
     return result;
-}
-
-QString HistoryDownloader::getWebDigitText(const QString &url)
-{
-    if (!m_urlText)
-        m_urlText = new UrlPageText(m_fetcher, this);
-    return DrawLineRule::toDigitTokens(m_urlText->openURL_getText(url, true));
-}
-
-int HistoryDownloader::loadSiteList(const QString &text)
-{
-    QString source = text;
-    if (source.isEmpty()) {
-        if (m_siteListLoaded)
-            return 0;
-        // Without a chart site set there is nothing to read.
-        const QString chartPage = m_sites.chartPageURL();
-        if (!chartPage.isEmpty() && capturePage(chartPage))
-            source = m_pageHtml;
-    }
-    m_siteList.clear();
-    const QString part = source.mid(2000 - 1, 3000);
-    const QStringList lines = part.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (const QString &line : lines) {
-        if (m_siteList.size() >= 25)
-            break;
-        const qsizetype at = line.toLower().indexOf(QLatin1String("siteid="));
-        if (at < 0)
-            continue;
-        QString rest = line.mid(at + 7);
-        rest.remove(QStringLiteral("11选5</a>"));
-        rest.remove(QStringLiteral("</dd>"));
-        rest.remove(QLatin1Char(' '));
-        rest.replace(QLatin1Char('"'), QLatin1Char('&'));
-        rest.remove(QLatin1Char('>'));
-        const qint64 number = DrawLineRule::leadingNumber(rest);
-        const qsizetype amp = rest.indexOf(QLatin1Char('&'));
-        m_siteList.append({int(number), amp < 0 ? QString() : rest.mid(amp + 1, 2)});
-    }
-    m_siteListLoaded = true;
-    return int(m_siteList.size());
-}
-
-QString HistoryDownloader::getDayPageURL(const QDate &date, const QString &pageUrl)
-{
-    if (!capturePage(pageUrl))
-        return QString();
-    const QString html = m_pageHtml.toLower();
-    const qsizetype choose = html.indexOf(QStringLiteral("选择期号"));
-    if (choose < 0)
-        return QString();
-    const qsizetype select = html.indexOf(QLatin1String("/select"), choose);
-    if (select < 0)
-        return QString();
-    const QString stretch = html.mid(choose, select - choose);
-    const qsizetype at = stretch.indexOf(date.toString(QStringLiteral("yyyy-MM-dd")));
-    if (at < 0)
-        return QString();
-    const qsizetype from = std::max<qsizetype>(0, at - 15);
-    const qsizetype slash = stretch.indexOf(QLatin1Char('/'), from);
-    if (slash < 0)
-        return QString();
-    const qsizetype dot = stretch.indexOf(QLatin1Char('.'), slash + 1);
-    if (dot < 0)
-        return QString();
-    return m_sites.dayPageURL(stretch.mid(slash + 1, dot - slash - 1));
 }

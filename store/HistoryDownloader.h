@@ -31,7 +31,6 @@
 
 class HistoryView;
 class MainServices;
-class UrlPageText;
 
 class HistoryDownloader : public QObject {
     Q_OBJECT
@@ -69,11 +68,6 @@ public:
     void TimerXZ_Timer();
     bool bannerRunning() const { return m_timerXZ.isActive(); }
 
-    // Page readers of the results sites that no control calls.
-    QString getWebDigitText(const QString &url);
-    int loadSiteList(const QString &text);
-    QString getDayPageURL(const QDate &date, const QString &pageUrl);
-    const QList<QPair<int, QString>> &siteList() const { return m_siteList; }
 
 private:
     // Loads address into m_pageHtml and its text into m_pageText; false when
@@ -90,7 +84,6 @@ private:
     ResultsSites m_sites;
     MainServices &m_services;
     HistoryView &m_view;
-    UrlPageText *m_urlText = nullptr;
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
@@ -106,6 +99,4 @@ private:
     QString m_failureText;
     QString m_pageText;
     QString m_pageHtml;
-    QList<QPair<int, QString>> m_siteList;
-    bool m_siteListLoaded = false;
 };

@@ -166,15 +166,6 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
     return checked;
 }
 
-void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages, bool clearFirst)
-{
-    m_importLines = 0;
-    m_importStored = 0;
-    m_importStopped = false;
-    if (const auto checked = checkHistoryText(path, showMessages))
-        importHistoryText(*checked, showMessages, clearFirst);
-}
-
 void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessages, bool clearFirst)
 {
     m_importLines = 0;

@@ -64,8 +64,6 @@ public:
     // says so, unless the session is ending, when nothing is said. A finished
     // import says how many draws it stored.
     void importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);
-    // Both in one: the check, then the import of a file that passed it.
-    void importHistoryText(const QString &path, bool showMessages, bool clearFirst = false);
 
     // The note on lines whose issue is too large to be stored (their coming
     // issue would not be a 32-bit number).

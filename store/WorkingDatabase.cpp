@@ -386,11 +386,6 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
     return false;
 }
 
-bool WorkingDatabase::compactDataFile(const QString &path)
-{
-    return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
-}
-
 QString WorkingDatabase::lockLimitSettingsFile() const
 {
     // A file of its own beside pravik.conf: that one is the user's to edit,

@@ -80,9 +80,6 @@ public:
     // the destructor too.
     void removeReplacedArchives() { m_replaced = {}; }
 
-    // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
-    bool compactDataFile(const QString &path);
-
     // The engine lock limit has no meaning for SQLite; the value is kept in the
     // program's settings, written only when it changes, as every file of the
     // program is written: a link there, or anything that is no regular file

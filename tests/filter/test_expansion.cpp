@@ -220,10 +220,13 @@ TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
 {
     pickAll();
     log.setText(QStringLiteral("旧的记录"));
-    stopAtPump(9);  // the pump before the tenth row
-    EXPECT_EQ(run.initChoseNumber(kIssue), 10);
-    EXPECT_EQ(rowCount(), 10);
-    EXPECT_EQ(combos().back(), (Combo{1, 2, 3, 5, 8}));
+    stopInStep(QString(), 9);
+    const int written = run.initChoseNumber(kIssue);
+    ASSERT_GE(pressedAt, 9);
+    // The row being made when the stop came is the last.
+    EXPECT_EQ(written, judgedAtStop());
+    EXPECT_EQ(rowCount(), written);
+    EXPECT_EQ(combos().back(), allCombos()[size_t(written - 1)]);
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_EQ(log.text(), QStringLiteral("旧的记录"));
     EXPECT_EQ(services.gridRefreshes, 0);

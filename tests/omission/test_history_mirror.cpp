@@ -10,6 +10,7 @@
 #include "omission/OmissionAnalysis.h"
 #include "store/HistoryStore.h"
 #include "store/LongWrite.h"
+#include "WholePass.h"
 
 #include <QDate>
 
@@ -137,7 +138,7 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
                      draws.push_back({issue, randomNumbers(rng)});
                  Transaction t(Sql::mainDb());
                  HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3));
-                 HistoryIndicatorPass().calcWholeHistory(false);
+                 passOverWholeHistory();
                  t.commit();
              }},
             {"another writer's marks in 遗漏数据",
@@ -242,7 +243,7 @@ TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const qint64 read = mirror.rowsRead();
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
     mirror.update();
     EXPECT_EQ(mirror.rowsRead(), read);
     HistoryStore().saveHistoryRecord(issueAt(500), QDate(2026, 1, 2), {1, 2, 3, 4, 5});

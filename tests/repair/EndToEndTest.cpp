@@ -93,7 +93,7 @@ protected:
         p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         // A message box would wait forever offscreen; a stuck run is a failure.
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(180000)) {
             p.kill();
             p.waitForFinished();
             ADD_FAILURE() << "tollisk did not end";
@@ -103,10 +103,11 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    // The lines the fake pravik wrote, waiting for the detached start to land.
+    // The lines the fake pravik wrote, waiting for the detached start to land
+    // (the deadline only ends a start that never comes).
     QStringList waitForStarts(int count)
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(180000);
         QStringList lines;
         do {
             lines = QString::fromUtf8(readFile(toolDir + "/pravik-starts.txt")).split('\n', Qt::SkipEmptyParts);

@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "SpyWindow.h"
 #include "TestEnv.h"
+#include "Activation.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +350,7 @@ TEST_F(Started, ActionCodesOfTheSmallWindows)
         w->conditionsPage()->TabStrip_TiaoJian()->setSelectedQuietly(1);
         w->calls.clear();
         w->state().DialogActionCode = k.code;
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, k.code > 0 ? 0 : k.code) << k.code;
         if (k.conditionTab) {
             EXPECT_EQ(w->TabStrip_Top()->selectedIndex(), 2) << k.code;

@@ -7,6 +7,7 @@
 #include "widgets/WidgetPrompter.h"
 
 #include "ScriptedPrompter.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
     // and been heard.
     static void waitForOpeners()
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(kWaitGuardMs);
         // An opener goes once it has ended and been heard.
         auto running = [] { return WidgetPrompter::openersAlive() > 0; };
         while (running() && !deadline.hasExpired())

@@ -13,6 +13,7 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/UrlPageText.h"
+#include "WholePass.h"
 
 #include <QFile>
 #include <QTest>
@@ -255,7 +256,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
     // Fifteen draws after the downloaded ones, computed before the download.
     for (int i = 0; i < 15; ++i)
         TestEnv::insertDraw(170806010 + i, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7);
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
 
     HistoryDownloader passDownloader{fetcher, ResultsSites(env.paths().settingsFile()), passServices, view};
     passDownloader.setPageTimeoutMs(1500);
@@ -266,7 +267,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
 
     const QStringList afterDownload = indicatorRows();
     ASSERT_EQ(afterDownload.size(), 18);
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
     EXPECT_EQ(afterDownload, indicatorRows());
 }
 

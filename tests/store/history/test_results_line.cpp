@@ -128,39 +128,10 @@ TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
     }
 }
 
-TEST(ResultsLine, KeepDigitsAndDrawLineTest)
+TEST(ResultsLine, DrawLineTest)
 {
-    EXPECT_EQ(DrawLineRule::keepDigits(QStringLiteral("a1２b3 -4")), QStringLiteral("134"));
     EXPECT_TRUE(DrawLineRule::isDrawLine(QStringLiteral("xxxxxxxxxx 01 02 03 2017-08-06 09:10:00")));
     EXPECT_FALSE(DrawLineRule::isDrawLine(QStringLiteral("2017-08-06 09:10:00")));
-}
-
-TEST(ResultsLine, DigitTokensAndChartLines)
-{
-    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("期号17080601 开奖2017/08/06")),
-              QStringLiteral("#17080601#2017/08/06"));
-    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("12")), QStringLiteral("12"));
-
-    struct Chart {
-        const char *line;
-        int length;
-    } charts[] = {
-        {"<td class=\"Chart-bg-qh\">170806001</td>", 9},
-        {"<td class=\"chart-bg-qh\">170806</td>", 6},
-        {"<td class=\"chart-bg-qh\">17080</td>", 8},
-        {"<td class=\"chart-bg-qh\">17080600012</td>", 8},
-        {"<td class=\"chart-bg-qh\">1708a601</td>", 8},
-        {"<td>no marker</td>", 8},
-    };
-    for (const Chart &c : charts)
-        EXPECT_EQ(DrawLineRule::findQiHaoInChartLine(QString::fromUtf8(c.line)), c.length) << c.line;
-
-    // The record reader counts from the "#" before a six-digit issue.
-    const auto r = DrawLineRule::parseDigitRecord(170806, QStringLiteral("x#170806#2017/08/06#01#03#05#07#12#"));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->date, QDate(2017, 8, 6));
-    EXPECT_EQ(r->numbers, (std::array<int, 5>{1, 3, 5, 7, 0}));
-    EXPECT_FALSE(DrawLineRule::parseDigitRecord(17080602, QStringLiteral("#17080601#2017/08/06#01")).has_value());
 }
 
 }  // namespace
