@@ -4,16 +4,20 @@
 # tools/sanitize.sh configures such a build in a folder of its own and runs
 # the tests in it.
 #
-# Every program of such a build carries its sanitizer settings: the
-# suppressions in tools/sanitizers/ and a report folder,
-# <build>/sanitizer-reports, where each process that finds a fault writes
-# its report (a file per process, named after the sanitizer and the process
-# id). So the programs the tests start, whose output a test may swallow,
-# report as well as the tests themselves, whatever environment they get.
-# Every report also fails its process: a test whose process or whose
-# started program found one fails. ASAN_OPTIONS, UBSAN_OPTIONS,
-# LSAN_OPTIONS or TSAN_OPTIONS set in the environment override these
-# settings (log_path=stderr shows a report on the terminal).
+# Every program of such a build carries its sanitizer settings, whatever
+# environment it is started in: the suppressions in tools/sanitizers/ and a
+# report folder, <build>/sanitizer-reports, where each process that finds a
+# memory fault, a leak or a race writes its report (a file per process,
+# named after the sanitizer and the process id), so the programs the tests
+# start, whose output a test may swallow, report as well as the tests
+# themselves. The paths stand in quotes, so a folder name with a blank or a
+# colon stays whole. UndefinedBehaviorSanitizer beside AddressSanitizer
+# (GCC's runtimes) writes to the standard error whatever it is told: its
+# report stands in the output of the test that met it. Every report fails
+# its process too, so a test whose process, or whose started program, found
+# one fails. ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS or TSAN_OPTIONS set
+# in the environment override these settings (log_path=stderr shows a
+# report on the terminal).
 
 set(PRAVIK_SANITIZE "" CACHE STRING
     "Build under sanitizers: address (AddressSanitizer and UndefinedBehaviorSanitizer) or thread (ThreadSanitizer); empty for none")
@@ -27,10 +31,10 @@ if(PRAVIK_SANITIZE STREQUAL "address")
     set(_reports ${PRAVIK_SANITIZER_REPORTS})
     set(_supp ${PRAVIK_SANITIZER_DIR})
     # halt_on_error makes an undefined behaviour end its process as a
-    # memory fault does, so the test sees it.
-    set(PRAVIK_ASAN_OPTIONS "log_path=${_reports}/asan:detect_stack_use_after_return=1:strict_init_order=1")
-    set(PRAVIK_LSAN_OPTIONS "suppressions=${_supp}/lsan.supp:print_suppressions=0")
-    set(PRAVIK_UBSAN_OPTIONS "log_path=${_reports}/ubsan:halt_on_error=1:print_stacktrace=1:suppressions=${_supp}/ubsan.supp")
+    # memory fault does, so the test fails.
+    set(PRAVIK_ASAN_OPTIONS "log_path='${_reports}/asan':detect_stack_use_after_return=1:strict_init_order=1")
+    set(PRAVIK_LSAN_OPTIONS "suppressions='${_supp}/lsan.supp':print_suppressions=0")
+    set(PRAVIK_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions='${_supp}/ubsan.supp'")
     set(PRAVIK_TSAN_OPTIONS "")
 elseif(PRAVIK_SANITIZE STREQUAL "thread")
     set(_pravik_sanitize_flags -fsanitize=thread)
@@ -39,7 +43,7 @@ elseif(PRAVIK_SANITIZE STREQUAL "thread")
     set(PRAVIK_UBSAN_OPTIONS "")
     # A race does not end its process at once (the whole run is reported),
     # but the process then exits with a failure.
-    set(PRAVIK_TSAN_OPTIONS "log_path=${PRAVIK_SANITIZER_REPORTS}/tsan:suppressions=${PRAVIK_SANITIZER_DIR}/tsan.supp:second_deadlock_stack=1")
+    set(PRAVIK_TSAN_OPTIONS "log_path='${PRAVIK_SANITIZER_REPORTS}/tsan':suppressions='${PRAVIK_SANITIZER_DIR}/tsan.supp':second_deadlock_stack=1")
 elseif(NOT PRAVIK_SANITIZE STREQUAL "")
     message(FATAL_ERROR "PRAVIK_SANITIZE is address, thread or empty, not \"${PRAVIK_SANITIZE}\"")
 endif()
