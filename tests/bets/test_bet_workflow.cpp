@@ -3,6 +3,8 @@
 // expansion, the tolerance, keeping the best, the export and the import.
 #include "BetWorkflowFixture.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 TEST_F(BetWorkflowTest, ReadingAnAnswer)
@@ -350,7 +352,9 @@ TEST_F(BetWorkflowTest, OnlyAnImportThatStoredRowsTellsTheGridTheirNumber)
         m_services.knownRows.clear();
         m_services.refreshes = 0;
         click(4);
-        EXPECT_EQ(m_services.knownRows, c.handedIn);
+        // Element by element: Qt's own == hands memcmp a null pointer for a
+        // list that never held anything.
+        EXPECT_THAT(m_services.knownRows, ::testing::ElementsAreArray(c.handedIn));
         EXPECT_EQ(m_services.refreshes, c.refreshes);
         if (!c.handedIn.isEmpty()) {
             EXPECT_EQ(c.handedIn.last(), count());
