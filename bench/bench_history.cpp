@@ -18,6 +18,7 @@
 #include "BenchRatio.h"
 
 #include "indicators/HistoryIndicatorPass.h"
+#include "indicators/IndicatorPasses.h"
 #include "store/IssueQueries.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/AppPaths.h"
@@ -25,6 +26,7 @@
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
 #include "store/HistoryTableModel.h"
+#include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
 #include "store/HistoryView.h"
 #include "store/MainServices.h"
@@ -47,18 +49,9 @@
 
 namespace {
 
-// Services with the real indicator pass.
+// Services with the real indicator pass, as the main window wires them.
 struct PassServices : MainServices {
-    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
-    {
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
-    }
-    void recomputeAfterChange(qint32 issue) override { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
-    void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
-    void calcImportedHistory(qint32 toIssue, bool showProgress) override
-    {
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
-    }
+    IndicatorPasses passes{[]() -> Progress & { return noProgress(); }, [] { OmissionAnalysis().markScratchColumns(); }};
 };
 
 // Bytes the heap hands out at the moment: it grows with every allocation that
@@ -117,12 +110,14 @@ void BM_ImportDrawFileVsBare(benchmark::State &state)
     PassServices services;
     HistoryView view;
     Progress progress;
-    HistoryTextFiles files(work.paths, services, view, progress);
+    AppState appState;
+    appState.paths = work.paths;
+    HistoryTextFiles files(appState, services.passes, view, progress);
 
     // The history page's import: the check, then the import of the checked file.
     auto ours = [&] {
-        if (const auto checked = files.checkHistoryText(file, false))
-            files.importHistoryText(*checked, false);
+        if (const auto checked = files.checkHistoryText(file, false); checked.file)
+            files.importHistoryText(*checked.file, false);
     };
     // The finished rows, once, for the floor.
     ours();
@@ -184,7 +179,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
     int shownRows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = std::make_unique<HistoryPage>(appState, services);
+        auto page = std::make_unique<HistoryPage>(appState, services, services.passes);
         page->resize(1180, 700);
         page->show();
         page->setupHistoryGrid();  // latest 100, as at start

@@ -27,6 +27,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/HistoryPasses.h"
 #include "omission/ComboStatistics.h"
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
@@ -245,8 +246,8 @@ void BM_IndicatorPass(benchmark::State &state)
     const IssueQueries q;
     const qint32 first = q.getFirstQiHao(), last = q.getMaxQiHao();
     windowVsAlone(state, "whole-history indicator pass over 100,000 draws: window / alone", [] {},
-                  [s, first, last] { s->window->calc_HistoryZhiBiao(first, last, true); },
-                  [first, last] { HistoryIndicatorPass(noServices()).calc_HistoryZhiBiao(first, last, true); });
+                  [s, first, last] { s->window->historyPasses().calc_HistoryZhiBiao(first, last, true); },
+                  [first, last] { HistoryIndicatorPass().calc_HistoryZhiBiao(first, last, true); });
 }
 
 void BM_ComboStatistics(benchmark::State &state)

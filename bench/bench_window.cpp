@@ -31,9 +31,11 @@
 
 #include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "indicators/IndicatorPasses.h"
 #include "omission/OmissionAnalysis.h"
 #include "shell/MainWindow.h"
 #include "store/DrawTextFormat.h"
+#include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
 #include "omission/HistoryMirror.h"
 #include "store/HistoryView.h"
@@ -65,18 +67,11 @@ constexpr std::size_t kLarge = 300000;
 // presses Enter.
 constexpr int kBoxMs = 300;
 
-// The window's services as the import meets them.
-struct ImportServices : MainServices {
-    void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
-    {
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
-    }
-    void markOmissionScratch() override { OmissionAnalysis().markScratchColumns(); }
-    void calcImportedHistory(qint32 toIssue, bool showProgress) override
-    {
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(1, toIssue, showProgress, true);
-    }
-};
+// The history's passes as the import meets them, as the main window wires them.
+IndicatorPasses importPasses()
+{
+    return IndicatorPasses([]() -> Progress & { return noProgress(); }, [] { OmissionAnalysis().markScratchColumns(); });
+}
 
 // A data folder whose archive holds count draws imported from a draw file by
 // the program's import, in single-user mode, as a user's exit after the
@@ -98,12 +93,14 @@ struct DataFolder {
             f.open(QIODevice::WriteOnly);
             f.write(text);
         }
-        ImportServices services;
+        IndicatorPasses passes = importPasses();
         HistoryView view;
         Progress progress;
-        HistoryTextFiles files(paths, services, view, progress);
-        if (const auto checked = files.checkHistoryText(file, false))
-            files.importHistoryText(*checked, false);
+        AppState state;
+        state.paths = paths;
+        HistoryTextFiles files(state, passes, view, progress);
+        if (const auto checked = files.checkHistoryText(file, false); checked.file)
+            files.importHistoryText(*checked.file, false);
         imported = files.lastImportStored() == int(count);
         saveAsLastExit(paths);
     }

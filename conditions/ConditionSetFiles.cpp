@@ -54,7 +54,7 @@ void ConditionSetFiles::say(const QString &text) const
 {
     // During the session's end nobody answers a box, and the exit must go
     // on to pack the run: what went wrong is noted instead.
-    if (m_state.SessionEnding || m_services.isSessionEnding()) {
+    if (m_state.SessionEnding) {
         const QString line = QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "));
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);

@@ -73,7 +73,7 @@ StepInputs FilterRun::prepareInputs(const Session &s, const StepPlan &plan) cons
     }
     case StepPreparation::Window5:
     case StepPreparation::Window10:
-        in.hits = HistoryIndicatorPass(m_services, db())
+        in.hits = HistoryIndicatorPass(noProgress(), noServices(), db())
                       .hitCountsBefore(s.issue, plan.preparation == StepPreparation::Window5 ? 5 : 10);
         break;
     case StepPreparation::TailClasses:

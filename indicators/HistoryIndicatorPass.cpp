@@ -171,8 +171,8 @@ constexpr size_t kDisplayEvery = 256;
 
 }  // namespace
 
-HistoryIndicatorPass::HistoryIndicatorPass(MainServices &services, QSqlDatabase db)
-    : m_services(services), m_db(std::move(db))
+HistoryIndicatorPass::HistoryIndicatorPass(Progress &progress, MainServices &window, QSqlDatabase db)
+    : m_progress(progress), m_window(window), m_db(std::move(db))
 {
 }
 
@@ -206,14 +206,14 @@ HistoryIndicatorPass::Range HistoryIndicatorPass::readRange(qint32 fromIssue, qi
     return r;
 }
 
-bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch,
-                                      bool stoppable)
+Outcome HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch,
+                                         bool stoppable)
 {
     const size_t rows = range.issues.size();
     if (rows == 0)
-        return true;
+        return Outcome::done();
 
-    Progress &progress = m_services.historyProgress();
+    Progress &progress = m_progress;
     if (showProgress)
         progress.start(int(rows));
     // A failed pass changes no row; it should not leave the bar standing either.
@@ -346,7 +346,7 @@ bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
             if (stoppable && progress.stopRequested()) {
                 if (showProgress)
                     progress.finish();
-                return false;
+                return Outcome::stopped();
             }
         }
     }
@@ -357,7 +357,7 @@ bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
 
     if (showProgress)
         progress.finish();
-    return true;
+    return Outcome::done();
 }
 
 void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress,
@@ -366,7 +366,7 @@ void HistoryIndicatorPass::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue,
     writeRange(readRange(fromIssue, toIssue, true), true, showProgress, omissionScratch);
 }
 
-bool HistoryIndicatorPass::calcImportedHistory(qint32 toIssue, bool showProgress)
+Outcome HistoryIndicatorPass::calcImportedHistory(qint32 toIssue, bool showProgress)
 {
     return writeRange(readRange(1, toIssue, true), true, showProgress, true, true);
 }
@@ -395,9 +395,9 @@ void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
     if (rows == 0)
         return;
 
-    const bool tableView = m_services.historyTableViewChosen();
-    Progress &progress = m_services.historyProgress();
-    m_services.setHistoryGridVisible(false);
+    const bool tableView = m_window.historyTableViewChosen();
+    Progress &progress = m_progress;
+    m_window.setHistoryGridVisible(false);
     progress.start(int(rows));
     try {
         const std::array<NumberMask, 4> zones = NumberClasses::loadZones(m_db);
@@ -422,17 +422,17 @@ void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
         // Nothing was changed; do not leave the page without its grid.
         progress.finish();
         if (tableView)
-            m_services.setHistoryGridVisible(true);
+            m_window.setHistoryGridVisible(true);
         throw;
     }
     progress.finish();
 
     if (tableView) {
-        m_services.setFenBuGridVisible(false);
-        m_services.setHistoryGridVisible(true);
-        m_services.setupHistoryGrid();
+        m_window.setFenBuGridVisible(false);
+        m_window.setHistoryGridVisible(true);
+        m_window.setupHistoryGrid();
     } else {
-        m_services.buildHaoMaFenBu(IssueQueries(m_db).getMaxQiHao(), true);
+        m_window.buildHaoMaFenBu(IssueQueries(m_db).getMaxQiHao(), true);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "indicators/DrawIndicators.h"
 #include "store/MainServices.h"
+#include "store/Outcome.h"
+#include "store/Progress.h"
 #include "store/Sql.h"
 
 #include <QSqlDatabase>
@@ -18,7 +20,11 @@
 
 class HistoryIndicatorPass {
 public:
-    explicit HistoryIndicatorPass(MainServices &services = noServices(), QSqlDatabase db = Sql::mainDb());
+    // progress: the history page's progress display (its bar, and the status
+    // text through its setText). window: what the zone recount shows again
+    // once it is done.
+    explicit HistoryIndicatorPass(Progress &progress = noProgress(), MainServices &window = noServices(),
+                                  QSqlDatabase db = Sql::mainDb());
 
     // Writes every indicator column of the draws fromIssue..toIssue, the
     // temperatures included. With omissionScratch, also the scratch columns
@@ -36,9 +42,9 @@ public:
     // The pass after a text import: every draw up to toIssue, with the
     // omission scratch columns. It reads the stop request of the history's
     // progress display (its stop button, the session's end) whenever it lets
-    // events through, and ends at it: false, with nothing of its own kept (the
-    // import's batch, which it joins, is then given up by the import).
-    bool calcImportedHistory(qint32 toIssue, bool showProgress);
+    // events through, and ends at it: Stopped, with nothing of its own kept
+    // (the import's batch, which it joins, is then given up by the import).
+    Outcome calcImportedHistory(qint32 toIssue, bool showProgress);
     // For each number, how many of the window draws before issue hold it. The
     // filter run scores candidate rows of issue with these.
     HitCounts hitCountsBefore(qint32 issue, int window) const;
@@ -64,10 +70,11 @@ private:
         std::vector<DrawNumbers> before;
     };
     Range readRange(qint32 fromIssue, qint32 toIssue, bool withBefore) const;
-    // False when it stopped at a stop request (only a stoppable pass reads it).
-    bool writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch = false,
+    // Stopped when it ended at a stop request (only a stoppable pass reads it).
+    Outcome writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch = false,
                     bool stoppable = false);
 
-    MainServices &m_services;
+    Progress &m_progress;
+    MainServices &m_window;
     QSqlDatabase m_db;
 };

@@ -7,7 +7,7 @@
 #include "charts/ui/DistributionView.h"
 #include "charts/ui/StatisticsFrame.h"
 #include "conditions/ui/ConditionsPage.h"
-#include "indicators/HistoryIndicatorPass.h"
+#include "indicators/IndicatorPasses.h"
 #include "omission/OmissionAnalysis.h"
 #include "omission/ui/FormZhuheYLTJ.h"
 #include "omission/ui/OmissionPanel.h"
@@ -71,9 +71,6 @@ void MainWindow::buildFrame()
     buildMenus();
 
     // Every progress display reads the one stop request, AppState::UserStop.
-    m_historyProgress = std::make_unique<BarProgress>(*m_history->ProgressBar_TuBiao(),
-                                                      [this](const QString &t) { setStatusText(t); },
-                                                      &m_state.UserStop);
     m_jinDuProgress = std::make_unique<JinDuProgress>(*m_jinDu);
     connect(&m_operations, &OperationLock::busyChanged, this, &MainWindow::operationsBusyChanged);
 
@@ -135,9 +132,12 @@ void MainWindow::buildTopStrip(QWidget *client)
 void MainWindow::buildMainArea(QWidget *client)
 {
     m_mainArea = named(new QWidget(client), QStringLiteral("Pic_Main"));
-    m_history = new HistoryPage(m_state, *this, m_mainArea);
+    // The indicator passes report on the history page's bar, made with the page.
+    m_passes = std::make_unique<IndicatorPasses>([this]() -> Progress & { return m_history->historyProgress(); },
+                                                 [] { OmissionAnalysis().markScratchColumns(); });
+    m_history = new HistoryPage(m_state, *this, *m_passes, m_mainArea);
     m_history->setLaidOutByWindow(true);
-    m_distribution = new DistributionView(m_state, *this, m_history->TDBGrid_FenBu());
+    m_distribution = new DistributionView(m_state, *this, m_history->historyProgress(), m_history->TDBGrid_FenBu());
     m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
@@ -395,20 +395,9 @@ QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions-
 QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
-void MainWindow::calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
-{
-    HistoryIndicatorPass(*this).calc_HistoryZhiBiao(fromIssue, toIssue, showProgress);
-}
+Progress &MainWindow::historyProgress() { return m_history->historyProgress(); }
 
-void MainWindow::recomputeAfterChange(qint32 issue) { HistoryIndicatorPass(*this).recomputeAfterChange(issue); }
-
-void MainWindow::markOmissionScratch() { OmissionAnalysis().markScratchColumns(); }
-
-void MainWindow::calcImportedHistory(qint32 toIssue, bool showProgress)
-{
-    // A stop there is read by the import right after.
-    HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
-}
+HistoryPasses &MainWindow::historyPasses() const { return *m_passes; }
 
 void MainWindow::endProgram(int exitCode)
 {

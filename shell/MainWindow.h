@@ -31,6 +31,8 @@ class DistributionView;
 class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
+class HistoryPasses;
+class IndicatorPasses;
 class MainStatusBar;
 class MyJinDuCTL;
 class OmissionPanel;
@@ -109,7 +111,8 @@ public:
     // What the pages ask of the main window.
     void showStatusBar() override;
     void setStatusText(const QString &text) override;
-    Progress &historyProgress() override { return *m_historyProgress; }
+    // The history page's progress bar (HistoryPage::historyProgress).
+    Progress &historyProgress();
     Progress &jinDuProgress() override { return *m_jinDuProgress; }
     OperationLock &operations() override { return m_operations; }
     void setMainWindowEnabled(bool enabled) override;
@@ -125,12 +128,7 @@ public:
     void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
     void cmmUpdateHistory_Click(int index) override;
-    void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress) override;
-    void recomputeAfterChange(qint32 issue) override;
-    void markOmissionScratch() override;
-    void calcImportedHistory(qint32 toIssue, bool showProgress) override;
     void endProgram(int exitCode = 1) override;
-    bool isSessionEnding() const override { return m_state.SessionEnding; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
     void cmmHaomayltj_Click(int index) override;
@@ -154,6 +152,8 @@ public:
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
+    // What follows a change of the draws (the indicator passes).
+    HistoryPasses &historyPasses() const;
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
@@ -269,7 +269,8 @@ private:
     MainGeometry m_geom;
     bool m_inLayout = false;
     bool m_laidOut = false;
-    std::unique_ptr<BarProgress> m_historyProgress;
+    // The passes that follow a change of the draws, for the history's logic.
+    std::unique_ptr<IndicatorPasses> m_passes;
     std::unique_ptr<JinDuProgress> m_jinDuProgress;
     // The main window "switched off" while a statistic counts.
     InputBlock m_inputBlock{*this};

@@ -307,7 +307,7 @@ bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
     if (!guard)
         return false;
     try {
-        HistoryIndicatorPass(*this).calc_QuJianGeShu(fromIssue, toIssue);
+        HistoryIndicatorPass(historyProgress(), *this).calc_QuJianGeShu(fromIssue, toIssue);
         return true;
     } catch (const AppError &e) {
         // Nothing was written; the counts stay stale until the next visit.

@@ -1,5 +1,7 @@
 #include "store/HistoryDownloader.h"
 
+#include "store/AppState.h"
+#include "store/HistoryPasses.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/HtmlText.h"
@@ -45,9 +47,6 @@ QString receivedText(qint64 bytes)
     return QStringLiteral("正在下载数据，已收到 %1 KB。。。").arg(bytes / 1024);
 }
 
-// A stop of the download ends it before anything is kept.
-struct Stopped {};
-
 // A display shown until hidden, at the latest on the way out.
 class DisplayShown {
 public:
@@ -68,9 +67,11 @@ private:
 
 }  // namespace
 
-HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, MainServices &services,
+HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state,
+                                     MainServices &services, HistoryPasses &passes, Progress &history,
                                      HistoryView &view, QObject *parent)
-    : QObject(parent), m_fetcher(fetcher), m_sites(std::move(sites)), m_services(services), m_view(view)
+    : QObject(parent), m_fetcher(fetcher), m_sites(std::move(sites)), m_state(state), m_services(services),
+      m_passes(passes), m_history(history), m_view(view)
 {
     m_timerXZ.setInterval(260);
     connect(&m_timerXZ, &QTimer::timeout, this, &HistoryDownloader::TimerXZ_Timer);
@@ -104,7 +105,7 @@ void HistoryDownloader::TimerXZ_Timer()
 bool HistoryDownloader::stopRequested() const
 {
     // The session's end stops it whatever became of the stop flag.
-    return m_quietStop || m_services.isSessionEnding() || m_services.jinDuProgress().stopRequested();
+    return m_quietStop || m_state.SessionEnding || m_services.jinDuProgress().stopRequested();
 }
 
 QString HistoryDownloader::stoppedText()
@@ -209,7 +210,7 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
     return QStringLiteral("原因：%1。网址：%2").arg(what, ResultsSites::shownAddress(address));
 }
 
-bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
+Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
 {
     m_downloading = true;
     m_quietStop = false;
@@ -228,7 +229,7 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         m_services.setStatusText(QStringLiteral("未设置开奖网页地址"));
         if (showMessages)
             ask.message(noPageText(lotteryName), PromptIcon::Critical);
-        return false;
+        return Outcome::failed(noPageText(lotteryName));
     }
 
     // An address of another kind (a file, a pipe) is never opened: it is
@@ -239,11 +240,10 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         m_services.setStatusText(QStringLiteral("开奖网页地址无效"));
         if (showMessages)
             ask.message(problem, PromptIcon::Critical);
-        return false;
+        return Outcome::failed(problem);
     }
 
-    bool result = false;
-    bool stopped = false;
+    Outcome outcome;
     // The display with its stop, from the wait for the page until the draws
     // are about to be kept for good.
     Progress &display = m_services.jinDuProgress();
@@ -252,17 +252,18 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     const bool loaded = capturePage(address, &display);
     if (stopRequested()) {
         // Stopped: nothing of the page is stored.
-        stopped = true;
+        outcome = Outcome::stopped();
     } else if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
         shown.hide();
+        const QString text =
+            m_failure == FetchFailure::HeadTooLarge
+                ? tooLargeMessage(QString(m_failureText).remove(QLatin1Char(' ')), m_sites.settingsFile())
+            : m_pageTooLarge ? tooLargeMessage(QStringLiteral("网页超过%1MB").arg(kMaxPageBytes / (1024 * 1024)),
+                                               m_sites.settingsFile())
+                             : networkMessage() + kSep + failureLine(address, loaded);
         if (showMessages)
-            ask.message(m_failure == FetchFailure::HeadTooLarge
-                            ? tooLargeMessage(QString(m_failureText).remove(QLatin1Char(' ')), m_sites.settingsFile())
-                        : m_pageTooLarge
-                            ? tooLargeMessage(QStringLiteral("网页超过%1MB").arg(kMaxPageBytes / (1024 * 1024)),
-                                              m_sites.settingsFile())
-                            : networkMessage() + kSep + failureLine(address, loaded),
-                        PromptIcon::Critical);
+            ask.message(text, PromptIcon::Critical);
+        outcome = Outcome::failed(text);
     } else {
         qint32 lowIssue = 0;
         qint32 highIssue = fromIssue;
@@ -273,59 +274,59 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
         HistoryStore store;
         const QString &text = m_pageText;
         try {
-            // The whole page is one batch.
-            Transaction batch(Sql::mainDb());
-            const QStringList lines = text.split(QStringLiteral("\r\n"));
-            for (const QString &line : lines) {
-                if (stopRequested())
-                    throw Stopped{};
-                if (const auto draw = DrawLineRule::parseResultsLine(line)) {
-                    try {
-                        store.saveHistoryRecord(draw->issue, date, draw->numbers);
-                        if (lowIssue == 0 || lowIssue > draw->issue)
-                            lowIssue = draw->issue;
-                        if (highIssue < draw->issue)
-                            highIssue = draw->issue;
-                        ++stored;
-                        m_timerXZ.stop();
-                        // A text a draw: through the history page's progress
-                        // display, which shows it at its pace.
-                        m_services.historyProgress().setText(
-                            QStringLiteral("数据下载中：   正在下载 ") +
-                            QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) + QStringLiteral(" 期的数据。。。"));
-                    } catch (const DbError &e) {
-                        // A full disk or an I/O error ends the whole batch.
-                        if (e.isStorageFault())
-                            throw;
-                        if (firstError.isEmpty())
-                            firstError = e.text();
-                        ++failed;
-                    } catch (const AppError &e) {
-                        if (firstError.isEmpty())
-                            firstError = e.text();
-                        ++failed;
+            // The whole page is one batch, given up at a stop.
+            outcome = [&]() -> Outcome {
+                Transaction batch(Sql::mainDb());
+                const QStringList lines = text.split(QStringLiteral("\r\n"));
+                for (const QString &line : lines) {
+                    if (stopRequested())
+                        return Outcome::stopped();
+                    if (const auto draw = DrawLineRule::parseResultsLine(line)) {
+                        try {
+                            store.saveHistoryRecord(draw->issue, date, draw->numbers);
+                            if (lowIssue == 0 || lowIssue > draw->issue)
+                                lowIssue = draw->issue;
+                            if (highIssue < draw->issue)
+                                highIssue = draw->issue;
+                            ++stored;
+                            m_timerXZ.stop();
+                            // A text a draw: through the history page's progress
+                            // display, which shows it at its pace.
+                            m_history.setText(QStringLiteral("数据下载中：   正在下载 ") +
+                                              QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) +
+                                              QStringLiteral(" 期的数据。。。"));
+                        } catch (const DbError &e) {
+                            // A full disk or an I/O error ends the whole batch.
+                            if (e.isStorageFault())
+                                throw;
+                            if (firstError.isEmpty())
+                                firstError = e.text();
+                            ++failed;
+                        } catch (const AppError &e) {
+                            if (firstError.isEmpty())
+                                firstError = e.text();
+                            ++failed;
+                        }
                     }
+                    Seams::events().pump();
                 }
-                Seams::events().pump();
-            }
-            // The last moment a stop can undo the download: from here on it
-            // is kept, so the stop goes.
-            if (stopRequested())
-                throw Stopped{};
-            shown.hide();
-            if (stored > 0) {
-                // The draws, their indicators and the omission scratch are kept
-                // together or not at all. Draws stored below the latest one
-                // change what the ten draws after them look back at: one pass
-                // covers those too.
-                batch.ensureCommittable();
-                m_services.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
-                m_services.markOmissionScratch();
-            }
-            batch.commit();
-        } catch (const Stopped &) {
-            // Rolled back: the draws are as they were.
-            stopped = true;
+                // The last moment a stop can undo the download: from here on it
+                // is kept, so the stop goes.
+                if (stopRequested())
+                    return Outcome::stopped();
+                shown.hide();
+                if (stored > 0) {
+                    // The draws, their indicators and the omission scratch are kept
+                    // together or not at all. Draws stored below the latest one
+                    // change what the ten draws after them look back at: one pass
+                    // covers those too.
+                    batch.ensureCommittable();
+                    m_passes.calc_HistoryZhiBiao(lowIssue, IssueQueries().getNextQiHao(highIssue, 10), true);
+                    m_passes.markOmissionScratch();
+                }
+                batch.commit();
+                return Outcome::done();
+            }();
         } catch (const AppError &e) {
             // The batch did not reach the database: nothing of it is stored.
             firstError = e.text();
@@ -336,15 +337,16 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
 
         // A session end while the draws were kept ends the run without a box.
         const bool tell = showMessages && !stopRequested();
-        if (stopped) {
+        if (outcome.isStopped()) {
             // Said at the end, as a stop while the page was awaited.
         } else if (batchLost || (stored == 0 && failed > 0)) {
+            const QString failure =
+                QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError;
             if (tell)
-                ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
-                            PromptIcon::Critical);
+                ask.message(failure, PromptIcon::Critical);
+            outcome = Outcome::failed(failure);
         } else {
             m_view.reopenHistoryGrid();
-            result = true;
             if (tell && stored == 0)
                 // The page was read, but it held no line that is a draw.
                 ask.message(QStringLiteral("开奖结果网页中没有一期开奖数据，没有保存任何数据。") + kSep +
@@ -359,10 +361,10 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     shown.hide();
     m_timerXZ.stop();
     // Cleared through the display too, so that no text of it waits.
-    m_services.historyProgress().setText(QString());
+    m_history.setText(QString());
     // The stop button's stop is said, as every other operation's; a session
     // end or the window's close box ends it without a word.
-    if (stopped && showMessages && !m_quietStop && !m_services.isSessionEnding())
+    if (outcome.isStopped() && showMessages && !m_quietStop && !m_state.SessionEnding)
         ask.message(stoppedText(), PromptIcon::Information);
-    return result;
+    return outcome;
 }

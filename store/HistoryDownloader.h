@@ -18,6 +18,7 @@
 // address cut to a sane length. A page that holds no draw line says so.
 
 #include "store/DrawLineRule.h"
+#include "store/Outcome.h"
 #include "store/PageFetcher.h"
 #include "store/Progress.h"
 #include "store/ResultsSites.h"
@@ -29,24 +30,29 @@
 #include <QString>
 #include <QTimer>
 
+struct AppState;
+class HistoryPasses;
 class HistoryView;
 class MainServices;
 
 class HistoryDownloader : public QObject {
     Q_OBJECT
 public:
-    HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, MainServices &services, HistoryView &view,
-                      QObject *parent = nullptr);
+    // state: the session's end; services: the status bar's text and the
+    // progress control with its stop (jinDuProgress); passes: the indicator
+    // pass of the stored draws; history: the history page's progress display,
+    // whose text is the status bar's middle panel.
+    HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state, MainServices &services,
+                      HistoryPasses &passes, Progress &history, HistoryView &view, QObject *parent = nullptr);
     ~HistoryDownloader() override;
 
-    // True when the page was read (also when it held no draw line, which the
-    // message says); False when the type in use has no page set or its
+    // Done when the page was read (also when it held no draw line, which the
+    // message says); Failed when the type in use has no page set or its
     // address is no web page, the page was not read whole or was too large,
-    // no draw of it could be stored, or a stop ended the wait for it (the
-    // history page's progress says stopRequested(); no message then). date is
-    // stored with every draw; fromIssue is the lower bound of the end of the
-    // indicator range.
-    bool downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
+    // or no draw of it could be stored; Stopped when a stop ended the wait for
+    // it or the storing of its draws. date is stored with every draw;
+    // fromIssue is the lower bound of the end of the indicator range.
+    Outcome downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
     // True while downloadHistory runs.
     bool downloading() const { return m_downloading; }
     // Ends a running download as a stop does, without a word (the window is
@@ -82,7 +88,10 @@ private:
 
     PageFetcher &m_fetcher;
     ResultsSites m_sites;
+    const AppState &m_state;
     MainServices &m_services;
+    HistoryPasses &m_passes;
+    Progress &m_history;
     HistoryView &m_view;
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next

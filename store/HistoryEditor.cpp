@@ -1,10 +1,10 @@
 #include "store/HistoryEditor.h"
 
 #include "store/Errors.h"
+#include "store/HistoryPasses.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 
 void HistoryEditor::saveHistoryRecord(qint32 issue, const QDate &date, const std::array<int, 5> &numbers, bool recompute)
@@ -20,9 +20,9 @@ void HistoryEditor::saveHistoryRecord(qint32 issue, const QDate &date, const std
         HistoryStore().saveHistoryRecord(issue, date, numbers);
         // Below the latest draw the recompute covers the draw itself and the ones after it.
         if (issue < IssueQueries().getMaxQiHao())
-            m_services.recomputeAfterChange(issue);
+            m_passes.recomputeAfterChange(issue);
         else
-            m_services.calc_HistoryZhiBiao(issue, issue, false);
+            m_passes.calc_HistoryZhiBiao(issue, issue, false);
         entry.commit();
     }
     m_view.refreshHistoryView(true);
@@ -34,4 +34,4 @@ void HistoryEditor::deleteDraw(qint32 issue)
     afterDrawDeleted(issue);
 }
 
-void HistoryEditor::afterDrawDeleted(qint32 issue) { m_services.recomputeAfterChange(issue); }
+void HistoryEditor::afterDrawDeleted(qint32 issue) { m_passes.recomputeAfterChange(issue); }

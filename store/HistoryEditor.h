@@ -8,12 +8,12 @@
 
 #include <array>
 
+class HistoryPasses;
 class HistoryView;
-class MainServices;
 
 class HistoryEditor {
 public:
-    HistoryEditor(MainServices &services, HistoryView &view) : m_services(services), m_view(view) {}
+    HistoryEditor(HistoryPasses &passes, HistoryView &view) : m_passes(passes), m_view(view) {}
 
     // Adds or replaces the draw of issue. With recompute: one indicator pass
     // over this draw and, when it is not the latest, the draws after it; then
@@ -27,6 +27,6 @@ public:
     void afterDrawDeleted(qint32 issue);
 
 private:
-    MainServices &m_services;
+    HistoryPasses &m_passes;
     HistoryView &m_view;
 };

@@ -1,13 +1,14 @@
 #include "store/HistoryTextFiles.h"
 
+#include "store/AppState.h"
 #include "store/ChosenFile.h"
 #include "store/DrawTextFormat.h"
 #include "store/ExportFile.h"
 #include "store/Gbk.h"
+#include "store/HistoryPasses.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -19,8 +20,9 @@
 #include <limits>
 #include <optional>
 
-HistoryTextFiles::HistoryTextFiles(AppPaths paths, MainServices &services, HistoryView &view, Progress &progress)
-    : m_paths(std::move(paths)), m_services(services), m_view(view), m_progress(progress)
+HistoryTextFiles::HistoryTextFiles(const AppState &state, HistoryPasses &passes, HistoryView &view,
+                                   Progress &progress)
+    : m_state(state), m_paths(state.paths), m_passes(passes), m_view(view), m_progress(progress)
 {
 }
 
@@ -54,9 +56,6 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
 }
 
 namespace {
-
-// The stop request came: the batch is given up.
-struct Stopped {};
 
 // The display of the file check: the progress frame with its stop shows only
 // once the check has taken a short while (a usual file is checked before it
@@ -105,12 +104,13 @@ private:
 
 }  // namespace
 
-std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(const QString &path, bool showMessages)
+HistoryTextFiles::Checked HistoryTextFiles::checkHistoryText(const QString &path, bool showMessages)
 {
     Prompter &ask = Seams::prompter();
     const auto refuse = [&](const QString &why) {
-        ask.message(ChosenFile::cannotReadText(path, why), PromptIcon::Critical);
-        return std::nullopt;
+        const QString text = ChosenFile::cannotReadText(path, why);
+        ask.message(text, PromptIcon::Critical);
+        return Checked{Outcome::failed(text), std::nullopt};
     };
     TextFilePasses file;
     QString why;
@@ -145,38 +145,37 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
     }
     // A stop (the button or the session's end) ends the check with nothing
     // said and nothing changed.
-    if (stopped) {
-        m_importStopped = true;
-        return std::nullopt;
-    }
+    if (stopped)
+        return Checked{Outcome::stopped(), std::nullopt};
     if (readFailed)
         return refuse(*readFailed);
     const DrawFile &checked = file.seen();
     if (checked.survey.lines == 0) {
+        const QString text = QStringLiteral("没有数据，无法导入！");
         if (showMessages)
-            ask.message(QStringLiteral("没有数据，无法导入！"));
-        return std::nullopt;
+            ask.message(text);
+        return Checked{Outcome::failed(text), std::nullopt};
     }
     if (usable == 0) {
-        ask.message(QStringLiteral("导入失败，没有导入任何数据！\r\n") +
-                        (outOfRange > 0 ? outOfRangeText(outOfRange) : noDrawLineText()),
-                    PromptIcon::Critical);
-        return std::nullopt;
+        const QString text = QStringLiteral("导入失败，没有导入任何数据！\r\n") +
+                             (outOfRange > 0 ? outOfRangeText(outOfRange) : noDrawLineText());
+        ask.message(text, PromptIcon::Critical);
+        return Checked{Outcome::failed(text), std::nullopt};
     }
-    return checked;
+    return Checked{Outcome::done(), checked};
 }
 
-void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessages, bool clearFirst)
+Outcome HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessages, bool clearFirst)
 {
     m_importLines = 0;
     m_importStored = 0;
-    m_importStopped = false;
     Prompter &ask = Seams::prompter();
     TextFilePasses file;
     QString why;
     if (!file.reopen(checked, kMaxFileBytes, &why)) {
-        ask.message(ChosenFile::cannotReadText(checked.path, why), PromptIcon::Critical);
-        return;
+        const QString text = ChosenFile::cannotReadText(checked.path, why);
+        ask.message(text, PromptIcon::Critical);
+        return Outcome::failed(text);
     }
     // The count of the check: the import reads the same file or nothing.
     const qint64 expected = checked.survey.lines;
@@ -188,93 +187,92 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
     int stored = 0;
     int outOfRange = 0;
     QString firstError;
-    const auto stopAsked = [this] {
-        if (m_progress.stopRequested())
-            throw Stopped{};
-    };
     // Every way out that keeps nothing says so, and that the history is as it
-    // was, once the batch has been rolled back (not while it holds the lock).
-    std::optional<QString> failure;
-    bool stopped = false;
+    // was, once the batch has been rolled back (not while it holds the lock):
+    // the batch lives inside the run below, the messages come after it.
+    Outcome outcome;
     try {
         const ProgressShown shown(m_progress, m_importLines);
-        stopAsked();
-        // A file that is not the one checked goes no further.
-        TextFileLines &lines = file.lines();
-        // The clear, the draws, their indicators and the omission scratch are
-        // kept together or not at all.
-        Transaction batch(Sql::mainDb());
-        if (clearFirst)
-            store.deleteAllHistory();
-        std::vector<Draw> pending;
-        pending.reserve(size_t(HistoryStore::kRowsPerStatement));
-        auto flush = [&] {
-            stored += store.saveHistoryRecords(pending, today, &firstError);
-            pending.clear();
-        };
-        QString line;
-        while (lines.next(line)) {
-            // A short line is passed over without moving the counter.
-            if (line.size() >= DrawTextFormat::kMinImportLine) {
-                bool tooLarge = false;
-                if (const auto draw = DrawTextFormat::parseImportLine(line, &tooLarge)) {
-                    pending.push_back(*draw);
-                    if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
-                        flush();
-                } else if (tooLarge) {
-                    ++outOfRange;
+        outcome = [&]() -> Outcome {
+            if (m_progress.stopRequested())
+                return Outcome::stopped();
+            // A file that is not the one checked goes no further.
+            TextFileLines &lines = file.lines();
+            // The clear, the draws, their indicators and the omission scratch
+            // are kept together or not at all.
+            Transaction batch(Sql::mainDb());
+            if (clearFirst)
+                store.deleteAllHistory();
+            std::vector<Draw> pending;
+            pending.reserve(size_t(HistoryStore::kRowsPerStatement));
+            auto flush = [&] {
+                stored += store.saveHistoryRecords(pending, today, &firstError);
+                pending.clear();
+            };
+            QString line;
+            while (lines.next(line)) {
+                // A short line is passed over without moving the counter.
+                if (line.size() >= DrawTextFormat::kMinImportLine) {
+                    bool tooLarge = false;
+                    if (const auto draw = DrawTextFormat::parseImportLine(line, &tooLarge)) {
+                        pending.push_back(*draw);
+                        if (pending.size() >= size_t(HistoryStore::kRowsPerStatement))
+                            flush();
+                    } else if (tooLarge) {
+                        ++outOfRange;
+                    }
+                    ++done;
+                    m_progress.setValue(done);
+                    Seams::events().pump();
                 }
-                ++done;
-                m_progress.setValue(done);
-                Seams::events().pump();
+                if (m_progress.stopRequested())
+                    return Outcome::stopped();
             }
-            stopAsked();
-        }
-        // Only the file as it was checked, read whole, is stored.
-        file.passEnded();
-        flush();
-        // Every line is read: the counter shows its last count before the
-        // long steps that follow, not where its throttle last left it.
-        m_progress.showNow();
-        if (stored == 0) {
-            // Not one draw could be stored: that is no finished import.
-            if (!firstError.isEmpty())
-                failure = firstError;
-            else if (outOfRange > 0)
-                failure = outOfRangeText(outOfRange);
-            else
-                failure = noDrawLineText();
-        } else {
+            // Only the file as it was checked, read whole, is stored.
+            file.passEnded();
+            flush();
+            // Every line is read: the counter shows its last count before the
+            // long steps that follow, not where its throttle last left it.
+            m_progress.showNow();
+            if (stored == 0) {
+                // Not one draw could be stored: that is no finished import.
+                if (!firstError.isEmpty())
+                    return Outcome::failed(firstError);
+                if (outOfRange > 0)
+                    return Outcome::failed(outOfRangeText(outOfRange));
+                return Outcome::failed(noDrawLineText());
+            }
             batch.ensureCommittable();
             // The pass over the whole history writes the omission scratch
-            // columns of every draw with the indicators.
-            m_services.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
-            stopAsked();
+            // columns of every draw with the indicators; its stop is the
+            // import's.
+            const Outcome pass = m_passes.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
+            if (!pass.isDone())
+                return pass;
+            if (m_progress.stopRequested())
+                return Outcome::stopped();
             // From here a stop could not undo the import any more.
             m_progress.setStopEnabled(false);
             batch.commit();
-        }
-    } catch (const Stopped &) {
-        stopped = true;
+            return Outcome::done();
+        }();
     } catch (const TextFileLines::ReadFailed &e) {
-        failure = QStringLiteral("无法读取文件：%1\r\n原因：%2。").arg(checked.path, e.why());
+        outcome = Outcome::failed(QStringLiteral("无法读取文件：%1\r\n原因：%2。").arg(checked.path, e.why()));
     } catch (const AppError &e) {
-        failure = e.text();
+        outcome = Outcome::failed(e.text());
     }
-    if (stopped) {
-        m_importStopped = true;
+    const QString unchanged = clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString();
+    if (outcome.isStopped()) {
         // A session end stops the import too: the exit follows, without a box.
-        if (!m_services.isSessionEnding())
-            ask.message(stoppedText() + (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()),
-                        PromptIcon::Information);
-        return;
+        if (!m_state.SessionEnding)
+            ask.message(stoppedText() + unchanged, PromptIcon::Information);
+        return outcome;
     }
-    if (failure) {
-        ask.message(QStringLiteral("导入失败，没有导入任何数据！") +
-                        (clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()) + QStringLiteral("\r\n") +
-                        *failure,
-                    PromptIcon::Critical);
-        return;
+    if (outcome.isFailed()) {
+        const QString text = QStringLiteral("导入失败，没有导入任何数据！") + unchanged + QStringLiteral("\r\n") +
+                             outcome.failure();
+        ask.message(text, PromptIcon::Critical);
+        return Outcome::failed(text);
     }
     m_importStored = stored;
 
@@ -282,6 +280,7 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
     if (showMessages)
         ask.message(doneText(stored) + (outOfRange > 0 ? QStringLiteral("\r\n") + outOfRangeText(outOfRange) : QString()),
                     PromptIcon::Information);
+    return outcome;
 }
 
 QString HistoryTextFiles::stoppedText() { return QStringLiteral("导入已停止，没有导入任何数据，历史数据与导入前相同。"); }

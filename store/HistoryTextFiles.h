@@ -11,19 +11,24 @@
 // that changes between the two, or while the import reads it, is no import.
 
 #include "store/AppPaths.h"
+#include "store/Outcome.h"
 #include "store/TextFilePasses.h"
 
 #include <QString>
 
 #include <optional>
 
+struct AppState;
+class HistoryPasses;
 class HistoryView;
-class MainServices;
 class Progress;
 
 class HistoryTextFiles {
 public:
-    HistoryTextFiles(AppPaths paths, MainServices &services, HistoryView &view, Progress &progress);
+    // state: the program folder and the session's end; passes: the indicator
+    // pass that ends an import; progress: the display of the check, the
+    // import and the export, with the stop request.
+    HistoryTextFiles(const AppState &state, HistoryPasses &passes, HistoryView &view, Progress &progress);
 
     // The scratch file of the exports in the program folder.
     static QString exportFileName() { return QStringLiteral("daocuTemp.txt"); }
@@ -48,8 +53,13 @@ public:
     // The check lets events through as it reads; one that takes more than a
     // short while shows the progress display with its stop. A stop request
     // (Progress: the stop button or the session's end) ends it with nothing
-    // said and gives nothing (lastImportStopped()).
-    std::optional<DrawFile> checkHistoryText(const QString &path, bool showMessages);
+    // said: Stopped. What is said of a file refused is its outcome's failure.
+    struct Checked {
+        Outcome outcome;
+        // The file when the outcome is Done.
+        std::optional<DrawFile> file;
+    };
+    Checked checkHistoryText(const QString &path, bool showMessages);
 
     // Imports the draws of a checked file: each usable line is stored (a new
     // issue added, a stored one replaced, with today's date), the indicator
@@ -58,12 +68,12 @@ public:
     // grid reopens. With clearFirst the stored draws are deleted first, in the
     // same batch. A failure anywhere (a full disk too, or a file that is no
     // longer the one checked) keeps nothing, leaves the history as it was and
-    // says so. The stop request (Progress) is read
-    // after every line, by the indicator pass as it goes (the window's
-    // calcImportedHistory) and before the batch is kept: a stop keeps nothing and
-    // says so, unless the session is ending, when nothing is said. A finished
-    // import says how many draws it stored.
-    void importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);
+    // says so: Failed, with what was said. The stop request (Progress) is read
+    // after every line, by the indicator pass as it goes (its stop is the
+    // import's) and before the batch is kept: a stop keeps nothing and says
+    // so, unless the session is ending, when nothing is said: Stopped. A
+    // finished import says how many draws it stored.
+    Outcome importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);
 
     // The note on lines whose issue is too large to be stored (their coming
     // issue would not be a 32-bit number).
@@ -78,14 +88,13 @@ public:
     // What the last import did (lines of the file, draws stored).
     int lastImportLines() const { return m_importLines; }
     int lastImportStored() const { return m_importStored; }
-    bool lastImportStopped() const { return m_importStopped; }
 
 private:
+    const AppState &m_state;
     AppPaths m_paths;
-    MainServices &m_services;
+    HistoryPasses &m_passes;
     HistoryView &m_view;
     Progress &m_progress;
     int m_importLines = 0;
     int m_importStored = 0;
-    bool m_importStopped = false;
 };

@@ -18,9 +18,6 @@ public:
     virtual void showStatusBar() {}
     // Status bar panel 2, a free text.
     virtual void setStatusText(const QString &text) { (void)text; }
-    // The progress bar of the history page.
-    virtual Progress &historyProgress() { return noProgress(); }
-
     // The progress control with a stop button in the middle of the main area.
     virtual Progress &jinDuProgress() { return noProgress(); }
 
@@ -53,31 +50,9 @@ public:
     virtual void setFenBuGridVisible(bool visible) { (void)visible; }
     virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
-    // Indicator pass over the stored draws fromIssue..toIssue (the indicators
-    // sit above the store, so the store reaches them through here).
-    virtual void calc_HistoryZhiBiao(qint32 fromIssue, qint32 toIssue, bool showProgress)
-    {
-        (void)fromIssue, (void)toIssue, (void)showProgress;
-    }
-    // The indicator pass over the whole history after an import (up to
-    // toIssue), the scratch columns of the omission statistics written with
-    // the indicators: no later visit of the omission page writes them.
-    virtual void calcImportedHistory(qint32 toIssue, bool showProgress) { calc_HistoryZhiBiao(1, toIssue, showProgress); }
-    // After draws were stored in a batch: the scratch columns of the omission
-    // statistics (总期号, 遗漏数据) made what the omission page's analysis of
-    // the whole history leaves, inside the caller's batch, so that no later
-    // visit of the page writes them. Throws DbError.
-    virtual void markOmissionScratch() {}
-    // After a draw was stored or deleted at issue: that draw and the draws
-    // after it, whose indicators look back at the draws before them, are
-    // computed again. Nothing when issue is not below the latest draw.
-    virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
     // Ends the program at once, without the exit path (a broken database, or
     // "退出系统" in a window that may not save); exitCode is the program's.
     virtual void endProgram(int exitCode = 1) { (void)exitCode; }
-    // The session is ending (a logout, a shutdown, a SIGTERM): a long
-    // operation that the stop request ended says nothing, and the exit follows.
-    virtual bool isSessionEnding() const { return false; }
 
     // Number distribution view.
     virtual void buildHaoMaFenBu(qint32 lastIssue, bool showTip) { (void)lastIssue, (void)showTip; }

@@ -180,8 +180,8 @@ void DistributionGrid::mousePressEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------
 // View
 
-DistributionView::DistributionView(AppState &state, MainServices &services, QWidget *placeholder)
-    : QWidget(placeholder), m_state(state), m_services(services), m_placeholder(placeholder)
+DistributionView::DistributionView(AppState &state, MainServices &services, Progress &progress, QWidget *placeholder)
+    : QWidget(placeholder), m_state(state), m_services(services), m_progress(progress), m_placeholder(placeholder)
 {
     setObjectName(QStringLiteral("DistributionView"));
     if (!placeholder->layout()) {
@@ -238,7 +238,7 @@ void DistributionView::build(const RebuildFold::Request &request)
     try {
         NumberDistribution table(m_state);
         const int window = NumberDistribution::windowSize(m_services.historyLatest100Chosen());
-        NumberDistribution::Result result = table.rebuild(request.lastIssue, window, m_services.historyProgress());
+        NumberDistribution::Result result = table.rebuild(request.lastIssue, window, m_progress);
         if (result.outcome != NumberDistribution::Outcome::Built) {
             m_model->clear();
             return;

@@ -64,7 +64,8 @@ class DistributionView : public QWidget {
 public:
     // Fills `placeholder` (the history page's TDBGrid_FenBu) with the grid and
     // the output panel.
-    DistributionView(AppState &state, MainServices &services, QWidget *placeholder);
+    // progress: the history page's progress display, which shows a rebuild.
+    DistributionView(AppState &state, MainServices &services, Progress &progress, QWidget *placeholder);
 
     // Rebuilds the table for the window ending at lastIssue and shows it; the
     // tip on picking is shown once per run, on the first build asked with
@@ -95,6 +96,7 @@ private:
 
     AppState &m_state;
     MainServices &m_services;
+    Progress &m_progress;
     QWidget *m_placeholder;
     DistributionModel *m_model;
     DistributionGrid *m_grid;

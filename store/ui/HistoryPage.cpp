@@ -5,6 +5,7 @@
 #include "store/Errors.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
+#include "store/HistoryPasses.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
@@ -17,6 +18,7 @@
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryStrip.h"
 #include "widgets/BallDelegate.h"
+#include "widgets/BarProgress.h"
 #include "widgets/Controls.h"
 #include "widgets/StopButtons.h"
 
@@ -95,6 +97,11 @@ public:
 }  // namespace
 
 HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *parent)
+    : HistoryPage(state, services, noPasses(), parent)
+{
+}
+
+HistoryPage::HistoryPage(AppState &state, MainServices &services, HistoryPasses &passes, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 0));
@@ -102,11 +109,17 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *paren
     m_jindu = std::make_unique<JinduProgress>(*this);
     buildControls();
     m_grid->ballDelegate()->setState(&state);
+    // Every progress display reads the one stop request, AppState::UserStop.
+    m_barProgress = std::make_unique<BarProgress>(
+        *m_progress, [this](const QString &t) { m_services.setStatusText(t); }, &m_state.UserStop);
     m_fetcher = new NetworkPageFetcher(this);
-    m_downloader = new HistoryDownloader(*m_fetcher, ResultsSites(state.paths.settingsFile()), services, *this, this);
-    m_textFiles = std::make_unique<HistoryTextFiles>(state.paths, services, *this, *m_jindu);
-    m_editor = std::make_unique<HistoryEditor>(services, *this);
+    m_downloader = new HistoryDownloader(*m_fetcher, ResultsSites(state.paths.settingsFile()), state, services,
+                                         passes, *m_barProgress, *this, this);
+    m_textFiles = std::make_unique<HistoryTextFiles>(state, passes, *this, *m_jindu);
+    m_editor = std::make_unique<HistoryEditor>(passes, *this);
 }
+
+Progress &HistoryPage::historyProgress() { return *m_barProgress; }
 
 HistoryPage::~HistoryPage() = default;
 

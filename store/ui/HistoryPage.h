@@ -27,6 +27,9 @@ class HistoryTextFiles;
 class MainServices;
 class NetworkPageFetcher;
 class QCheckBox;
+class BarProgress;
+class HistoryPasses;
+class Progress;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -39,8 +42,17 @@ struct AppState;
 class HistoryPage : public QWidget, public HistoryView {
     Q_OBJECT
 public:
+    // passes: what follows a change of the draws (the indicators); none
+    // without them.
     HistoryPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
+    HistoryPage(AppState &state, MainServices &services, HistoryPasses &passes, QWidget *parent = nullptr);
     ~HistoryPage() override;
+
+    // The page's progress bar ProgressBar_TuBiao as a progress display: its
+    // free texts go to the status bar's middle panel, its stop is the one
+    // stop request (AppState::UserStop). The indicator passes, the download
+    // and the distribution view report through it.
+    Progress &historyProgress();
 
     // The main window places the page's controls itself; without it (a page
     // of its own) the page applies the same rules on every resize.
@@ -179,6 +191,7 @@ private:
     bool m_laidOutByWindow = false;
     HistoryTableModel *m_model = nullptr;
     std::unique_ptr<JinduProgress> m_jindu;
+    std::unique_ptr<BarProgress> m_barProgress;
     NetworkPageFetcher *m_fetcher = nullptr;
     HistoryDownloader *m_downloader = nullptr;
     std::unique_ptr<HistoryTextFiles> m_textFiles;

@@ -207,7 +207,7 @@ void HistoryPage::newBtnHistory_Click(int index)
             m_state.UserStop = false;
             importHistoryFile();
             // A session end stopped it: the exit follows, with nothing more shown.
-            if (m_services.isSessionEnding())
+            if (m_state.SessionEnding)
                 return;
             m_state.UserStop = false;
             reopenHistoryGrid();
@@ -230,10 +230,10 @@ void HistoryPage::importHistoryFile()
     // its own batch, so a failed or stopped import keeps them.
     const QString path = showFileDialog(QStringLiteral("open"), kImportTitle, QStringLiteral("txt"),
                                         QStringLiteral("文本文件"), QString());
-    if (path.isEmpty() || m_services.isSessionEnding())
+    if (path.isEmpty() || m_state.SessionEnding)
         return;
-    const auto checked = m_textFiles->checkHistoryText(path, true);
-    if (!checked || m_services.isSessionEnding())
+    const HistoryTextFiles::Checked checked = m_textFiles->checkHistoryText(path, true);
+    if (!checked.outcome.isDone() || m_state.SessionEnding)
         return;
     bool clearFirst = false;
     if (getHistoryCount() > 0) {
@@ -244,9 +244,9 @@ void HistoryPage::importHistoryFile()
             return;
         clearFirst = clear == PromptAnswer::Yes;
     }
-    if (m_services.isSessionEnding())
+    if (m_state.SessionEnding)
         return;
-    m_textFiles->importHistoryText(*checked, true, clearFirst);
+    m_textFiles->importHistoryText(*checked.file, true, clearFirst);
 }
 
 QString HistoryPage::Text_historyTip()

@@ -131,7 +131,7 @@ TEST_F(BetFilesTest, AnExportReplacesALinkAndNeverWritesThroughIt)
              RecordingServices services;
              RecordingView view;
              RecordingProgress progress;
-             HistoryTextFiles files(m_env.paths(), services, view, progress);
+             HistoryTextFiles files(m_env.state(), services, view, progress);
              EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 1);
          },
          "11031509 01 02 03 04 06\r\n"},

@@ -89,7 +89,7 @@ protected:
     TestEnv env;
     ScriptedPrompter prompter;
     RecordingServices services;
-    HistoryIndicatorPass pass{services};
+    HistoryIndicatorPass pass{services.progress, services};
 
     // The pass over every stored draw, as a download over the whole history runs it.
     void wholePass(bool showProgress)
@@ -242,7 +242,7 @@ TEST_F(HistoryPassTest, ThroughTheCommitTheBarStandsAtItsEnd)
     } hook{barServices, atCommit};
     sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
     sqlite3_commit_hook(db, &Hook::call, &hook);
-    HistoryIndicatorPass(barServices).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    HistoryIndicatorPass(barServices.bar, barServices).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
     sqlite3_commit_hook(db, nullptr, nullptr);
     EXPECT_EQ(atCommit, 9);
     EXPECT_FALSE(barServices.bar.shown);

@@ -165,7 +165,7 @@ int main(int argc, char **argv)
     say("started");
 
     if (action == QLatin1String("login") && args.size() > 3) {
-        HistoryEditor(window, *window.historyPage())
+        HistoryEditor(window.historyPasses(), *window.historyPage())
             .saveHistoryRecord(args.value(3).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
         say("waiting");
         const int code = QApplication::exec();
@@ -173,10 +173,10 @@ int main(int argc, char **argv)
         return code;
     }
     if (action == QLatin1String("store")) {
-        HistoryEditor(window, *window.historyPage())
+        HistoryEditor(window.historyPasses(), *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
     } else if (action == QLatin1String("download")) {
-        HistoryEditor(window, *window.historyPage())
+        HistoryEditor(window.historyPasses(), *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
         QTimer::singleShot(0, &window, [&window] {
             say("downloading");

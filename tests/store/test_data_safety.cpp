@@ -3,6 +3,7 @@
 // a damaged database never opened as sound nor packed, transactions that know
 // when SQLite rolled them back, and compactions beside their target.
 #include "Recorders.h"
+#include "store/AppState.h"
 #include "StartFilesStates.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -567,7 +568,9 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
             RecordingServices services;
             RecordingView view;
             RecordingProgress progress;
-            HistoryTextFiles(paths, services, view, progress).exportHistoryText(HistoryTextFiles::exportFileName());
+            AppState state;
+            state.paths = paths;
+            HistoryTextFiles(state, services, view, progress).exportHistoryText(HistoryTextFiles::exportFileName());
             EXPECT_TRUE(ask.records().isEmpty());
         }
         WorkingDatabase::closeDatabase();

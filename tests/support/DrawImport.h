@@ -6,6 +6,6 @@
 
 inline void importDrawFile(HistoryTextFiles &files, const QString &path, bool showMessages, bool clearFirst = false)
 {
-    if (const auto checked = files.checkHistoryText(path, showMessages))
-        files.importHistoryText(*checked, showMessages, clearFirst);
+    if (const auto checked = files.checkHistoryText(path, showMessages); checked.file)
+        files.importHistoryText(*checked.file, showMessages, clearFirst);
 }

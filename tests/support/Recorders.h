@@ -3,6 +3,7 @@
 // services, the view of the history page and a progress display. Tests read
 // what was asked and, in `calls`, in which order.
 
+#include "store/HistoryPasses.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
 #include "store/MainServices.h"
@@ -75,9 +76,12 @@ struct RecordedServiceCalls {
     bool tableView = true;
 };
 
-struct RecordingServices : MainServices, RecordedServiceCalls {
+// The window's services and the history's passes in one recorder: the passes
+// are recorded (passes, following) and computed by none.
+struct RecordingServices : MainServices, HistoryPasses, RecordedServiceCalls {
     RecordingServices() { wireProgress(); }
-    RecordingServices(const RecordingServices &other) : MainServices(other), RecordedServiceCalls(other)
+    RecordingServices(const RecordingServices &other)
+        : MainServices(other), HistoryPasses(other), RecordedServiceCalls(other)
     {
         wireProgress();
     }
@@ -111,7 +115,8 @@ struct RecordingServices : MainServices, RecordedServiceCalls {
         calls << QStringLiteral("buildHaoMaFenBu(%1,%2)").arg(lastIssue).arg(showTip);
         distributions.append({lastIssue, showTip});
     }
-    Progress &historyProgress() override { return progress; }
+    // The history page's progress display.
+    virtual Progress &historyProgress() { return progress; }
     bool historyTableViewChosen() override { return tableView; }
 
     void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override

@@ -19,6 +19,7 @@ TestEnv::TestEnv(bool openDb)
     QDir().mkpath(program);
     AppPaths::ensurePrivateDir(temp);
     m_paths = AppPaths(program, temp, QStringLiteral(PRAVIK_BIN_DIR));
+    m_state.paths = m_paths;
     m_previousDataDir = qgetenv(AppPaths::dataDirVariable());
     qputenv(AppPaths::dataDirVariable(), QFile::encodeName(program));
     if (!QFile::copy(QStringLiteral(PRAVIK_DATA_ARCHIVE), m_paths.dataArchiveFile()) ||

@@ -6,6 +6,7 @@
 // test starts works there too; tests never use a folder the program uses.
 
 #include "store/AppPaths.h"
+#include "store/AppState.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ public:
     ~TestEnv();
 
     const AppPaths &paths() const { return m_paths; }
+    // A session's shared state over these paths (not ending, no stop asked).
+    AppState &state() { return m_state; }
     // Sets a key of the data folder's settings file (an outside address).
     void setSetting(const QString &key, const QString &value) const;
     QString root() const { return m_root.path(); }
@@ -32,6 +35,7 @@ private:
     QTemporaryDir m_root;
     AppPaths m_paths;
     QByteArray m_previousDataDir;
+    AppState m_state;
 };
 
 // Points the data folder variable at a folder of this test run's own, for

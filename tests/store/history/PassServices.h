@@ -8,11 +8,11 @@ struct PassServices : RecordingServices {
     void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
     {
         RecordingServices::calc_HistoryZhiBiao(from, to, showProgress);
-        HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
+        HistoryIndicatorPass(historyProgress()).calc_HistoryZhiBiao(from, to, showProgress);
     }
     void recomputeAfterChange(qint32 issue) override
     {
         RecordingServices::recomputeAfterChange(issue);
-        HistoryIndicatorPass(*this).recomputeAfterChange(issue);
+        HistoryIndicatorPass(historyProgress()).recomputeAfterChange(issue);
     }
 };

@@ -130,15 +130,13 @@ struct HookedProgress : RecordingProgress {
 
 // The download's display with its stop (the progress control of the main
 // window), the history page's progress (the status bar's panel 2) and the
-// session's end, as the test sets them.
+// session's end (the session's AppState::SessionEnding), as the test sets them.
 struct StoppableServices : RecordingServices {
     HookedProgress display;
     HookedProgress history;
-    bool ending = false;
     StoppableServices() { history.texts = &statusTexts; }
     Progress &jinDuProgress() override { return display; }
     Progress &historyProgress() override { return history; }
-    bool isSessionEnding() const override { return ending; }
 };
 
 const QString kReceived = QStringLiteral("正在下载数据，已收到 ");
@@ -152,7 +150,7 @@ protected:
     StoppableServices services;
     RecordingView view;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
 
     void SetUp() override
     {
@@ -211,7 +209,7 @@ TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
             ticks.emplace();
             server.onRequest = [&] { ticks->now += 120001; };
         }
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         server.onRequest = nullptr;
         ticks.reset();
         ASSERT_EQ(ask.records().size(), 1);
@@ -283,11 +281,11 @@ TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
         {"the stop button, while its draws are stored", When::Storing, [&] { services.display.stop = true; }, true},
         {"the session's end", When::Awaited,
          [&] {
-             services.ending = true;
+             env.state().SessionEnding = true;
              services.display.stop = true;
          },
          false},
-        {"the session's end, without the stop flag", When::Storing, [&] { services.ending = true; }, false},
+        {"the session's end, without the stop flag", When::Storing, [&] { env.state().SessionEnding = true; }, false},
         {"the window's close box", When::Awaited, [&] { downloader.stopQuietly(); }, false},
     };
     for (const auto &c : cases) {
@@ -295,7 +293,7 @@ TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
         ask.clear();
         services.display = HookedProgress();
         services.history.onText = nullptr;
-        services.ending = false;
+        env.state().SessionEnding = false;
         services.passes.clear();
         view.reopened = 0;
         server.serve(c.when == When::Awaited ? hanging : results);
@@ -315,7 +313,7 @@ TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
                 once();
         };
 
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         server.onRequest = nullptr;
         EXPECT_TRUE(stopped);
         EXPECT_FALSE(downloader.downloading());
@@ -380,7 +378,7 @@ TEST_F(DownloadFailures, AWaitPastItsLimitSaysWhetherBytesCame)
                 server.sendMore(piece);
             }
         };
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         server.onRequest = nullptr;
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.lastMessage(),
@@ -426,7 +424,7 @@ TEST_F(DownloadFailures, APageCutOffAfterItsStatusIsAFailedDownload)
 
         ask.clear();
         setPage(address);
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         const QString text = ask.lastMessage();
@@ -462,7 +460,7 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
     }
     const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
-    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), services, view};
+    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
     const struct {
         const char *what;
         QString address;
@@ -480,7 +478,7 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         SCOPED_TRACE(c.what);
         ask.clear();
         setPage(c.address);
-        EXPECT_FALSE(refusing.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(refusing.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         const QString text = ask.lastMessage();
@@ -545,7 +543,7 @@ TEST_F(DownloadFailures, AHeadPastItsBoundIsRefusedWhereItPassesIt)
 
         ask.clear();
         setPage(address);
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         EXPECT_EQ(ask.messages(),
                   QStringList{refusedText(QStringLiteral("服务器回答的头部超过256KB"), env.paths().settingsFile())});
         EXPECT_EQ(storedCount(), 0);
@@ -590,7 +588,7 @@ TEST_F(DownloadFailures, APackedPageIsHeldToTheBoundUnpacked)
         TestEnv::clearHistory();
         ask.clear();
         server.serve({.raw = answerOf(fields, packed(page, c.windowBits))});
-        EXPECT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         EXPECT_EQ(storedCount(), 3);
 
         server.serve({.raw = answerOf(fields, packed(atLimit, c.windowBits))});
@@ -605,7 +603,7 @@ TEST_F(DownloadFailures, APackedPageIsHeldToTheBoundUnpacked)
         EXPECT_EQ(refused.failure, FetchFailure::TooLarge);
         EXPECT_TRUE(refused.tooLarge);
         EXPECT_TRUE(refused.body.isEmpty());
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         EXPECT_EQ(ask.messages(), QStringList{refusedText(QStringLiteral("网页超过16MB"), env.paths().settingsFile())});
         EXPECT_EQ(storedCount(), 0);
     }
@@ -613,7 +611,7 @@ TEST_F(DownloadFailures, APackedPageIsHeldToTheBoundUnpacked)
     // Packed data that does not unpack is said as such.
     ask.clear();
     server.serve({.raw = answerOf("Content-Encoding: gzip\r\n", QByteArray(5000, 'x'))});
-    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
     EXPECT_EQ(ask.lastMessage(), kNetwork + QStringLiteral("\r\n\r\n原因：网页的压缩数据有误，无法解开。网址：") + address);
 }
 

@@ -141,7 +141,7 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
         SCOPED_TRACE(c.what);
         startCase();
         c.arrange();
-        HistoryTextFiles files(env.paths(), services, view, progress);
+        HistoryTextFiles files(env.state(), services, view, progress);
         importDrawFile(files, file, true);
         Seams::setEvents(nullptr);
         disk.free();
@@ -153,7 +153,7 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     // With room on the disk the same file is imported whole.
     ask.clear();
     services = FillingPassServices();
-    HistoryTextFiles files(env.paths(), services, view, progress);
+    HistoryTextFiles files(env.state(), services, view, progress);
     importDrawFile(files, file, true);
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!共导入 3000 期开奖数据。")});
     EXPECT_EQ(storedIssues().size(), 3001);
@@ -221,21 +221,21 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
         stoppingServices = StoppingPassServices();
         stoppingServices.disk = &disk;
         stoppingServices.progress = &stopping;
-        HistoryTextFiles files(env.paths(), stoppingServices, view, stopping);
+        HistoryTextFiles files(env.state(), stoppingServices, view, stopping);
         // The check first: the stop counts the import's lines.
-        const auto checked = files.checkHistoryText(file, true);
+        const auto checked = files.checkHistoryText(file, true).file;
         ASSERT_TRUE(checked.has_value());
         c.arrange();
         if (stopping.stopAt > 0)
             stoppingServices.disk = nullptr;
-        files.importHistoryText(*checked, true, true);
+        const Outcome outcome = files.importHistoryText(*checked, true, true);
         Seams::setEvents(nullptr);
         disk.free();
         if (stopping.stopAt > 0) {
             EXPECT_TRUE(atTheStop.filled) << "the disk was full when the stop was seen";
         }
 
-        EXPECT_TRUE(files.lastImportStopped());
+        EXPECT_TRUE(outcome.isStopped());
         EXPECT_EQ(ask.messages(),
                   QStringList{HistoryTextFiles::stoppedText() + QStringLiteral("原有的历史数据没有改变。")});
         EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("11000001")});
@@ -267,7 +267,7 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
 {
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
     env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
     downloader.setPageTimeoutMs(1500);
     // The program's clock stands still: a slow machine never ends the wait.
@@ -282,7 +282,7 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
         startCase();
         server.serve({200, "text/html", fixture("results-gbk.html")});
         arrange();
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         disk.free();
 
         expectNothingKept(kDownloadFailed);

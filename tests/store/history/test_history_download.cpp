@@ -60,7 +60,7 @@ protected:
     RecordingView view;
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
     // The program's clock stands still: a page's wait ends at its limit only
     // when a test moves the clock past it, never because the machine is slow.
     HandTicks ticks;
@@ -126,7 +126,7 @@ TEST_F(DownloadTest, PagesOverHttp)
                 ticks.now += 1501;
         };
 
-        const bool ok = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue);
+        const bool ok = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone();
         server.onRequest = nullptr;
         EXPECT_EQ(ok, c.result);
         EXPECT_EQ(storedDraws(), c.stored);
@@ -165,7 +165,7 @@ TEST_F(DownloadTest, APageOfPlainLinesKeepsItsIssuesWhole)
                                  "<td>09</td><td>6</td></tr></table>"
                                  "<p>1 2 3 4 5 6 7 8 9 10 11</p></body></html>")
                       .toUtf8()});
-    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue).isDone());
     const Draws expected = {{170806001, {1, 3, 5, 7, 9}},
                             {2026121240, {2, 3, 4, 5, 6}},
                             {2026121241, {1, 2, 3, 4, 5}},
@@ -185,7 +185,7 @@ TEST_F(DownloadTest, TenDigitIssuesWithADateAreNeverReadAsTheSitesOwn)
                                  "<tr><td>17080602</td><td>01 03 05 07 09 11</td><td>2017-08-06 09:20:00</td></tr>"
                                  "</table></body></html>")
                       .toUtf8()});
-    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
     EXPECT_EQ(storedDraws(), (Draws{{2026121208, {1, 3, 5, 7, 9}}}));
     EXPECT_EQ(ask.messages(), QStringList{kDone});
 
@@ -197,7 +197,7 @@ TEST_F(DownloadTest, TenDigitIssuesWithADateAreNeverReadAsTheSitesOwn)
                                  "<tr><td>17080602</td><td>01 03 05 07 09 11</td><td>2017-08-06 09:20:00</td></tr>"
                                  "</table></body></html>")
                       .toUtf8()});
-    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
     EXPECT_TRUE(storedDraws().empty());
     ASSERT_EQ(ask.records().size(), 1);
     EXPECT_TRUE(ask.lastMessage().startsWith(QStringLiteral("开奖结果网页中没有一期开奖数据"))) << ask.lastMessage().toStdString();
@@ -209,7 +209,7 @@ TEST_F(DownloadTest, StoredDrawsGetTheDownloadDateAndTheBannerShowsTheIssue)
 {
     TestEnv::insertDraw(170806002, 2, 3, 4, 5, 6, QStringLiteral("2020-01-01"));
     server.serve({200, "text/html", fixture("results-gbk.html")});
-    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue).isDone());
     EXPECT_TRUE(ask.records().isEmpty()) << "no messages when they are off";
     EXPECT_EQ(storedDraws().at(170806002), (std::array<int, 5>{1, 3, 5, 7, 9}));
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 开奖日期='2026-03-01'")).toInt(), 3);
@@ -222,7 +222,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestRecomputeTheFollowingDraws)
     TestEnv::insertDraw(170806060, 2, 3, 4, 5, 7);
     server.serve({200, "text/html", fixture("results-gbk.html")});
     const qint32 from = IssueQueries().getPrevQiHao(170806060, 2);
-    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, from));
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), false, from).isDone());
     ASSERT_EQ(from, 170806050);
     // One pass from the lowest stored draw over fromIssue and the ten draws
     // after it (here up to the latest), whose indicators look back at them.
@@ -238,7 +238,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
         void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
         {
             RecordingServices::calc_HistoryZhiBiao(from, to, showProgress);
-            HistoryIndicatorPass(*this).calc_HistoryZhiBiao(from, to, showProgress);
+            HistoryIndicatorPass(historyProgress()).calc_HistoryZhiBiao(from, to, showProgress);
         }
     } passServices;
     auto indicatorRows = [] {
@@ -258,10 +258,13 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
         TestEnv::insertDraw(170806010 + i, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7);
     passOverWholeHistory();
 
-    HistoryDownloader passDownloader{fetcher, ResultsSites(env.paths().settingsFile()), passServices, view};
+    HistoryDownloader passDownloader{fetcher,       ResultsSites(env.paths().settingsFile()),
+                                     env.state(),   passServices,
+                                     passServices,  passServices.historyProgress(),
+                                     view};
     passDownloader.setPageTimeoutMs(1500);
     server.serve({200, "text/html", fixture("results-gbk.html")});
-    ASSERT_TRUE(passDownloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue));
+    ASSERT_TRUE(passDownloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue).isDone());
     ASSERT_EQ(passServices.passes.size(), 1);
     EXPECT_EQ(passServices.passes[0], std::make_tuple(170806001, 170806019, true));
 
@@ -275,7 +278,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
 TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 {
     CountingFetcher counting;
-    HistoryDownloader unset{counting, ResultsSites(env.paths().settingsFile()), services, view};
+    HistoryDownloader unset{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
     const struct {
         int type;
         const char *key;
@@ -285,7 +288,7 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
         ask.clear();
         LotteryTypes::setTypeInUse(c.type);
         EXPECT_EQ(unset.getDownloadURL(), QString());
-        EXPECT_FALSE(unset.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(unset.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
         const QString text = ask.lastMessage();
@@ -318,7 +321,7 @@ TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
         const qint64 sentBefore = server.bytesSent();
         const int closedBefore = server.closedConnections();
         server.serve({200, "text/html", huge, false, !announced});
-        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
         EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("网页超过16MB,不是开奖结果网页,无法完成更新!\r\n\r\n"
                                                              "请检查设置文件 %1 中开奖结果网页的地址.")
                                                   .arg(env.paths().settingsFile())});
@@ -353,7 +356,7 @@ TEST_F(DownloadTest, EveryStoreFailingIsReportedAsAFailure)
     Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON 历史记录 "
                                             "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     server.serve({200, "text/html", fixture("results-gbk.html")});
-    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
     Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
     EXPECT_TRUE(storedDraws().empty());
     EXPECT_TRUE(services.passes.isEmpty());

@@ -6,6 +6,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "TestTicks.h"
+#include "store/AppState.h"
 #include "store/Gbk.h"
 #include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
@@ -41,10 +42,11 @@ protected:
     TestEnv env;
     ScriptedPrompter ask;
     FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    AppState &state = env.state();
     RecordingServices services;
     RecordingView view;
     RecordingProgress progress;
-    HistoryTextFiles files{env.paths(), services, view, progress};
+    HistoryTextFiles files{state, services, view, progress};
 
     void SetUp() override
     {
@@ -317,7 +319,7 @@ TEST_F(TextFilesTest, TheCheckOfALargeFileShowsItsStopAndEndsAtIt)
         ask.clear();
         HandTicks ticks;
         StoppableProgress display;
-        HistoryTextFiles checked{env.paths(), services, view, display};
+        HistoryTextFiles checked{state, services, view, display};
         CountedPump pump;
         pump.at = [&](int n) {
             // Events go through: the display is shown after a short while.
@@ -328,7 +330,8 @@ TEST_F(TextFilesTest, TheCheckOfALargeFileShowsItsStopAndEndsAtIt)
         };
         bool shownAtTheMessage = true;
         ask.onMessage = [&](const PromptRecord &) { shownAtTheMessage = display.visible; };
-        const auto file = checked.checkHistoryText(c.path, true);
+        const HistoryTextFiles::Checked result = checked.checkHistoryText(c.path, true);
+        const auto &file = result.file;
         ask.onMessage = nullptr;
         EXPECT_FALSE(file.has_value());
         const qint64 size = QFileInfo(c.path).size();
@@ -337,7 +340,7 @@ TEST_F(TextFilesTest, TheCheckOfALargeFileShowsItsStopAndEndsAtIt)
         if (c.stopAt > 0) {
             EXPECT_EQ(pump.pumps, c.stopAt) << "ended at the stop";
             EXPECT_TRUE(ask.records().isEmpty()) << ask.messages().join(u'|').toStdString();
-            EXPECT_TRUE(checked.lastImportStopped());
+            EXPECT_TRUE(result.outcome.isStopped());
         } else {
             EXPECT_GE(pump.pumps, 2 * size / 65536) << "events went through all along";
             EXPECT_EQ(ask.messages(),
@@ -353,7 +356,7 @@ TEST_F(TextFilesTest, TheCheckOfALargeFileShowsItsStopAndEndsAtIt)
 TEST_F(TextFilesTest, TheCheckOfAUsualFileShowsNoDisplay)
 {
     HandTicks ticks;
-    const auto file = files.checkHistoryText(importFile(drawLines(3000, 12000000, "01 03 05 07", 9, 2)), true);
+    const auto file = files.checkHistoryText(importFile(drawLines(3000, 12000000, "01 03 05 07", 9, 2)), true).file;
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->survey.lines, 3000);
     EXPECT_TRUE(progress.starts.isEmpty());
@@ -366,7 +369,6 @@ TEST_F(TextFilesTest, TheCheckOfAUsualFileShowsNoDisplay)
 TEST_F(TextFilesTest, AStopDuringTheIndicatorPassEndsTheImportThere)
 {
     struct ImportPassServices : PassServices {
-        bool ending = false;
         // The history's display, its stop the import's own.
         StoppableProgress bar;
         explicit ImportPassServices(bool *stop)
@@ -375,10 +377,9 @@ TEST_F(TextFilesTest, AStopDuringTheIndicatorPassEndsTheImportThere)
             bar.texts = &statusTexts;
         }
         Progress &historyProgress() override { return bar; }
-        bool isSessionEnding() const override { return ending; }
-        void calcImportedHistory(qint32 toIssue, bool showProgress) override
+        Outcome calcImportedHistory(qint32 toIssue, bool showProgress) override
         {
-            HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
+            return HistoryIndicatorPass(historyProgress()).calcImportedHistory(toIssue, showProgress);
         }
     };
     TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
@@ -387,10 +388,11 @@ TEST_F(TextFilesTest, AStopDuringTheIndicatorPassEndsTheImportThere)
     for (const bool sessionEnd : {false, true}) {
         SCOPED_TRACE(sessionEnd ? "the session's end" : "the stop button");
         ask.clear();
+        state.SessionEnding = false;
         StoppableProgress lines;
         ImportPassServices passServices(lines.stop);
-        HistoryTextFiles importer{env.paths(), passServices, view, lines};
-        const auto checked = importer.checkHistoryText(path, true);
+        HistoryTextFiles importer{state, passServices, view, lines};
+        const auto checked = importer.checkHistoryText(path, true).file;
         ASSERT_TRUE(checked.has_value());
         CountedPump pump;
         int stopAt = 0;
@@ -399,18 +401,53 @@ TEST_F(TextFilesTest, AStopDuringTheIndicatorPassEndsTheImportThere)
             if (stopAt == 0 && passServices.bar.visible && n > 4000 + 40) {
                 stopAt = n;
                 *lines.stop = true;
-                passServices.ending = sessionEnd;
+                state.SessionEnding = sessionEnd;
             }
         };
-        importer.importHistoryText(*checked, true);
+        const Outcome outcome = importer.importHistoryText(*checked, true);
         ASSERT_GT(stopAt, 0) << "the pass ran";
         EXPECT_EQ(pump.pumps, stopAt) << "the pass ended at the stop";
-        EXPECT_TRUE(importer.lastImportStopped());
+        EXPECT_TRUE(outcome.isStopped());
         EXPECT_EQ(ask.messages(), sessionEnd ? QStringList() : QStringList{HistoryTextFiles::stoppedText()});
         EXPECT_EQ(storedLines(), before);
         EXPECT_FALSE(passServices.bar.visible) << "the pass's bar is gone";
         EXPECT_EQ(passServices.status(), QString()) << "and its status text";
     }
+}
+
+// The pass's stop is the import's, whichever display it was asked on: the
+// import keeps nothing and says it stopped, rather than keeping draws whose
+// indicators the pass gave up.
+TEST_F(TextFilesTest, AStopSeenOnlyByTheIndicatorPassStopsTheImport)
+{
+    struct OwnStopPasses : PassServices {
+        StoppableProgress bar;
+        Progress &historyProgress() override { return bar; }
+        Outcome calcImportedHistory(qint32 toIssue, bool showProgress) override
+        {
+            return HistoryIndicatorPass(historyProgress()).calcImportedHistory(toIssue, showProgress);
+        }
+    } passes;
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    const QStringList before = storedLines();
+    const QString path = importFile(drawLines(4000, 12000000, "01 03 05 07", 9, 2));
+    StoppableProgress lines;
+    HistoryTextFiles importer{state, passes, view, lines};
+    const auto checked = importer.checkHistoryText(path, true).file;
+    ASSERT_TRUE(checked.has_value());
+    CountedPump pump;
+    pump.at = [&](int n) {
+        // Some rows into the pass, on its own display only.
+        if (passes.bar.visible && n > 4000 + 40)
+            passes.bar.own = true;
+    };
+    const Outcome outcome = importer.importHistoryText(*checked, true);
+    ASSERT_TRUE(passes.bar.own) << "the pass ran";
+    EXPECT_FALSE(*lines.stop) << "the import's own display was never stopped";
+    EXPECT_TRUE(outcome.isStopped());
+    EXPECT_EQ(ask.messages(), QStringList{HistoryTextFiles::stoppedText()});
+    EXPECT_EQ(storedLines(), before);
+    EXPECT_EQ(view.reopened, 0);
 }
 
 }  // namespace

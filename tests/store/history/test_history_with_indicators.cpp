@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(Gbk::encode(text));
         f.close();
-        HistoryTextFiles files(env.paths(), services, view, progress);
+        HistoryTextFiles files(env.state(), services, view, progress);
         importDrawFile(files, path, false);
     }
     // What a fresh pass over the whole history gives.

@@ -87,7 +87,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
         state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services);
+        page = std::make_unique<HistoryPage>(state, services, services);
         page->resize(1180, 560);
     }
     void TearDown() override

@@ -66,7 +66,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
         state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services);
+        page = std::make_unique<HistoryPage>(state, services, services);
         page->resize(1180, 560);
     }
     void TearDown() override
@@ -264,11 +264,8 @@ struct StopAtLine : EventPump {
     void pumpNow() override { pump(); }
 };
 
-// A session end: the stop request set, and the window says the session is ending.
-struct EndingServices : RecordingServices {
-    bool ending = false;
-    bool isSessionEnding() const override { return ending; }
-};
+// A session end: the stop request set, and the session's state says it is ending.
+struct EndingServices : RecordingServices {};
 
 // Ends the session at the first event turn at which `when` holds, as the main
 // window does when the session ends during an operation; counts the event
@@ -287,7 +284,7 @@ struct SessionEndAt : EventPump {
             return;
         }
         if (when()) {
-            services.ending = true;
+            state.SessionEnding = true;
             state.UserStop = true;
             ended = true;
         }
@@ -334,7 +331,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     const QString draws = file("draws.txt", text);
     const QStringList before = storedRows();
     EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending);
+    page = std::make_unique<HistoryPage>(state, ending, ending);
     SessionEndAt sessionEnd(state, ending, [] { return importedSoFar() >= 1000; });
     ask.answerFile(draws);
     ask.answerMessage(PromptAnswer::Yes);
@@ -362,7 +359,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
     }
     const QStringList before = storedRows();
     EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending);
+    page = std::make_unique<HistoryPage>(state, ending, ending);
     const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
     SessionEndAt sessionEnd(state, ending, [&] { return readingFile(sparse); });
     ask.answerFile(sparse);
@@ -388,12 +385,12 @@ TEST_F(ClearAndImport, TheStopStaysInSightAndLiveThroughTheIndicatorPass)
     struct BarServices : RecordingServices {
         std::unique_ptr<BarProgress> bar;
         Progress &historyProgress() override { return *bar; }
-        void calcImportedHistory(qint32 toIssue, bool showProgress) override
+        Outcome calcImportedHistory(qint32 toIssue, bool showProgress) override
         {
-            HistoryIndicatorPass(*this).calcImportedHistory(toIssue, showProgress);
+            return HistoryIndicatorPass(historyProgress()).calcImportedHistory(toIssue, showProgress);
         }
     } barServices;
-    page = std::make_unique<HistoryPage>(state, barServices);
+    page = std::make_unique<HistoryPage>(state, barServices, barServices);
     const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
     page->resize(1180, 560);
     page->show();

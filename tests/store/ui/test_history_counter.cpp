@@ -40,7 +40,7 @@ protected:
         TestEnv::clearHistory();
         TestEnv::insertDraw(11031501, 1, 4, 6, 9, 11);
         state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services);
+        page = std::make_unique<HistoryPage>(state, services, services);
         page->resize(1180, 560);
         page->show();
     }

@@ -58,7 +58,7 @@ protected:
         Seams::setClock(&clock);
         TestEnv::clearHistory();
         state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services);
+        page = std::make_unique<HistoryPage>(state, services, services);
         page->resize(1180, 560);
         page->show();
     }
