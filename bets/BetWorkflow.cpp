@@ -113,8 +113,8 @@ void BetWorkflow::runAction(int index)
         // Without an issue there is nothing to expand, and the list stays.
         if (!issue)
             return;
-        m_services.setUserSwitchEnabled(false);
-        const auto userSwitch = qScopeGuard([this] { m_services.setUserSwitchEnabled(true); });
+        emit betListWriting(true);
+        const auto userSwitch = qScopeGuard([this] { emit betListWriting(false); });
         if (!deleteRiZhi(0))
             return;
         m_run.initChoseNumber(*issue);
@@ -212,9 +212,9 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         }
     }
     if (issue == 0)
-        m_services.refreshGridOfRows(0);
+        emit betListChanged(0);
     else
-        m_services.refreshGrid_RZ();
+        emit betListChanged(std::nullopt);
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return true;
 }
@@ -231,10 +231,7 @@ std::optional<int> BetWorkflow::countGridRows()
 
 void BetWorkflow::refreshGrid(std::optional<int> rows)
 {
-    if (rows)
-        m_services.refreshGridOfRows(*rows);
-    else
-        m_services.refreshGrid_RZ();
+    emit betListChanged(rows);
 }
 
 void BetWorkflow::sayStopped(const QString &text)

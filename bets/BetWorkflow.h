@@ -8,6 +8,7 @@
 #include "bets/BetText.h"
 #include "bets/BetTextFiles.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -40,7 +41,8 @@ public:
     virtual Progress &busyWithStop() = 0;
 };
 
-class BetWorkflow {
+class BetWorkflow : public QObject {
+    Q_OBJECT
 public:
     // run is the filter run of the same page (expansion and run), log its
     // operation log.
@@ -88,6 +90,14 @@ public:
     static QString LabelRongcuoTip();
     // The scratch file of the export.
     QString exportPath() const;
+
+signals:
+    // The bet list changed: its row count when the workflow knows it (the
+    // grid then does not count it again), else nothing.
+    void betListChanged(std::optional<int> rows);
+    // An action that rewrites the bet list began (true) or ended (false);
+    // the user switch waits for its end.
+    void betListWriting(bool writing);
 
 private:
     void runAction(int index);

@@ -57,7 +57,7 @@ int FilterRun::initChoseNumber(qint32 issue)
     m_state.UserStop = false;
     if (!checkChoseNumber(true))
         return 0;
-    m_services.setUserSwitchEnabled(false);
+    emit betListWriting(true);
 
     int count = 0;
     try {
@@ -74,7 +74,7 @@ int FilterRun::initChoseNumber(qint32 issue)
             // Either button expands (and drops the other issues' rows): a
             // question left without an answer expands nothing.
             if (a != PromptAnswer::Yes && a != PromptAnswer::No) {
-                m_services.setUserSwitchEnabled(true);
+                emit betListWriting(false);
                 return 0;
             }
             if (a == PromptAnswer::Yes) {
@@ -126,7 +126,7 @@ int FilterRun::initChoseNumber(qint32 issue)
             const QString text = toFullWidthDigits(QStringLiteral("初始化选号完成!共 ") + QString::number(count) +
                                                    QStringLiteral(" 注！"));
             Seams::prompter().message(text, PromptIcon::Information, PromptButtons::Ok);
-            m_services.refreshGrid_RZ();
+            emit betListChanged(std::nullopt);
             m_log.addChaoZuoTip(OperationLog::kCrLf + text, false);
         }
     } catch (const AppError &e) {
@@ -135,6 +135,6 @@ int FilterRun::initChoseNumber(qint32 issue)
         count = 0;
     }
     m_state.UserStop = false;
-    m_services.setUserSwitchEnabled(true);
+    emit betListWriting(false);
     return count;
 }

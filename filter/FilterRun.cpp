@@ -142,7 +142,7 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     OperationGuard guard(m_services.operations(), QStringLiteral("runGuoLuShuoSui"), true);
     // A stop pressed during an earlier operation does not end this run.
     m_state.UserStop = false;
-    m_services.setUserSwitchEnabled(false);
+    emit betListWriting(true);
     // A run that fails (a full disk at its write-back) keeps nothing: the log
     // says that the list is as it was, as a stop's entry does, before the box
     // says why.
@@ -170,7 +170,7 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     }
     m_run.reset();
     m_state.UserStop = false;
-    m_services.setUserSwitchEnabled(true);
+    emit betListWriting(false);
     m_busy.reset();
 }
 
@@ -266,7 +266,7 @@ void FilterRun::finishRun(qint32 issue)
     }
     letGo(m_run->rows);
     m_run.reset();
-    m_services.refreshGridOfRows(otherRows + (written ? left : before));
+    emit betListChanged(otherRows + (written ? left : before));
     if (written && !stoppedInSteps)
         m_log.append(QStringLiteral("全部过滤缩水完成,余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
     Seams::events().pump();

@@ -28,6 +28,7 @@
 #include "filter/OperationLog.h"
 #include "store/Sql.h"
 
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -41,7 +42,8 @@ class MainServices;
 class Progress;
 struct AppState;
 
-class FilterRun {
+class FilterRun : public QObject {
+    Q_OBJECT
 public:
     // After a stop during a step, the outcome so far is written when it
     // takes at most these row writes (a few hundredths of a second); a
@@ -81,6 +83,14 @@ public:
     // Counted conditions in use (使用情况 = 1): every one but the positions
     // 30..36, 38..41 and 45, which no counted step applies.
     int getUsedTiaoJianCount() const;
+
+signals:
+    // The bet list changed: its row count when the run knows it (the grid
+    // then does not count it again), else nothing.
+    void betListChanged(std::optional<int> rows);
+    // A run that rewrites the bet list began (true) or ended (false); the
+    // user switch waits for its end.
+    void betListWriting(bool writing);
 
 private:
     struct Session;

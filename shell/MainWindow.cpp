@@ -141,6 +141,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
+    connect(m_bets, &BetsPage::betListWriting, this, [this](bool writing) { setUserSwitchEnabled(!writing); });
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.
     named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 3));
     auto *browserPage = named(new QWidget(m_mainArea), name(QStringLiteral("Frm_Sub"), 4));
@@ -434,8 +435,6 @@ void MainWindow::showChoseNumberTip() { m_conditions->showChoseNumberTip(); }
 void MainWindow::loadComboZDYcyfz() { m_conditions->loadComboZDYcyfz(); }
 void MainWindow::loadHistoryGuoLu() { m_conditions->loadHistoryGuoLu(); }
 void MainWindow::refreshGrid_RZ() { m_bets->refreshGrid_RZ(); }
-
-void MainWindow::refreshGridOfRows(int rows) { m_bets->refreshGrid_RZ(rows); }
 
 void MainWindow::drawTiaoJianChart()
 {

@@ -116,7 +116,8 @@ public:
     Progress &jinDuProgress() override { return *m_jinDuProgress; }
     OperationLock &operations() override { return m_operations; }
     void setMainWindowEnabled(bool enabled) override;
-    void setUserSwitchEnabled(bool enabled) override;
+    // The menu item "切换用户"; off while the bets page rewrites the list.
+    void setUserSwitchEnabled(bool enabled);
     QString windowCaption() const override { return windowTitle(); }
     void selectTopTab(int index) override;
     int selectedTopTab() const override;
@@ -145,8 +146,8 @@ public:
     void loadHistoryGuoLu() override;
     QString conditionTipText(bool elsePage) const override;
     QStringList conditionTickedItems(bool elsePage) const override;
-    void refreshGrid_RZ() override;
-    void refreshGridOfRows(int rows) override;
+    // The bet list grid counted again (the bets tab shown).
+    virtual void refreshGrid_RZ();
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
 

@@ -30,8 +30,6 @@ public:
     // The whole main window, its menus and controls, as far as the user's
     // input goes; the statistics of combinations switch it off while they count.
     virtual void setMainWindowEnabled(bool enabled) { (void)enabled; }
-    // The menu item "切换用户"; runs that change the bet list switch it off.
-    virtual void setUserSwitchEnabled(bool enabled) { (void)enabled; }
 
     // Main tabs (1 history, 2 conditions, 3 bets) and condition tabs (1..25).
     virtual void selectTopTab(int index) { (void)index; }
@@ -108,17 +106,6 @@ public:
     virtual bool Frame_TongjiVisible() const { return false; }
     virtual void selectFirstMSChartItem() {}
     virtual void selectFirstItemOfYLFX() {}
-
-    // Bet list grid.
-    virtual void refreshGrid_RZ() {}
-    // The same, when the operation that changed the list knows how many rows
-    // it has now (an import, the whole list deleted): the table is not
-    // counted again.
-    virtual void refreshGridOfRows(int rows)
-    {
-        (void)rows;
-        refreshGrid_RZ();
-    }
 };
 
 // A MainServices that does nothing; logic run without a window uses it.

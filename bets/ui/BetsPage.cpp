@@ -71,6 +71,12 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
       m_flow(state, services, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
+    // The run and the workflow tell what they did to the list: the grid
+    // follows, and the window hears when a rewrite begins and ends.
+    connect(&m_run, &FilterRun::betListChanged, this, &BetsPage::refreshGrid_RZ);
+    connect(&m_flow, &BetWorkflow::betListChanged, this, &BetsPage::refreshGrid_RZ);
+    connect(&m_run, &FilterRun::betListWriting, this, &BetsPage::betListWriting);
+    connect(&m_flow, &BetWorkflow::betListWriting, this, &BetsPage::betListWriting);
     m_model = new BetGridModel(this);
     // A jump of the scroll thumb into millions of rows shows the rows once
     // they can be sought, instead of holding the window for them.

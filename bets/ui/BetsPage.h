@@ -73,6 +73,11 @@ public:
     Progress &busy() override { return m_plainBusy; }
     Progress &busyWithStop() override { return m_stopBusy; }
 
+signals:
+    // A run or action that rewrites the bet list began (true) or ended
+    // (false); the user switch waits for its end.
+    void betListWriting(bool writing);
+
 private:
     // The page's busy display: the bar with its range and the workflow
     // buttons off; with a stop, the stop button shown beside the bar.

@@ -86,13 +86,25 @@ public:
 class SpyServices : public MainServices {
 public:
     OperationLock &operations() override { return lock; }
-    void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
-    void refreshGrid_RZ() override { ++refreshes; }
+    void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
+    void refreshGrid_RZ() { ++refreshes; }
     // A count handed to the grid, which then does not count the rows itself.
-    void refreshGridOfRows(int rows) override
+    void refreshGridOfRows(int rows)
     {
         knownRows << rows;
         ++refreshes;
+    }
+    // Hears what a run tells the windows, as the bets page and the main window do.
+    template <class Run>
+    void follow(Run &run)
+    {
+        QObject::connect(&run, &Run::betListChanged, [this](std::optional<int> rows) {
+            if (rows)
+                refreshGridOfRows(*rows);
+            else
+                refreshGrid_RZ();
+        });
+        QObject::connect(&run, &Run::betListWriting, [this](bool writing) { setUserSwitchEnabled(!writing); });
     }
     OperationLock lock;
     QList<bool> userSwitch;
@@ -102,6 +114,11 @@ public:
 
 class BetWorkflowTest : public BetsFixture {
 protected:
+    BetWorkflowTest()
+    {
+        m_services.follow(m_run);
+        m_services.follow(m_flow);
+    }
     void SetUp() override
     {
         BetsFixture::SetUp();

@@ -55,15 +55,27 @@ public:
     QList<int> topTabs, conditionTabs;
     QList<bool> userSwitch;
     OperationLock &operations() override { return lock; }
-    void refreshGrid_RZ() override { ++gridRefreshes; }
+    void refreshGrid_RZ() { ++gridRefreshes; }
     // The row counts the grid was told (an operation that knows them).
     QList<int> toldRows;
-    void refreshGridOfRows(int rows) override
+    void refreshGridOfRows(int rows)
     {
         toldRows << rows;
         refreshGrid_RZ();
     }
-    void setUserSwitchEnabled(bool enabled) override { userSwitch << enabled; }
+    void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
+    // Hears what a run tells the windows, as the bets page and the main window do.
+    template <class Run>
+    void follow(Run &run)
+    {
+        QObject::connect(&run, &Run::betListChanged, [this](std::optional<int> rows) {
+            if (rows)
+                refreshGridOfRows(*rows);
+            else
+                refreshGrid_RZ();
+        });
+        QObject::connect(&run, &Run::betListWriting, [this](bool writing) { setUserSwitchEnabled(!writing); });
+    }
     void selectTopTab(int index) override { topTabs << index; }
     void selectConditionTab(int index) override { conditionTabs << index; }
 };
@@ -104,6 +116,8 @@ protected:
     HookedPump pump;
     ConditionStore store{state, services};
     FilterRun run{state, services, log, progress};
+
+    FilterFixture() { services.follow(run); }
 
     void SetUp() override
     {
