@@ -126,10 +126,16 @@ void BetWorkflow::runAction(int index)
         if (!issue)
             return;
         const int n = m_run.getUsedTiaoJianCount();
-        m_state.GuoLuRongCuo = readAnswer(ask.input(LabelRongcuoTip() + kCrLf2 + QStringLiteral("（范围在 0-") +
-                                                        QString::number(n - 1) +
-                                                        QStringLiteral("之间，建议在２以内，推荐设为０）"),
-                                                    QStringLiteral("过滤条件容错设置"), QStringLiteral("0")));
+        bool cancelled = false;
+        const QString tolerance = ask.input(LabelRongcuoTip() + kCrLf2 + QStringLiteral("（范围在 0-") +
+                                                QString::number(n - 1) +
+                                                QStringLiteral("之间，建议在２以内，推荐设为０）"),
+                                            QStringLiteral("过滤条件容错设置"), QStringLiteral("0"), &cancelled);
+        // A box left by 取消, Escape, its close box or the session's end runs
+        // nothing: the run would remove bets nobody agreed to remove.
+        if (cancelled)
+            return;
+        m_state.GuoLuRongCuo = readAnswer(tolerance);
         m_run.runGuoLuShuoSui(*issue);
         break;
     }

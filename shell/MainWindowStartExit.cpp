@@ -128,7 +128,9 @@ bool MainWindow::Form_Load()
             const int chosen = DialogRunner::exec(firstRun);
             if (m_state.SessionEnding)
                 return endStartForSession();
-            if (chosen == FirstRunDialog::EndProgram)
+            // Only "下一步" keeps a mode: the window left by Escape or its
+            // close box decides nothing and ends the program like "退出系统".
+            if (chosen != QDialog::Accepted)
                 return false;
             UserModeSetting::store(m_state.UserMode);
         }

@@ -134,11 +134,12 @@ TEST_F(BetWorkflowTest, ToleranceQuestionAndValue)
     const struct {
         const char *answer;  // nullptr: cancel
         qint64 tolerance;
-    } cases[] = {{"-2", 0}, {"abc", 0}, {nullptr, 0}, {"25", 25}, {" 1 ", 1}};
+    } cases[] = {{"-2", 0}, {"abc", 0}, {nullptr, 7}, {"25", 25}, {" 1 ", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : "cancel");
         m_state.GuoLuRongCuo = 7;
         m_ask.clear();
+        m_log.setText(QStringLiteral("日志"));
         m_ask.answerInput(QString::number(kIssue));
         if (c.answer)
             m_ask.answerInput(QString::fromUtf8(c.answer));
@@ -146,6 +147,8 @@ TEST_F(BetWorkflowTest, ToleranceQuestionAndValue)
             m_ask.cancelInput();
         click(1);
         EXPECT_EQ(m_state.GuoLuRongCuo, c.tolerance);
+        // A cancelled box runs nothing; an answer runs the filter.
+        EXPECT_EQ(m_log.text() == QStringLiteral("日志"), c.answer == nullptr) << m_log.text().toStdString();
         ASSERT_EQ(m_ask.records().size(), 2);
         EXPECT_EQ(m_ask.records()[0].text, QStringLiteral("要过滤哪期的号码 ？"));
         const PromptRecord &q = m_ask.records()[1];

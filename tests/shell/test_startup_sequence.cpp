@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace {
 
 const QString kEmptyHistory = QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！");
@@ -79,20 +81,44 @@ TEST(StartupSequence, FirstStartAsksForTheUserModeAndTheNextStartDoesNot)
     }
 }
 
+// "退出系统", Escape and the close box all end the program before a mode is
+// kept: the next start asks again.
 TEST(StartupSequence, EndingInTheFirstRunWindowLeavesTheArchiveAsItWas)
 {
-    TestEnv env(false);
-    const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
-    ScriptedPrompter prompter;
-    ScriptedDialogs dialogs;
-    dialogs.onFirstRun = [](FirstRunDialog &d) { d.cmd_End_Click(); };
-    {
-        SpyWindow w(env.paths());
-        EXPECT_FALSE(w.Form_Load());
+    const struct {
+        const char *how;
+        std::function<void(FirstRunDialog &)> leave;
+    } cases[] = {
+        {"退出系统", [](FirstRunDialog &d) { d.cmd_End_Click(); }},
+        {"Escape", [](FirstRunDialog &d) { d.reject(); }},
+        {"close box", [](FirstRunDialog &d) { d.close(); }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.how);
+        TestEnv env(false);
+        const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
+        {
+            ScriptedPrompter prompter;
+            ScriptedDialogs dialogs;
+            dialogs.onFirstRun = [&](FirstRunDialog &d) {
+                d.Option_userMode_Click(2);
+                k.leave(d);
+            };
+            {
+                SpyWindow w(env.paths());
+                EXPECT_FALSE(w.Form_Load());
+            }
+            EXPECT_FALSE(prompter.messages().contains(QStringLiteral("确认要退出吗？")));
+            EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
+            EXPECT_FALSE(QFile::exists(env.paths().exitArchiveFile()));
+        }
+        ScriptedPrompter prompter;
+        ScriptedDialogs dialogs;
+        SpyWindow again(env.paths());
+        ASSERT_TRUE(again.Form_Load());
+        EXPECT_EQ(dialogs.opened.value(0), QStringLiteral("frmFirstrun"));
+        again.Form_Unload(false);
     }
-    EXPECT_FALSE(prompter.messages().contains(QStringLiteral("确认要退出吗？")));
-    EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
-    EXPECT_FALSE(QFile::exists(env.paths().exitArchiveFile()));
 }
 
 TEST(StartupSequence, EmptyHistoryAsksForTheLotteryTypeAndDownloadsOnActivation)
