@@ -1,22 +1,30 @@
 #pragma once
-// A long write that a stop must be able to give up at once: a filter run's
-// outcome, a whole bet list deleted. It runs on a connection of its own
-// while the working database keeps a write-ahead log, so a write given up is
-// dropped in a moment however much it wrote (the rollback journal would
-// first copy every page it touched back into the file), and MainConnection
-// goes on reading the database as it was until the commit. The commit, and
-// the copy of the log into the file after it, run on a thread of their own
-// while the window answers; then the database goes back to its rollback
-// journal, so every other write (and the file the exit packs) is as before.
-// Where the log cannot be kept (MainConnection inside a transaction or still
-// reading, a file system without shared memory), the write goes through
-// MainConnection in a transaction, as any other.
+// A write of the bet list that a stop must be able to give up at once: a
+// filter run's outcome, a whole bet list deleted or cut to its best, a check
+// against the draw, an import in place of a long list. On a long list it
+// runs on a connection of its own while the working database keeps a
+// write-ahead log, so a write given up is dropped in a moment however much
+// it wrote (the rollback journal would first copy every page it touched back
+// into the file), and MainConnection goes on reading the database as it was
+// until the commit. The commit, the copy of the log into the file, the close
+// of that connection and the return of the database to its rollback journal
+// all run on a thread of their own while the window answers, so the window
+// never waits on the disk for them; every other write (and the file the exit
+// packs) is as before. A short list (a few thousand rows at most, whose
+// rollback costs nothing) is written through MainConnection in a
+// transaction, as any other write; so is every list where the log cannot be
+// kept (MainConnection inside a transaction or still reading, a file system
+// without shared memory).
+// Either way the write can touch the bet list 日志表 and no other table of
+// the database: a statement that tries is refused, and the write can then
+// no longer be kept.
 
 #include "store/Sql.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -30,12 +38,22 @@ public:
     LongWrite(const LongWrite &) = delete;
     LongWrite &operator=(const LongWrite &) = delete;
 
+    // A list whose IDs span fewer rows is short: written through MainConnection.
+    static constexpr qint64 kShortListRows = 4096;
+
     // The connection the write's statements run on.
     const QSqlDatabase &db() const { return m_db; }
     // True when the write has a connection of its own (and the log).
     bool onItsOwnConnection() const { return m_side != nullptr; }
+    // Runs one statement of the write (sql, without bound values or rows) on
+    // a thread of its own while the events go through; stopped is read each
+    // time they have been handled and, once true, ends the statement at its
+    // next step (one step that frees a whole table's pages runs to its end).
+    // False when it was stopped: the write is then to be given up. Throws
+    // DbError when the statement fails. On MainConnection it runs at once.
+    bool runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped);
     // Keeps the write; throws DbError when it cannot be kept (nothing of it
-    // is then).
+    // is then), as when one of its statements was refused.
     void commit();
 
     // True when the file is in write-ahead-log mode no more (or never was):
@@ -46,7 +64,7 @@ public:
     static QString fileInLogMode(const QSqlDatabase &db);
     // True when the data MainConnection (open on handle) reads changed
     // between two of its PRAGMA data_version values by long writes alone,
-    // which write the bet list and nothing else. Forgotten when the
+    // which can write the bet list and nothing else. Forgotten when the
     // connection closes.
     static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
     static void forgetSteps();
@@ -56,15 +74,21 @@ public:
     static qint64 rowsChanged();
 
 private:
-    // Gives up what is not committed, copies what the log holds into the
-    // file and empties it (on a thread of its own, events going through),
-    // closes the connection and takes MainConnection back to the journal.
-    void end();
+    // Ends the write, keeping it or not: on its own connection on a thread
+    // of its own (events going through), which commits or gives it up,
+    // copies what the log holds into the file, closes the connection and
+    // takes MainConnection back to the journal. Returns the commit's error.
+    std::optional<DbError> end(bool keep);
+    void stopGuarding();
 
     QSqlDatabase m_db;
     QString m_name;
     sqlite3 *m_side = nullptr;
-    // The write's transaction: on its own connection, or MainConnection's.
+    // MainConnection while the write guards it (a write through it).
+    sqlite3 *m_guarded = nullptr;
+    // The write's transaction on MainConnection.
     std::optional<Transaction> m_tx;
     qint64 m_versionBefore = -1;
+    // A statement of the write was refused: it cannot be kept.
+    bool m_refused = false;
 };

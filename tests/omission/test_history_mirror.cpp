@@ -211,6 +211,12 @@ TEST_F(HistoryMirrorTest, ChangesItCannotFollowReadTheWholeHistoryAgain)
 TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
 {
     storeHistory(randomDraws(60, 6));
+    // A list long enough for a connection of the write's own.
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                             "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
+              {LongWrite::kShortListRows + 10, issueAt(61)});
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const int wholeReads = mirror.wholeReads();

@@ -3,6 +3,7 @@
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkingDatabase.h"
+#include "FileCalls.h"
 #include "FullDisk.h"
 #include "TestEnv.h"
 
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -175,6 +177,138 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
     EXPECT_EQ(Sql::scalar(check, QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 30000);
     check = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// The end of a long write waits on the disk on a thread of its own: the
+// commit, the copy of the log into the file and its truncation, the close of
+// the write's connection and the database's return to its journal, which
+// removes the log and its index. The main thread closes, removes, truncates
+// and syncs none of the files, kept or given up; the work is done all the same.
+TEST(LongWrite, TheMainThreadClosesRemovesNorSyncsAnyFileAtItsEnd)
+{
+    FileCalls calls;
+    TestEnv env;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "committed" : "given up");
+        storeBets(20000);
+        {
+            LongWrite write;
+            ASSERT_TRUE(write.onItsOwnConnection());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            calls.start();
+            if (keep)
+                write.commit();
+        }
+        EXPECT_EQ(calls.onTheMainThread(), QStringList());
+        const QStringList elsewhere = calls.elsewhere();
+        EXPECT_TRUE(elsewhere.contains(QStringLiteral("remove pravik_work.db-wal"))) << elsewhere.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(elsewhere.contains(QStringLiteral("close pravik_work.db-wal"))) << elsewhere.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bets(), keep ? 10000 : 20000);
+        EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+        EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
+    }
+}
+
+// A short list is written through the main connection in a transaction, as
+// any other write: no log, no connection of its own; a write given up
+// leaves nothing.
+TEST(LongWrite, AShortListIsWrittenThroughTheMainConnection)
+{
+    TestEnv env;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "committed" : "given up");
+        storeBets(int(LongWrite::kShortListRows));
+        {
+            LongWrite write;
+            EXPECT_FALSE(write.onItsOwnConnection());
+            EXPECT_EQ(write.db().connectionName(), Sql::mainDb().connectionName());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+            EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QStringLiteral("-wal")));
+            if (keep)
+                write.commit();
+        }
+        EXPECT_EQ(bets(), keep ? LongWrite::kShortListRows / 2 : LongWrite::kShortListRows);
+    }
+}
+
+// A long write writes the bet list and nothing else: a statement on another
+// table (or one that would change the database's make-up) is refused, the
+// write can no longer be kept, and it leaves nothing, on a list short or long.
+TEST(LongWrite, AWriteOfAnotherTableFailsAndLeavesNothing)
+{
+    TestEnv env;
+    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26121301,1,2,3,4,5)"));
+    const auto draws = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) || '/' || total(号码1) FROM 历史记录")).toString();
+    };
+    const QString drawsBefore = draws();
+    const struct {
+        const char *what;
+        const char *sql;
+    } others[] = {
+        {"a draw added", "INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26121302,1,2,3,4,6)"},
+        {"a draw changed", "UPDATE 历史记录 SET 号码1 = 7"},
+        {"the draws deleted", "DELETE FROM 历史记录"},
+        {"a table made", "CREATE TABLE 另一个 (x)"},
+        {"an index dropped", "DROP INDEX 日志表_序号"},
+        {"the file's version set", "PRAGMA user_version = 7"},
+    };
+    for (const int rows : {100, 20000}) {
+        for (const auto &other : others) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + other.what);
+            storeBets(rows);
+            {
+                LongWrite write;
+                EXPECT_EQ(write.onItsOwnConnection(), rows > LongWrite::kShortListRows);
+                Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+                EXPECT_THROW(Sql::exec(write.db(), QString::fromUtf8(other.sql)), DbError);
+                EXPECT_THROW(write.commit(), DbError);
+            }
+            EXPECT_EQ(bets(), rows);
+            EXPECT_EQ(draws(), drawsBefore);
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                                                 "('另一个','日志表_序号')")).toInt(),
+                      1);
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        }
+    }
+    // After it, the main connection writes as before.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1 = 2"));
+    EXPECT_NE(draws(), drawsBefore);
+}
+
+// A statement run beside the window ends at a stop pressed while it runs,
+// however long it would run: here one that never ends by itself.
+TEST(LongWrite, AStopEndsAStatementRunBesideTheWindow)
+{
+    TestEnv env;
+    storeBets(20000);
+    bool stop = false;
+    bool ranMeanwhile = false;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        // Pressed as the events go through while the statement runs.
+        QTimer::singleShot(0, [&] {
+            ranMeanwhile = true;
+            stop = true;
+        });
+        EXPECT_FALSE(write.runWhileEventsGoThrough(
+            QStringLiteral("DELETE FROM 日志表 WHERE ID = -(SELECT count(*) FROM "
+                           "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k) SELECT i FROM k))"),
+            [&stop] { return stop; }));
+    }
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_EQ(bets(), 20000);
+
+    // Unstopped, it runs to its end and the write keeps it.
+    {
+        LongWrite write;
+        EXPECT_TRUE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表"), [] { return false; }));
+        write.commit();
+    }
+    EXPECT_EQ(bets(), 0);
 }
 
 }  // namespace
