@@ -1,7 +1,8 @@
 #pragma once
 // The check of an issue's bets against its draw: every bet row of the issue
 // gets in 买中个数 how many of its numbers were drawn. The rows are written a
-// block at a time in one transaction, the display showing the rows done.
+// block at a time in one long write (LongWrite), the display showing the rows
+// done and the stop read after each block.
 
 #include <QString>
 
@@ -31,8 +32,9 @@ public:
     // The rows written between two looks at the display and its stop.
     static constexpr int kBlockRows = 8192;
 
-    // Writes 买中个数 of the issue's rows and counts the hits. The display
-    // shows 0 to the number of bets; a stop rolls every row back.
+    // Writes 买中个数 of the issue's rows and counts the hits as they are
+    // written. The display shows 0 to the number of bets; a stop leaves every
+    // row as it was.
     static BetCheckResult checkRiZhiKaiJiang(qint32 issue, Progress &progress);
     // The log entry of a check that ran.
     static QString logEntry(const BetCheckResult &result);

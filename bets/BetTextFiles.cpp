@@ -8,6 +8,7 @@
 #include "store/Errors.h"
 #include "store/EventsMeanwhile.h"
 #include "store/Gbk.h"
+#include "store/LongWrite.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -29,7 +30,16 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     // QSaveFile would keep the mode of the file it replaces, however open.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    progress.start(CombinationTable::countIssueInSteps(db, options.issue) + 1);
+    // A file given up, or put in place of an older one, is closed and its
+    // blocks (or the older file's) freed on a thread of their own.
+    const auto giveUp = [&file] {
+        withEventsMeanwhile([&file] {
+            file.cancelWriting();
+            file.commit();
+        });
+        return -1;
+    };
+    progress.start(BetListRows::countIssue(db, options.issue) + 1);
     int done = 0;
     {
         // Streamed in 序号 and ID order (a Null 序号 first), the order of the
@@ -53,17 +63,22 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
                 writeBlock();
             progress.setValue(done);
             Seams::events().pump();
+            // Only the end of the session stops an export: the file is not
+            // put in place.
+            if (progress.stopRequested())
+                return giveUp();
         }
         writeBlock();
     }
     progress.finish();
     // A long list's bytes reach the disk on a thread of their own while the
-    // window answers: the commit's own flush then finds little left to wait for.
-    if (file.flush()) {
-        const int fd = file.handle();
-        withEventsMeanwhile([fd] { ::fdatasync(fd); });
-    }
-    if (!file.commit())
+    // window answers, and so does the rename that puts the file in place.
+    const bool committed = withEventsMeanwhile([&file] {
+        if (file.flush())
+            ::fdatasync(file.handle());
+        return file.commit();
+    });
+    if (!committed)
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
     return done;
 }
@@ -127,8 +142,19 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
 std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
                                            Progress &progress)
 {
-    QSqlDatabase db = Sql::mainDb();
-    Transaction batch(db);
+    // Rows added after the old ones fill new pages, which a stop gives up
+    // at no cost: the main connection's batch takes them. In place of the
+    // old list, giving up may have a long list to bring back: a long write.
+    std::optional<Transaction> batch;
+    std::optional<LongWrite> write;
+    QSqlDatabase db;
+    if (keepOld) {
+        db = Sql::mainDb();
+        batch.emplace(db);
+    } else {
+        write.emplace();
+        db = write->db();
+    }
     qint64 nextId = 1;
     qint64 nextSeq = 1;
     if (keepOld) {
@@ -136,8 +162,8 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
         last.next();
         nextId = last.value(0).toLongLong() + 1;
         nextSeq = last.value(1).toLongLong() + 1;
-    } else if (!BetListRows::deleteAll(db, progress)) {
-        // Stopped while the old rows went: the batch rolls back.
+    } else if (!BetListRows::deleteAll(*write, progress)) {
+        // Stopped while the old rows went: the write is given up.
         return std::nullopt;
     }
     const int count = int(bets.size());
@@ -157,12 +183,15 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
             progress.setValue(i + 1);
             Seams::events().pump();
             // A stop leaves the table as it was: the batch, the deletion of
-            // the old rows with it, rolls back.
+            // the old rows with it, is given up.
             if (progress.stopRequested())
                 return std::nullopt;
         }
     }
-    batch.commit();
+    if (batch)
+        batch->commit();
+    else
+        write->commit();
     return count;
 }
 

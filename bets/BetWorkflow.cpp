@@ -197,9 +197,9 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         showBusyAtOnce(busy);
         bool done = false;
         {
-            // On a connection of its own: a stop drops what was deleted at once.
+            // A stop drops what was deleted at once.
             LongWrite batch;
-            done = BetListRows::deleteAll(batch.db(), busy);
+            done = BetListRows::deleteAll(batch, busy);
             if (done)
                 batch.commit();
             // A stopped batch is given up here, the display still up: the
@@ -222,7 +222,7 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
 std::optional<int> BetWorkflow::countGridRows()
 {
     try {
-        return BetListRows::countInSteps(Sql::mainDb());
+        return BetListRows::count(Sql::mainDb());
     } catch (const DbError &) {
         // The grid counts them itself.
         return std::nullopt;
@@ -272,9 +272,9 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
         if (!m_state.SessionEnding)
             ask.message(QStringLiteral("精选号码完成！"));
     } else {
-        // A stop deletes nothing; the rows keep the scores written so far.
-        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +
-                      QStringLiteral(" 注"));
+        // A stop leaves every row as it was.
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,表格未改动,当前记录余：") +
+                      toFullWidthDigits(r.kept) + QStringLiteral(" 注"));
         if (!m_state.SessionEnding)
             ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
@@ -285,11 +285,14 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
 
 int BetWorkflow::exportRiZhiNotepad()
 {
-    const std::optional<BetExportOptions> options = m_view.askExportOptions();
+    const std::optional<BetExportOptions> options = m_view.askExportOptions(gridIssueDefault());
     if (!options)
         return -1;
     const QString path = exportPath();
     const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
+    // Ended by the end of the session: the exit follows, nothing is said.
+    if (count < 0)
+        return -1;
     appendLog(QStringLiteral("号码导出完成．"));
     if (count > 0)
         m_view.showExportedFile(path);
@@ -322,8 +325,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
         keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
                                             PromptButtons::YesNo) == PromptAnswer::Yes;
     showBusyAtOnce(busy);
-    // The rows kept are counted in steps under the display, for the grid.
-    const int oldRows = hadRows && keepOld ? BetListRows::countInSteps(Sql::mainDb()) : 0;
+    // The rows kept are counted under the display, for the grid.
+    const int oldRows = hadRows && keepOld ? BetListRows::count(Sql::mainDb()) : 0;
     const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
     if (!n) {

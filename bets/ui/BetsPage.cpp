@@ -284,9 +284,10 @@ void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
     m_grid->viewport()->update();
 }
 
-std::optional<BetExportOptions> BetsPage::askExportOptions()
+std::optional<BetExportOptions> BetsPage::askExportOptions(qint32 offered)
 {
     BetExportDialog dialog(window());
+    dialog.offerIssue(offered);
     return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
 }
 

@@ -66,7 +66,7 @@ public:
     // BetsView
     QString currentGridIssueText() override;
     void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) override;
-    std::optional<BetExportOptions> askExportOptions() override;
+    std::optional<BetExportOptions> askExportOptions(qint32 offered) override;
     std::optional<BetImportOptions> askImportOptions() override;
     void showExportedFile(const QString &path) override;
     void setButtonsEnabled(bool enabled) override;

@@ -40,18 +40,23 @@ void addManyBets(int n)
 
 TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
 {
-    constexpr int kRows = 2 * CombinationTable::kDeleteSliceRows + 5;
+    // A list long enough for a write of its own.
+    constexpr int kRows = 2 * LongWrite::kShortListRows + 5;
     addManyBets(kRows);
-    // Stopped in its second slice: every row is still there, and it says so.
-    // Until then the list reads as it was: the grid shows every row while
-    // they are being deleted.
-    WatchedPump pump;
+    // The events go through while the rows go: what they see is looked at,
+    // and a stop pressed there. Until the commit the list reads as it was:
+    // the grid shows every row while they are being deleted.
     QList<int> readMeanwhile;
-    pump.onPump = [&] {
-        if (m_view.stopBar.shown && m_view.stopBar.value > 0) {
+    bool pressStop = true;
+    m_view.stopBar.onStart = [&](int) {
+        QTimer::singleShot(0, [&] {
+            // The write under way keeps the database in the log's mode.
+            if (Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString() != QStringLiteral("wal"))
+                return;
             readMeanwhile << count();
-            m_state.UserStop = true;
-        }
+            if (pressStop)
+                m_state.UserStop = true;
+        });
     };
     // The box that says nothing was deleted comes once every row is back.
     int rowsWhenSaid = -1;
@@ -64,27 +69,26 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     m_ask.onMessage = nullptr;
     EXPECT_EQ(rowsWhenSaid, kRows);
     EXPECT_EQ(count(), kRows);
-    ASSERT_FALSE(readMeanwhile.isEmpty());
-    EXPECT_EQ(readMeanwhile, QList<int>(readMeanwhile.size(), kRows));
+    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(),
               (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));
     EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
-    EXPECT_EQ(m_view.stopBar.starts.last(), kRows);
+    // A busy display: the deletion is one statement, without a count.
+    EXPECT_EQ(m_view.stopBar.starts.last(), 0);
     EXPECT_FALSE(m_view.stopBar.shown);
     EXPECT_FALSE(m_state.UserStop);
 
-    // Unstopped, the rows go a slice at a time, the events let through between.
-    QList<int> seen;
-    pump.onPump = [&] {
-        if (m_view.stopBar.shown)
-            seen << m_view.stopBar.value;
-    };
+    // Unstopped, the events go through while the rows go, the list read as
+    // it was until the commit.
+    readMeanwhile.clear();
+    pressStop = false;
     m_ask.clear();
     m_ask.answerMessage(PromptAnswer::Ok);
     click(5);
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(seen.contains(CombinationTable::kDeleteSliceRows)) << seen.size();
+    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("删除记录完成！")}));
+    m_view.stopBar.onStart = nullptr;
 }
 
 TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
@@ -105,7 +109,7 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
         {"import, storing", 4, {}, PromptAnswer::Yes, 3000},
         {"check", 6, {QString::number(kIssue)}, std::nullopt, 2},
         {"keep best", 2, {QString::number(kIssue), QStringLiteral("1")}, std::nullopt, 2},
-        {"delete all", 5, {}, PromptAnswer::Ok, 2},
+        {"delete all", 5, {}, PromptAnswer::Ok, 0},  // busy, without a count
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +146,34 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
         EXPECT_FALSE(m_view.stopBar.shown);
         EXPECT_FALSE(m_state.UserStop);
     }
+}
+
+// The end of the session during an export: the older file stays as it was,
+// and nothing is shown, said or logged; the exit follows.
+TEST_F(BetWorkflowTest, ASessionEndStopsAnExportAndKeepsTheOlderFile)
+{
+    addManyBets(3000);
+    const QString path = m_flow.exportPath();
+    writeFileBytes(path, "older");
+    m_view.exportOptions = BetExportOptions{};
+    m_view.exportOptions->issue = kIssue;
+    WatchedPump pump;
+    pump.onPump = [&] {
+        if (m_view.bar.shown && m_view.bar.value > 0) {
+            m_state.SessionEnding = true;
+            m_state.UserStop = true;
+        }
+    };
+    click(3);
+    EXPECT_TRUE(m_state.SessionEnding) << "the session did not end during the export";
+    EXPECT_EQ(readFileBytes(path), QByteArray("older"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()),
+              QStringList{QFileInfo(path).fileName()});
+    EXPECT_TRUE(m_view.shownTexts.isEmpty());
+    EXPECT_TRUE(m_ask.messages().isEmpty());
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+    EXPECT_FALSE(m_view.bar.shown);
+    EXPECT_FALSE(m_state.UserStop);
 }
 
 TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
