@@ -4,37 +4,47 @@
 // loop of its own, which a queued call from the work's thread ends as the
 // work ends. The work touches nothing the window uses.
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
-namespace EventsMeanwhile {
+// Work under way on a thread of its own, from its making.
+class WorkBeside {
+public:
+    explicit WorkBeside(std::function<void()> work);
+    // Waits for the work (without the events) unless it was waited for.
+    ~WorkBeside();
+    WorkBeside(const WorkBeside &) = delete;
+    WorkBeside &operator=(const WorkBeside &) = delete;
+
+    // Lets the events through until the work is done: true, and what the
+    // work threw is thrown here. When leave is given it runs on this thread
+    // each time the events that came have been handled; once it says true
+    // the wait ends there, false, and the work goes on by itself.
+    bool waitWithEvents(const std::function<bool()> &leave = {});
+    // Waits for the work without letting the events through, on any thread
+    // (once); what it threw stays untold.
+    void join();
+    bool done() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 // Runs work on a thread of its own; the events go through until it is done.
-// afterEvents, when given, runs on this thread each time the events that
-// came have been handled: where a stop pressed meanwhile is read, and the
-// work told through a call that may come from any thread.
-void run(const std::function<void()> &work, const std::function<void()> &afterEvents = {});
-
-}  // namespace EventsMeanwhile
-
 template <typename Work>
-auto withEventsMeanwhile(Work work, const std::function<void()> &afterEvents = {})
+auto withEventsMeanwhile(Work work)
 {
     using Result = std::invoke_result_t<Work &>;
     if constexpr (std::is_void_v<Result>) {
-        EventsMeanwhile::run(work, afterEvents);
+        WorkBeside(std::move(work)).waitWithEvents();
     } else {
         std::optional<Result> result;
-        EventsMeanwhile::run([&] { result.emplace(work()); }, afterEvents);
+        WorkBeside([&] { result.emplace(work()); }).waitWithEvents();
         return std::move(*result);
     }
 }

@@ -6,14 +6,22 @@
 #include "store/Seams.h"
 #include "store/WorkingDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -119,6 +127,8 @@ DbError refusedError()
 
 LongWrite::LongWrite() : m_db(Sql::mainDb())
 {
+    // A write given up at a stop may still be ending: this one comes after it.
+    waitForEarlierWrites();
     sqlite3 *main = Sql::sqliteHandle(m_db);
     const QString file = main ? QFile::decodeName(sqlite3_db_filename(main, "main")) : QString();
     // The log only for a long list, on a connection that is not inside a
@@ -188,31 +198,37 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
     }
     m_tx->ensureOpen();
     sqlite3 *side = m_side;
-    const QByteArray text = sql.toUtf8();
     // The statement looks at the stop every few hundred of its steps, from
     // its first on: a stop pressed before it began is not lost.
-    std::atomic<bool> stop{false};
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto outcome = std::make_shared<std::pair<int, QString>>(SQLITE_OK, QString());
     sqlite3_progress_handler(
-        side, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; }, &stop);
-    const auto [rc, why] = withEventsMeanwhile(
-        [side, &text] {
-            const int code = sqlite3_exec(side, text.constData(), nullptr, nullptr, nullptr);
-            return std::make_pair(code, QString::fromUtf8(sqlite3_errmsg(side)));
-        },
-        [&] {
-            if (!stop && stopped())
-                stop = true;
-        });
-    sqlite3_progress_handler(side, 0, nullptr, nullptr);
-    if (rc == SQLITE_INTERRUPT || stop || stopped())
+        side, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; }, stop.get());
+    m_statement = std::make_unique<WorkBeside>([side, text = sql.toUtf8(), stop, outcome] {
+        outcome->first = sqlite3_exec(side, text.constData(), nullptr, nullptr, nullptr);
+        if (outcome->first != SQLITE_OK)
+            outcome->second = QString::fromUtf8(sqlite3_errmsg(side));
+        sqlite3_progress_handler(side, 0, nullptr, nullptr);
+    });
+    // A stop ends the wait at once: a step that frees a whole table's pages
+    // does not look at it, and what it did is given up on its thread.
+    if (!m_statement->waitWithEvents([&] { return *stop = stopped(); }))
         return false;
-    if (rc != SQLITE_OK)
-        throw DbError::fromSqlite(why, rc);
+    m_statement.reset();
+    if (outcome->first == SQLITE_INTERRUPT || *stop || stopped())
+        return false;
+    if (outcome->first != SQLITE_OK)
+        throw DbError::fromSqlite(outcome->second, outcome->first);
     return true;
 }
 
 void LongWrite::commit()
 {
+    // A statement left at a stop is waited for: a write is kept whole or not at all.
+    if (m_statement) {
+        m_statement->waitWithEvents();
+        m_statement.reset();
+    }
     if (m_refused) {
         // The write as a whole cannot be kept: it goes as it is given up.
         if (m_side)
@@ -238,6 +254,119 @@ void LongWrite::commit()
         throw *failed;
 }
 
+namespace {
+
+struct Ended {
+    int rc = SQLITE_OK;
+    QString why;
+    qint64 changes = 0;
+};
+
+// The part of a write's end on its own connection that waits on the disk,
+// on a thread of its own: the commit (when kept), the copy of the log into
+// the file and its truncation, then a sync of the emptied log, so that the
+// file system has given back its blocks before anyone else needs it (the
+// main connection's return to the journal removes the log next, which
+// would otherwise wait for them), and the close of the connection. The
+// connection is held here alone, and let go once closed.
+Ended endBeside(sqlite3 *side, bool keep, QSqlDatabase connection)
+{
+    Ended e;
+    if (!side)
+        return e;
+    const QByteArray log = QByteArray(sqlite3_db_filename(side, "main")) + "-wal";
+    if (keep && sqlite3_get_autocommit(side) == 0) {
+        e.rc = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
+        if (e.rc != SQLITE_OK)
+            e.why = QString::fromUtf8(sqlite3_errmsg(side));
+    }
+    // What is not committed is given up: at once, in the log's mode.
+    if (sqlite3_get_autocommit(side) == 0)
+        sqlite3_exec(side, "ROLLBACK", nullptr, nullptr, nullptr);
+    e.changes = sqlite3_total_changes64(side);
+    sqlite3_busy_timeout(side, 0);
+    sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+    connection.close();
+    return e;
+}
+
+// Ends of writes given up while a statement of theirs still ran: each goes
+// on on its thread until the statement has ended; what is left for the main
+// thread (the main connection's return to the journal, letting go of the
+// connection's name) is done once it is over.
+struct PendingEnd {
+    std::unique_ptr<WorkBeside> beside;
+    std::function<void()> onMain;
+};
+std::vector<PendingEnd> &pendingEnds()
+{
+    static std::vector<PendingEnd> ends;
+    return ends;
+}
+
+// Finishes the ends whose part beside is done (all of them, waited for first,
+// when wait is given).
+void finishPendingEnds(const std::function<void(WorkBeside &)> &wait = {})
+{
+    // A wait lets the events through, the call that an end posts among them:
+    // the ends are finished by the outer call alone.
+    static bool finishing = false;
+    if (finishing)
+        return;
+    finishing = true;
+    const auto done = qScopeGuard([] { finishing = false; });
+    auto &ends = pendingEnds();
+    for (std::size_t i = 0; i < ends.size();) {
+        if (wait)
+            wait(*ends[i].beside);
+        if (!ends[i].beside->done()) {
+            ++i;
+            continue;
+        }
+        PendingEnd end = std::move(ends[i]);
+        ends.erase(ends.begin() + qsizetype(i));
+        end.beside.reset();
+        end.onMain();
+    }
+}
+
+}  // namespace
+
+void LongWrite::waitForEarlierWrites()
+{
+    finishPendingEnds([](WorkBeside &beside) { beside.waitWithEvents(); });
+}
+
+void LongWrite::waitForEarlierWritesHere()
+{
+    finishPendingEnds([](WorkBeside &beside) { beside.join(); });
+}
+
+void LongWrite::backToTheJournal(sqlite3 *main)
+{
+    if (!main)
+        return;
+    // Read first, in the log's mode: that is where the connection finds
+    // what the other one wrote and forgets the pages it held (a write in the
+    // log's mode leaves the file's change counter as it was, so the
+    // journal's mode would go on trusting them). Left in the log's mode when
+    // MainConnection still reads: the next long write, or the close, takes
+    // it back. The log is empty by now, its blocks given back.
+    const qint64 after = dataVersion(main);
+    leaveLog(main);
+    if (m_versionBefore >= 0 && after >= 0 && after != m_versionBefore) {
+        auto &steps = longWriteSteps();
+        steps.push_back({main, m_versionBefore, after});
+        while (steps.size() > 64)
+            steps.pop_front();
+    }
+}
+
 std::optional<DbError> LongWrite::end(bool keep)
 {
     // The transaction is ended on the write's own thread.
@@ -248,61 +377,42 @@ std::optional<DbError> LongWrite::end(bool keep)
     sqlite3 *main = Sql::sqliteHandle(Sql::mainDb());
     sqlite3 *side = std::exchange(m_side, nullptr);
     m_db = QSqlDatabase();
-    struct Ended {
-        int rc = SQLITE_OK;
-        QString why;
-        qint64 changes = 0;
-        qint64 after = -1;
-    };
-    // Nothing of this waits for the window, and the window waits for none
-    // of it: the commit, the copy of the log into the file and its
-    // truncation (whose freed blocks the file system may take a while to
-    // give back), the close of the connection and the file's return to the
-    // rollback journal, which removes the log and its index.
-    // The connection is held by the work alone, which lets it go once closed.
-    const Ended ended = withEventsMeanwhile([side, main, keep,
-                                             connection = m_name.isEmpty() ? QSqlDatabase()
-                                                                           : QSqlDatabase::database(m_name, false)]() mutable {
-        Ended e;
-        if (side) {
-            if (keep && sqlite3_get_autocommit(side) == 0) {
-                e.rc = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
-                if (e.rc != SQLITE_OK)
-                    e.why = QString::fromUtf8(sqlite3_errmsg(side));
-            }
-            // What is not committed is given up: at once, in the log's mode.
-            if (sqlite3_get_autocommit(side) == 0)
-                sqlite3_exec(side, "ROLLBACK", nullptr, nullptr, nullptr);
-            e.changes = sqlite3_total_changes64(side);
-            sqlite3_busy_timeout(side, 0);
-            sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        }
-        connection.close();
-        connection = QSqlDatabase();
-        if (main) {
-            // Read first, in the log's mode: that is where the connection
-            // finds what the other one wrote and forgets the pages it held (a
-            // write in the log's mode leaves the file's change counter as it
-            // was, so the journal's mode would go on trusting them). Left in
-            // the log's mode when MainConnection still reads: the next long
-            // write, or the close, takes it back.
-            e.after = dataVersion(main);
-            leaveLog(main);
-        }
-        return e;
-    });
-    if (side) {
-        g_rowsChanged += ended.changes;
+    QSqlDatabase connection = m_name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_name, false);
+    const QString name = std::exchange(m_name, QString());
+    if (side)
         g_current = nullptr;
+    if (m_statement) {
+        // Given up at a stop while a statement still runs on its thread:
+        // the write ends there once the statement has, and the window does
+        // not wait. Nothing of it was kept, so the main connection reads
+        // meanwhile as it did.
+        std::shared_ptr<WorkBeside> statement(std::move(m_statement));
+        auto changes = std::make_shared<qint64>(0);
+        PendingEnd pending;
+        pending.beside = std::make_unique<WorkBeside>([statement, side, connection, changes]() mutable {
+            statement->join();
+            *changes = endBeside(side, false, std::exchange(connection, QSqlDatabase())).changes;
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [] { finishPendingEnds(); }, Qt::QueuedConnection);
+        });
+        pending.onMain = [name, changes, main] {
+            g_rowsChanged += *changes;
+            if (!name.isEmpty())
+                QSqlDatabase::removeDatabase(name);
+            if (main == Sql::sqliteHandle(Sql::mainDb()))
+                leaveLog(main);
+        };
+        pendingEnds().push_back(std::move(pending));
+        return std::nullopt;
     }
-    if (!m_name.isEmpty())
-        QSqlDatabase::removeDatabase(std::exchange(m_name, QString()));
-    if (main && m_versionBefore >= 0 && ended.after >= 0 && ended.after != m_versionBefore) {
-        auto &steps = longWriteSteps();
-        steps.push_back({main, m_versionBefore, ended.after});
-        while (steps.size() > 64)
-            steps.pop_front();
-    }
+    // The window answers meanwhile and waits for none of it.
+    const Ended ended = withEventsMeanwhile([side, keep, connection]() mutable {
+        return endBeside(side, keep, std::exchange(connection, QSqlDatabase()));
+    });
+    g_rowsChanged += ended.changes;
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+    backToTheJournal(main);
     if (ended.rc != SQLITE_OK && keep)
         return DbError::fromSqlite(ended.why, ended.rc);
     return std::nullopt;

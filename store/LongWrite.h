@@ -6,11 +6,12 @@
 // write-ahead log, so a write given up is dropped in a moment however much
 // it wrote (the rollback journal would first copy every page it touched back
 // into the file), and MainConnection goes on reading the database as it was
-// until the commit. The commit, the copy of the log into the file, the close
-// of that connection and the return of the database to its rollback journal
-// all run on a thread of their own while the window answers, so the window
-// never waits on the disk for them; every other write (and the file the exit
-// packs) is as before. A short list (a few thousand rows at most, whose
+// until the commit. The commit, the copy of the log into the file, the
+// emptying of the log (until the file system has taken back its blocks) and
+// the close of that connection run on a thread of their own while the window
+// answers, so the window never waits on the disk for them; then the database
+// goes back to its rollback journal (removing the emptied log), and every
+// other write (and the file the exit packs) is as before. A short list (a few thousand rows at most, whose
 // rollback costs nothing) is written through MainConnection in a
 // transaction, as any other write; so is every list where the log cannot be
 // kept (MainConnection inside a transaction or still reading, a file system
@@ -25,9 +26,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
+class WorkBeside;
 
 class LongWrite {
 public:
@@ -47,14 +50,22 @@ public:
     bool onItsOwnConnection() const { return m_side != nullptr; }
     // Runs one statement of the write (sql, without bound values or rows) on
     // a thread of its own while the events go through; stopped is read each
-    // time they have been handled and, once true, ends the statement at its
-    // next step (one step that frees a whole table's pages runs to its end).
+    // time they have been handled and, once true, ends the wait at once and
+    // the statement at its next step (one step that frees a whole table's
+    // pages runs to its end on its thread; the write, given up, ends there).
     // False when it was stopped: the write is then to be given up. Throws
     // DbError when the statement fails. On MainConnection it runs at once.
     bool runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped);
     // Keeps the write; throws DbError when it cannot be kept (nothing of it
     // is then), as when one of its statements was refused.
     void commit();
+
+    // A write given up at a stop while a statement of it still ran ends on
+    // its thread once the statement has. These wait for such ends: with the
+    // events going through (a new write waits so), or not (the close of
+    // the database).
+    static void waitForEarlierWrites();
+    static void waitForEarlierWritesHere();
 
     // True when the file is in write-ahead-log mode no more (or never was):
     // a connection that could not leave the mode left it so. Opens the file
@@ -74,11 +85,14 @@ public:
     static qint64 rowsChanged();
 
 private:
-    // Ends the write, keeping it or not: on its own connection on a thread
-    // of its own (events going through), which commits or gives it up,
-    // copies what the log holds into the file, closes the connection and
-    // takes MainConnection back to the journal. Returns the commit's error.
+    // Ends the write, keeping it or not: on its own connection, a thread of
+    // its own (events going through) commits or gives it up, copies what the
+    // log holds into the file, empties the log and closes the connection;
+    // then MainConnection goes back to the journal. Returns the commit's error.
     std::optional<DbError> end(bool keep);
+    // MainConnection back in the rollback journal once the write's
+    // connection is closed, and the data versions it led through noted.
+    void backToTheJournal(sqlite3 *main);
     void stopGuarding();
 
     QSqlDatabase m_db;
@@ -91,4 +105,6 @@ private:
     qint64 m_versionBefore = -1;
     // A statement of the write was refused: it cannot be kept.
     bool m_refused = false;
+    // The statement runWhileEventsGoThrough left running at a stop.
+    std::unique_ptr<WorkBeside> m_statement;
 };

@@ -48,11 +48,13 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     // the grid shows every row while they are being deleted.
     QList<int> readMeanwhile;
     bool pressStop = true;
+    // The busy display shows before the question's box goes, then again as
+    // the rows go: the events after the second showing are the deletion's.
+    int shown = 0;
     m_view.stopBar.onStart = [&](int) {
+        if (++shown != 2)
+            return;
         QTimer::singleShot(0, [&] {
-            // The write under way keeps the database in the log's mode.
-            if (Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString() != QStringLiteral("wal"))
-                return;
             readMeanwhile << count();
             if (pressStop)
                 m_state.UserStop = true;
@@ -82,6 +84,7 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     // it was until the commit.
     readMeanwhile.clear();
     pressStop = false;
+    shown = 0;
     m_ask.clear();
     m_ask.answerMessage(PromptAnswer::Ok);
     click(5);

@@ -11,7 +11,14 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -181,10 +188,11 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
 
 // The end of a long write waits on the disk on a thread of its own: the
 // commit, the copy of the log into the file and its truncation, the close of
-// the write's connection and the database's return to its journal, which
-// removes the log and its index. The main thread closes, removes, truncates
-// and syncs none of the files, kept or given up; the work is done all the same.
-TEST(LongWrite, TheMainThreadClosesRemovesNorSyncsAnyFileAtItsEnd)
+// the write's connection. The main thread truncates and syncs nothing, and
+// closes or removes only the log once emptied, its index and the journal of
+// the file's header, as the database goes back to its journal (what any
+// write of the program does); the work is done all the same, kept or given up.
+TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
 {
     FileCalls calls;
     TestEnv env;
@@ -199,10 +207,24 @@ TEST(LongWrite, TheMainThreadClosesRemovesNorSyncsAnyFileAtItsEnd)
             if (keep)
                 write.commit();
         }
-        EXPECT_EQ(calls.onTheMainThread(), QStringList());
-        const QStringList elsewhere = calls.elsewhere();
-        EXPECT_TRUE(elsewhere.contains(QStringLiteral("remove pravik_work.db-wal"))) << elsewhere.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(elsewhere.contains(QStringLiteral("close pravik_work.db-wal"))) << elsewhere.join(QLatin1Char('\n')).toStdString();
+        const QStringList main = calls.onTheMainThread(), elsewhere = calls.elsewhere();
+        for (const QString &call : main) {
+            const bool emptiedLog = call.endsWith(QStringLiteral("pravik_work.db-wal (0 bytes)"));
+            const bool index = call.contains(QStringLiteral("the index of"));
+            // The journal of one page, the header's, and its own header.
+            const QRegularExpression journal(QStringLiteral("pravik_work.db-journal \\((\\d+) bytes\\)$"));
+            const QRegularExpressionMatch m = journal.match(call);
+            const bool headerJournal = m.hasMatch() && m.captured(1).toInt() <= 2 * 4096;
+            EXPECT_TRUE(!call.startsWith(QStringLiteral("truncate")) && !call.startsWith(QStringLiteral("sync")) &&
+                        (emptiedLog || index || headerJournal))
+                << call.toStdString();
+        }
+        EXPECT_TRUE(std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                                [](const QString &c) { return c.startsWith(QStringLiteral("truncate pravik_work.db-wal")); }))
+            << elsewhere.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                                [](const QString &c) { return c.startsWith(QStringLiteral("close pravik_work.db ")); }))
+            << elsewhere.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(bets(), keep ? 10000 : 20000);
         EXPECT_EQ(journalMode(), QStringLiteral("delete"));
         EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
@@ -309,6 +331,63 @@ TEST(LongWrite, AStopEndsAStatementRunBesideTheWindow)
         write.commit();
     }
     EXPECT_EQ(bets(), 0);
+}
+
+// A stop pressed while a step of the statement runs that does not look at
+// it (as one that frees a whole list's pages): the wait ends at once, the
+// step goes on by itself, the write given up ends on its thread once it is
+// over, and the list is as it was; a write after it waits for that end.
+TEST(LongWrite, AStopEndsTheWaitWhileAStepThatDoesNotLookAtItRuns)
+{
+    TestEnv env;
+    storeBets(20000);
+    struct Hold {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false, released = false;
+    } hold;
+    bool stop = false;
+    bool heldWhenLeft = false;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        // A step that waits, inside the statement, until it is let go.
+        ASSERT_EQ(sqlite3_create_function_v2(
+                      Sql::sqliteHandle(write.db()), "held", 0, SQLITE_UTF8, &hold,
+                      [](sqlite3_context *context, int, sqlite3_value **) {
+                          auto *h = static_cast<Hold *>(sqlite3_user_data(context));
+                          std::unique_lock<std::mutex> wait(h->lock);
+                          h->entered = true;
+                          h->changed.notify_all();
+                          h->changed.wait(wait, [h] { return h->released; });
+                          sqlite3_result_int(context, 1);
+                      },
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // Pressed once the step has begun.
+        QTimer::singleShot(0, [&] {
+            std::unique_lock<std::mutex> wait(hold.lock);
+            hold.changed.wait(wait, [&] { return hold.entered; });
+            stop = true;
+        });
+        EXPECT_FALSE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表 WHERE held()"),
+                                                   [&stop] { return stop; }));
+        {
+            const std::lock_guard<std::mutex> look(hold.lock);
+            heldWhenLeft = !hold.released;
+            hold.released = true;
+        }
+        hold.changed.notify_all();
+    }
+    EXPECT_TRUE(heldWhenLeft) << "the wait lasted as long as the step";
+    EXPECT_EQ(bets(), 20000);
+    {
+        LongWrite write;
+        EXPECT_TRUE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表 WHERE ID > 100"), [] { return false; }));
+        write.commit();
+    }
+    EXPECT_EQ(bets(), 100);
+    EXPECT_EQ(journalMode(), QStringLiteral("delete"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -17,13 +19,15 @@ QStringList g_main, g_other;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
-void note(const char *what, const char *path)
+void note(const char *what, const char *path, qint64 bytes = -1)
 {
     if (!g_noting)
         return;
     const char *slash = path ? std::strrchr(path, '/') : nullptr;
-    const QString line = QString::fromUtf8(what) + QLatin1Char(' ') +
-                         QString::fromUtf8(slash ? slash + 1 : (path ? path : "(temporary)"));
+    QString line = QString::fromUtf8(what) + QLatin1Char(' ') +
+                   QString::fromUtf8(slash ? slash + 1 : (path ? path : "(temporary)"));
+    if (bytes >= 0)
+        line += QStringLiteral(" (%1 bytes)").arg(bytes);
     const bool main = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     const std::lock_guard<std::mutex> hold(g_lock);
     (main ? g_main : g_other) << line;
@@ -41,7 +45,10 @@ const sqlite3_io_methods *m(sqlite3_file *f) { return real(f)->pMethods; }
 
 int xClose(sqlite3_file *f)
 {
-    note("close", shim(f)->name);
+    sqlite3_int64 bytes = -1;
+    if (g_noting && m(f)->xFileSize(real(f), &bytes) != SQLITE_OK)
+        bytes = -1;
+    note("close", shim(f)->name, bytes);
     return m(f)->xClose(real(f));
 }
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 o) { return m(f)->xRead(real(f), p, n, o); }
@@ -93,7 +100,8 @@ int vOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int 
 }
 int vDelete(sqlite3_vfs *, const char *name, int syncDir)
 {
-    note("remove", name);
+    struct stat st {};
+    note("remove", name, g_noting && name && ::stat(name, &st) == 0 ? qint64(st.st_size) : -1);
     return g_real->xDelete(g_real, name, syncDir);
 }
 int vAccess(sqlite3_vfs *, const char *name, int flags, int *out) { return g_real->xAccess(g_real, name, flags, out); }

@@ -17,8 +17,9 @@ public:
 
     // Forgets what was noted and notes from now on.
     void start();
-    // The calls noted, as "close pravik_work.db-wal" (the file's name
-    // without its folder), made on the main thread and on any other.
+    // The calls noted, as "close pravik_work.db-wal (0 bytes)" (the file's
+    // name without its folder; its size then, for a close or a removal),
+    // made on the main thread and on any other.
     QStringList onTheMainThread() const;
     QStringList elsewhere() const;
 };
