@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,43 +263,49 @@ struct Ended {
     qint64 changes = 0;
 };
 
-// The part of a write's end on its own connection that waits on the disk,
-// on a thread of its own: the commit (when kept), the copy of the log into
-// the file and its truncation, then a sync of the emptied log, so that the
-// file system has given back its blocks before anyone else needs it (the
-// main connection's return to the journal removes the log next, which
-// would otherwise wait for them), and the close of the connection. The
-// connection is held here alone, and let go once closed.
-Ended endBeside(sqlite3 *side, bool keep, QSqlDatabase connection)
+// The write's transaction ended on its connection: committed when kept (and
+// it can be), else given up, at once in the log's mode.
+Ended endTransaction(sqlite3 *side, bool keep)
 {
     Ended e;
-    if (!side)
-        return e;
-    const QByteArray log = QByteArray(sqlite3_db_filename(side, "main")) + "-wal";
     if (keep && sqlite3_get_autocommit(side) == 0) {
         e.rc = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
         if (e.rc != SQLITE_OK)
             e.why = QString::fromUtf8(sqlite3_errmsg(side));
     }
-    // What is not committed is given up: at once, in the log's mode.
     if (sqlite3_get_autocommit(side) == 0)
         sqlite3_exec(side, "ROLLBACK", nullptr, nullptr, nullptr);
     e.changes = sqlite3_total_changes64(side);
-    sqlite3_busy_timeout(side, 0);
-    sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
-    connection.close();
     return e;
 }
 
-// Ends of writes given up while a statement of theirs still ran: each goes
-// on on its thread until the statement has ended; what is left for the main
-// thread (the main connection's return to the journal, letting go of the
-// connection's name) is done once it is over.
+// What is left of a write's end once its transaction has ended, on a thread
+// of its own: the copy of the log into the file and its truncation, then a
+// sync of the emptied log, so that the file system has given back its blocks
+// before anyone else needs it (the main connection's return to the journal
+// removes the log next, which would otherwise wait for them), and the close
+// of the connection, which is held here alone and let go once closed.
+void closeBeside(sqlite3 *side, QSqlDatabase connection)
+{
+    if (side) {
+        const QByteArray log = QByteArray(sqlite3_db_filename(side, "main")) + "-wal";
+        // The log is emptied once the main connection's reads under way
+        // have ended: this thread waits for them a while.
+        sqlite3_busy_timeout(side, 2000);
+        sqlite3_wal_checkpoint_v2(side, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
+    connection.close();
+}
+
+// The ends of writes, under way beside the window: each goes on on its
+// thread (after the statement a stop left running, when there is one); what
+// is left for the main thread (the main connection's return to the journal,
+// letting go of the connection's name) is done once it is over.
 struct PendingEnd {
     std::unique_ptr<WorkBeside> beside;
     std::function<void()> onMain;
@@ -335,6 +342,19 @@ void finishPendingEnds(const std::function<void(WorkBeside &)> &wait = {})
     }
 }
 
+// The main connection back in the journal, once the log is empty: a log that
+// still holds something (the main connection wrote meanwhile) is not
+// removed by the main thread; the next long write, or the close, takes it
+// back. Left in the log's mode too while the connection still reads.
+void backToTheJournalOnceEmpty(sqlite3 *main)
+{
+    const QByteArray log = QByteArray(sqlite3_db_filename(main, "main")) + "-wal";
+    struct stat st {};
+    if (::stat(log.constData(), &st) == 0 && st.st_size > 0)
+        return;
+    leaveLog(main);
+}
+
 }  // namespace
 
 void LongWrite::waitForEarlierWrites()
@@ -345,26 +365,6 @@ void LongWrite::waitForEarlierWrites()
 void LongWrite::waitForEarlierWritesHere()
 {
     finishPendingEnds([](WorkBeside &beside) { beside.join(); });
-}
-
-void LongWrite::backToTheJournal(sqlite3 *main)
-{
-    if (!main)
-        return;
-    // Read first, in the log's mode: that is where the connection finds
-    // what the other one wrote and forgets the pages it held (a write in the
-    // log's mode leaves the file's change counter as it was, so the
-    // journal's mode would go on trusting them). Left in the log's mode when
-    // MainConnection still reads: the next long write, or the close, takes
-    // it back. The log is empty by now, its blocks given back.
-    const qint64 after = dataVersion(main);
-    leaveLog(main);
-    if (m_versionBefore >= 0 && after >= 0 && after != m_versionBefore) {
-        auto &steps = longWriteSteps();
-        steps.push_back({main, m_versionBefore, after});
-        while (steps.size() > 64)
-            steps.pop_front();
-    }
 }
 
 std::optional<DbError> LongWrite::end(bool keep)
@@ -381,38 +381,69 @@ std::optional<DbError> LongWrite::end(bool keep)
     const QString name = std::exchange(m_name, QString());
     if (side)
         g_current = nullptr;
-    if (m_statement) {
-        // Given up at a stop while a statement still runs on its thread:
-        // the write ends there once the statement has, and the window does
-        // not wait. Nothing of it was kept, so the main connection reads
-        // meanwhile as it did.
-        std::shared_ptr<WorkBeside> statement(std::move(m_statement));
-        auto changes = std::make_shared<qint64>(0);
+    // The data versions of MainConnection this write leads through: the
+    // commit's, then the emptied log's.
+    auto noted = std::make_shared<qint64>(m_versionBefore);
+    const auto noteVersion = [main, noted] {
+        const qint64 now = main ? dataVersion(main) : -1;
+        if (main && *noted >= 0 && now >= 0 && now != *noted) {
+            auto &steps = longWriteSteps();
+            steps.push_back({main, *noted, now});
+            while (steps.size() > 64)
+                steps.pop_front();
+        }
+        *noted = now;
+    };
+    // The rest of the end goes on beside the window, which waits for none of
+    // it: a new write, and the close, wait for it.
+    const auto endBeside = [main, name, noteVersion](std::function<void()> work, std::shared_ptr<qint64> changes) {
         PendingEnd pending;
-        pending.beside = std::make_unique<WorkBeside>([statement, side, connection, changes]() mutable {
-            statement->join();
-            *changes = endBeside(side, false, std::exchange(connection, QSqlDatabase())).changes;
+        pending.beside = std::make_unique<WorkBeside>([work = std::move(work)] {
+            work();
             if (QCoreApplication *app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [] { finishPendingEnds(); }, Qt::QueuedConnection);
         });
-        pending.onMain = [name, changes, main] {
-            g_rowsChanged += *changes;
+        pending.onMain = [main, name, changes, noteVersion] {
+            if (changes)
+                g_rowsChanged += *changes;
             if (!name.isEmpty())
                 QSqlDatabase::removeDatabase(name);
-            if (main == Sql::sqliteHandle(Sql::mainDb()))
-                leaveLog(main);
+            if (main == Sql::sqliteHandle(Sql::mainDb())) {
+                // The emptied log is new data to MainConnection, though
+                // the data are as the write left them.
+                noteVersion();
+                backToTheJournalOnceEmpty(main);
+            }
         };
         pendingEnds().push_back(std::move(pending));
+    };
+    if (m_statement) {
+        // Given up at a stop while a statement still runs on its thread:
+        // the write ends there once the statement has. Nothing of it was
+        // kept, so the main connection reads meanwhile as it did.
+        std::shared_ptr<WorkBeside> statement(std::move(m_statement));
+        auto changes = std::make_shared<qint64>(0);
+        endBeside(
+            [statement, side, connection, changes]() mutable {
+                statement->join();
+                if (side)
+                    *changes = endTransaction(side, false).changes;
+                closeBeside(side, std::exchange(connection, QSqlDatabase()));
+            },
+            changes);
         return std::nullopt;
     }
-    // The window answers meanwhile and waits for none of it.
-    const Ended ended = withEventsMeanwhile([side, keep, connection]() mutable {
-        return endBeside(side, keep, std::exchange(connection, QSqlDatabase()));
-    });
-    g_rowsChanged += ended.changes;
-    if (!name.isEmpty())
-        QSqlDatabase::removeDatabase(name);
-    backToTheJournal(main);
+    Ended ended;
+    if (side) {
+        // The commit waits on the disk: on its thread, the events going through.
+        ended = withEventsMeanwhile([side, keep] { return endTransaction(side, keep); });
+        g_rowsChanged += ended.changes;
+        // The main connection reads what was kept from now on (in the log's
+        // mode, which also makes it forget the pages it held): the data
+        // version it led to is noted at once.
+        noteVersion();
+    }
+    endBeside([side, connection]() mutable { closeBeside(side, std::exchange(connection, QSqlDatabase())); }, nullptr);
     if (ended.rc != SQLITE_OK && keep)
         return DbError::fromSqlite(ended.why, ended.rc);
     return std::nullopt;

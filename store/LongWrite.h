@@ -6,12 +6,13 @@
 // write-ahead log, so a write given up is dropped in a moment however much
 // it wrote (the rollback journal would first copy every page it touched back
 // into the file), and MainConnection goes on reading the database as it was
-// until the commit. The commit, the copy of the log into the file, the
-// emptying of the log (until the file system has taken back its blocks) and
-// the close of that connection run on a thread of their own while the window
-// answers, so the window never waits on the disk for them; then the database
-// goes back to its rollback journal (removing the emptied log), and every
-// other write (and the file the exit packs) is as before. A short list (a few thousand rows at most, whose
+// until the commit. The commit runs on a thread of its own while the window
+// answers; the copy of the log into the file, the emptying of the log (until
+// the file system has taken back its blocks) and the close of that
+// connection then go on there while the window goes on, so the window never
+// waits on the disk for them; then the database goes back to its rollback
+// journal (removing the emptied log), and every other write (and the file the
+// exit packs) is as before. A write waits for the end of the one before. A short list (a few thousand rows at most, whose
 // rollback costs nothing) is written through MainConnection in a
 // transaction, as any other write; so is every list where the log cannot be
 // kept (MainConnection inside a transaction or still reading, a file system
@@ -60,10 +61,10 @@ public:
     // is then), as when one of its statements was refused.
     void commit();
 
-    // A write given up at a stop while a statement of it still ran ends on
-    // its thread once the statement has. These wait for such ends: with the
-    // events going through (a new write waits so), or not (the close of
-    // the database).
+    // The end of a write goes on beside the window after its commit (or
+    // after the statement a stop left running). These wait for such ends,
+    // and take the database back to its journal: with the events going
+    // through (a new write waits so), or not (the close of the database).
     static void waitForEarlierWrites();
     static void waitForEarlierWritesHere();
 
@@ -86,13 +87,11 @@ public:
 
 private:
     // Ends the write, keeping it or not: on its own connection, a thread of
-    // its own (events going through) commits or gives it up, copies what the
-    // log holds into the file, empties the log and closes the connection;
-    // then MainConnection goes back to the journal. Returns the commit's error.
+    // its own commits it (the events going through) or gives it up; then,
+    // with the window no longer waiting, it copies what the log holds into
+    // the file, empties the log and closes the connection, and MainConnection
+    // goes back to the journal. Returns the commit's error.
     std::optional<DbError> end(bool keep);
-    // MainConnection back in the rollback journal once the write's
-    // connection is closed, and the data versions it led through noted.
-    void backToTheJournal(sqlite3 *main);
     void stopGuarding();
 
     QSqlDatabase m_db;

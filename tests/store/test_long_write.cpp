@@ -79,6 +79,8 @@ TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
         EXPECT_EQ(bets(), keep ? 10000 : 20000);
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total(过滤标记) FROM 日志表")).toLongLong(),
                   keep ? 10000 : 0);
+        // The rest of the end goes on beside the window.
+        LongWrite::waitForEarlierWrites();
         EXPECT_EQ(journalMode(), QStringLiteral("delete"));
         const FileMode mode = headerMode(working);
         EXPECT_EQ(mode.write, 1);
@@ -207,6 +209,8 @@ TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
             if (keep)
                 write.commit();
         }
+        // The rest of the end goes on beside the window.
+        LongWrite::waitForEarlierWrites();
         const QStringList main = calls.onTheMainThread(), elsewhere = calls.elsewhere();
         for (const QString &call : main) {
             const bool emptiedLog = call.endsWith(QStringLiteral("pravik_work.db-wal (0 bytes)"));
@@ -387,6 +391,7 @@ TEST(LongWrite, AStopEndsTheWaitWhileAStepThatDoesNotLookAtItRuns)
         write.commit();
     }
     EXPECT_EQ(bets(), 100);
+    LongWrite::waitForEarlierWrites();
     EXPECT_EQ(journalMode(), QStringLiteral("delete"));
 }
 
