@@ -30,18 +30,6 @@ using Controls::named;
 namespace {
 // The row height of the grid once it shows balls.
 constexpr double kBallRowTwips = 405;
-
-// The grid's row header keeps an item of 8 bytes a row in one block of a
-// power of two bytes (16 of them its own), and copies the items into a block
-// twice as large when they outgrow theirs. The fewest rows that take them
-// into the block that holds `rows` rows.
-int rowsMovingIntoBlockFor(int rows)
-{
-    qint64 block = 1;
-    while (block <= 16 + 8 * qint64(rows))
-        block *= 2;
-    return int((block / 2 - 16) / 8) + 1;
-}
 }  // namespace
 
 // A list of so many empty rows: what the grid's row header counts while it
@@ -209,15 +197,11 @@ void BetsPage::growRowHeader()
     int next = target;
     if (has < target) {
         // Rows up to the most it held cost no new memory: they come with the
-        // next slice.
+        // next slice. Each turn makes a slice of new items at most; a turn
+        // whose items outgrow their block also copies them into one twice as
+        // large (a few megabytes), never the whole list's items at once.
         const int held = std::max(has, m_headerHeld);
-        next = held + m_rowHeaderSlice;
-        // The items are copied into the block that holds the whole list in
-        // one turn, with the fewest rows that take them there: once, and
-        // however many it has then, a copy of new memory no slice avoids.
-        if (const int moving = rowsMovingIntoBlockFor(target); held < moving)
-            next = moving;
-        next = std::min(next, target);
+        next = std::min(held + m_rowHeaderSlice, target);
     }
     if (next != has)
         m_headerRows->setRows(next);

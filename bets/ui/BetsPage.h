@@ -58,7 +58,7 @@ public:
     // The rows the grid's row header is given in one turn of the events
     // when a list grows past every count it showed before (see
     // growRowHeader); a test sets a small number.
-    static constexpr int kRowHeaderSlice = 1 << 20;
+    static constexpr int kRowHeaderSlice = 1 << 19;
     void setRowHeaderSlice(int rows) { m_rowHeaderSlice = std::max(1, rows); }
     DrawnBallDelegate &ballDelegate() { return *m_balls; }
     BetWorkflow &workflow() { return m_flow; }
