@@ -7,6 +7,7 @@
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/IssueQueries.h"
 
 #include <QFile>
 
@@ -30,7 +31,8 @@ inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count,
 {
     const AppPaths paths = openBenchWorkingCopy(dir);
     storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(count));
-    HistoryIndicatorPass().calcWholeHistory(false);
+    const IssueQueries q;
+    HistoryIndicatorPass().calc_HistoryZhiBiao(q.getFirstQiHao(), q.getMaxQiHao(), false);
     if (beforeExit)
         beforeExit();
     saveAsLastExit(paths);

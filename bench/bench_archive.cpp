@@ -22,7 +22,10 @@
 //    the database plus one VACUUM INTO (bareStartFloor);
 //  - for reference, pack against a copy through a buffer in this process.
 // Before the timing, the floors of the pack, the unpack and the exit are
-// checked to leave the bytes the work leaves. Each prints its ratio as
+// checked to leave the bytes the work leaves, and in the reference runs the
+// work and the copy each leave their own (the archive, the members, the
+// copied file); a work that fails in the timing ends the benchmark with an
+// error, as a check that fails does. Each prints its ratio as
 // min / median / max over its repetitions (counters "ratio" (the median),
 // "ratio_min", "ratio_max", and a table at the end).
 #include "BenchDataFolder.h"
@@ -179,20 +182,38 @@ void BM_UnpackVsLeastFloor(benchmark::State &state)
 void BM_UnpackVsAlignedKernelCopy(benchmark::State &state)
 {
     Files &f = files();
-    DataArchive::packTwoFiles(f.db, f.icon, f.archive);
-    timeAgainstBare(
-        state, "unpack / kernel copy of a file of its own (reference)",
-        [&] { DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1); },
-        [&] { bareCopyFile(f.db, f.copy, false); });
+    if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive)) {
+        state.SkipWithError("pack failed");
+        return;
+    }
+    auto work = [&] {
+        if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
+            state.SkipWithError("unpack failed");
+    };
+    auto copy = [&] { bareCopyFile(f.db, f.copy, false); };
+    // The unpack leaves both members, the copy the file.
+    work();
+    copy();
+    if (!sameBytes(state, {{f.out1, f.db}, {f.out2, f.icon}, {f.copy, f.db}}))
+        return;
+    timeAgainstBare(state, "unpack / kernel copy of a file of its own (reference)", work, copy);
 }
 
 void BM_PackVsBufferedCopy(benchmark::State &state)
 {
     Files &f = files();
-    timeAgainstBare(
-        state, "pack / buffered copy (reference)",
-        [&] { DataArchive::packTwoFiles(f.db, f.icon, f.archive); },
-        [&] { bufferedFileCopy(f.db, f.copy); });
+    auto work = [&] {
+        if (!DataArchive::packTwoFiles(f.db, f.icon, f.archive))
+            state.SkipWithError("pack failed");
+    };
+    auto copy = [&] { bufferedFileCopy(f.db, f.copy); };
+    // The pack leaves the archive (the floor's bytes of it), the copy the file.
+    work();
+    barePack(f.db, f.icon, f.copy2, CopyWay::Kernel);
+    copy();
+    if (!sameBytes(state, {{f.archive, f.copy2}, {f.copy, f.db}}))
+        return;
+    timeAgainstBare(state, "pack / buffered copy (reference)", work, copy);
 }
 
 // The working files of a 300,000-draw history with its indicators, packed

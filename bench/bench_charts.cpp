@@ -2,14 +2,17 @@
 // alternately in the same run against its floor. Two charts:
 //  - one drawn on pictures that only measure (the chart's own work), against
 //    the query it needs (the latest 200 values of one column, newest first,
-//    stepped through with SQLite);
+//    stepped through with SQLite); before the timing the chart is checked to
+//    show a row with its mark for every value the query reads, and a line
+//    between each two;
 //  - one drawn by the window's panel into its pictures, against that query
 //    plus the same drawing (texts, lines and circles, recorded beforehand
 //    from the chart on pictures that measure as the panel's do) painted into
 //    images of the same sizes with one painter per picture; like the
 //    panel's, the floor's images are made once and kept, and each paint
 //    draws onto them again. Before the timing, the floor's pictures are
-//    compared with the panel's, new and kept (counter same_pixels).
+//    compared with the panel's, new and kept, pixel for pixel.
+// A check that fails ends the benchmark with an error.
 // The ratio counter is chart time / floor time; the chart's time does not
 // grow with the history because it reads the latest rows on the key.
 #include "BenchMain.h"
@@ -97,7 +100,9 @@ struct History : BenchHistory {
 std::unique_ptr<History> g_history;
 History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
-long long bareQuery() { return bareSum("SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200", {}); }
+const char *const kLatestValues = "SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200";
+
+long long bareQuery() { return bareSum(kLatestValues, {}); }
 
 void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
 {
@@ -105,6 +110,17 @@ void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
     BenchSurface surface;
     TipServices services;
     TrendChartDispatcher dispatcher(surface, services);
+    // Every value the query reads is a row of the chart with its mark (a sum
+    // of five numbers always has a column), and a line joins each two.
+    dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤"));
+    int values = 0;
+    for (BareStatement read(kLatestValues); read.next();)
+        ++values;
+    const TrendBodyResult &shown = dispatcher.lastBody();
+    if (values != 200 || shown.rows != values || shown.marks != values || shown.segments != values - 1) {
+        state.SkipWithError("the chart does not show the values the floor reads");
+        return;
+    }
     timeAgainstBare(state, "tab switch, measured chart at 300000 draws / bare query",
                     [&] { dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤")); }, bareQuery);
 }
@@ -367,7 +383,10 @@ void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
         return floor.head.image() == panel.PIC_HeadTable()->image() && floor.body.image() == panel.PICshow()->image();
     };
     const bool sameWhenNew = samePixels();
-    state.counters["same_pixels"] = sameWhenNew && samePixels();
+    if (!sameWhenNew || !samePixels()) {
+        state.SkipWithError("the floor's pictures are not the panel's");
+        return;
+    }
     timeAgainstBare(
         state, "tab switch, painted chart at 300000 draws / its floor", [&] { panel.drawTiaoJianChart(caption); },
         [&] { return bareQuery() + floor.paint(); });

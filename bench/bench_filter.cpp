@@ -9,13 +9,17 @@
 //    the draw history on (every value allowed, so every step walks every
 //    row): the condition set, the number properties, the group names, the
 //    draw before the issue and the rows read, the marks of the run written;
-//  - the history match with the whole of a 300,000-draw history as its
-//    window: its settings, the rows and the draws before the issue (newest
-//    first, until every combination was seen) read, every row matched, the
-//    passing rows numbered and the others deleted; once with a history that
-//    holds every combination, once with one that never holds 11, so the
-//    window is read to its end;
-//  - the wheel of type 4 on 50,000 imported rows: the rows read, covered in
+//  - a run with the history match alone in use, the whole of a 300,000-draw
+//    history as its window: what a run with no counted condition reads of
+//    the condition set (which conditions are in use, the match's settings,
+//    the wheel's type), pattern 0 refreshed from the draw before the issue,
+//    the rows and the draws before the issue (newest first, until every
+//    combination was seen) read, every row matched, the passing rows
+//    numbered and the others deleted; once with a history that holds every
+//    combination, once with one that never holds 11, so the window is read
+//    to its end;
+//  - a run with the wheel of type 4 alone on 50,000 imported rows: the same
+//    reads of the condition set and pattern 0, the rows read, covered in
 //    memory, the kept rows numbered and the others deleted.
 // Before the timing, each floor is checked to leave the rows the work leaves.
 // The ratio counters are work time / floor time.
@@ -55,27 +59,22 @@ const char *kRowsLeft = "SELECT ID,序号,期号,号码1,号码2,号码3,号码4
 // ---------------------------------------------------------------------------
 // The floors
 
-// A row of the issue as a step reads it, with the marks it holds.
+// A row of the issue as the run reads it, with the marks it holds.
 struct Row {
     qint64 id;
     DrawNumbers numbers;
-    qint64 score;
     std::array<qint64, 3> marks;  // 序号, 过滤标记, 缩水标记
 };
 
-// The rows of the issue (the candidates only, or all), in 序号 and ID order:
-// read as they lie and put in order in memory, which costs less than
-// SQLite's sort.
-std::vector<Row> bareRows(bool candidatesOnly)
+// The rows of the issue in 序号 and ID order: read as they lie and put in
+// order in memory, which costs less than SQLite's sort.
+std::vector<Row> bareRows()
 {
-    BareStatement read(candidatesOnly ? "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
-                                        "FROM 日志表 WHERE 期号=? AND 过滤标记>=0"
-                                      : "SELECT ID,号码1,号码2,号码3,号码4,号码5,临时数据,序号,过滤标记,缩水标记 "
-                                        "FROM 日志表 WHERE 期号=?");
+    BareStatement read("SELECT ID,号码1,号码2,号码3,号码4,号码5,序号,过滤标记,缩水标记 FROM 日志表 WHERE 期号=?");
     read.bind(1, kIssue);
     std::vector<Row> rows;
     while (read.next()) {
-        Row r{read.integer(0), {}, read.integer(6), {read.integer(7), read.integer(8), read.integer(9)}};
+        Row r{read.integer(0), {}, {read.integer(6), read.integer(7), read.integer(8)}};
         for (int i = 0; i < 5; ++i)
             r.numbers[size_t(i)] = int(read.integer(i + 1));
         rows.push_back(r);
@@ -86,19 +85,18 @@ std::vector<Row> bareRows(bool candidatesOnly)
     return rows;
 }
 
-// What a step leaves: the kept rows with their new 序号 and marks (ID, 序号,
+// What a run leaves: the kept rows with their new 序号 and marks (ID, 序号,
 // 过滤标记, 缩水标记), the others go.
 struct Left {
     std::vector<std::array<qint64, 4>> kept;
     std::vector<qint64> removed;
 };
 
-// Writes what a step leaves over the rows it read, in one transaction, with
+// Writes what a run leaves over the rows it read, in one transaction, with
 // the least statements: a kept row only when its 序号 or marks change, and
 // the rows that go one stretch of neighbours in ID order at a time (a wheel
-// or a cut keeps a few of thousands), the rows that were not read (below 0
-// in 过滤标记, when only the candidates were) left out of every stretch.
-void bareWriteBack(const Left &left, const std::vector<Row> &read, bool candidatesOnly)
+// or a cut keeps a few of thousands).
+void bareWriteBack(const Left &left, const std::vector<Row> &read)
 {
     std::vector<std::pair<qint64, const Row *>> byId;
     byId.reserve(read.size());
@@ -120,8 +118,7 @@ void bareWriteBack(const Left &left, const std::vector<Row> &read, bool candidat
             if (!r || r->marks != std::array<qint64, 3>{k[1], k[2], k[3]})
                 update.bind(1, k[1]).bind(2, k[2]).bind(3, k[3]).bind(4, k[0]).run();
         }
-        BareStatement remove(candidatesOnly ? "DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0"
-                                            : "DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?");
+        BareStatement remove("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?");
         remove.bind(1, kIssue);
         for (size_t i = 0; i < byId.size();) {
             if (!goes[size_t(byId[i].first)]) {
@@ -212,7 +209,7 @@ void bareWholeRun(const Judged &judged)
         pattern[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
     previous.reset();
     Left left;
-    const std::vector<Row> rows = bareRows(false);
+    const std::vector<Row> rows = bareRows();
     for (const Row &r : rows) {
         if (const auto &j = judged[size_t(r.id)])
             left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2]});
@@ -224,17 +221,56 @@ void bareWholeRun(const Judged &judged)
         for (int j = 0; j < 5; ++j)
             write.bind(1, pattern[size_t(j)]).bind(2, IdMap::patternRow(0).first + j).run();
     }
-    bareWriteBack(left, rows, false);
+    bareWriteBack(left, rows);
+}
+
+// What a run with no counted condition in use reads of the condition set
+// (which conditions are in use, the history match's settings, the wheel's
+// type), and its refresh of pattern 0 from the draw before the issue,
+// written only where it changes.
+struct RunSettings {
+    bool historyMatch = false;
+    qint64 window = 0;
+    int threshold = 0;
+    qint64 wheelType = 5;
+};
+RunSettings bareRunSettings()
+{
+    benchmark::DoNotOptimize(bareSum("SELECT 条件,使用情况 FROM 过滤条件使用情况", {}));
+    RunSettings out;
+    BareStatement settings("SELECT 使用状态,最小值,匹配值 FROM 历史数据过滤");
+    if (settings.next()) {
+        out.historyMatch = settings.integer(0) == 1;
+        out.window = settings.integer(1);
+        out.threshold = int(settings.integer(2));
+    }
+    out.wheelType = bareScalar("SELECT VALUE FROM 过滤条件 WHERE ID=?", {IdMap::kWheelTypeId});
+    BareStatement previous("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 1");
+    previous.bind(1, kIssue);
+    if (previous.next()) {
+        BareStatement stored("SELECT VALUE FROM 过滤条件 WHERE ID=?");
+        BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
+        for (int j = 0; j < 5; ++j) {
+            const qint64 id = IdMap::patternRow(0).first + j;
+            const qint64 parity = ((previous.integer(j) % 2) + 2) % 2;
+            stored.bind(1, id);
+            const bool same = stored.next() && stored.integer(0) == parity;
+            stored.reset();
+            if (!same)
+                write.bind(1, parity).bind(2, id).run();
+        }
+    }
+    return out;
 }
 
 void bareHistoryMatch()
 {
-    BareStatement settings("SELECT 使用状态,最小值,匹配值 FROM 历史数据过滤");
-    if (!settings.next() || settings.integer(0) != 1)
+    const RunSettings run = bareRunSettings();
+    if (!run.historyMatch)
         return;
-    const qint64 window = settings.integer(1);
-    const int threshold = int(settings.integer(2));
-    const std::vector<Row> rows = bareRows(true);
+    const qint64 window = run.window;
+    const int threshold = run.threshold;
+    const std::vector<Row> rows = bareRows();
     DrawSubsets subsets;
     if (window >= 1) {
         BareStatement draws("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?");
@@ -255,14 +291,17 @@ void bareHistoryMatch()
         else
             left.kept.push_back({r.id, qint64(left.kept.size()) + 1, 1, 0});
     }
-    bareWriteBack(left, rows, true);
+    bareWriteBack(left, rows);
 }
 
-void bareWheel(int k)
+// The run's wheel takes the rows in 序号 order: the run sets every score to 0.
+void bareWheel()
 {
-    const std::vector<Row> read = bareRows(true);
-    std::vector<Row> rows = read;
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.score < b.score; });
+    const RunSettings run = bareRunSettings();
+    const int k = int(run.wheelType);
+    if (k != 3 && k != 4)
+        return;
+    const std::vector<Row> rows = bareRows();
     std::vector<DrawNumbers> numbers;
     numbers.reserve(rows.size());
     for (const Row &r : rows)
@@ -274,7 +313,7 @@ void bareWheel(int k)
             left.removed.push_back(rows[i].id);
     for (int i : cover.keptOrder)
         left.kept.push_back({rows[size_t(i)].id, qint64(left.kept.size()) + 1, 0, k});
-    bareWriteBack(left, read, true);
+    bareWriteBack(left, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,9 +418,9 @@ void BM_HistoryMatchWholeHistoryVsBare(benchmark::State &state)
     b.history(300000, noEleven);
     bareExec("UPDATE 历史数据过滤 SET 使用状态=1, 最小值=2007001, 匹配值=4");
     stepVsBare(state,
-               noEleven ? "history match over 300,000 draws never holding 11 / its floor"
-                        : "history match over 300,000 draws / its floor",
-               allFiveNumberCombinations(), [&b] { b.run->GuoLu_LiShiShuJu(kIssue); }, bareHistoryMatch);
+               noEleven ? "run of the history match over 300,000 draws never holding 11 / its floor"
+                        : "run of the history match over 300,000 draws / its floor",
+               allFiveNumberCombinations(), [&b] { b.run->runGuoLuShuoSui(kIssue); }, bareHistoryMatch);
     bareExec("UPDATE 历史数据过滤 SET 使用状态=0");
 }
 
@@ -393,8 +432,10 @@ void BM_Wheel50kType4VsBare(benchmark::State &state)
     std::vector<Combo> rows;
     for (int i = 0; i < 50000; ++i)
         rows.push_back(all[rng() % all.size()]);
-    stepVsBare(state, "wheel of type 4 on 50,000 rows / its floor", rows, [&b] { b.run->runShuoSui(4, kIssue); },
-               [] { bareWheel(4); });
+    BareStatement("UPDATE 过滤条件 SET VALUE=4 WHERE ID=?").bind(1, IdMap::kWheelTypeId).run();
+    stepVsBare(state, "run of the wheel of type 4 on 50,000 rows / its floor", rows,
+               [&b] { b.run->runGuoLuShuoSui(kIssue); }, bareWheel);
+    BareStatement("UPDATE 过滤条件 SET VALUE=5 WHERE ID=?").bind(1, IdMap::kWheelTypeId).run();
 }
 
 }  // namespace

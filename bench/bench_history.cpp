@@ -18,6 +18,7 @@
 #include "BenchRatio.h"
 
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/IssueQueries.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/AppPaths.h"
 #include "store/AppState.h"
@@ -118,10 +119,14 @@ void BM_ImportDrawFileVsBare(benchmark::State &state)
     Progress progress;
     HistoryTextFiles files(work.paths, services, view, progress);
 
+    // The history page's import: the check, then the import of the checked file.
+    auto ours = [&] {
+        if (const auto checked = files.checkHistoryText(file, false))
+            files.importHistoryText(*checked, false);
+    };
     // The finished rows, once, for the floor.
-    files.importHistoryText(file, false);
+    ours();
     const StoredRows finished("SELECT * FROM 历史记录 ORDER BY 期号");
-    auto ours = [&] { files.importHistoryText(file, false); };
     auto bare = [&] { bareImport(file, finished); };
     if (!leaveTheSame(state, {"SELECT * FROM 历史记录 ORDER BY 期号"}, ours, bare, clearHistory))
         return;
@@ -136,7 +141,8 @@ struct GridHistory {
     GridHistory()
     {
         storeSyntheticDraws(Sql::mainDb(), makeSyntheticHistory(300000));
-        HistoryIndicatorPass().calcWholeHistory(false);
+        const IssueQueries q;
+        HistoryIndicatorPass().calc_HistoryZhiBiao(q.getFirstQiHao(), q.getMaxQiHao(), false);
     }
 };
 

@@ -9,10 +9,13 @@
 //    they need: every draw's issue and numbers and whether its scratch
 //    columns are right, the numbers counted into the same figures (the
 //    arithmetic in memory, OmissionCounter's); before the timing the floor's
-//    figures are compared with the analysis's (counter same_figures);
+//    figures are compared with the analysis's, and the issue lists with the
+//    history's issues, newest first;
 //  - the analysis alone against the same read;
 //  - the first build, which writes the scratch columns for every draw, is
-//    timed on its own.
+//    timed on its own; each build is checked to write every draw's scratch
+//    columns right and to count the floor's figures.
+// A check that fails ends the benchmark with an error.
 #include "BenchMain.h"
 #include "BenchRatio.h"
 
@@ -23,9 +26,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,17 @@ void BM_PageFirstSightVsBareOrderedRead(benchmark::State &state)
     if (!sameFigures(state, OmissionAnalysis().calc_YiLouFenXi(latest(h))))
         return;
     IssueLists lists;
+    lists.load(Sql::mainDb());
+    std::vector<qint32> newestFirst;
+    for (auto d = h.draws.rbegin(); d != h.draws.rend(); ++d)
+        newestFirst.push_back(d->issue);
+    const std::vector<qint32> latestFifty(newestFirst.begin(),
+                                          newestFirst.begin() + std::min<std::ptrdiff_t>(IssueLists::kLatestCount,
+                                                                                         std::ptrdiff_t(newestFirst.size())));
+    if (lists.all().issues() != newestFirst || lists.latest().issues() != latestFifty) {
+        state.SkipWithError("the issue lists are not the history's issues, newest first");
+        return;
+    }
     timeAgainstBare(
         state, "omission page's first sight (analysis, issue lists) / bare ordered read and count at " +
                    std::to_string(state.range(0)),
@@ -114,7 +131,16 @@ void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
         state.PauseTiming();
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=NULL,遗漏数据=NULL"));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(analysis.calc_YiLouFenXi(latest(h)));
+        const OmissionFigures figures = analysis.calc_YiLouFenXi(latest(h));
+        state.PauseTiming();
+        // Every draw written, and the build's figures the floor's.
+        if (analysis.lastScratchWrites() != int(h.draws.size())) {
+            state.SkipWithError("the first build did not write the scratch columns of every draw");
+            return;
+        }
+        if (!sameFigures(state, figures))
+            return;
+        state.ResumeTiming();
     }
     state.counters["rows_written"] = analysis.lastScratchWrites();
 }

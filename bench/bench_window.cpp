@@ -102,7 +102,8 @@ struct DataFolder {
         HistoryView view;
         Progress progress;
         HistoryTextFiles files(paths, services, view, progress);
-        files.importHistoryText(file, false);
+        if (const auto checked = files.checkHistoryText(file, false))
+            files.importHistoryText(*checked, false);
         imported = files.lastImportStored() == int(count);
         saveAsLastExit(paths);
     }

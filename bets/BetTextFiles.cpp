@@ -6,39 +6,27 @@
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
 #include "store/Errors.h"
-#include "store/EventsMeanwhile.h"
+#include "store/ExportFile.h"
 #include "store/Gbk.h"
 #include "store/LongWrite.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
-#include "store/TextFileLines.h"
+#include "store/TextFilePasses.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <climits>
 
-#include <unistd.h>
-
 int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
     QSqlDatabase db = Sql::mainDb();
-    QSaveFile file(path);
-    // QSaveFile would keep the mode of the file it replaces, however open.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // Beside the old file and in its place at the end, as the draw export:
+    // a link there is replaced, never written through.
+    ExportFile file(path);
+    if (!file.open())
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    // A file given up, or put in place of an older one, is closed and its
-    // blocks (or the older file's) freed on a thread of their own.
-    const auto giveUp = [&file] {
-        withEventsMeanwhile([&file] {
-            file.cancelWriting();
-            file.commit();
-        });
-        return -1;
-    };
     progress.start(BetListRows::countIssue(db, options.issue) + 1);
     int done = 0;
     {
@@ -49,7 +37,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
         read.bindInt(1, options.issue);
         QString text;
         const auto writeBlock = [&] {
-            if (file.write(Gbk::encode(text)) < 0)
+            if (!file.write(Gbk::encode(text)))
                 throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
             text.clear();
         };
@@ -65,29 +53,26 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
             Seams::events().pump();
             // Only the end of the session stops an export: the file is not
             // put in place.
-            if (progress.stopRequested())
-                return giveUp();
+            if (progress.stopRequested()) {
+                file.giveUp();
+                return -1;
+            }
         }
         writeBlock();
     }
     progress.finish();
     // A long list's bytes reach the disk on a thread of their own while the
     // window answers, and so does the rename that puts the file in place.
-    const bool committed = withEventsMeanwhile([&file] {
-        if (file.flush())
-            ::fdatasync(file.handle());
-        return file.commit();
-    });
-    if (!committed)
+    if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
     return done;
 }
 
 BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress, BetFileReport *report)
 {
-    QFile file;
+    TextFilePasses file;
     QString why;
-    if (!ChosenFile::open(file, path, &why, kMaxFileBytes))
+    if (!file.open(path, kMaxFileBytes, &why))
         throw AppError(ChosenFile::cannotReadText(path, why));
     BetList bets;
     BetFileReport seen;
@@ -102,18 +87,17 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
     bool done = true;
     try {
         progress.start(int(std::min<qint64>(2 * size, INT_MAX)));
-        const TextFileLines::Survey survey = TextFileLines::survey(file, kMaxFileBytes, shown);
+        const TextFileLines::Survey survey = file.survey(shown);
         done = !progress.stopRequested();
-        if (done && !file.seek(0))
-            throw TextFileLines::ReadFailed(file.errorString());
         // The survey counted the lines: the list is sized once for them,
         // not grown (and copied) as the bets come.
-        bets.reserve(std::size_t(std::min<qint64>(survey.lines, kMaxBets)));
-        TextFileLines lines(file, survey.encoding, kMaxFileBytes);
+        if (done)
+            bets.reserve(std::size_t(std::min<qint64>(survey.lines, kMaxBets)));
+        TextFileLines *lines = done ? &file.lines() : nullptr;
         QString line;
-        while (done && lines.next(line)) {
-            if ((lines.linesRead() & 255) == 0)
-                done = shown(size + lines.bytesRead());
+        while (done && lines->next(line)) {
+            if ((lines->linesRead() & 255) == 0)
+                done = shown(size + lines->bytesRead());
             // Lines of blanks alone are as good as empty.
             if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); }))
                 continue;
@@ -128,8 +112,11 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
             }
             seen.issueOutOfRange += tooLarge;
         }
-        if (done)
+        if (done) {
+            // The bets are those of the file the survey read, whole.
+            file.passEnded();
             progress.setValue(int(std::min<qint64>(2 * size, INT_MAX)));
+        }
     } catch (const TextFileLines::ReadFailed &e) {
         throw AppError(ChosenFile::cannotReadText(path, e.why()));
     }

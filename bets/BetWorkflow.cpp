@@ -151,7 +151,8 @@ void BetWorkflow::runAction(int index)
                                             QStringLiteral("文本文件"), QString());
         if (path.isEmpty())
             return;
-        // A file that gave no bet, or a stopped import, has been said already.
+        // A file that gave no bet, or a stopped import, has been said
+        // already; a cancelled one says nothing.
         const std::optional<int> n = importRiZhiFile(path);
         if (!n)
             return;
@@ -162,8 +163,7 @@ void BetWorkflow::runAction(int index)
         if (!m_state.SessionEnding)
             ask.message(text, PromptIcon::Information);
         appendLog(text);
-        // Only the import that stored the rows knows how many the list has;
-        // after a cancelled option window the grid counts them itself.
+        // Only the import that stored the rows knows how many the list has.
         refreshGrid(m_importTotal);
         break;
     }
@@ -304,8 +304,11 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     m_importOutOfRange = 0;
     m_importTotal.reset();
     const std::optional<BetImportOptions> options = m_view.askImportOptions();
-    if (!options)
-        return 0;
+    if (!options) {
+        // Nothing was imported and nothing is said; the grid counts the rows itself.
+        refreshGrid(std::nullopt);
+        return std::nullopt;
+    }
     // The file is read before anything is asked or changed: a file that
     // cannot be read, or that gives no bet, leaves the list as it was.
     Progress &busy = m_view.busyWithStop();
@@ -321,9 +324,17 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
         throw AppError(noBetText(path, options->layout, report));
     bool keepOld = true;
     const bool hadRows = BetListRows::any(Sql::mainDb());
-    if (hadRows)
-        keepOld = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"), PromptIcon::Information,
-                                            PromptButtons::YesNo) == PromptAnswer::Yes;
+    if (hadRows) {
+        const PromptAnswer keep = Seams::prompter().message(QStringLiteral("表格中原有的数据要保留吗？"),
+                                                            PromptIcon::Information, PromptButtons::YesNo);
+        // 否 deletes the list: a question left without an answer imports
+        // nothing and keeps it, as a cancelled option window does.
+        if (keep != PromptAnswer::Yes && keep != PromptAnswer::No) {
+            refreshGrid(std::nullopt);
+            return std::nullopt;
+        }
+        keepOld = keep == PromptAnswer::Yes;
+    }
     showBusyAtOnce(busy);
     // The rows kept are counted under the display, for the grid.
     const int oldRows = hadRows && keepOld ? BetListRows::count(Sql::mainDb()) : 0;

@@ -61,12 +61,13 @@ public:
     // Export to the scratch file: -1 when the window was cancelled, else the
     // number of rows of the chosen issue.
     int exportRiZhiNotepad();
-    // Import from path: the number of rows written (0 when cancelled). The
-    // grid is left for the caller to refresh: with the list's row count only
-    // when this import stored rows. Lines left out for an issue
-    // above the store's range are counted and said with the result. Nothing
-    // when a stop ended it (said here; the list stays as it was); a file
-    // that gives no bet throws, before anything is asked.
+    // Import from path: the number of rows written. The grid is left for the
+    // caller to refresh, with the list's row count. Lines left out for an
+    // issue above the store's range are counted and said with the result.
+    // Nothing, and the list as it was, when a stop ended it (said here) or
+    // it was cancelled: in the option window, or the question about the old
+    // rows left without an answer (nothing said; the grid counts the rows
+    // itself). A file that gives no bet throws, before anything is asked.
     std::optional<int> importRiZhiFile(const QString &path);
     // The check against the draw: the best hit count, 0 when it did not run
     // or was stopped (the stop is said; nothing of it is written).

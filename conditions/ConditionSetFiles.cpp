@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -173,28 +175,85 @@ void ConditionSetFiles::noteZoneChange(const QStringList &before)
 
 bool ConditionSetFiles::isReadableFile(const QString &path) { return ChosenFile::whyNotReadable(path).isEmpty(); }
 
+QString ConditionSetFiles::formatErrorText(const QString &why)
+{
+    return QStringLiteral("文件格式错误无法导入数据！\r\n") + why;
+}
+
+namespace {
+
+// A file SQLite would play into the database it opens: the set is partly
+// there, and only the program that holds the file open can put it in.
+QString whyLogBeside(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString base = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QFileInfo log(base + QLatin1String(suffix));
+        if (log.exists() && log.size() > 0)
+            return QStringLiteral("文件的一部分数据还在旁边的日志文件“%1”中，可能有程序正在使用这个文件，请关闭那个程序后再导入！")
+                .arg(log.fileName());
+    }
+    return QString();
+}
+
+// SQLite's own text is no text for a box: a storage fault (a damaged file,
+// a full disk) has the user's words, anything else the words given.
+QString dbErrorText(const DbError &e, const QString &otherwise)
+{
+    // A full disk or a read fault says so in its own words; anything else is
+    // said as what could not be done.
+    return e.isStorageFault() ? e.text() : otherwise;
+}
+
+}  // namespace
+
 bool ConditionSetFiles::loadFile(const QString &path, QString *error)
 {
-    // SQLite would wait on a FIFO for a writer; what is no file is no set.
-    // Looked at right before SQLite opens it.
-    if (const QString why = ChosenFile::whyNotReadable(path); !why.isEmpty()) {
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto refuse = [&](const QString &text) {
         if (error)
-            *error = ChosenFile::cannotReadText(QDir::toNativeSeparators(path), why);
+            *error = text;
         return false;
-    }
+    };
+    // SQLite would wait on a FIFO for a writer; what is no file is no set,
+    // and a file larger than any set is refused before it is read.
+    if (const QString why = ChosenFile::whyNotReadable(path, kMaxFileBytes); !why.isEmpty())
+        return refuse(ChosenFile::cannotReadText(shownPath, why));
+    if (const QString why = whyLogBeside(path); !why.isEmpty())
+        return refuse(formatErrorText(why));
+    // SQLite reads a private copy, made in one reading and checked to be the
+    // file as it was: it writes its journals beside the file it opens, never
+    // beside the user's, and nothing reads the user's file twice.
+    const QString copy = m_paths.tempDir() + QStringLiteral("/condition-read-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+    const auto dropCopy = qScopeGuard([&] {
+        QFile::remove(copy);
+        DataArchive::removeJournals(copy);
+    });
+    if (QString why; !ChosenFile::copyPrivately(path, copy, &why, kMaxFileBytes))
+        return refuse(ChosenFile::cannotReadText(shownPath, why));
     try {
         const QStringList zones = zoneDivision();
         {
-            FileConnection file(path, true);
-            ConditionSetCopy::checkFile(file.db());
-            ConditionSetCopy::copy(file.db(), Sql::mainDb());
+            std::optional<FileConnection> file;
+            try {
+                file.emplace(copy, true);
+            } catch (const DbError &e) {
+                return refuse(formatErrorText(dbErrorText(e, QStringLiteral("文件不是有效的过滤条件文件！"))));
+            }
+            ConditionSetCopy::checkFile(file->db());
+            ConditionSetCopy::copy(file->db(), Sql::mainDb());
         }
         noteZoneChange(zones);
         return true;
+    } catch (const ConditionSetError &e) {
+        return refuse(formatErrorText(e.text()));
+    } catch (const DbError &e) {
+        // The set was sound; the working tables did not take it.
+        return refuse(formatErrorText(dbErrorText(e, QStringLiteral("过滤条件无法写入当前的数据库！"))));
     } catch (const AppError &e) {
-        if (error)
-            *error = e.text();
-        return false;
+        return refuse(formatErrorText(e.text()));
     }
 }
 
@@ -233,13 +292,10 @@ bool ConditionSetFiles::importTiaoJian()
     if (source.isEmpty() || !QFileInfo::exists(source))
         return false;
     // Anything there that is no readable file (a folder, a FIFO, a device, a
-    // file the user may not read) is said as such, not as a format error.
-    if (const QString why = ChosenFile::whyNotReadable(source); !why.isEmpty()) {
-        say(ChosenFile::cannotReadText(QDir::toNativeSeparators(source), why));
-        return false;
-    }
-    if (!loadFile(source)) {
-        say(QStringLiteral("文件格式错误无法导入数据！"));
+    // file the user may not read, one too large) is said as such, not as a
+    // format error; a refused set says why.
+    if (QString error; !loadFile(source, &error)) {
+        say(error);
         return false;
     }
     say(QStringLiteral("导入完成！"));

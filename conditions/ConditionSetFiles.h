@@ -32,8 +32,14 @@ public:
     bool writeUserFile(const QString &user);
     // Replaces the working set with the set of the file at path, which must
     // exist. False (nothing changed) when the file is not a sound condition
-    // set or cannot be read (see ChosenFile; *error then says why).
+    // set (*error then says formatErrorText with the reason) or cannot be
+    // read as it was (see ChosenFile; *error then says why). The file is
+    // read once, into a private copy, and nothing is written beside it.
     bool loadFile(const QString &path, QString *error = nullptr);
+    // No condition set comes near this size (the template is some 40 KB).
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
+    // A file refused for what it holds, and why.
+    static QString formatErrorText(const QString &why);
     // True for a regular file this process may open for reading
     // (ChosenFile::whyNotReadable). Looked at without waiting: a FIFO or a
     // device in a file's place is refused at once instead of blocking the

@@ -419,14 +419,6 @@ QList<int> ConditionStore::zdyMembers(int group) const
     }
 }
 
-QString ConditionStore::getZDYnumberText(int group) const { return ConditionTexts::zdyNumberText(zdyMembers(group)); }
-
-QString ConditionStore::getZDYcountText(int group) const
-{
-    const IdRange block = IdMap::customGroupBlock(group);
-    return ConditionTexts::zdyCountText(valueBlock(block.first, block.last));
-}
-
 QStringList ConditionStore::zdyAliases() const
 {
     QStringList names(IdMap::kCustomGroups);

@@ -139,9 +139,6 @@ public:
     QString getValueRangeText(int kind) const;
     // The odd/even pattern of the rows fromID..toID (one exclusion row: five IDs).
     QString getDanShuangText(int fromID, int toID) const;
-    // The member text and the allowed-count text of custom group 1..20.
-    QString getZDYnumberText(int group) const;
-    QString getZDYcountText(int group) const;
     // The display names of the groups 1..20 (index 0 = group 1); "" where a row is missing.
     QStringList zdyAliases() const;
     // The twenty lines of the custom-group list, group 1 first.

@@ -20,13 +20,6 @@ QString ZoneDivision::showQuJianHuaFen(int k, std::array<int, IdMap::kGameNumber
     return ConditionTexts::quJianLine(k, members);
 }
 
-QString ZoneDivision::showQuJianHuaFen(int k) const
-{
-    std::array<int, IdMap::kGameNumbers + 1> ignored{};
-    ignored.fill(kButtonFace);
-    return showQuJianHuaFen(k, ignored);
-}
-
 ZoneDivision::View ZoneDivision::refreshQuJianText() const
 {
     View v;

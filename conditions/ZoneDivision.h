@@ -31,8 +31,6 @@ public:
     // digits, each with two blanks, or by "无号码"; "" for any other k. Members
     // still in the button face take the zone's colour, the others turn grey.
     QString showQuJianHuaFen(int k, std::array<int, IdMap::kGameNumbers + 1> &colours) const;
-    // The same without colours.
-    QString showQuJianHuaFen(int k) const;
     // All four lines separated by an empty line, and the colours from the button face up.
     View refreshQuJianText() const;
 

@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <limits>
 
+// A run at 3,000,000 rows holds each of them in memory.
+static_assert(sizeof(BetRow) <= 40, "a bet row grew");
 
 void BetRow::setStored(const std::array<qint32, 5> &values)
 {
-    stored = values;
     inGame = true;
+    quint8 odd = 0;
     for (int i = 0; i < 5; ++i) {
-        const bool ok = values[size_t(i)] >= 1 && values[size_t(i)] <= 11;
-        numbers[size_t(i)] = ok ? values[size_t(i)] : 0;
+        const qint32 v = values[size_t(i)];
+        const bool ok = v >= 1 && v <= 11;
+        balls[size_t(i)] = ok ? quint8(v) : 0;
         inGame = inGame && ok;
+        odd |= quint8((v & 1) << i);
     }
+    oddStored = odd;
 }
 
 void BetRow::resetMarks()
@@ -34,6 +39,18 @@ namespace {
 
 const QString kRowColumns = QStringLiteral("ID,序号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据");
 
+// A mark as the row keeps it: a 16-bit whole number, a larger one held at
+// the nearest bound (exact is then false, as for a Null, a text or a real).
+qint16 markOf(const SqliteStatement &st, int column, bool &exact)
+{
+    bool null = false;
+    const std::optional<qint32> v = st.columnInt32(column, &null);
+    const qint64 value = v ? *v : st.columnInt(column);
+    exact = exact && v && !null && value >= std::numeric_limits<qint16>::min() &&
+            value <= std::numeric_limits<qint16>::max();
+    return qint16(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
 // A row as the statement holds it in the columns of kRowColumns. SQLite
 // reads a Null as 0.
 BetRow rowOf(const SqliteStatement &st)
@@ -46,12 +63,10 @@ BetRow rowOf(const SqliteStatement &st)
     r.readSeq = r.seq;
     r.setStored({qint32(st.columnInt(2)), qint32(st.columnInt(3)), qint32(st.columnInt(4)), qint32(st.columnInt(5)),
                  qint32(st.columnInt(6))});
-    for (int k = 0; k < 4; ++k) {
-        bool null = false;
-        const std::optional<qint32> v = st.columnInt32(7 + k, &null);
-        r.readMarks[size_t(k)] = v ? *v : qint32(st.columnInt(7 + k));
-        r.marksExact = r.marksExact && v && !null;
-    }
+    bool exact = true;
+    for (int k = 0; k < 4; ++k)
+        r.readMarks[size_t(k)] = markOf(st, 7 + k, exact);
+    r.marksExact = exact;
     r.mark = r.readMarks[0];
     r.wheel = r.readMarks[1];
     r.chosen = r.readMarks[2];
@@ -107,31 +122,20 @@ bool hasIssue(const QSqlDatabase &db, qint32 issue)
     return st.step();
 }
 
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact)
-{
-    std::vector<BetRow> rows;
-    IssueReader reader(db, issue, candidatesOnly);
-    while (reader.readSome(rows, std::numeric_limits<int>::max())) {
-    }
-    if (seqsExact)
-        *seqsExact = std::all_of(rows.begin(), rows.end(), [](const BetRow &r) { return r.seqExact; });
-    return rows;
-}
-
 // --- Reading a slice at a time ---------------------------------------------------
 
 struct IssueReader::Statements {
-    Statements(const QSqlDatabase &db, bool candidatesOnly)
-        : nulls(db, select(QStringLiteral("序号 IS NULL AND ID>?2"), candidatesOnly, QStringLiteral("ID"))),
-          first(db, select(QStringLiteral("序号 IS NOT NULL"), candidatesOnly, QStringLiteral("序号,ID"))),
-          same(db, select(QStringLiteral("序号=?2 AND ID>?3"), candidatesOnly, QStringLiteral("ID"))),
-          after(db, select(QStringLiteral("序号>?2"), candidatesOnly, QStringLiteral("序号,ID")))
+    explicit Statements(const QSqlDatabase &db)
+        : nulls(db, select(QStringLiteral("序号 IS NULL AND ID>?2"), QStringLiteral("ID"))),
+          first(db, select(QStringLiteral("序号 IS NOT NULL"), QStringLiteral("序号,ID"))),
+          same(db, select(QStringLiteral("序号=?2 AND ID>?3"), QStringLiteral("ID"))),
+          after(db, select(QStringLiteral("序号>?2"), QStringLiteral("序号,ID")))
     {
     }
-    static QString select(const QString &where, bool candidatesOnly, const QString &order)
+    static QString select(const QString &where, const QString &order)
     {
         return QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM 日志表 WHERE 期号=?1 AND ") + where +
-               (candidatesOnly ? QStringLiteral(" AND 过滤标记>=0") : QString()) + QStringLiteral(" ORDER BY ") + order;
+               QStringLiteral(" ORDER BY ") + order;
     }
     // SQLite's order puts the Null 序号 first, in ID order, then the rest by
     // 序号 and ID; a slice goes on from the last row read by a seek in the
@@ -139,8 +143,8 @@ struct IssueReader::Statements {
     SqliteStatement nulls, first, same, after;
 };
 
-IssueReader::IssueReader(const QSqlDatabase &db, qint32 issue, bool candidatesOnly)
-    : m_st(std::make_unique<Statements>(db, candidatesOnly)), m_lastId(std::numeric_limits<qint64>::min())
+IssueReader::IssueReader(const QSqlDatabase &db, qint32 issue)
+    : m_st(std::make_unique<Statements>(db)), m_lastId(std::numeric_limits<qint64>::min())
 {
     for (SqliteStatement *st : {&m_st->nulls, &m_st->first, &m_st->same, &m_st->after})
         st->bindInt(1, issue);
@@ -198,14 +202,10 @@ bool IssueReader::readSome(std::vector<BetRow> &rows, int n)
 // --- Writing the outcome -----------------------------------------------------------
 
 struct OutcomeWriter::Statements {
-    Statements(const QSqlDatabase &db, bool candidatesOnly)
+    explicit Statements(const QSqlDatabase &db)
         : withSeq(db, QStringLiteral("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
           marksOnly(db, QStringLiteral("UPDATE 日志表 SET 过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
-          // Only the rows read lie in a stretch: a candidates-only read
-          // leaves out the rows whose 过滤标记 is below 0 or Null.
-          stretch(db, candidatesOnly
-                          ? QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=? AND 过滤标记>=0")
-                          : QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"))
+          stretch(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"))
     {
     }
     // A row whose 序号 stays is written without it: the two indexes that
@@ -213,8 +213,8 @@ struct OutcomeWriter::Statements {
     SqliteStatement withSeq, marksOnly, stretch;
 };
 
-OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
-    : m_db(db), m_issue(issue), m_rows(rows), m_candidatesOnly(candidatesOnly)
+OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
+    : m_db(db), m_issue(issue), m_rows(rows)
 {
     bool inIdOrder = true;
     qint64 minId = std::numeric_limits<qint64>::max(), maxId = std::numeric_limits<qint64>::min();
@@ -275,7 +275,7 @@ bool OutcomeWriter::writeSome(int n)
     if (m_done)
         return true;
     if (m_rowWrites > 0 && !m_st)
-        m_st = std::make_unique<Statements>(m_db, m_candidatesOnly);
+        m_st = std::make_unique<Statements>(m_db);
     // Rows that keep what they hold cost a look, not a write; a slice looks
     // at a bounded number of them too.
     const size_t looks = size_t(n) * 64;
@@ -314,24 +314,8 @@ bool OutcomeWriter::writeSome(int n)
         flushStretch();
     if (m_rowWrites > 0 && m_next < m_rows.size())
         return false;
-    // After a candidates-only read the rows still marked as failed were not
-    // read; they go here.
-    if (m_candidatesOnly) {
-        SqliteStatement failed(m_db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 过滤标记<0"));
-        failed.bindInt(1, m_issue);
-        failed.step();
-    }
     m_done = true;
     return true;
-}
-
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly)
-{
-    Transaction tx(db);
-    OutcomeWriter writer(db, issue, rows, candidatesOnly);
-    while (!writer.writeSome(std::numeric_limits<int>::max())) {
-    }
-    tx.commit();
 }
 
 int countOtherIssues(const QSqlDatabase &db, qint32 issue)
@@ -343,6 +327,14 @@ int countOtherIssues(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+IssueRows countIssueAndOthers(const QSqlDatabase &db, qint32 issue)
+{
+    SqliteStatement all(db, QStringLiteral("SELECT count(*) FROM 日志表"));
+    const qint64 rows = all.step() ? all.columnInt(0) : 0;
+    const int others = countOtherIssues(db, issue);
+    return {int(std::clamp<qint64>(rows - others, 0, std::numeric_limits<int>::max())), others};
+}
+
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
 {
     SqliteStatement insert(db, QStringLiteral(
@@ -352,7 +344,7 @@ void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> 
         insert.bindInt(2, r.seq);
         insert.bindInt(3, issue);
         for (int i = 0; i < 5; ++i)
-            insert.bindInt(4 + i, r.stored[size_t(i)]);
+            insert.bindInt(4 + i, r.balls[size_t(i)]);
         insert.step();
         insert.reset();
     }

@@ -13,36 +13,41 @@
 #include <vector>
 
 // One row of 日志表 as the expansion writes it and the filter run works on it.
+// A run holds millions of them: every field is as narrow as its values.
 struct BetRow {
     qint64 id = 0;
     qint32 seq = 0;  // 序号
-    // 号码1..号码5 as stored (a Null reads as 0).
-    std::array<qint32, 5> stored{};
-    // The same numbers where they lie in 1..11, 0 for anything else, so that
-    // the number masks never see a number outside the game.
-    DrawNumbers numbers{};
-    int mark = 0;        // 过滤标记: passes counted so far, below 0 failed
-    int wheel = 0;       // 缩水标记: 0 undecided, K kept, -1 removed
-    int chosen = 0;      // 精选标记
-    int score = 0;       // 临时数据
-    // What the table held when the row was read: the write back stores a
-    // row only where the new values differ from these.
+    // What the table held for 序号 when the row was read: the write back
+    // stores a row only where the new values differ from what was read.
     qint32 readSeq = 0;
-    std::array<qint32, 4> readMarks{};
+    // The marks, whole numbers of 16 bits as the columns hold them:
+    qint16 mark = 0;    // 过滤标记: passes counted so far, below 0 failed
+    qint16 wheel = 0;   // 缩水标记: 0 undecided, K kept, -1 removed
+    qint16 chosen = 0;  // 精选标记
+    qint16 score = 0;   // 临时数据
+    std::array<qint16, 4> readMarks{};
+    // 号码1..号码5 where they lie in 1..11, 0 for anything else, so that the
+    // number masks never see a number outside the game.
+    std::array<quint8, 5> balls{};
     // Counted condition steps that judged the row in the current run.
-    qint16 judged = 0;
-    bool inGame = true;  // all five numbers lie in 1..11
-    bool removed = false;
+    quint8 judged = 0;
+    // Bit i: 号码(i+1) as stored is odd (a Null is even).
+    quint8 oddStored : 5 = 0;
+    bool inGame : 1 = true;  // all five numbers lie in 1..11
+    bool removed : 1 = false;
     // A step gave the row a new 序号 and marks.
-    bool dirty = false;
+    bool dirty : 1 = false;
     // resetMarks() set the four marks to 0.
-    bool reset = false;
+    bool reset : 1 = false;
     // 序号 is stored as a 32-bit whole number (not a Null, a text, a real or
     // a larger number), so readSeq is what the table holds.
-    bool seqExact = true;
-    // The four marks are stored as 32-bit whole numbers (a Null reads as 0 above).
-    bool marksExact = true;
+    bool seqExact : 1 = true;
+    // The four marks are stored as 16-bit whole numbers (not a Null, a text,
+    // a real or a larger number), so readMarks is what the table holds.
+    bool marksExact : 1 = true;
 
+    DrawNumbers numbers() const { return {balls[0], balls[1], balls[2], balls[3], balls[4]}; }
+    bool oddAt(int position) const { return (oddStored >> position) & 1u; }
     // Sets the four marks to 0.
     void resetMarks();
     // The row leaves the table when the outcome is written: a step removed
@@ -52,11 +57,11 @@ struct BetRow {
     bool seqChanged() const { return dirty && (!seqExact || seq != readSeq); }
     bool marksChanged() const
     {
-        return (dirty || reset) &&
-               (!marksExact || std::array<qint32, 4>{mark, wheel, chosen, score} != readMarks);
+        return (dirty || reset) && (!marksExact || std::array<qint16, 4>{mark, wheel, chosen, score} != readMarks);
     }
     bool needsWrite() const { return !goes() && (seqChanged() || marksChanged()); }
 
+    // The numbers as stored (a Null as 0).
     void setStored(const std::array<qint32, 5> &values);
 };
 
@@ -75,19 +80,13 @@ constexpr int kCountStepRows = 16384;
 int countInSteps(const QSqlDatabase &db, std::optional<qint32> issue, int stepRows);
 // Whether the issue has a row (without counting them).
 bool hasIssue(const QSqlDatabase &db, qint32 issue);
-// Rows of the issue ordered by 序号 and then ID; with candidatesOnly only
-// those with 过滤标记 >= 0 (a Null mark is no candidate). seqsExact, when
-// given, tells whether every 序号 is a Null or a 32-bit whole number, that is
-// whether seq holds it exactly.
-std::vector<BetRow> readIssue(const QSqlDatabase &db, qint32 issue, bool candidatesOnly, bool *seqsExact = nullptr);
-
-// The same a slice at a time, in SQLite's own order of 序号 (a Null first)
-// and then ID: each slice seeks from where the last one ended in the index
-// of 期号 and 序号, so a list of millions is read with the events let through
-// in between, and nothing is sorted afterwards.
+// The rows of the issue a slice at a time, in SQLite's own order of 序号 (a
+// Null first) and then ID: each slice seeks from where the last one ended in
+// the index of 期号 and 序号, so a list of millions is read with the events
+// let through in between, and nothing is sorted afterwards.
 class IssueReader {
 public:
-    IssueReader(const QSqlDatabase &db, qint32 issue, bool candidatesOnly);
+    IssueReader(const QSqlDatabase &db, qint32 issue);
     ~IssueReader();
     IssueReader(const IssueReader &) = delete;
     IssueReader &operator=(const IssueReader &) = delete;
@@ -104,16 +103,15 @@ private:
 };
 constexpr int kReadSliceRows = 4096;
 
-// The outcome of rows (the issue's rows as readIssue or IssueReader read
-// them, with candidatesOnly as they were read) written back a slice at a
-// time in ID order: the 序号 and marks of the rows whose stored values
-// change, the removed rows and any other row read still marked as failed
-// deleted a stretch of neighbours at a time, and after a candidates-only
-// read the unread rows marked as failed. A row that does not change costs
-// no write. The caller holds the transaction around the slices.
+// The outcome of rows (every row of the issue, as IssueReader read them)
+// written back a slice at a time in ID order: the 序号 and marks of the rows
+// whose stored values change, the removed rows and any other row still
+// marked as failed deleted a stretch of neighbours at a time. A row that
+// does not change costs no write. The caller holds the transaction around
+// the slices.
 class OutcomeWriter {
 public:
-    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
+    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
     ~OutcomeWriter();
     OutcomeWriter(const OutcomeWriter &) = delete;
     OutcomeWriter &operator=(const OutcomeWriter &) = delete;
@@ -137,7 +135,6 @@ private:
     QSqlDatabase m_db;
     qint32 m_issue;
     const std::vector<BetRow> &m_rows;
-    bool m_candidatesOnly;
     // Indexes of the rows in ID order; empty when the rows lie in it.
     std::vector<quint32> m_order;
     std::unique_ptr<Statements> m_st;
@@ -152,14 +149,22 @@ private:
 };
 constexpr int kWriteSliceRows = 4096;
 
-// Writes the outcome of rows in one go, in the caller's transaction when
-// there is one, else in one of its own.
-void writeBack(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows, bool candidatesOnly);
 // Rows of every other issue (a Null 期号 is another issue too), counted in
 // the index of 期号: the rows of the issue itself are not visited.
 int countOtherIssues(const QSqlDatabase &db, qint32 issue);
+// The rows of the issue and of the other issues, without visiting the
+// issue's rows: every row of the table (SQLite counts the entries of an
+// index a page at a time) less those of the other issues. A list of
+// millions of rows of one issue is counted in a few hundredths of a second,
+// with no event turn that a stop would have to wait out.
+struct IssueRows {
+    int issue = 0;
+    int others = 0;
+};
+IssueRows countIssueAndOthers(const QSqlDatabase &db, qint32 issue);
 
-// Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0).
+// Adds rows (ID, 序号, 期号, numbers, 过滤标记 = 0), their numbers in 1..11 as
+// the expansion makes them.
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
 void deleteIssue(const QSqlDatabase &db, qint32 issue);
 // The rows one slice of the deletion of the whole list deletes.

@@ -50,7 +50,7 @@ int FilterRun::conditionStep(Session &s, const StepPlan &plan)
     m_log.setText(t0 + kGap + plan.label + QStringLiteral("过滤正在进行中．．．"));
 
     const int passed = walkRows(rows, Marking::Count, [&](const BetRow &r) {
-        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers));
+        return plan.judge ? plan.judge(r) : r.inGame && block.allows(plan.value(inputs, r.numbers()));
     });
 
     if (!m_state.UserStop)
@@ -129,7 +129,7 @@ void FilterRun::showNoteOnce(int note, const QString &stepName)
 int FilterRun::valueStep(qint32 issue, const char *method)
 {
     const ValueStep &def = FilterSteps::valueStep(method);
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         StepPlan plan;
         plan.condition = def.condition;
         plan.label = QString::fromUtf16(def.label);
@@ -157,7 +157,7 @@ int FilterRun::valueStep(qint32 issue, const char *method)
 
 int FilterRun::classStep(qint32 issue, int condition, const QString &column, const QString &name)
 {
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         StepPlan plan;
         plan.condition = condition;
         plan.label = QLatin1Char('[') + name + QLatin1Char(']');
@@ -205,7 +205,7 @@ int FilterRun::GuoLu_ZDY(qint32 issue, int group)
 {
     if (m_state.UserStop || group < 1 || group > IdMap::kCustomGroups)
         return 0;
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         // The group's display name, as stored when the run started.
         if (s.groupNames.empty()) {
             QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 序号, 别名 FROM 自定义别名"));
@@ -262,7 +262,7 @@ int FilterRun::GuoLu_DanShuangZuHe(qint32 issue, int index)
     // After a stop the rest of the pattern loop returns here.
     if (m_state.UserStop || index < 0 || index >= IdMap::kPatternRows)
         return 0;
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         // Pattern 0 follows the draw before the issue, whether or not it is in use.
         if (index == 0)
             refreshPatternZero(s);
@@ -278,7 +278,7 @@ int FilterRun::GuoLu_DanShuangZuHe(qint32 issue, int index)
             int differences = 0;
             for (int j = 0; j < 5; ++j) {
                 const int want = p[size_t(j)];
-                const int have = want == 2 ? 2 : parity(r.stored[size_t(j)]);
+                const int have = want == 2 ? 2 : int(r.oddAt(j));
                 differences += std::abs(want - have);
             }
             return differences >= 1;
@@ -301,7 +301,7 @@ int FilterRun::walkRows(const std::vector<BetRow *> &rows, Marking marking,
         if (marking == Marking::Count)
             ++r.judged;
         if (passes(r)) {
-            r.mark = marking == Marking::Count ? r.mark + 1 : 1;
+            r.mark = marking == Marking::Count ? qint16(r.mark + 1) : qint16(1);
             r.seq = ++passed;
             r.dirty = true;
         } else if (removeFailures) {

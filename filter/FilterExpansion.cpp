@@ -71,6 +71,12 @@ int FilterRun::initChoseNumber(qint32 issue)
             const PromptAnswer a = Seams::prompter().message(
                 QStringLiteral("该期数已有记录存在日志表中!要删除它吗？\r\n按'是',删除它;按'否'保留它!"),
                 PromptIcon::Information, PromptButtons::YesNo, QStringLiteral("信息提示"));
+            // Either button expands (and drops the other issues' rows): a
+            // question left without an answer expands nothing.
+            if (a != PromptAnswer::Yes && a != PromptAnswer::No) {
+                m_services.setUserSwitchEnabled(true);
+                return 0;
+            }
             if (a == PromptAnswer::Yes) {
                 Seams::events().pump();
                 replace = true;

@@ -15,7 +15,7 @@ const QString &kGap = OperationLog::kGap;
 // --- Positions ----------------------------------------------------------------------
 int FilterRun::GuoLu_DingWei(qint32 issue)
 {
-    return withSession(issue, false, Reads::Everything, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         // errors[p][n]: number n is not allowed at position p (only positions in use).
         std::array<std::array<int, 12>, 5> errors{};
         int used = 0;
@@ -46,7 +46,7 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
         const int passed = walkRows(rows, Marking::Once, [&errors, tolerance](const BetRow &r) {
             int wrong = 0;
             for (int p = 0; p < 5; ++p)
-                wrong += errors[size_t(p)][size_t(r.numbers[size_t(p)])];
+                wrong += errors[size_t(p)][r.balls[size_t(p)]];
             return wrong <= tolerance;
         });
         if (!m_state.UserStop)
@@ -60,7 +60,7 @@ int FilterRun::GuoLu_DingWei(qint32 issue)
 
 int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 {
-    return withSession(issue, false, Reads::HistoryMatch, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         const QString t0 = m_log.text();
         const HistoryMatchSettings settings = s.conditions.historyMatch();
         if (settings.inUse != 1)
@@ -84,7 +84,7 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
         m_log.moveCaretToEnd();
         BusyScope pass(m_busy, int(rows.size()));
         const int passed = walkRows(rows, Marking::Once, [&window, &settings](const BetRow &r) {
-            return !window.matches(r.numbers, settings.threshold);
+            return !window.matches(r.numbers(), settings.threshold);
         });
         if (!m_state.UserStop)
             m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(passed) + QStringLiteral(" 注"));
@@ -97,23 +97,15 @@ int FilterRun::GuoLu_LiShiShuJu(qint32 issue)
 
 int FilterRun::runShuoSui(int type, qint32 issue)
 {
-    return withSession(issue, false, Reads::Nothing, [&](Session &s) {
+    return withSession(issue, [&](Session &s) {
         const QString t0 = m_log.text();
         // 保六型, 保七型 and types from elsewhere reduce nothing and log as 保五型.
         const int k = type == 3 || type == 4 ? type : 5;
         const QString caption = k == 3 ? QStringLiteral("保三型") : k == 4 ? QStringLiteral("保四型") : QStringLiteral("保五型");
         const QString finalPrefix = QLatin1Char('[') + caption + QStringLiteral("]缩水后余：");
 
-        std::vector<BetRow *> rows = s.candidates();
-        // In a run every score is 0 (the preparation reset it): the rows are
-        // in this order already, and a long list is not sorted again.
-        const auto before = [](const BetRow *a, const BetRow *b) {
-            if (a->score != b->score)
-                return a->score < b->score;
-            return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
-        };
-        if (k != 5 && !std::is_sorted(rows.begin(), rows.end(), before))
-            std::stable_sort(rows.begin(), rows.end(), before);
+        // In 序号 order: the run's preparation set every score to 0.
+        const std::vector<BetRow *> rows = s.candidates();
         if (k == 5 || rows.empty()) {
             m_log.setText(t0 + kGap + finalPrefix + toFullWidthDigits(k == 5 ? qint64(rows.size()) : 0) +
                           QStringLiteral(" 注"));
@@ -125,7 +117,7 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         std::vector<DrawNumbers> numbers;
         numbers.reserve(rows.size());
         for (const BetRow *r : rows)
-            numbers.push_back(r->numbers);
+            numbers.push_back(r->numbers());
         int keptSoFar = 0;
         const Wheel::Outcome outcome = Wheel::greedyCover(numbers, k, [this](int kept) {
             m_busy.setValue(kept);
@@ -140,7 +132,7 @@ int FilterRun::runShuoSui(int type, qint32 issue)
         }
         for (int index : outcome.keptOrder) {
             BetRow &r = *rows[size_t(index)];
-            r.wheel = k;
+            r.wheel = qint16(k);
             r.seq = ++keptSoFar;
             r.dirty = true;
         }

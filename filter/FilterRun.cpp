@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,23 @@ const QString &kGap = OperationLog::kGap;
 bool isCountedCondition(int condition)
 {
     return !(condition >= 30 && condition <= 36) && !(condition >= 38 && condition <= 41) && condition != 45;
+}
+
+// The rows' memory goes back to the system on a thread of its own when the
+// list is long: the kernel's work on its pages (a few hundredths of a
+// second at millions of rows) would otherwise hold the run's end.
+void letGo(std::vector<BetRow> &rows)
+{
+    constexpr size_t kOnItsOwnRows = 65536;
+    if (rows.size() < kOnItsOwnRows) {
+        std::vector<BetRow>().swap(rows);
+        return;
+    }
+    static QThreadPool freeing;
+    freeing.setMaxThreadCount(1);
+    auto *held = new std::vector<BetRow>(std::move(rows));
+    std::vector<BetRow>().swap(rows);
+    freeing.start([held] { delete held; });
 }
 
 }  // namespace
@@ -41,28 +59,11 @@ void FilterRun::showError(const QString &text) { Seams::prompter().message(text)
 
 // --- Sessions -----------------------------------------------------------------
 
-FilterRun::Session FilterRun::openSession(qint32 issue, bool allRows, Reads reads) const
+int FilterRun::withSession(qint32 issue, const std::function<int(Session &)> &work)
 {
-    Session s;
-    s.issue = issue;
-    if (reads == Reads::Everything)
-        s.conditions = store().snapshot();
-    else if (reads == Reads::HistoryMatch)
-        s.conditions = ConditionSnapshot({}, {}, {}, store().readHistoryMatch());
-    s.candidatesOnly = !allRows;
-    s.rows = CombinationTable::readIssue(db(), issue, s.candidatesOnly);
-    return s;
-}
-
-int FilterRun::withSession(qint32 issue, bool allRows, Reads reads, const std::function<int(Session &)> &work)
-{
-    if (m_run && m_run->issue == issue)
-        return work(*m_run);
-    Session s = openSession(issue, allRows, reads);
-    const int result = work(s);
-    if (s.changed())
-        CombinationTable::writeBack(db(), issue, s.rows, s.candidatesOnly);
-    return result;
+    Q_ASSERT(m_run && m_run->issue == issue);
+    (void)issue;
+    return work(*m_run);
 }
 
 // --- The run ------------------------------------------------------------------
@@ -82,35 +83,6 @@ QString readingEntry(const QString &log, qint32 issue)
 }
 }  // namespace
 
-bool FilterRun::prepareRiZhi(qint32 issue)
-{
-    if (m_run && m_run->issue == issue && m_run->inRun && !m_run->loaded)
-        return readRun(*m_run);
-    return withSession(issue, true, Reads::Nothing, [&](Session &s) {
-        if (s.rows.empty()) {
-            if (issue > 0)
-                m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
-            m_log.moveCaretToEnd();
-            return 0;
-        }
-        {
-            BusyScope busy(m_busy, int(s.rows.size()));
-            m_log.setText(readingEntry(m_log.text(), issue));
-            for (BetRow &r : s.rows) {
-                r.resetMarks();
-                r.judged = 0;
-                if (m_state.UserStop)
-                    break;
-            }
-            m_busy.setValue(m_busy.maximum());
-        }
-        if (!m_state.UserStop)
-            m_log.append(QStringLiteral("过滤缩水之前共：") + toFullWidthDigits(qint64(s.rows.size())) + QStringLiteral("注．"));
-        m_log.moveCaretToEnd();
-        return m_state.UserStop ? 0 : 1;
-    }) != 0;
-}
-
 bool FilterRun::readRun(Session &s)
 {
     const qint32 issue = s.issue;
@@ -127,14 +99,15 @@ bool FilterRun::readRun(Session &s)
     m_log.moveCaretToEnd();
     m_log.showNow();
     Seams::events().pumpNow();
-    // Counted after a stop too: the log says how many rows the list keeps.
-    const int count = CombinationTable::countIssueInSteps(db(), issue);
-    if (!m_state.UserStop)
-        s.otherRows = CombinationTable::countOtherIssues(db(), issue);
+    // Counted after a stop too (the log says how many rows the list keeps),
+    // at once: a stop in the count waits for no walk over the list.
+    const CombinationTable::IssueRows counted = CombinationTable::countIssueAndOthers(db(), issue);
+    const int count = counted.issue;
+    s.otherRows = counted.others;
     if (!m_state.UserStop) {
         BusyScope reading(m_busy, count);
         s.rows.reserve(size_t(count));
-        CombinationTable::IssueReader reader(db(), issue, false);
+        CombinationTable::IssueReader reader(db(), issue);
         for (;;) {
             const size_t from = s.rows.size();
             const bool more = reader.readSome(s.rows, CombinationTable::kReadSliceRows);
@@ -153,7 +126,7 @@ bool FilterRun::readRun(Session &s)
         }
     }
     if (m_state.UserStop) {
-        std::vector<BetRow>().swap(s.rows);
+        letGo(s.rows);
         m_log.append(stopEntry(false, count));
         m_log.showNow();
         return false;
@@ -170,23 +143,30 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
     // A stop pressed during an earlier operation does not end this run.
     m_state.UserStop = false;
     m_services.setUserSwitchEnabled(false);
+    // A run that fails (a full disk at its write-back) keeps nothing: the log
+    // says that the list is as it was, as a stop's entry does, before the box
+    // says why.
+    const auto failed = [this](const QString &text) {
+        m_log.append(m_run && m_run->loaded ? QStringLiteral("过滤缩水失败,表格未改动,当前记录余：") +
+                                                  toFullWidthDigits(qint64(m_run->rows.size())) + QStringLiteral(" 注")
+                                            : QStringLiteral("过滤缩水失败,表格未改动．"));
+        m_log.showNow();
+        m_run.reset();
+        m_busy.reset();
+        showError(text);
+    };
     try {
         m_run = std::make_unique<Session>();
         m_run->issue = issue;
         m_run->conditions = store().snapshot();
-        m_run->inRun = true;
-        if (prepareRiZhi(issue)) {
+        if (readRun(*m_run)) {
             runSteps(issue);
             finishRun(issue);
         }
     } catch (const AppError &e) {
-        m_run.reset();
-        m_busy.reset();
-        showError(e.text());
+        failed(e.text());
     } catch (const std::exception &e) {
-        m_run.reset();
-        m_busy.reset();
-        showError(QString::fromLocal8Bit(e.what()));
+        failed(QString::fromLocal8Bit(e.what()));
     }
     m_run.reset();
     m_state.UserStop = false;
@@ -261,7 +241,7 @@ void FilterRun::finishRun(qint32 issue)
     const bool stoppedInSteps = m_state.UserStop;
     const int before = int(m_run->rows.size());
     const int otherRows = m_run->otherRows;
-    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows, m_run->candidatesOnly);
+    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows);
     const int left = writer.rowsLeft();
     // After a stop the run ends at once: what the steps did so far is
     // written when that is quick, else the list stays as it was. Either way
@@ -284,6 +264,7 @@ void FilterRun::finishRun(qint32 issue)
             m_log.showNow();
         }
     }
+    letGo(m_run->rows);
     m_run.reset();
     m_services.refreshGridOfRows(otherRows + (written ? left : before));
     if (written && !stoppedInSteps)
@@ -322,15 +303,6 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 
 // --- Tolerance ----------------------------------------------------------------
 
-int FilterRun::usedConditionCount(const ConditionSnapshot &conditions)
-{
-    int count = 0;
-    for (const auto &[condition, use] : conditions.use())
-        if (use == 1 && isCountedCondition(condition))
-            ++count;
-    return count;
-}
-
 int FilterRun::getUsedTiaoJianCount() const
 {
     QSqlQuery q = Sql::exec(db(), QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 WHERE 使用情况=1"));
@@ -342,17 +314,14 @@ int FilterRun::getUsedTiaoJianCount() const
 
 void FilterRun::GuoLu_RongCuo(qint32 issue, int tolerance)
 {
-    withSession(issue, false, Reads::Everything, [&](Session &s) {
-        const int needed = usedConditionCount(s.conditions) - tolerance;
+    withSession(issue, [&](Session &s) {
         int kept = 0;
         for (BetRow &r : s.rows) {
             if (r.removed || r.mark < 0)
                 continue;
-            // In a run every row is held only to the steps that judged it, so
-            // the steps a stop skipped count against nobody; without a stop
-            // every row was judged by every counted condition in use.
-            const bool keep = s.inRun ? r.judged - r.mark <= tolerance : r.mark >= needed;
-            if (keep) {
+            // Every row is held only to the steps that judged it, so the
+            // steps a stop skipped count against nobody.
+            if (r.judged - r.mark <= tolerance) {
                 ++kept;
             } else {
                 r.mark = -1;

@@ -15,8 +15,7 @@
 // the run leaves it (a stop during a step, when what the steps did so far is
 // quickly written); the log's last entry says which. What is stored when a
 // run starts is what it applies, and a failure leaves the table as it was.
-// A step called on its own (outside a run) reads the store and the rows
-// itself and writes its outcome back at once.
+// The steps run only inside a run, on its rows.
 //
 // One object lives as long as the bets page: the one-time notes of the
 // history-dependent steps are remembered here.
@@ -76,15 +75,17 @@ public:
 
     // The run of the issue with the tolerance AppState::GuoLuRongCuo.
     void runGuoLuShuoSui(qint32 issue);
-    // Resets the marks of the issue's rows; false when it has none.
-    bool prepareRiZhi(qint32 issue);
     // The stop button: the running operation stops at its next test.
     void cmm_stop_setUserStop();
 
     // Counted conditions in use (使用情况 = 1): every one but the positions
     // 30..36, 38..41 and 45, which no counted step applies.
     int getUsedTiaoJianCount() const;
-    static int usedConditionCount(const ConditionSnapshot &conditions);
+
+private:
+    struct Session;
+    struct StepPlan;
+
     // Removes the rows that failed more than tolerance counted conditions.
     void GuoLu_RongCuo(qint32 issue, int tolerance);
 
@@ -126,18 +127,8 @@ public:
     // reduction); returns the rows kept.
     int runShuoSui(int type, qint32 issue);
 
-private:
-    struct Session;
-    struct StepPlan;
-
-    // What a session reads of the condition set: a step on its own needs
-    // only its part of it, a run everything.
-    enum class Reads { Everything, HistoryMatch, Nothing };
-    // The rows a step works on: the run's when one is going for this issue,
-    // otherwise read now (with what the step reads of the condition set) and
-    // written back after the work.
-    int withSession(qint32 issue, bool allRows, Reads reads, const std::function<int(Session &)> &work);
-    Session openSession(qint32 issue, bool allRows, Reads reads) const;
+    // The rows a step works on: those of the run of the issue.
+    int withSession(qint32 issue, const std::function<int(Session &)> &work);
 
     int conditionStep(Session &s, const StepPlan &plan);
     // The walk over a step's rows in order: a passing row gets the next

@@ -1,7 +1,7 @@
 #pragma once
 // What the parts of the filter run share inside it: the session (the rows a
-// step or a run works on and the condition set it applies) and the plan of
-// one counted condition step. Included only by the filter run's own sources.
+// run works on and the condition set it applies) and the plan of one counted
+// condition step. Included only by the filter run's own sources.
 
 #include "filter/FilterRun.h"
 
@@ -12,20 +12,17 @@
 #include <map>
 #include <optional>
 
-// The rows one step or one run works on, and the condition set it applies.
+// The rows a run works on, and the condition set it applies.
 struct FilterRun::Session {
     qint32 issue = 0;
     ConditionSnapshot conditions;
-    // Every row read for the issue (all, or the candidates only); removed
-    // rows stay here until written back.
-    bool candidatesOnly = false;
+    // Every row of the issue, read by the run's preparation a slice at a
+    // time; removed rows stay here until written back.
     std::vector<BetRow> rows;
-    // True inside a run: passes are counted per row for the tolerance.
-    bool inRun = false;
-    // The rows of a run are read by its preparation, a slice at a time.
-    bool loaded = false;
     // Rows of the other issues when the run started: the grid's count after it.
     int otherRows = 0;
+    // Every row of the issue has been read.
+    bool loaded = false;
     // Pattern 0 as refreshed from the draw before the issue in this run.
     std::optional<std::array<int, 5>> patternZero;
     // Display names of the custom groups, read once per run when first needed.
@@ -56,12 +53,6 @@ struct FilterRun::Session {
         return out;
     }
     static constexpr size_t kGatherRows = 65536;
-    // Whether the write back has work: a row to write or to delete (a row
-    // still marked as failed goes then too).
-    bool changed() const
-    {
-        return std::any_of(rows.begin(), rows.end(), [](const BetRow &r) { return r.goes() || r.needsWrite(); });
-    }
 };
 
 // One condition step for the skeleton: its condition, its label, how it

@@ -108,46 +108,6 @@ int DrawIndicators::calc_LianHaoMax(const DrawNumbers &a)
     return kLianHaoCells[size_t(total + 6 * longest)];
 }
 
-int DrawIndicators::calc_CongDie(const DrawNumbers &drawA, const DrawNumbers &drawB)
-{
-    unsigned marks = 0;
-    for (int n : drawA) {
-        if (n < 0 || n > 11)
-            throw IndicatorRangeError();
-        marks |= 1u << n;
-    }
-    int count = 0;
-    for (int n : drawB) {
-        if (n < 0 || n > 11)
-            throw IndicatorRangeError();
-        count += (marks >> n) & 1u;
-    }
-    return count;
-}
-
-int DrawIndicators::calc_XieWeiMa(const DrawNumbers &drawA, const DrawNumbers &drawB)
-{
-    unsigned marks = 0;
-    for (int n : drawA) {
-        if (n < 0 || n > 12)
-            throw IndicatorRangeError();
-        marks |= 1u << n;
-    }
-    auto marked = [&](int m) {
-        if (m < 0 || m > 12)
-            throw IndicatorRangeError();
-        return ((marks >> m) & 1u) != 0;
-    };
-    int count = 0;
-    for (int n : drawB) {
-        if (marked(n - 1) || marked(n + 1))
-            ++count;
-    }
-    return count;
-}
-
-QString DrawIndicators::lianHaoText(int code) { return QString::fromUtf8(lianHaoUtf8(code)); }
-
 const char *DrawIndicators::lianHaoUtf8(int code)
 {
     return code >= 0 && code < int(kLianHaoTexts.size()) ? kLianHaoTexts[size_t(code)] : "";
@@ -229,7 +189,5 @@ int DrawIndicators::headFormCode(FormShape s)
     return cell >= 0 && cell < int(kHeadCells.size()) ? kHeadCells[size_t(cell)] : -1;
 }
 
-QString DrawIndicators::tailFormText(int code) { return QString::fromUtf8(tailFormUtf8(code)); }
-QString DrawIndicators::headFormText(int code) { return QString::fromUtf8(headFormUtf8(code)); }
 const char *DrawIndicators::tailFormUtf8(int code) { return textAt(kTailTexts, code); }
 const char *DrawIndicators::headFormUtf8(int code) { return textAt(kHeadTexts, code); }

@@ -41,13 +41,8 @@ public:
     static int calc_AC(const DrawNumbers &a);
     // Consecutive-number pattern code 0..6; a number outside 1..11 throws.
     static int calc_LianHaoMax(const DrawNumbers &a);
-    // How many of drawB's entries occur in drawA; numbers outside 0..11 throw.
-    static int calc_CongDie(const DrawNumbers &drawA, const DrawNumbers &drawB);
-    // How many of drawB's entries have n - 1 or n + 1 in drawA (at most 1 each).
-    static int calc_XieWeiMa(const DrawNumbers &drawA, const DrawNumbers &drawB);
 
     // Stored text of a 连号 code: "0", "2", "2+2", "3", "3+2", "4", "5".
-    static QString lianHaoText(int code);
     static const char *lianHaoUtf8(int code);
 
     // Value measures of five numbers 1..11; a number given twice counts twice.
@@ -89,8 +84,6 @@ public:
     static int tailFormCode(FormShape s);
     static int headFormCode(FormShape s);
     // Texts stored in 尾数形式 and 头数形式; head codes other than 3, 4, 5 are empty.
-    static QString tailFormText(int code);
-    static QString headFormText(int code);
     static const char *tailFormUtf8(int code);
     static const char *headFormUtf8(int code);
 };

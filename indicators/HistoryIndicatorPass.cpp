@@ -350,6 +350,9 @@ bool HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool 
             }
         }
     }
+    // The bar stands at its end through the commit, not where the throttle left it.
+    if (showProgress)
+        progress.showNow();
     transaction.commit();
 
     if (showProgress)
@@ -368,11 +371,6 @@ bool HistoryIndicatorPass::calcImportedHistory(qint32 toIssue, bool showProgress
     return writeRange(readRange(1, toIssue, true), true, showProgress, true, true);
 }
 
-void HistoryIndicatorPass::calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress)
-{
-    writeRange(readRange(fromIssue, toIssue, true), false, showProgress);
-}
-
 HitCounts HistoryIndicatorPass::hitCountsBefore(qint32 issue, int window) const
 {
     QSqlQuery q = Sql::exec(m_db,
@@ -387,20 +385,6 @@ HitCounts HistoryIndicatorPass::hitCountsBefore(qint32 issue, int window) const
         addMask(hits, DrawIndicators::numberMask(d), +1);
     }
     return hits;
-}
-
-int HistoryIndicatorPass::countNumberHitsBefore(qint32 issue, int window) const
-{
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"),
-                            {issue});
-    if (!q.next())
-        return 0;
-    DrawNumbers d;
-    for (int j = 0; j < 5; ++j)
-        d[size_t(j)] = q.value(j).isNull() ? -1 : q.value(j).toInt();
-    if (!isValidDraw(d))
-        throw badDraw(issue);
-    return DrawIndicators::temperature(hitCountsBefore(issue, window), d);
 }
 
 void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
@@ -450,12 +434,6 @@ void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
     } else {
         m_services.buildHaoMaFenBu(IssueQueries(m_db).getMaxQiHao(), true);
     }
-}
-
-void HistoryIndicatorPass::calcWholeHistory(bool showProgress)
-{
-    const IssueQueries q(m_db);
-    calc_HistoryZhiBiao(q.getFirstQiHao(), q.getMaxQiHao(), showProgress);
 }
 
 void HistoryIndicatorPass::recomputeAfterChange(qint32 issue)

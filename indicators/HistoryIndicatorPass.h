@@ -39,11 +39,6 @@ public:
     // events through, and ends at it: false, with nothing of its own kept (the
     // import's batch, which it joins, is then given up by the import).
     bool calcImportedHistory(qint32 toIssue, bool showProgress);
-    // Only 温度值5 and 温度值10 of fromIssue..toIssue.
-    void calc_WenDu(qint32 fromIssue, qint32 toIssue, bool showProgress);
-    // The temperature of the stored draw issue over the window draws before it
-    // (all earlier draws when fewer); 0 when the issue is not stored.
-    int countNumberHitsBefore(qint32 issue, int window) const;
     // For each number, how many of the window draws before issue hold it. The
     // filter run scores candidate rows of issue with these.
     HitCounts hitCountsBefore(qint32 issue, int window) const;
@@ -51,8 +46,6 @@ public:
     // after a message, then shows the history page's chosen view again.
     void calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
 
-    // Every stored draw, as after a text import.
-    void calcWholeHistory(bool showProgress);
     // After a draw was stored or deleted at issue: that draw (when stored) and
     // the ten stored draws after it, whose repeats, neighbours and temperatures
     // depend on it. Nothing when issue is not below the latest draw.

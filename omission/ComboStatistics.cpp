@@ -258,9 +258,13 @@ void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, cons
         Window w;
         if (k <= 5)
             w = statistics.buildTBLhmYLTJfenbu(progress);
-        // The old results go before the question: Cancel leaves none.
+        // A box left without a button asked for nothing: the old results stay.
+        // Either button empties them first, so Cancel leaves none.
+        const PromptAnswer answer = ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel);
+        if (answer == PromptAnswer::Unanswered)
+            return;
         statistics.deleteResults();
-        if (ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        if (answer != PromptAnswer::Ok)
             return;
         if (k >= 6)
             w = statistics.setWindow();

@@ -100,10 +100,12 @@ std::shared_ptr<HistoryJournal> attachJournal(sqlite3 *handle, const QSqlDatabas
     sqlite3_rollback_hook(handle, nullptr, nullptr);
     auto journal = std::make_shared<HistoryJournal>();
     journal->handle = handle;
-    // SQLite owns the holder from here on, also when it refuses.
+    // SQLite owns the holder from here on, also when it refuses. The
+    // function has side effects: only statements of the program's own and
+    // its temporary trigger may call it, never a file's schema.
     auto *holder = new std::shared_ptr<HistoryJournal>(journal);
-    if (sqlite3_create_function_v2(handle, kFunction, 2, SQLITE_UTF8, holder, &noteTriggered, nullptr, nullptr,
-                                   &releaseJournal) != SQLITE_OK)
+    if (sqlite3_create_function_v2(handle, kFunction, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, holder, &noteTriggered,
+                                   nullptr, nullptr, &releaseJournal) != SQLITE_OK)
         return nullptr;
     if (!execOn(handle, "DROP TRIGGER IF EXISTS temp.pravik_draw_written") ||
         !execOn(handle, "CREATE TEMP TRIGGER pravik_draw_written "

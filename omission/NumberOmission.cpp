@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::array<qint32, 12> OmissionFigures::currentOmissions() const
-{
-    std::array<qint32, 12> v{};
-    for (int n = 1; n <= 11; ++n) {
-        v[size_t(n)] = numbers[size_t(n)].current;
-        v[0] = std::max(v[0], v[size_t(n)]);
-    }
-    return v;
-}
-
 void OmissionCounter::add(const WindowDraw &draw)
 {
     const int p = m_size++;

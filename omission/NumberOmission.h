@@ -33,9 +33,6 @@ struct OmissionFigures {
 
     const NumberOmission &operator[](int n) const { return numbers[size_t(n)]; }
     bool operator==(const OmissionFigures &) const = default;
-
-    // The current omission of each number, index 0 the largest of them.
-    std::array<qint32, 12> currentOmissions() const;
 };
 
 // One draw of the window: its five numbers (values outside 1..11 are ignored).

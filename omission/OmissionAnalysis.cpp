@@ -38,11 +38,6 @@ void OmissionAnalysis::markScratchColumns() const
     history.markScratch(first, last, [&] { renumZongQiHao(first, history.draws()[size_t(first)].issue, latest); });
 }
 
-void OmissionAnalysis::calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const
-{
-    YiLouValue = calc_YiLouFenXi(issue).currentOmissions();
-}
-
 void OmissionAnalysis::renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const
 {
     SqliteStatement write(m_db, QStringLiteral(

@@ -24,9 +24,6 @@ public:
     // a failed scratch write does not stop it (nothing reads those columns
     // but the analyses, which write them first).
     OmissionFigures calc_YiLouFenXi(qint32 issue) const;
-    // Without display: the current omission of every number as of issue in
-    // YiLouValue(1..11), the largest of them in YiLouValue(0).
-    void calc_YiLouFenXi(qint32 issue, std::array<qint32, 12> &YiLouValue) const;
     // The scratch columns of the whole history made what an analysis up to
     // the latest draw leaves, as an import or a download does inside its
     // batch. Unlike the analysis, a failed write throws (DbError): the batch

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "FileReplace.h"
+#include "OwnFile.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -16,6 +17,8 @@ namespace tollisk {
 namespace {
 
 constexpr int kMaxValueLength = 1024;
+// The tool writes a few short lines; anything larger is no file of its own.
+constexpr qint64 kMaxFileBytes = 1 << 20;
 
 // One line of the file as it stands, without its line end.
 struct Line {
@@ -113,8 +116,8 @@ bool breaksLine(const QString &s)
 
 QString IniFile::readIniString(const QString &section, const QString &key) const
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (OwnFile::open(f, m_path, kMaxFileBytes) != OwnFile::State::Ready)
         return QString();
     const Parsed p = parse(f.readAll());
     const qsizetype s = findSection(p, section);
@@ -139,11 +142,15 @@ bool IniFile::writeIniValue(const QString &section, const QString &key, const QS
 
     Parsed p;
     {
-        QFile f(m_path);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                return false;  // rewriting would throw away what cannot be read
+        QFile f;
+        switch (OwnFile::open(f, m_path, kMaxFileBytes)) {
+        case OwnFile::State::Ready:
             p = parse(f.readAll());
+            break;
+        case OwnFile::State::Missing:
+            break;
+        case OwnFile::State::Unusable:
+            return false;  // rewriting would throw away what cannot be read
         }
     }
 

@@ -3,8 +3,9 @@
 // do it: section and key names match without regard to case, the first
 // matching section and key win, lines the tool does not touch stay as they
 // are, a new key goes to the end of its section, and the file is written with
-// CR LF line ends. Every call reads the file afresh; every write replaces it
-// through a temporary file.
+// CR LF line ends. Every call reads the file afresh, and only a regular file
+// of the user's (never through a link, never a FIFO or a device); every
+// write replaces it through a temporary file.
 
 #include <QString>
 
@@ -18,14 +19,15 @@ public:
 
     // The value under the key (outer blanks and one pair of enclosing quotes
     // removed, at most 1024 characters), or "" when file, section or key is
-    // missing or the file cannot be read.
+    // missing or the file cannot be read (also a file past 1 MB).
     QString readIniString(const QString &section, const QString &key) const;
 
     // readIniString read as a number (see toNumber); 0 for an absent key.
     int readIniInt(const QString &section, const QString &key) const;
 
     // Writes the value, creating file, section or key as needed. Returns false
-    // when the file could not be written (or the text would break a line).
+    // when the file could not be written (or the text would break a line), and
+    // when what lies there cannot be read as the tool's own file.
     bool writeIniValue(const QString &section, const QString &key, const QString &value);
 
     // What the tool says when the file cannot be written.

@@ -43,6 +43,19 @@ QString settingsFileProblem(const QString &file)
     return {};
 }
 
+// The longest address the tool hands on (no site's is longer; the opener
+// takes no argument past 128 KB), and the part of one a message shows.
+constexpr qsizetype kMaxAddressChars = 8192;
+constexpr qsizetype kShownAddressChars = 300;
+
+// An address as a message shows it: a long one only by its start and its length.
+QString shownAddress(const QString &address)
+{
+    if (address.size() <= kShownAddressChars)
+        return address;
+    return address.left(kShownAddressChars) + QStringLiteral("…（共 %1 个字符）").arg(address.size());
+}
+
 } // namespace
 
 ModuleRegsvr32::ModuleRegsvr32(ToolPaths paths, IniFile &ini, ComponentCheck &check, Prompter &prompter)
@@ -123,6 +136,13 @@ QString ModuleRegsvr32::downloadPage(QString *problem) const
         site.chop(1);
     if (site.isEmpty())
         return {};
+    if (site.size() > kMaxAddressChars) {
+        if (problem)
+            *problem = QStringLiteral("设置文件中的地址太长（超过 %1 个字符），无法使用：\r\n%2")
+                           .arg(kMaxAddressChars)
+                           .arg(shownAddress(site));
+        return {};
+    }
     // Only a web page: file:, smb: or a program's name would open something
     // on this machine.
     const QUrl address(site);
@@ -130,7 +150,8 @@ QString ModuleRegsvr32::downloadPage(QString *problem) const
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     if (!address.isValid() || address.host().isEmpty() || !web) {
         if (problem)
-            *problem = QStringLiteral("设置文件中的地址 %1 无法使用：只能是 http:// 或 https:// 开头的网页地址。").arg(site);
+            *problem = QStringLiteral("设置文件中的地址 %1 无法使用：只能是 http:// 或 https:// 开头的网页地址。")
+                           .arg(shownAddress(site));
         return {};
     }
     return site + QStringLiteral("/Down.asp");
@@ -147,9 +168,18 @@ void ModuleRegsvr32::openDownloadPage()
                            PromptIcon::Information, PromptButtons::Ok);
         return;
     }
-    if (!m_prompter.openUrl(page))
-        m_prompter.message(QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + page,
+    switch (m_prompter.openUrl(page)) {
+    case UrlOpened::Opened:
+        return;
+    case UrlOpened::NoProgram:
+        m_prompter.message(QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + shownAddress(page),
                            PromptIcon::Information, PromptButtons::Ok);
+        return;
+    case UrlOpened::ProgramFailed:
+        m_prompter.message(QStringLiteral("无法打开网页：打开网址的程序运行失败。\r\n\r\n") + shownAddress(page),
+                           PromptIcon::Information, PromptButtons::Ok);
+        return;
+    }
 }
 
 void ModuleRegsvr32::resetFromMain()

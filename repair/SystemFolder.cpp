@@ -1,6 +1,7 @@
 #include "SystemFolder.h"
 
 #include "ComponentTable.h"
+#include "ErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,35 @@ const char kDataDirVariable[] = "PRAVIK_DATA_DIR";
 // folder: made 0700 (with its parents) when missing; else the folder itself,
 // never what a link there points to, must be this user's, and the rights of
 // others are taken away from it. what names it in the messages.
+// Makes the folder with its missing parents (the parents as the umask
+// gives them); 0, or the errno of the step that failed.
+int makeFolders(const QByteArray &path, mode_t mode)
+{
+    if (::mkdir(path.constData(), mode) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return ENOENT;
+    if (const int errnum = makeFolders(path.left(slash), 0777))
+        return errnum;
+    return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 QString privateFolder(const QString &dir, const QString &what, QString *error)
 {
     const QByteArray name = QFile::encodeName(dir);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT) {
-        QDir().mkpath(QFileInfo(dir).absolutePath());
-        ::mkdir(name.constData(), 0700);
-    }
-    if (::lstat(name.constData(), &st) != 0 || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
-        *error = QStringLiteral("无法建立") + what + QStringLiteral("：") + dir;
+    int made = 0;
+    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+        made = makeFolders(name, 0700);
+    const bool there = ::lstat(name.constData(), &st) == 0;
+    if (!there || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
+        // Something else lies in the folder's place: it is no folder.
+        const int errnum = made != 0 ? made : there ? ENOTDIR : errno;
+        *error = QStringLiteral("无法建立") + what + QStringLiteral("：") + dir + QStringLiteral("\r\n原因：") +
+                 systemErrorText(errnum) + QStringLiteral("。");
         return QString();
     }
     if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) {

@@ -5,6 +5,7 @@
 #include "FormRepair.h"
 #include "IniFile.h"
 #include "ModuleRegsvr32.h"
+#include "OwnFile.h"
 #include "Registrar.h"
 #include "SystemFolder.h"
 
@@ -26,6 +27,15 @@ int runTollisk(Prompter &prompter, const std::function<void(FormRepair &)> &wind
         prompter.message(error, PromptIcon::Critical, PromptButtons::Ok);
         return 1;
     }
+
+    // The ini file is read at every step: a link, a FIFO or a device in its
+    // place goes first, with a word, and the first write makes it anew.
+    bool refused = false;
+    const QString iniNote = OwnFile::clearUnusable(paths.iniPath(), QStringLiteral("配置文件"), &refused);
+    if (!iniNote.isEmpty())
+        prompter.message(iniNote, refused ? PromptIcon::Critical : PromptIcon::Information, PromptButtons::Ok);
+    if (refused)
+        return 1;
 
     IniFile ini(paths.iniPath());
     FolderComponentFiles files(paths);

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,39 @@
 #include <QUrl>
 
 namespace tollisk {
+
+namespace {
+
+// QMessageBox takes Escape and its close box for a click on its 否 button.
+// Here both close the box with no button clicked: it was left without an
+// answer.
+class LeftWithoutButton : public QObject {
+public:
+    explicit LeftWithoutButton(QMessageBox &box) : m_box(box) { box.installEventFilter(this); }
+    bool left() const { return m_left; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_box)
+            return false;
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
+        // A button's click closes the box too, its button noted first.
+        const bool closeBox = event->type() == QEvent::Close && !m_box.clickedButton();
+        if (!escape && !closeBox)
+            return false;
+        m_left = true;
+        m_box.reject();
+        return true;
+    }
+
+private:
+    QMessageBox &m_box;
+    bool m_left = false;
+};
+
+} // namespace
 
 PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, PromptButtons buttons)
 {
@@ -40,10 +74,20 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
-    const int answer = box.exec();
-    if (buttons == PromptButtons::YesNo)
-        return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
-    return PromptAnswer::Ok;
+    const LeftWithoutButton leaving(box);
+    box.exec();
+    if (leaving.left())
+        return PromptAnswer::Unanswered;
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    default:
+        return PromptAnswer::Unanswered;
+    }
 }
 
 bool WidgetPrompter::startProgram(const QString &program, const QString &workingDir)
@@ -60,21 +104,24 @@ namespace {
 // browser itself ends only with it: one still running then has found its
 // program.
 constexpr int kOpenerWaitMs = 10000;
+// The opener's exit status when the desktop has no program for the address.
+constexpr int kNoProgram = 3;
 
 } // namespace
 
 // The desktop's opener, xdg-open, says by its exit status whether a program
-// took the address (3: none was found); QDesktopServices only knows that it
-// started. The tool has nothing else to do meanwhile and ends right after, so
-// it waits for that word, letting events through.
-bool WidgetPrompter::openUrl(const QString &url)
+// took the address (3: none was found; 4: the program failed);
+// QDesktopServices only knows that it started. The tool has nothing else to
+// do meanwhile and ends right after, so it waits for that word, letting
+// events through.
+UrlOpened WidgetPrompter::openUrl(const QString &url)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     const QUrl address(url);
     if (address.isRelative() || !address.isValid())
-        return false;
+        return UrlOpened::NoProgram;
     if (opener.isEmpty())
-        return QDesktopServices::openUrl(address);
+        return QDesktopServices::openUrl(address) ? UrlOpened::Opened : UrlOpened::NoProgram;
 
     // Nobody's child: one left running with its browser outlives the tool,
     // and nothing the browser writes goes to a pipe that ends with it.
@@ -84,12 +131,15 @@ bool WidgetPrompter::openUrl(const QString &url)
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start(opener, QStringList{QString::fromLatin1(address.toEncoded())});
     bool ended = !process->waitForStarted();
-    bool opened = false;
+    UrlOpened opened = UrlOpened::NoProgram;
     if (!ended) {
         QEventLoop loop;
         QObject::connect(process, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
             ended = true;
-            opened = status == QProcess::NormalExit && code == 0;
+            if (status == QProcess::NormalExit && code == 0)
+                opened = UrlOpened::Opened;
+            else if (status != QProcess::NormalExit || code != kNoProgram)
+                opened = UrlOpened::ProgramFailed;
             loop.quit();
         });
         QTimer::singleShot(kOpenerWaitMs, &loop, &QEventLoop::quit);
@@ -97,7 +147,7 @@ bool WidgetPrompter::openUrl(const QString &url)
     }
     if (!ended) {
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return true;
+        return UrlOpened::Opened;
     }
     delete process;
     return opened;

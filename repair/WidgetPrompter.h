@@ -9,7 +9,7 @@ class WidgetPrompter : public Prompter {
 public:
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons) override;
     bool startProgram(const QString &program, const QString &workingDir) override;
-    bool openUrl(const QString &url) override;
+    UrlOpened openUrl(const QString &url) override;
 };
 
 } // namespace tollisk

@@ -254,10 +254,18 @@ void MainLayout::Pic_mainTop_Resize()
     setWidth(tabs, 8385);
     if (width(tabs) + width(cmm) >= width(strip))
         setWidth(tabs, width(strip) - width(cmm));
-    setLeft(cmm, width(tabs));
     setTop(image, top(cmm) - 50);
     setLeft(image, m_size.outerWidth - width(image) - 150);
-    // The banner never covers the buttons; in a narrow window it goes past the edge.
+    // The tabs leave the rest of their strip empty: where the banner would
+    // not fit before the right edge and that room makes it fit, the strip
+    // gives the room up (never narrower than its captions), so the banner
+    // is in sight at the window's first size.
+    const float roomForTabs = left(image) - width(cmm);
+    if (width(tabs) > roomForTabs && roomForTabs >= m_g.topTabsNeed)
+        setWidth(tabs, roomForTabs);
+    setLeft(cmm, width(tabs));
+    // The banner never covers the buttons; in a window too narrow even for
+    // that it goes past the edge.
     if (left(cmm) + width(cmm) > left(image))
         setLeft(image, left(cmm) + width(cmm));
 }

@@ -20,11 +20,13 @@ struct TwipRect {
 };
 
 // The placed controls by name ("Frm_Sub(1)", "cmm_C7(7)"), the widths of the
-// three status-bar panels and whether the chart panel is shown.
+// three status-bar panels, whether the chart panel is shown and the width the
+// main tabs' captions need.
 struct MainGeometry {
     QHash<QString, TwipRect> rects;
     std::array<float, 3> panelWidth{};  // panels 1, 2 and 3
     bool tuobiaoVisible = true;
+    float topTabsNeed = 0;
 
     TwipRect &operator[](const QString &name) { return rects[name]; }
     TwipRect rect(const QString &name) const { return rects.value(name); }

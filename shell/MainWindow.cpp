@@ -303,6 +303,7 @@ void MainWindow::layoutWindow()
     readBackMovedControls();
     const bool chartShown = !m_chartPanel->isHidden();
     m_geom.tuobiaoVisible = chartShown;
+    m_geom.topTabsNeed = float(Controls::pxToTwipsX(m_topTabs, m_topTabs->sizeHint().width()));
     MainLayout layout(
         m_geom, [this] { return m_conditions->TabStrip_TiaoJian()->selectedIndex(); },
         [this](const QString &n) { nestedResize(n); });

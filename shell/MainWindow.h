@@ -66,12 +66,10 @@ public:
     // The exit path. Returns false when the user chose to stay. With ask false
     // (the session is ending) the question is skipped.
     bool Form_Unload(bool ask = true);
-    // Performs the action a closed small window left in DialogActionCode. Runs
-    // when the window becomes active; callers may also run it directly.
-    void Form_Activate();
     // The action of one code (1..16: export, import, restore, a condition
     // page, the odd/even panel, the wheel page, the download); false for a
-    // code without an action. Form_Activate clears the code before it runs this.
+    // code without an action. performPendingAction clears the code before it
+    // runs this.
     bool runDialogAction(int code);
     // The pending action alone: taken, cleared and run (nothing while another
     // operation runs; it then waits for its end).

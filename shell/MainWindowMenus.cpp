@@ -144,8 +144,14 @@ void MainWindow::cmm_Autochosenumber_Click() { SiteLinks::openSite(sites()); }
 void MainWindow::cmm_kjqk_Click()
 {
     const ResultsSites links = sites();
-    if (links.drawPageBase().isEmpty()) {
+    const QString base = links.drawPageBase();
+    if (base.isEmpty()) {
         Seams::prompter().message(SiteLinks::notSetText(links, ResultsSites::drawPagesKey()), PromptIcon::Information);
+        return;
+    }
+    // Refused before anything is asked or fetched.
+    if (const QString tooLong = SiteLinks::tooLongText(base); !tooLong.isEmpty()) {
+        Seams::prompter().message(tooLong, PromptIcon::Exclamation);
         return;
     }
     // The issue is read whole like every typed issue: text that is no issue

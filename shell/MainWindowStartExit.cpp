@@ -269,8 +269,9 @@ void MainWindow::startupFailed(const QString &error)
                                   descrambleText(kFailedTitle, 0, kTextKey));
         return;
     }
-    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 + site, PromptIcon::None,
-                              PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
+    Seams::prompter().message(descrambleText(kFailedText, 0, kTextKey) + error + kCrLf2 +
+                                  ResultsSites::shownAddress(site),
+                              PromptIcon::None, PromptButtons::Ok, descrambleText(kFailedTitle, 0, kTextKey));
     SiteLinks::openAddress(site);
 }
 
@@ -328,14 +329,6 @@ bool MainWindow::event(QEvent *event)
         QTimer::singleShot(0, this, &MainWindow::performPendingAction);
     }
     return QMainWindow::event(event);
-}
-
-void MainWindow::Form_Activate()
-{
-    if (m_inActivate || m_unloaded || m_state.SessionEnding)
-        return;
-    m_conditions->hideQuickSetupWindow();
-    performPendingAction();
 }
 
 void MainWindow::performPendingAction()
@@ -425,7 +418,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // The window closes once the running operation has ended. A download
         // is not waited for: its wait for the page ends at the stop request.
         if (m_history->downloading())
-            m_state.UserStop = true;
+            m_history->stopDownloadQuietly();
         m_closePending = true;
         event->ignore();
         return;

@@ -55,11 +55,27 @@ QString cannotOpenText(const QString &url)
 
 QString notWebAddressText(const QString &url)
 {
-    return QStringLiteral("无法打开网页：只能打开 http:// 或 https:// 开头的网页地址。\r\n\r\n") + url;
+    return QStringLiteral("无法打开网页：只能打开 http:// 或 https:// 开头的网页地址。\r\n\r\n") +
+           ResultsSites::shownAddress(url);
+}
+
+QString tooLongText(const QString &url)
+{
+    if (url.size() <= ResultsSites::kMaxAddressChars)
+        return QString();
+    return QStringLiteral("无法打开网页：网址太长（超过 %1 个字符）。\r\n\r\n")
+               .arg(ResultsSites::kMaxAddressChars) +
+           ResultsSites::shownAddress(url);
 }
 
 bool openAddress(const QString &url)
 {
+    // No web page has so long an address, and the opener takes none past
+    // 128 KB: it is refused before it is looked at any further.
+    if (const QString tooLong = tooLongText(url); !tooLong.isEmpty()) {
+        Seams::prompter().message(tooLong, PromptIcon::Exclamation);
+        return false;
+    }
     // An address from the settings file is handed to the desktop's opener
     // only when it is a web page: file:, smb: or a program's name would
     // open something on this machine.

@@ -18,10 +18,14 @@ QString getWebHTML(const QString &url);
 // key of the settings file that sets it.
 QString notSetText(const ResultsSites &sites, const QString &key);
 // Hands a web address (http or https) to the desktop's browser; any other
-// address, or one no program of the desktop opens, is said. False then.
+// address, one too long for a web page, or one no program of the desktop
+// opens, is said. False then. A message shows only the start of an address.
 bool openAddress(const QString &url);
 // What is said of an address that is no web page.
 QString notWebAddressText(const QString &url);
+// What is said of an address longer than any web page's
+// (ResultsSites::kMaxAddressChars); "" for one that is not.
+QString tooLongText(const QString &url);
 // The short message for an address the desktop could not open.
 QString cannotOpenText(const QString &url);
 // Opens the maker's site in the desktop's browser; when it is not set, says so.

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +91,6 @@ QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') 
 QString AppPaths::archiveSecondMember() const { return m_tempDir + QLatin1Char('/') + secondMemberName(); }
 QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyName()); }
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
-QString AppPaths::dataCompactScratch() const { return inProgramDir(QStringLiteral("Temp_fuOrvane.mdb")); }
 QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
 QString AppPaths::settingsDir() const { return inProgramDir(QStringLiteral("pravik")); }
 QString AppPaths::settingsFile() const { return settingsDir() + QStringLiteral("/pravik.conf"); }
@@ -183,6 +184,22 @@ QString clearOwnFile(const QString &path)
     return QStringLiteral("设置文件无法使用，已移除，程序会重新写入：%1\r\n原因：%2。").arg(path, why);
 }
 
+// Why a copy into the data folder failed, in the user's words.
+QString copyFailureText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入的权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case EIO:
+        return QStringLiteral("读写磁盘时出错");
+    default:
+        return QStringLiteral("系统错误 %1").arg(error);
+    }
+}
+
 }  // namespace
 
 QStringList AppPaths::prepareDataDir() const
@@ -222,8 +239,14 @@ QStringList AppPaths::prepareDataDir() const
     // Only a first start is seeded: a data folder that holds the user's copy
     // but lost its archive falls back to that copy, never to the factory data.
     if (!QFile::exists(dataArchiveFile()) && !QFile::exists(databaseBackupFile()) &&
-        QFile::exists(shippedArchiveFile()))
-        DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile());
+        QFile::exists(shippedArchiveFile()) &&
+        !DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile())) {
+        // Without it the start would find no data at all and say the
+        // installation lost it.
+        if (errno == ENOSPC || errno == EDQUOT)
+            throw AppError(QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + m_programDir);
+        throw AppError(QStringLiteral("无法把数据文件复制到数据文件夹：%1\r\n原因：%2。").arg(m_programDir, copyFailureText(errno)));
+    }
     if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
         DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());
     return notes;

@@ -41,8 +41,9 @@ public:
     // pravik/ (nothing else the user keeps there, nothing deeper) and,
     // when it holds neither an archive nor a database copy, copies the
     // shipped archive into it; a missing template is copied too. Throws
-    // AppError when a folder cannot be made or is not the user's alone, or
-    // the settings file is a link or another user's. A file the programs
+    // AppError when a folder cannot be made or is not the user's alone, the
+    // settings file is a link or another user's, or the archive could not be
+    // copied (a full disk said as such). A file the programs
     // write that lies there as a link, a FIFO or anything else that is no
     // regular file of the user's is removed (it is written again); the
     // returned notes say so.
@@ -66,7 +67,6 @@ public:
     QString archiveSecondMember() const;   // temp folder + second member's name
     QString databaseBackupFile() const;    // data folder + copy name
     QString mainCompactScratch() const;    // temp folder + Temp_fu.mdb, beside the working database
-    QString dataCompactScratch() const;    // data folder + Temp_fuOrvane.mdb, beside the condition files
     QString templateFile() const;          // data folder + TJmode.tjmod
     QString settingsDir() const;           // data folder + pravik (the settings' folder)
     QString settingsFile() const;          // data folder + pravik/pravik.conf (the outside addresses)

@@ -48,7 +48,8 @@ QString openErrorText(int error)
 // Opens without blocking and checks what was opened; returns the descriptor,
 // or -1 with *why set. With own, a link is not followed and a file of
 // another user is refused; *notOwn then tells those two apart.
-int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = false, bool *notOwn = nullptr)
+int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = false, bool *notOwn = nullptr,
+                struct stat *opened = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty()) {
@@ -93,7 +94,44 @@ int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = f
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (opened)
+        *opened = st;
     return fd;
+}
+
+ChosenFile::Stamp stampOf(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QString bytesText(qint64 bytes) { return QLocale(QLocale::Chinese, QLocale::China).toString(bytes); }
+
+std::function<void(const QString &, qint64)> &chunkWatch()
+{
+    static std::function<void(const QString &, qint64)> watch;
+    return watch;
+}
+
+QString writeErrorText(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("磁盘空间不足");
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+bool writeAll(int fd, const char *p, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= w;
+    }
+    return true;
 }
 
 } // namespace
@@ -111,8 +149,16 @@ QString whyNotReadable(const QString &path, qint64 maxBytes)
 
 bool open(QFile &file, const QString &path, QString *why, qint64 maxBytes)
 {
+    return open(file, path, nullptr, why, maxBytes);
+}
+
+bool open(QFile &file, const QString &path, Stamp *stamp, QString *why, qint64 maxBytes)
+{
     QString reason;
-    const int fd = openChecked(path, maxBytes, &reason);
+    struct stat st {};
+    const int fd = openChecked(path, maxBytes, &reason, false, nullptr, &st);
+    if (stamp)
+        *stamp = stampOf(st);
     if (fd < 0) {
         if (why)
             *why = reason;
@@ -160,6 +206,122 @@ Own lookAtOwn(const QString &path, QString *why, qint64 maxBytes)
 QString cannotReadText(const QString &path, const QString &why)
 {
     return QStringLiteral("无法读取文件，没有导入任何数据！\r\n%1\r\n原因：%2。").arg(path, why);
+}
+
+namespace {
+const QString &againLater()
+{
+    static const QString text = QStringLiteral("，请在文件不再变动后重新导入");
+    return text;
+}
+}  // namespace
+
+QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
+{
+    struct stat st {};
+    if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0)
+        return QStringLiteral("文件在读取期间无法再读取（%1）").arg(QString::fromLocal8Bit(strerror(errno)));
+    const Stamp now = stampOf(st);
+    // A file opened again may be another one by now.
+    if (now.device != stamp.device || now.inode != stamp.inode)
+        return QStringLiteral("文件在读取期间被另一个文件替换了") + againLater();
+    if (now.size != stamp.size)
+        return QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
+                   .arg(bytesText(stamp.size), bytesText(now.size)) +
+               againLater();
+    if (now.modifiedNs != stamp.modifiedNs)
+        return QStringLiteral("文件在读取期间被改动了（修改时间变了）") + againLater();
+    // The file read is unchanged; the name must still lead to it.
+    struct stat there {};
+    if (::stat(QFile::encodeName(path).constData(), &there) != 0)
+        return QStringLiteral("文件在读取期间被删除或改名了") + againLater();
+    if (quint64(there.st_dev) != stamp.device || quint64(there.st_ino) != stamp.inode)
+        return QStringLiteral("文件在读取期间被另一个文件替换了") + againLater();
+    return QString();
+}
+
+QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead)
+{
+    if (QString why = whyChanged(file, path, stamp); !why.isEmpty())
+        return why;
+    if (bytesRead != stamp.size)
+        return QStringLiteral("文件在读取期间被改动了（读到 %1 字节，文件是 %2 字节）")
+                   .arg(bytesText(bytesRead), bytesText(stamp.size)) +
+               againLater();
+    return QString();
+}
+
+QString linesChangedText(qint64 before, qint64 after)
+{
+    return QStringLiteral("文件在读取期间被改动了（行数由 %1 变为 %2）").arg(bytesText(before), bytesText(after)) +
+           againLater();
+}
+
+bool copyPrivately(const QString &path, const QString &target, QString *why, qint64 maxBytes)
+{
+    QFile file;
+    Stamp stamp;
+    QString reason;
+    if (!open(file, path, &stamp, &reason, maxBytes)) {
+        if (why)
+            *why = reason;
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(target);
+    ::unlink(name.constData());
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        if (why)
+            *why = QStringLiteral("无法建立临时文件（%1）").arg(writeErrorText(errno));
+        return false;
+    }
+    constexpr qint64 kChunk = 64 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 copied = 0;
+    bool ok = true;
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), kChunk);
+        if (n < 0) {
+            reason = QStringLiteral("读取时出错（%1）").arg(file.errorString());
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, chunk.constData(), n)) {
+            reason = QStringLiteral("无法写入临时文件（%1）").arg(writeErrorText(errno));
+            ok = false;
+            break;
+        }
+        copied += n;
+        watchChunk(path, copied);
+        if (reason = whyChanged(file, path, stamp); !reason.isEmpty()) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ::close(out) == 0 && ok;
+    if (ok) {
+        reason = whyNotReadWhole(file, path, stamp, copied);
+        ok = reason.isEmpty();
+    }
+    if (ok)
+        return true;
+    ::unlink(name.constData());
+    if (why)
+        *why = reason;
+    return false;
+}
+
+void setChunkWatch(std::function<void(const QString &path, qint64 bytesRead)> watch)
+{
+    chunkWatch() = std::move(watch);
+}
+
+void watchChunk(const QString &path, qint64 bytesRead)
+{
+    if (chunkWatch())
+        chunkWatch()(path, bytesRead);
 }
 
 } // namespace ChosenFile

@@ -118,8 +118,10 @@ bool copyBytes(int in, int out, qint64 n)
                 n -= r;
                 continue;
             }
-            if (r == 0)
-                return false;  // the source ended early
+            if (r == 0) {
+                errno = ENODATA;  // the source ended early
+                return false;
+            }
             if (errno == EINTR)
                 continue;
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
@@ -131,6 +133,8 @@ bool copyBytes(int in, int out, qint64 n)
         const ssize_t r = ::read(in, buffer.get(), size_t(std::min(n, kChunk)));
         if (r < 0 && errno == EINTR)
             continue;
+        if (r == 0)
+            errno = ENODATA;
         if (r <= 0 || !writeAll(out, buffer.get(), r))
             return false;
         n -= r;
@@ -153,9 +157,17 @@ bool reserve(int fd, qint64 size)
     return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
+// Removes a file that is not to be kept, leaving errno as the failure set it.
+void unlinkKeepingErrno(const QByteArray &name)
+{
+    const int why = errno;
+    ::unlink(name.constData());
+    errno = why;
+}
+
 // Creates the private temporary file beside target and lets fill write it,
 // then flushes it when durable. Returns the temporary name, or "" when
-// anything failed (nothing is left).
+// anything failed (nothing is left; errno says why).
 QString writePart(const QString &target, bool durable, const std::function<bool(int)> &fill)
 {
     const QString part = partName(target);
@@ -171,7 +183,7 @@ QString writePart(const QString &target, bool durable, const std::function<bool(
     ok = out.close() && ok;
     if (ok)
         return part;
-    ::unlink(name.constData());
+    unlinkKeepingErrno(name);
     return QString();
 }
 
@@ -190,7 +202,7 @@ bool putInPlace(const QString &part, const QString &target)
 {
     if (renameOver(part, target))
         return true;
-    ::unlink(native(part).constData());
+    unlinkKeepingErrno(native(part));
     return false;
 }
 
@@ -198,7 +210,7 @@ bool putWorkingFileInPlace(const QString &part, const QString &target)
 {
     if (moveWorkingFile(part, target))
         return true;
-    ::unlink(native(part).constData());
+    unlinkKeepingErrno(native(part));
     return false;
 }
 
@@ -348,6 +360,13 @@ Unpack openArchive(Fd &in, Layout &layout)
 
 }  // namespace
 
+namespace {
+
+// A write that failed for want of room, or for another reason.
+Unpack writeFailure() { return errno == ENOSPC || errno == EDQUOT ? Unpack::NoRoom : Unpack::WriteFailed; }
+
+}  // namespace
+
 Unpack unpackArchive(const QString &archive, const QString &dst2, const QString &dst1)
 {
     Fd in(openForReading(archive));
@@ -356,17 +375,17 @@ Unpack unpackArchive(const QString &archive, const QString &dst2, const QString 
         return opened;
     const QString part1 = writePart(dst1, false, [&](int out) { return copyBytes(in.get(), out, layout.len1); });
     if (part1.isEmpty())
-        return Unpack::WriteFailed;
+        return writeFailure();
     const QString part2 = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout.len2); });
     if (part2.isEmpty()) {
-        ::unlink(native(part1).constData());
-        return Unpack::WriteFailed;
+        unlinkKeepingErrno(native(part1));
+        return writeFailure();
     }
     if (!putWorkingFileInPlace(part1, dst1)) {
-        ::unlink(native(part2).constData());
-        return Unpack::WriteFailed;
+        unlinkKeepingErrno(native(part2));
+        return writeFailure();
     }
-    return putWorkingFileInPlace(part2, dst2) ? Unpack::Done : Unpack::WriteFailed;
+    return putWorkingFileInPlace(part2, dst2) ? Unpack::Done : writeFailure();
 }
 
 Unpack unpackSecondMember(const QString &archive, const QString &dst2)
@@ -378,7 +397,7 @@ Unpack unpackSecondMember(const QString &archive, const QString &dst2)
     if (::lseek(in.get(), off_t(8 + layout.len1), SEEK_SET) < 0)
         return Unpack::Broken;
     const QString part = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout.len2); });
-    return !part.isEmpty() && putWorkingFileInPlace(part, dst2) ? Unpack::Done : Unpack::WriteFailed;
+    return !part.isEmpty() && putWorkingFileInPlace(part, dst2) ? Unpack::Done : writeFailure();
 }
 
 bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1)

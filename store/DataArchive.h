@@ -84,6 +84,7 @@ enum class Unpack {
     Broken,       // the archive is no archive: too short, cut off, its lengths wrong
     Unreadable,   // the file is there but may not be read (its rights, no file handles left)
     WriteFailed,  // a sound archive whose members could not be written
+    NoRoom,       // the same, for want of room (a full disk, the quota reached)
 };
 // Writes member 1 to dst1 and member 2 to dst2 (note the order). The archive
 // is checked and both members are written in full to temporary names before
@@ -100,7 +101,8 @@ bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &
 // Writes bytes as the whole file dst, flushed to the disk before the rename.
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes);
 
-// Copies src over dst, flushed to the disk before the rename.
+// Copies src over dst, flushed to the disk before the rename. On false,
+// errno says why (ENOSPC for a full disk).
 bool replaceFileAtomically(const QString &src, const QString &dst);
 // The same for a working file that is made again at every start: not
 // flushed, and the old file goes just before the new one takes its place.

@@ -1,11 +1,13 @@
 #include "store/DatabaseCheck.h"
 
 #include "store/DataArchive.h"
+#include "store/ProgramSchema.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -254,7 +256,25 @@ Verdict verdictOf(int rc)
     }
 }
 
-Verdict quickCheck(const QString &path, const char *vfs)
+// A sound database whose schema is not the program's: damaged, and the
+// object that made it so goes to the error output.
+Verdict schemaVerdict(sqlite3 *db, const QString &path)
+{
+    const ProgramSchema::Comparison found = ProgramSchema::compare(db);
+    if (found.sqliteCode != SQLITE_OK)
+        return verdictOf(found.sqliteCode);
+    if (found.difference.isEmpty())
+        return Verdict::Sound;
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("数据文件中的数据对象与本程序的不符（%1），按损坏处理：%2")
+                     .arg(found.difference, path)
+                     .toLocal8Bit()
+                     .constData());
+    std::fflush(stderr);
+    return Verdict::Damaged;
+}
+
+Verdict quickCheck(const QString &path, const char *vfs, Schema schema)
 {
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, vfs);
@@ -270,8 +290,16 @@ Verdict quickCheck(const QString &path, const char *vfs)
         verdict = ok ? Verdict::Sound : Verdict::Damaged;
     }
     sqlite3_finalize(check);
+    if (verdict == Verdict::Sound && schema == Schema::Program)
+        verdict = schemaVerdict(db, path);
     sqlite3_close(db);
     return verdict;
+}
+
+// Run by SQLite at the open of every connection (useLongPaths).
+int distrustSchema(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
 // Looks at path before SQLite does, without blocking: a link, a FIFO, a
@@ -330,14 +358,16 @@ void useLongPaths()
         g_long.xGetLastError = lGetLastError;
         g_long.xCurrentTimeInt64 = lCurrentTimeInt64;
         sqlite3_vfs_register(&g_long, 1);
+        // A connection that cannot be told is not opened.
+        sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&distrustSchema));
     });
 }
 
-Verdict checkFile(const QString &path)
+Verdict checkFile(const QString &path, Schema schema)
 {
     useLongPaths();
     const Verdict seen = lookAt(path);
-    return seen == Verdict::Sound ? quickCheck(path, nullptr) : seen;
+    return seen == Verdict::Sound ? quickCheck(path, nullptr, schema) : seen;
 }
 
 Verdict checkArchive(const QString &archive)
@@ -349,10 +379,10 @@ Verdict checkArchive(const QString &archive)
     if (!layout)
         return Verdict::Damaged;
     registerMemberVfs();
-    return quickCheck(archive, kMemberVfs);
+    return quickCheck(archive, kMemberVfs, Schema::Program);
 }
 
-bool fileIsSound(const QString &path) { return checkFile(path) == Verdict::Sound; }
+bool fileIsSound(const QString &path, Schema schema) { return checkFile(path, schema) == Verdict::Sound; }
 
 bool archiveDatabaseIsSound(const QString &archive) { return checkArchive(archive) == Verdict::Sound; }
 

@@ -2,7 +2,9 @@
 // SQLite's PRAGMA quick_check of a database file, on a connection straight on
 // SQLite, so that it can run on a thread of its own beside other work: of a
 // plain file, or of the database inside a data archive, read where it lies
-// (the start checks it while it is being unpacked).
+// (the start checks it while it is being unpacked). A file of the working
+// database must hold the program's schema too (ProgramSchema): one with
+// anything else in it is no file of the program's, and is taken for damaged.
 
 #include <QString>
 
@@ -10,19 +12,25 @@ namespace DatabaseCheck {
 
 // What a check found.
 enum class Verdict {
-    Sound,       // a database that passes PRAGMA quick_check
-    Damaged,     // no database, one that fails the check, or no regular file
+    Sound,       // a database that passes PRAGMA quick_check (and holds the program's schema)
+    Damaged,     // no database, one that fails the check or holds another schema, or no regular file
     Missing,     // there is no file at the path
     CannotOpen,  // the file is there but could not be opened (its rights, no handles left)
 };
 
-Verdict checkFile(const QString &path);
-// The same for member 1 of the data archive at path, read in place; an
-// archive that is no archive is damaged.
+// What a database must hold besides passing the check.
+enum class Schema {
+    Any,      // a condition file, the template, a scratch file
+    Program,  // the working database, its copy: the program's schema
+};
+
+Verdict checkFile(const QString &path, Schema schema = Schema::Any);
+// The same for member 1 of the data archive at path, read in place, which
+// must hold the program's schema; an archive that is no archive is damaged.
 Verdict checkArchive(const QString &archive);
 
 // True when the file is a database that passes PRAGMA quick_check.
-bool fileIsSound(const QString &path);
+bool fileIsSound(const QString &path, Schema schema = Schema::Any);
 // The same for member 1 of the data archive at path.
 bool archiveDatabaseIsSound(const QString &archive);
 
@@ -33,6 +41,9 @@ bool archiveDatabaseIsSound(const QString &archive);
 // its folder. That layer opens no FIFO, device or folder as a database: the
 // open could block for good. Called before the first connection; more calls
 // do nothing.
+// Every connection opened after it also runs with SQLite's trusted_schema
+// off: whatever a file's schema holds (a view, a trigger, a default) calls
+// no function of the program's and none with side effects, whoever wrote it.
 void useLongPaths();
 
 }  // namespace DatabaseCheck

@@ -15,16 +15,6 @@ const QString &DrawLineRule::lineTail()
     return tail;
 }
 
-QString DrawLineRule::keepDigits(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (isAsciiDigit(c))
-            out.append(c);
-    return out;
-}
-
 bool DrawLineRule::isDrawLine(const QString &line)
 {
     return line.size() > 30 && TextHelpers::allCharsIn(line.right(25), lineTail());
@@ -101,8 +91,8 @@ std::optional<Draw> DrawLineRule::parseDrawLine(const QString &line)
     const QStringView text(line);
     const std::vector<DigitRun> runs = digitRuns(text);
     // The sites' issue is eight digits, yymmddNN; a longer or shorter one is
-    // no issue of theirs.
-    if (runs.empty() || runs[0].size() != 8)
+    // no issue of theirs, and one with a minus before it no issue at all.
+    if (runs.empty() || runs[0].size() != 8 || (runs[0].start > 0 && text[runs[0].start - 1] == QLatin1Char('-')))
         return std::nullopt;
     // The ten digits of the five numbers follow, two to a number, and end
     // where a run of digits ends.
@@ -170,6 +160,10 @@ std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
             ++end;
         if (count == 6)
             return std::nullopt;
+        // A minus before the issue makes it a negative number, not a
+        // separator: the line is no draw.
+        if (count == 0 && i > 0 && text[i - 1] == QLatin1Char('-'))
+            return std::nullopt;
         fields[size_t(count++)] = text.mid(i, end - i);
         i = end;
     }
@@ -224,63 +218,4 @@ std::optional<std::array<int, 5>> DrawLineRule::fiveMarked(const std::array<bool
     if (count != 5)
         return std::nullopt;
     return numbers;
-}
-
-QString DrawLineRule::toDigitTokens(const QString &text)
-{
-    static const QString kept = QStringLiteral("0123456789/");
-    QString out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (QChar c : text) {
-        if (kept.contains(c)) {
-            out.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            out.append(QLatin1Char('#'));
-            inRun = true;
-        }
-    }
-    return out;
-}
-
-std::optional<DigitRecord> DrawLineRule::parseDigitRecord(qint32 issue, const QString &text)
-{
-    // Positions as 1-based text positions: p is where "#" + issue starts.
-    const qsizetype found = text.indexOf(QLatin1Char('#') + QString::number(issue));
-    if (found < 0)
-        return std::nullopt;
-    const qsizetype p = found + 1;
-    const QString dateText = text.mid(p + 8 - 1, 10);
-    DigitRecord r;
-    for (const char *format : {"yyyy/MM/dd", "yyyy-MM-dd", "yyyy/M/d", "yyyy-M-d"}) {
-        r.date = QDate::fromString(dateText.trimmed(), QLatin1String(format));
-        if (r.date.isValid())
-            break;
-    }
-    if (!r.date.isValid())
-        return std::nullopt;
-    for (int k = 0; k < 5; ++k)
-        r.numbers[size_t(k)] = int(leadingNumber(text.mid(p + 19 + 3 * k - 1, 2)) % 12);
-    return r;
-}
-
-int DrawLineRule::findQiHaoInChartLine(const QString &line)
-{
-    const QString lower = line.toLower();
-    const qsizetype marker = lower.indexOf(QLatin1String("chart-bg-qh"));
-    if (marker < 0)
-        return 8;
-    const qsizetype gt = lower.indexOf(QLatin1Char('>'), marker);
-    if (gt < 0)
-        return 8;
-    const QString rest = lower.mid(gt + 1);
-    const qsizetype lt = rest.indexOf(QLatin1Char('<'));
-    // "<" at position 7 to 11 of the rest: a cell text of 6 to 10 characters.
-    if (lt < 6 || lt > 10)
-        return 8;
-    const QString cell = rest.left(lt);
-    if (!std::all_of(cell.begin(), cell.end(), isAsciiDigit))
-        return 8;
-    return int(cell.size());
 }

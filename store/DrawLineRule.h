@@ -17,11 +17,6 @@ struct Draw {
     std::array<int, 5> numbers{};
 };
 
-struct DigitRecord {
-    QDate date;
-    std::array<int, 5> numbers{};
-};
-
 class DrawLineRule {
 public:
     // The largest issue a draw may carry: the coming issue, one more, must
@@ -32,17 +27,15 @@ public:
     // The characters the last 25 characters of a draw line are made of (a date and time).
     static const QString &lineTail();
 
-    // "0".."9" of text, in order; everything else (full-width digits too) dropped.
-    static QString keepDigits(const QString &text);
     // Longer than 30 characters and its last 25 characters all from lineTail().
     static bool isDrawLine(const QString &line);
     // The draw of a line in the results sites' own layout: a draw line whose
     // first run of digits is the page issue, exactly eight digits yymmddNN
     // (stored as yymmdd0NN), then the five numbers as two digits each (ten
     // digits, no number split over two runs), then nothing but the date and
-    // time. A line with a longer or shorter issue, a sixth number or a
-    // further column before the date, a number field of 00 or above 11, a
-    // repeated number or an issue of 0 gives nothing.
+    // time. A line with a longer or shorter issue, a "-" right before it, a
+    // sixth number or a further column before the date, a number field of 00
+    // or above 11, a repeated number or an issue of 0 gives nothing.
     static std::optional<Draw> parseDrawLine(const QString &line);
     // A draw line in the plain layout with the date and time after it
     // ("2026121208 01 03 05 07 09 2026-12-12 09:10:00"): the issue as it
@@ -51,7 +44,8 @@ public:
 
     // A draw line in the plain layout: the issue, then the five numbers, and
     // nothing else ("2026121241 01 02 03 04 05"). Fields stand apart by blanks
-    // (any white space), ",", "，", "-" or "+", in any mix and number. The
+    // (any white space), ",", "，", "-" or "+", in any mix and number; a "-"
+    // right before the issue is its sign, and the line no draw. The
     // issue is a whole number of at most ten digits in the store's range, each
     // number exactly two digits from 01 to 11, the five distinct; anything
     // else on the line (a sixth number, a one-digit field, 00, 12, a word)
@@ -62,13 +56,6 @@ public:
     // Every other line of a page gives nothing.
     static std::optional<Draw> parseResultsLine(const QString &line);
 
-    // Keeps every character of "0123456789/" and turns every run of other
-    // characters into one "#".
-    static QString toDigitTokens(const QString &text);
-    // The date and numbers that follow "#" + issue in a digit-token text.
-    static std::optional<DigitRecord> parseDigitRecord(qint32 issue, const QString &text);
-    // The issue length of a chart line ("chart-bg-qh" cell of 6 to 10 digits), else 8.
-    static int findQiHaoInChartLine(const QString &line);
 
     // The five numbers marked in flags (index 1..11), ascending; nothing
     // unless exactly five are marked.

@@ -11,11 +11,13 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
-#include "store/UrlPageText.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,11 +30,41 @@ QString networkMessage()
            QStringLiteral("你可以重新更改设置或关闭防火墙后再试.)");
 }
 
-QString tooLargeMessage(const QString &settingsFile)
+// A page refused for its size, or for its head's: no results page.
+QString tooLargeMessage(const QString &what, const QString &settingsFile)
 {
-    return QStringLiteral("网页超过%1MB,不是开奖结果网页,无法完成更新!").arg(kMaxPageBytes / (1024 * 1024)) + kSep +
+    return what + QStringLiteral(",不是开奖结果网页,无法完成更新!") + kSep +
            QStringLiteral("请检查设置文件 %1 中开奖结果网页的地址.").arg(settingsFile);
 }
+
+// What came of the page so far, in the download's display.
+QString receivedText(qint64 bytes)
+{
+    if (bytes < 10 * 1024)
+        return QStringLiteral("正在下载数据，已收到 %1 字节。。。").arg(bytes);
+    return QStringLiteral("正在下载数据，已收到 %1 KB。。。").arg(bytes / 1024);
+}
+
+// A stop of the download ends it before anything is kept.
+struct Stopped {};
+
+// A display shown until hidden, at the latest on the way out.
+class DisplayShown {
+public:
+    DisplayShown(Progress &display, int maximum) : m_display(display) { m_display.start(maximum); }
+    ~DisplayShown() { hide(); }
+    DisplayShown(const DisplayShown &) = delete;
+    DisplayShown &operator=(const DisplayShown &) = delete;
+    void hide()
+    {
+        if (std::exchange(m_shown, false))
+            m_display.finish();
+    }
+
+private:
+    Progress &m_display;
+    bool m_shown = true;
+};
 
 }  // namespace
 
@@ -69,16 +101,43 @@ void HistoryDownloader::TimerXZ_Timer()
     m_bannerTick = 1 - m_bannerTick;
 }
 
-bool HistoryDownloader::stopRequested() const { return m_services.historyProgress().stopRequested(); }
+bool HistoryDownloader::stopRequested() const
+{
+    // The session's end stops it whatever became of the stop flag.
+    return m_quietStop || m_services.isSessionEnding() || m_services.jinDuProgress().stopRequested();
+}
 
-bool HistoryDownloader::capturePage(const QString &address)
+QString HistoryDownloader::stoppedText()
+{
+    return QStringLiteral("下载已停止，没有保存任何数据，历史数据与下载前相同。");
+}
+
+bool HistoryDownloader::capturePage(const QString &address, Progress *display)
 {
     const qint64 started = Seams::ticks().ms();
     const qint64 timeout = m_pageTimeoutMs;
-    // The wait looks at the stop request as often as at the clock: a session
-    // end or a closed window ends it at once, not at the time-out.
+    m_timedOut = false;
+    int shownSeconds = 0;
+    // The wait looks at the stop request as often as at the clock: the stop
+    // button, a session end or a closed window ends it at once, not at the
+    // time-out. The display's bar is the wait, in seconds of its limit.
     const FetchedPage page = m_fetcher.fetch(
-        QUrl(address), [&] { return stopRequested() || Seams::ticks().ms() - started > timeout; });
+        QUrl(address),
+        [&] {
+            if (stopRequested())
+                return true;
+            const qint64 waited = Seams::ticks().ms() - started;
+            if (display && std::min(waited, timeout) / 1000 != shownSeconds) {
+                shownSeconds = int(std::min(waited, timeout) / 1000);
+                display->setValue(shownSeconds);
+            }
+            m_timedOut = waited > timeout;
+            return m_timedOut;
+        },
+        [&](qint64 bytes, qint64) {
+            if (display)
+                display->setText(receivedText(bytes));
+        });
     Seams::events().pumpNow();
     Seams::events().pumpNow();
     m_pageHtml.clear();
@@ -87,6 +146,7 @@ bool HistoryDownloader::capturePage(const QString &address)
     m_failure = page.failure;
     m_failureStatus = page.status;
     m_failureText = page.errorText;
+    m_received = page.received;
     if (!page.ok())
         return false;
     m_pageHtml = PageDecoder::decode(page.body, page.contentType);
@@ -100,10 +160,22 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
     switch (m_failure) {
     case FetchFailure::None:
     case FetchFailure::TooLarge:
+    case FetchFailure::HeadTooLarge:
         what = loaded ? QStringLiteral("网页中没有“11选5”，不是开奖结果网页") : QStringLiteral("没有收到网页");
         break;
-    case FetchFailure::GivenUp:
-        what = QStringLiteral("服务器在 %1 秒内没有回答").arg(QString::number(m_pageTimeoutMs / 1000.0));
+    case FetchFailure::GivenUp: {
+        const QString seconds = QString::number(m_pageTimeoutMs / 1000.0);
+        if (!m_timedOut)
+            what = QStringLiteral("等待网页时放弃了");
+        else if (m_received == 0)
+            what = QStringLiteral("服务器在 %1 秒内没有回答").arg(seconds);
+        else
+            // Bytes came, but not the whole page within the wait.
+            what = QStringLiteral("网页下载太慢，%1 秒内只收到 %2 字节，没有下载完").arg(seconds).arg(m_received);
+        break;
+    }
+    case FetchFailure::Unreadable:
+        what = m_failureText;
         break;
     case FetchFailure::HttpStatus:
         what = QStringLiteral("服务器回答 HTTP %1").arg(m_failureStatus);
@@ -140,6 +212,7 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
 bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue)
 {
     m_downloading = true;
+    m_quietStop = false;
     const auto done = qScopeGuard([this] { m_downloading = false; });
     Prompter &ask = Seams::prompter();
     if (m_fetcher.isBusy())
@@ -170,14 +243,25 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
     }
 
     bool result = false;
-    const bool loaded = capturePage(address);
+    bool stopped = false;
+    // The display with its stop, from the wait for the page until the draws
+    // are about to be kept for good.
+    Progress &display = m_services.jinDuProgress();
+    display.setText(QStringLiteral("正在下载数据，请稍候。。。"));
+    DisplayShown shown(display, std::max(1, m_pageTimeoutMs / 1000));
+    const bool loaded = capturePage(address, &display);
     if (stopRequested()) {
-        // Stopped (the session ends, the window is closed): nothing of the
-        // page is stored, and nothing is said.
+        // Stopped: nothing of the page is stored.
+        stopped = true;
     } else if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
+        shown.hide();
         if (showMessages)
-            ask.message(m_pageTooLarge ? tooLargeMessage(m_sites.settingsFile())
-                                       : networkMessage() + kSep + failureLine(address, loaded),
+            ask.message(m_failure == FetchFailure::HeadTooLarge
+                            ? tooLargeMessage(QString(m_failureText).remove(QLatin1Char(' ')), m_sites.settingsFile())
+                        : m_pageTooLarge
+                            ? tooLargeMessage(QStringLiteral("网页超过%1MB").arg(kMaxPageBytes / (1024 * 1024)),
+                                              m_sites.settingsFile())
+                            : networkMessage() + kSep + failureLine(address, loaded),
                         PromptIcon::Critical);
     } else {
         qint32 lowIssue = 0;
@@ -193,6 +277,8 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             Transaction batch(Sql::mainDb());
             const QStringList lines = text.split(QStringLiteral("\r\n"));
             for (const QString &line : lines) {
+                if (stopRequested())
+                    throw Stopped{};
                 if (const auto draw = DrawLineRule::parseResultsLine(line)) {
                     try {
                         store.saveHistoryRecord(draw->issue, date, draw->numbers);
@@ -222,6 +308,11 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                 }
                 Seams::events().pump();
             }
+            // The last moment a stop can undo the download: from here on it
+            // is kept, so the stop goes.
+            if (stopRequested())
+                throw Stopped{};
+            shown.hide();
             if (stored > 0) {
                 // The draws, their indicators and the omission scratch are kept
                 // together or not at all. Draws stored below the latest one
@@ -232,6 +323,9 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                 m_services.markOmissionScratch();
             }
             batch.commit();
+        } catch (const Stopped &) {
+            // Rolled back: the draws are as they were.
+            stopped = true;
         } catch (const AppError &e) {
             // The batch did not reach the database: nothing of it is stored.
             firstError = e.text();
@@ -240,9 +334,11 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
             batchLost = true;
         }
 
-        // A stop that came while the page was stored ends the run without a box.
+        // A session end while the draws were kept ends the run without a box.
         const bool tell = showMessages && !stopRequested();
-        if (batchLost || (stored == 0 && failed > 0)) {
+        if (stopped) {
+            // Said at the end, as a stop while the page was awaited.
+        } else if (batchLost || (stored == 0 && failed > 0)) {
             if (tell)
                 ask.message(QStringLiteral("开奖数据保存失败,无法完成更新!") + QStringLiteral("\r\n\r\n") + firstError,
                             PromptIcon::Critical);
@@ -260,74 +356,13 @@ bool HistoryDownloader::downloadHistory(const QDate &date, bool showMessages, qi
                             PromptIcon::Information);
         }
     }
+    shown.hide();
     m_timerXZ.stop();
     // Cleared through the display too, so that no text of it waits.
     m_services.historyProgress().setText(QString());
+    // The stop button's stop is said, as every other operation's; a session
+    // end or the window's close box ends it without a word.
+    if (stopped && showMessages && !m_quietStop && !m_services.isSessionEnding())
+        ask.message(stoppedText(), PromptIcon::Information);
     return result;
-}
-
-QString HistoryDownloader::getWebDigitText(const QString &url)
-{
-    if (!m_urlText)
-        m_urlText = new UrlPageText(m_fetcher, this);
-    return DrawLineRule::toDigitTokens(m_urlText->openURL_getText(url, true));
-}
-
-int HistoryDownloader::loadSiteList(const QString &text)
-{
-    QString source = text;
-    if (source.isEmpty()) {
-        if (m_siteListLoaded)
-            return 0;
-        // Without a chart site set there is nothing to read.
-        const QString chartPage = m_sites.chartPageURL();
-        if (!chartPage.isEmpty() && capturePage(chartPage))
-            source = m_pageHtml;
-    }
-    m_siteList.clear();
-    const QString part = source.mid(2000 - 1, 3000);
-    const QStringList lines = part.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (const QString &line : lines) {
-        if (m_siteList.size() >= 25)
-            break;
-        const qsizetype at = line.toLower().indexOf(QLatin1String("siteid="));
-        if (at < 0)
-            continue;
-        QString rest = line.mid(at + 7);
-        rest.remove(QStringLiteral("11选5</a>"));
-        rest.remove(QStringLiteral("</dd>"));
-        rest.remove(QLatin1Char(' '));
-        rest.replace(QLatin1Char('"'), QLatin1Char('&'));
-        rest.remove(QLatin1Char('>'));
-        const qint64 number = DrawLineRule::leadingNumber(rest);
-        const qsizetype amp = rest.indexOf(QLatin1Char('&'));
-        m_siteList.append({int(number), amp < 0 ? QString() : rest.mid(amp + 1, 2)});
-    }
-    m_siteListLoaded = true;
-    return int(m_siteList.size());
-}
-
-QString HistoryDownloader::getDayPageURL(const QDate &date, const QString &pageUrl)
-{
-    if (!capturePage(pageUrl))
-        return QString();
-    const QString html = m_pageHtml.toLower();
-    const qsizetype choose = html.indexOf(QStringLiteral("选择期号"));
-    if (choose < 0)
-        return QString();
-    const qsizetype select = html.indexOf(QLatin1String("/select"), choose);
-    if (select < 0)
-        return QString();
-    const QString stretch = html.mid(choose, select - choose);
-    const qsizetype at = stretch.indexOf(date.toString(QStringLiteral("yyyy-MM-dd")));
-    if (at < 0)
-        return QString();
-    const qsizetype from = std::max<qsizetype>(0, at - 15);
-    const qsizetype slash = stretch.indexOf(QLatin1Char('/'), from);
-    if (slash < 0)
-        return QString();
-    const qsizetype dot = stretch.indexOf(QLatin1Char('.'), slash + 1);
-    if (dot < 0)
-        return QString();
-    return m_sites.dayPageURL(stretch.mid(slash + 1, dot - slash - 1));
 }

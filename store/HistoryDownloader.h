@@ -5,16 +5,21 @@
 // the status-bar banner of a download and the page readers of the results
 // sites that nothing calls. The addresses come from the settings file
 // (ResultsSites); a page that is not set is said at once, without a wait.
-// The page wait ends at its time-out or at once when a stop is asked for (the
-// session ends, the window is closed): nothing of the page is stored then and
-// nothing is said. A page that does not come, or breaks off before its end,
-// is said with what happened and the address asked, and nothing of it is
-// stored. An address that is no http or https page (a file, a pipe) is said
+// The download shows the progress control with its stop button (the main
+// window's jinDuProgress) from the wait for the page until its draws are
+// about to be kept: its bar is the wait against its limit, its tip line what
+// came of the page. The wait ends at its limit on the whole wait, or at once
+// when a stop is asked for; a stop before the draws are kept keeps none of
+// them. The stop button's stop is said; a session end or the window's close
+// box ends the download without a word. A page that does not come, comes too
+// slowly or breaks off before its end is said with what happened and the
+// address asked, and nothing of it is stored. An address that is no http or https page (a file, a pipe) is said
 // at once with its key and file, and never opened; a message shows an
 // address cut to a sane length. A page that holds no draw line says so.
 
 #include "store/DrawLineRule.h"
 #include "store/PageFetcher.h"
+#include "store/Progress.h"
 #include "store/ResultsSites.h"
 
 #include <QDate>
@@ -26,7 +31,6 @@
 
 class HistoryView;
 class MainServices;
-class UrlPageText;
 
 class HistoryDownloader : public QObject {
     Q_OBJECT
@@ -45,30 +49,32 @@ public:
     bool downloadHistory(const QDate &date, bool showMessages, qint32 fromIssue);
     // True while downloadHistory runs.
     bool downloading() const { return m_downloading; }
+    // Ends a running download as a stop does, without a word (the window is
+    // being closed).
+    void stopQuietly() { m_quietStop = m_downloading; }
+    // What a stopped download says.
+    static QString stoppedText();
     // The results page of the type in use, "" when none is set.
     QString getDownloadURL() const;
     // The message for a lottery type whose results page is not set: which key
     // of which file to set.
     QString noPageText(const QString &lotteryName) const;
 
-    // How long the page may take (120 seconds), on the program's clock (Seams::ticks()).
+    // How long the whole wait for the page may take (120 seconds), on the
+    // program's clock (Seams::ticks()).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
 
     // One step of the status-bar banner (every 260 ms while a download waits).
     void TimerXZ_Timer();
     bool bannerRunning() const { return m_timerXZ.isActive(); }
 
-    // Page readers of the results sites that no control calls.
-    QString getWebDigitText(const QString &url);
-    int loadSiteList(const QString &text);
-    QString getDayPageURL(const QDate &date, const QString &pageUrl);
-    const QList<QPair<int, QString>> &siteList() const { return m_siteList; }
 
 private:
     // Loads address into m_pageHtml and its text into m_pageText; false when
-    // it did not come (m_pageTooLarge: it was refused for its size).
-    bool capturePage(const QString &address);
-    // The stop request of long runs, as the history page's progress reads it.
+    // it did not come (m_pageTooLarge: it was refused for its size). display,
+    // when given, shows the wait and what came.
+    bool capturePage(const QString &address, Progress *display = nullptr);
+    // The stop request, as the download's display reads it, or the session's end.
     bool stopRequested() const;
     // The line under the network message: what happened to the page last
     // asked for (loaded: it came, but is no results page) and its address.
@@ -78,18 +84,19 @@ private:
     ResultsSites m_sites;
     MainServices &m_services;
     HistoryView &m_view;
-    UrlPageText *m_urlText = nullptr;
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
     bool m_pageTooLarge = false;
     bool m_downloading = false;
+    bool m_quietStop = false;
+    // The last wait ended at its limit, after m_received bytes.
+    bool m_timedOut = false;
+    qint64 m_received = 0;
     // Why the page last asked for did not come.
     FetchFailure m_failure = FetchFailure::None;
     int m_failureStatus = 0;
     QString m_failureText;
     QString m_pageText;
     QString m_pageHtml;
-    QList<QPair<int, QString>> m_siteList;
-    bool m_siteListLoaded = false;
 };

@@ -1,8 +1,8 @@
 #include "store/HistoryTextFiles.h"
 
 #include "store/ChosenFile.h"
-#include "store/DataArchive.h"
 #include "store/DrawTextFormat.h"
+#include "store/ExportFile.h"
 #include "store/Gbk.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
@@ -45,8 +45,8 @@ int HistoryTextFiles::exportHistoryText(const QString &fileName)
     }
     m_progress.finish();
     // Private, written beside the old file and put in its place at the end, so
-    // a failed export never leaves half a file.
-    if (!DataArchive::writeFileAtomically(path, text)) {
+    // a failed export never leaves half a file, nor writes through a link.
+    if (!ExportFile::writeWhole(path, text)) {
         Seams::prompter().message(QStringLiteral("无法写入文件：") + path, PromptIcon::Critical);
         return 0;
     }
@@ -112,11 +112,10 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
         ask.message(ChosenFile::cannotReadText(path, why), PromptIcon::Critical);
         return std::nullopt;
     };
-    QFile file;
+    TextFilePasses file;
     QString why;
-    if (!ChosenFile::open(file, path, &why, kMaxFileBytes))
+    if (!file.open(path, kMaxFileBytes, &why))
         return refuse(why);
-    DrawFile checked{path, {}};
     int usable = 0;
     int outOfRange = 0;
     std::optional<QString> readFailed;
@@ -126,13 +125,10 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
         const qint64 size = file.size();
         CheckDisplay display(m_progress, 2 * size);
         try {
-            checked.survey = TextFileLines::survey(file, kMaxFileBytes, [&](qint64 bytes) { return display(bytes); });
+            const TextFileLines::Survey &survey = file.survey([&](qint64 bytes) { return display(bytes); });
             // Read up to the first usable line: a file without one is no import.
-            if (!display.stopped() && checked.survey.lines > 0) {
-                if (!file.seek(0))
-                    throw TextFileLines::ReadFailed(QStringLiteral("读取时出错（%1）").arg(file.errorString()));
-                TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes,
-                                    [&](qint64 bytes) { return display(size + bytes); });
+            if (!display.stopped() && survey.lines > 0) {
+                TextFileLines &lines = file.lines([&](qint64 bytes) { return display(size + bytes); });
                 QString line;
                 while (usable == 0 && lines.next(line)) {
                     bool tooLarge = false;
@@ -155,6 +151,7 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
     }
     if (readFailed)
         return refuse(*readFailed);
+    const DrawFile &checked = file.seen();
     if (checked.survey.lines == 0) {
         if (showMessages)
             ask.message(QStringLiteral("没有数据，无法导入！"));
@@ -169,28 +166,19 @@ std::optional<HistoryTextFiles::DrawFile> HistoryTextFiles::checkHistoryText(con
     return checked;
 }
 
-void HistoryTextFiles::importHistoryText(const QString &path, bool showMessages, bool clearFirst)
-{
-    m_importLines = 0;
-    m_importStored = 0;
-    m_importStopped = false;
-    if (const auto checked = checkHistoryText(path, showMessages))
-        importHistoryText(*checked, showMessages, clearFirst);
-}
-
 void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessages, bool clearFirst)
 {
     m_importLines = 0;
     m_importStored = 0;
     m_importStopped = false;
     Prompter &ask = Seams::prompter();
-    QFile file;
+    TextFilePasses file;
     QString why;
-    if (!ChosenFile::open(file, checked.path, &why, kMaxFileBytes)) {
+    if (!file.reopen(checked, kMaxFileBytes, &why)) {
         ask.message(ChosenFile::cannotReadText(checked.path, why), PromptIcon::Critical);
         return;
     }
-    // The count of the check; a file changed since then shows its own lines.
+    // The count of the check: the import reads the same file or nothing.
     const qint64 expected = checked.survey.lines;
     m_importLines = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
 
@@ -211,6 +199,8 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
     try {
         const ProgressShown shown(m_progress, m_importLines);
         stopAsked();
+        // A file that is not the one checked goes no further.
+        TextFileLines &lines = file.lines();
         // The clear, the draws, their indicators and the omission scratch are
         // kept together or not at all.
         Transaction batch(Sql::mainDb());
@@ -222,7 +212,6 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
             stored += store.saveHistoryRecords(pending, today, &firstError);
             pending.clear();
         };
-        TextFileLines lines(file, checked.survey.encoding, kMaxFileBytes);
         QString line;
         while (lines.next(line)) {
             // A short line is passed over without moving the counter.
@@ -241,7 +230,12 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
             }
             stopAsked();
         }
+        // Only the file as it was checked, read whole, is stored.
+        file.passEnded();
         flush();
+        // Every line is read: the counter shows its last count before the
+        // long steps that follow, not where its throttle last left it.
+        m_progress.showNow();
         if (stored == 0) {
             // Not one draw could be stored: that is no finished import.
             if (!firstError.isEmpty())
@@ -256,6 +250,8 @@ void HistoryTextFiles::importHistoryText(const DrawFile &checked, bool showMessa
             // columns of every draw with the indicators.
             m_services.calcImportedHistory(IssueQueries().getUpcomingQiHao(), true);
             stopAsked();
+            // From here a stop could not undo the import any more.
+            m_progress.setStopEnabled(false);
             batch.commit();
         }
     } catch (const Stopped &) {

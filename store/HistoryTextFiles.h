@@ -7,10 +7,11 @@
 // The file to import is checked and read before anything is asked: it must
 // be a regular file the user may read (ChosenFile), no larger than any history
 // the program holds, with at least one usable line; it is read as a stream,
-// twice (once to count its lines, once to store them), never whole.
+// twice (once to count its lines, once to store them), never whole. A file
+// that changes between the two, or while the import reads it, is no import.
 
 #include "store/AppPaths.h"
-#include "store/TextFileLines.h"
+#include "store/TextFilePasses.h"
 
 #include <QString>
 
@@ -38,11 +39,9 @@ public:
     // before it is read.
     static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 
-    // A draw file that was checked and can be imported.
-    struct DrawFile {
-        QString path;
-        TextFileLines::Survey survey;
-    };
+    // A draw file that was checked and can be imported: the import reads the
+    // file the check read, or nothing.
+    using DrawFile = TextFilePasses::Seen;
     // Checks and reads the file at path: a file that cannot be read (not a
     // regular file, not the user's to read, too large) says why; one without
     // lines, or without one usable draw line, says so; both give nothing.
@@ -57,15 +56,14 @@ public:
     // pass runs over the whole history (the scratch columns of the omission
     // statistics with the indicators), all in one batch; then the
     // grid reopens. With clearFirst the stored draws are deleted first, in the
-    // same batch. A failure anywhere (a full disk too) keeps nothing, leaves
-    // the history as it was and says so. The stop request (Progress) is read
+    // same batch. A failure anywhere (a full disk too, or a file that is no
+    // longer the one checked) keeps nothing, leaves the history as it was and
+    // says so. The stop request (Progress) is read
     // after every line, by the indicator pass as it goes (the window's
     // calcImportedHistory) and before the batch is kept: a stop keeps nothing and
     // says so, unless the session is ending, when nothing is said. A finished
     // import says how many draws it stored.
     void importHistoryText(const DrawFile &file, bool showMessages, bool clearFirst = false);
-    // Both in one: the check, then the import of a file that passed it.
-    void importHistoryText(const QString &path, bool showMessages, bool clearFirst = false);
 
     // The note on lines whose issue is too large to be stored (their coming
     // issue would not be a 32-bit number).

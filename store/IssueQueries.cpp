@@ -88,27 +88,3 @@ int IssueQueries::getHistoryRecord(HistoryArray &arr, qint32 issue) const
     }
     return k;
 }
-
-int IssueQueries::getWeekIndex(const QDate &date)
-{
-    // Days from Sunday 2 January 2000, with a remainder that keeps the sign.
-    return int(QDate(2000, 1, 2).daysTo(date) % 7);
-}
-
-void IssueQueries::fillCombo_TuBiaoQS(int n, QString &text, QStringList &items) const
-{
-    items.clear();
-    QSqlQuery q = Sql::exec(m_db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?"),
-                            {std::max(n, 1)});
-    bool first = true;
-    while (q.next()) {
-        const QString issue = q.value(0).toString();
-        if (first)
-            text = issue;
-        first = false;
-        items << issue;
-        Seams::events().pump();
-    }
-    if (first)
-        text = QString::number(getFirstQiHao());
-}

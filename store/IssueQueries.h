@@ -33,9 +33,6 @@ public:
     // The numbers of up to 10 draws before issue: the oldest row goes to index
     // 10, the draw just before issue (with ten rows) to index 1.
     int getHistoryRecord(HistoryArray &arr, qint32 issue) const;
-    static int getWeekIndex(const QDate &date);
-    // The combo's text and items for the latest n issues, newest first.
-    void fillCombo_TuBiaoQS(int n, QString &text, QStringList &items) const;
 
     static QDate zeroDate() { return QDate(1899, 12, 30); }
 

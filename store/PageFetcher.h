@@ -1,6 +1,7 @@
 #pragma once
 // Loads a web page for the download. The wait lets events through, so the
 // window stays live, and ends when the page is complete or the caller gives up.
+// The answer's head and body are read within bounds, whatever the server sends.
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +12,9 @@
 // A results page is a few hundred kB: a page above this is no results page,
 // and reading it would hold its whole size in memory.
 constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
+// The head of an answer (its status line and fields) is a few hundred bytes;
+// one above this is no answer of a results site.
+constexpr qint64 kMaxHeadBytes = 256 * 1024;
 
 // Why a page did not come.
 enum class FetchFailure {
@@ -21,7 +25,9 @@ enum class FetchFailure {
     ConnectionRefused,  // nothing listens at the address
     Certificate,        // the server's certificate was refused
     RedirectLoop,       // redirects without end
-    TooLarge,           // refused at kMaxPageBytes
+    TooLarge,           // refused at kMaxPageBytes (unpacked, for a compressed page)
+    HeadTooLarge,       // the answer's head passed its bound; reading stopped there
+    Unreadable,         // a compressed page that does not unpack, or is packed in a way not asked for
     CutOff,             // the answer broke off before its end (errorText says how)
     NotWebAddress,      // not an http or https address: nothing was asked for
     Network,            // any other network fault (errorText)
@@ -35,6 +41,7 @@ struct FetchedPage {
     QString errorText;      // why there is no usable page, in Chinese
     FetchFailure failure = FetchFailure::None;
     bool tooLarge = false;  // refused at kMaxPageBytes; reading stopped there
+    qint64 received = 0;    // bytes of answers that came, heads included
     bool ok() const { return complete && errorText.isEmpty() && status >= 200 && status < 300; }
 };
 
@@ -48,6 +55,10 @@ inline bool isWebAddress(const QUrl &url)
             scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
 }
 
+// Told as a page comes: the bytes of its body so far (as sent, before any
+// unpacking), and the length the server gave it (-1 when it gave none).
+using FetchProgress = std::function<void(qint64 bodyBytes, qint64 bodyLength)>;
+
 class PageFetcher {
 public:
     virtual ~PageFetcher() = default;
@@ -57,8 +68,10 @@ public:
     // An answer that breaks off (a network fault after its status, or fewer
     // bytes than it said it would send) is not complete and keeps no body.
     // Only http and https addresses are asked for; any other is refused at
-    // once, without opening anything (NotWebAddress).
-    virtual FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp) = 0;
+    // once, without opening anything (NotWebAddress). progress, when given,
+    // hears of every part of the body that comes.
+    virtual FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp,
+                              const FetchProgress &progress = {}) = 0;
     virtual bool isBusy() const = 0;
     // Abandons the load in progress.
     virtual void stop() = 0;

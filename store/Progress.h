@@ -15,8 +15,12 @@ public:
     // A free text beside the display (the status bar's middle panel).
     virtual void setText(const QString &text) { (void)text; }
     // Whether the display's stop button takes clicks (start() turns it on);
-    // runs that cannot stop turn it off.
+    // runs that cannot stop turn it off, and so does a run at the step a stop
+    // can no longer undo (its commit).
     virtual void setStopEnabled(bool enabled) { (void)enabled; }
+    // Shows at once what the display still holds back: a run's last value
+    // before a step that shows nothing of its own on this display.
+    virtual void showNow() {}
     // True once a stop was asked for. In the program every display reads the
     // one stop flag, AppState::UserStop, which every stop button and the
     // session end set.

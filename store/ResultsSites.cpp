@@ -60,25 +60,6 @@ QString ResultsSites::pageForName(const QString &lotteryName) const
     return key.isEmpty() ? QString() : value(key);
 }
 
-namespace {
-
-// A site's address with a path of its own after it; "" when the site is not set.
-QString onSite(QString site, const QString &path)
-{
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    return site.isEmpty() ? QString() : site + path;
-}
-
-}  // namespace
-
-QString ResultsSites::chartPageURL() const { return onSite(value(chartSiteKey()), QStringLiteral("/chart.asp?siteid=2")); }
-
-QString ResultsSites::dayPageURL(const QString &pageName) const
-{
-    return onSite(value(daySiteKey()), QStringLiteral("/syxw/syxwlssj/") + pageName + QStringLiteral(".html"));
-}
-
 QString ResultsSites::siteAddress() const { return value(siteKey()); }
 
 QString ResultsSites::drawPageBase() const { return value(drawPagesKey()); }

@@ -1,7 +1,6 @@
 #pragma once
 // Every outside address the program reads: the results page of each lottery
-// type, the chart and day pages of the results sites, the maker's site and the
-// draw pages of the links. The program ships none of them: each is read from
+// type, the maker's site and the draw pages of the links. The program ships none of them: each is read from
 // the settings file of the data folder whenever it is needed, so an address
 // set while the program runs counts at once. An address that is not set is
 // "", and the caller says so without a network wait.
@@ -9,8 +8,7 @@
 // The file is an ini file:
 //   [Results]  one key per province (guangdong=..., shandong=..., see
 //              provinceKeys()), each the whole address of a page that holds
-//              the latest draws; chartsite= and daysite=, the results sites
-//              of the chart page and of the day pages.
+//              the latest draws.
 //   [Links]    site= (the maker's site), drawpages= (the draw pages: the last
 //              five digits of the issue and ".html" are put after it).
 
@@ -35,10 +33,6 @@ public:
 
     // The results page of a lottery name as it is set, "" when it is not.
     QString pageForName(const QString &lotteryName) const;
-    // The chart page of the results site (chartsite + "/chart.asp?siteid=2").
-    QString chartPageURL() const;
-    // A day page of the other results site (daysite + "/syxw/syxwlssj/" + name + ".html").
-    QString dayPageURL(const QString &pageName) const;
     // The maker's site, opened as it is set.
     QString siteAddress() const;
     // The start of every draw page's address.
@@ -46,8 +40,6 @@ public:
 
     static QString siteKey() { return QStringLiteral("Links/site"); }
     static QString drawPagesKey() { return QStringLiteral("Links/drawpages"); }
-    static QString chartSiteKey() { return QStringLiteral("Results/chartsite"); }
-    static QString daySiteKey() { return QStringLiteral("Results/daysite"); }
 
     // The longest address a message shows whole, and the longest that is
     // asked for at all (no results page has a longer one).

@@ -12,9 +12,13 @@
 
 enum class PromptIcon { None, Information, Exclamation, Critical, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+// Unanswered: the box was left without a button (Escape, its close box, the
+// session's end). It is no button's answer, whatever the buttons: a question
+// left so does nothing that was asked.
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Unanswered };
 
-// The first button of a message box: what a question gets that nobody answers.
+// The first button of a message box: what the prompters without a person
+// (SilentPrompter, the tests' own) answer a question with.
 PromptAnswer defaultAnswer(PromptButtons buttons);
 
 enum class FileDialogMode { Open, Save };

@@ -5,11 +5,13 @@
 
 #include <QHash>
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 namespace {
 
-// The texts for what a user can act on; any other failure keeps the driver's text.
+// The texts for what a user can act on.
 QString storageFaultText(int code)
 {
     switch (code) {
@@ -32,11 +34,37 @@ QString storageFaultText(int code)
     }
 }
 
-int primaryCode(const QSqlError &error)
+// Any other failure in the user's words: SQLite's own text is English and
+// speaks of the statement, which the user never sees.
+QString otherFaultText(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据文件正被占用，操作无法完成！");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据与已保存的数据冲突（如重复的记录），无法保存！");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据过大，无法保存！");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有权限访问数据文件！");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("数据库操作已中止！");
+    case 0:
+        return QStringLiteral("数据库操作出错，无法完成！");
+    default:
+        return QStringLiteral("数据库操作出错（错误代码 %1），无法完成！").arg(code);
+    }
+}
+
+// SQLite's result code, extended where the driver gives it so.
+int resultCode(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xFF) : 0;
+    return ok ? code : 0;
 }
 
 // Handles with an owning Transaction open on them.
@@ -64,12 +92,25 @@ bool transactionLostOn(sqlite3 *handle)
 
 }  // namespace
 
-DbError::DbError(const QSqlError &error) : DbError(fromSqlite(error.text(), primaryCode(error))) {}
+DbError::DbError(const QSqlError &error)
+    : DbError(fromSqlite(error.databaseText().isEmpty() ? error.text() : error.databaseText(), resultCode(error)))
+{
+}
 
 DbError DbError::fromSqlite(const QString &text, int sqliteCode)
 {
-    const QString friendly = storageFaultText(sqliteCode);
-    return DbError(friendly.isEmpty() ? text : friendly, sqliteCode);
+    const int primary = sqliteCode & 0xFF;
+    // A trigger's RAISE says what it says: only the program's own triggers
+    // run on its files, the start refuses a file with any other.
+    if (sqliteCode == SQLITE_CONSTRAINT_TRIGGER && !text.isEmpty())
+        return DbError(text, primary);
+    // What SQLite said goes to the error output, for whoever looks into it.
+    if (!text.isEmpty()) {
+        std::fprintf(stderr, "SQLite: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    const QString friendly = storageFaultText(primary);
+    return DbError(friendly.isEmpty() ? otherFaultText(primary) : friendly, primary);
 }
 
 bool DbError::isStorageFault() const { return m_code == SQLITE_ABORT || !storageFaultText(m_code).isEmpty(); }

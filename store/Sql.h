@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers over QtSql: every statement is prepared with bound values, and a
-// failure becomes a DbError that carries the driver's text, so a caller handles
-// database errors the way it handles any other error.
+// failure becomes a DbError that says it in the user's words, so a caller
+// handles database errors the way it handles any other error.
 
 #include "store/Errors.h"
 
@@ -20,11 +20,12 @@ struct sqlite3;
 class DbError : public AppError {
 public:
     using AppError::AppError;
-    // The driver's text, and SQLite's primary result code when it gave one.
+    // The driver's error, and SQLite's primary result code when it gave one.
     explicit DbError(const QSqlError &error);
     DbError(const QString &text, int sqliteCode) : AppError(text), m_code(sqliteCode) {}
-    // From SQLite's own text and primary result code: the user's words for a
-    // storage fault, the text as it is otherwise.
+    // From SQLite's own text and result code (primary or extended): the
+    // user's words for the code (SQLite's English text goes to the error
+    // output, never into a box); a trigger's RAISE keeps its own text.
     static DbError fromSqlite(const QString &text, int sqliteCode);
 
     // SQLite's primary result code (SQLITE_FULL, ...), 0 when unknown.

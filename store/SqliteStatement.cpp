@@ -37,7 +37,7 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        const int code = sqlite3_errcode(m_db) & 0xFF;
+        const int code = sqlite3_extended_errcode(m_db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         throw DbError::fromSqlite(message, code);
@@ -118,7 +118,7 @@ int SqliteStatement::columnBytes(int column) const { return sqlite3_column_bytes
 void SqliteStatement::fail() const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    const int code = sqlite3_errcode(m_db) & 0xFF;
+    const int code = sqlite3_extended_errcode(m_db);
     sqlite3_reset(m_stmt);
     throw DbError::fromSqlite(message, code);
 }

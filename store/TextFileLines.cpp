@@ -208,6 +208,7 @@ TextFileLines::Survey TextFileLines::survey(QIODevice &device, qint64 maxBytes,
     if (!utf16)
         s.encoding = utf8.isUtf8Text() ? Encoding::Utf8 : Encoding::Gbk;
     s.lines = count.lines();
+    s.bytes = bytesRead;
     return s;
 }
 

@@ -43,6 +43,7 @@ public:
     struct Survey {
         Encoding encoding = Encoding::Gbk;
         qint64 lines = 0;
+        qint64 bytes = 0;  // read to the end
     };
     // Reads device (open, at its start) to its end, at most maxBytes of it
     // (ReadFailed past them; no limit when negative). Leaves it at its end.

@@ -36,17 +36,6 @@ QString descrambleText(const QString &text, int mode, const QString &key)
     return out;
 }
 
-QString readFileText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(f.errorString() + QStringLiteral("：") + path);
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw AppError(f.errorString() + QStringLiteral("：") + path);
-    return Gbk::decode(bytes);
-}
-
 int countCombosWithFixed(int n, int k, int m)
 {
     if (n < k)
@@ -68,33 +57,6 @@ QString toFullWidthDigits(const QString &text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             c = QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
     return out;
-}
-
-int CountStringLine(const QString &text)
-{
-    Seams::events().pump();
-    return int(text.count(kCrLf)) + 1;
-}
-
-QString ReadStringLine(const QString &text, int n)
-{
-    Seams::events().pump();
-    if (n < 1)
-        n = 1;
-    // Walks the text once up to line n instead of cutting lines off its front.
-    qsizetype start = 0;
-    for (int line = 1;; ++line) {
-        qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0) {
-            // The last line of a text that does not end in CR LF.
-            if (start > text.size() || (start == text.size() && line > 1))
-                return QString();
-            return line == n ? text.mid(start) : QString();
-        }
-        if (line == n)
-            return text.mid(start, end - start);
-        start = end + 2;
-    }
 }
 
 QString shortDateText(const QDate &date)

@@ -14,9 +14,6 @@ inline constexpr int kScrambleKeyLength = 8;
 // the result is empty); any other mode scrambles. The two are inverse.
 QString descrambleText(const QString &text, int mode, const QString &key);
 
-// The whole file as GBK text. Throws AppError when the file cannot be read.
-QString readFileText(const QString &path);
-
 inline bool strContains(const QString &text, const QString &part) { return text.contains(part, Qt::CaseSensitive); }
 
 inline bool allCharsIn(const QString &text, const QString &allowed)
@@ -34,11 +31,6 @@ int countCombosWithFixed(int n, int k, int m);
 QString toFullWidthDigits(const QString &text);
 // A count or an issue in decimal, in full-width digits.
 inline QString toFullWidthDigits(qint64 number) { return toFullWidthDigits(QString::number(number)); }
-
-// Lines of a CR LF text: one more than the number of CR LF pairs.
-int CountStringLine(const QString &text);
-// Line n (from 1) of a CR LF text; n below 1 gives line 1, past the end "".
-QString ReadStringLine(const QString &text, int n);
 
 // A date in the short form the program shows everywhere ("2026/3/9"), the
 // short date of the Chinese locale whatever the system's locale is.

@@ -75,6 +75,14 @@ void ThrottledProgress::finish()
     flush();
 }
 
+void ThrottledProgress::showNow()
+{
+    if (!m_shown)
+        return;
+    flush();
+    m_throttle.restart();
+}
+
 void ThrottledProgress::flush()
 {
     if (m_range)

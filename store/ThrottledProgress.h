@@ -22,6 +22,7 @@ public:
     void setValue(int value) final;
     void finish() final;
     void setText(const QString &text) final;
+    void showNow() final;
 
 protected:
     // At every start(), at once: the display is shown and raised, and made

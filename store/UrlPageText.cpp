@@ -37,7 +37,8 @@ QString UrlPageText::openURL_getText(const QString &url, bool bodyOnly)
         // A complete page counts only once it shows some text.
         if (!text.trimmed().isEmpty())
             OpenURLDone = true;
-    } else if (page.tooLarge || page.failure == FetchFailure::CutOff || page.failure == FetchFailure::NotWebAddress) {
+    } else if (page.tooLarge || page.failure == FetchFailure::HeadTooLarge || page.failure == FetchFailure::Unreadable ||
+               page.failure == FetchFailure::CutOff || page.failure == FetchFailure::NotWebAddress) {
         // Refused or broken off: nothing more will come, so there is nothing
         // to wait for, and nothing of it is read.
         OpenURLDone = true;

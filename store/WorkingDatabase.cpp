@@ -6,6 +6,7 @@
 #include "store/LongWrite.h"
 #include "store/Errors.h"
 #include "store/PrivateFolder.h"
+#include "store/ProgramSchema.h"
 #include "store/Sql.h"
 
 #include <QDateTime>
@@ -62,6 +63,10 @@ QString scratchConnectionName(const QString &prefix)
     return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The archive, its backup, the copy and the working database hold the
+// program's schema: a file with anything else in it is damaged.
+constexpr DatabaseCheck::Schema kOwnSchema = DatabaseCheck::Schema::Program;
+
 }  // namespace
 
 bool WorkingDatabase::restoreDataArchive()
@@ -77,6 +82,11 @@ bool WorkingDatabase::restoreDataArchive()
     const QString oldWorking = t + QLatin1Char('/') + AppPaths::archiveName();
     if (oldWorking != m_paths.workingDatabase() && QFile::exists(oldWorking))
         dropFile(oldWorking);
+    // The working database an earlier run left is never used again: the
+    // archive of its exit holds it, or the start falls back on a state of
+    // the data folder. Its room goes before the unpack needs it, so a
+    // temporary folder with room for one database takes the new one.
+    dropFile(m_paths.workingDatabase());
     m_unpacked = DataArchive::unpackArchive(archive, m_paths.archiveSecondMember(), m_paths.workingDatabase());
     if (*m_unpacked != DataArchive::Unpack::Done) {
         // No working database is left; prepareForStart decides what takes its place.
@@ -100,6 +110,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     using Verdict = DatabaseCheck::Verdict;
     std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
+    if (unpacked == DataArchive::Unpack::NoRoom)
+        throw AppError(QStringLiteral("临时文件夹空间不足，无法把数据文件解压到：") + m_paths.tempDir());
     if (unpacked == DataArchive::Unpack::WriteFailed)
         throw AppError(QStringLiteral("无法把数据文件解压到临时文件夹：") + m_paths.tempDir());
     // An archive that cannot be read is not taken for a damaged one: nothing
@@ -112,7 +124,8 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // database too: the copy and the compaction are made under names of
         // their own and take their places once it has passed.
         if (!sound.valid())
-            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working); }).share();
+            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working, kOwnSchema); })
+                        .share();
         // The copy is one of the two sound states recovery falls back on: it
         // is written beside the old one and flushed to the disk, and takes
         // its place in one rename once the check has passed. (Earlier builds
@@ -124,7 +137,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // The archive's path may be out of SQLite's reach where the unpack
         // read it: the unpacked file holds the same bytes.
         if (verdict == Verdict::CannotOpen && unpacked == DataArchive::Unpack::Done)
-            verdict = DatabaseCheck::checkFile(working);
+            verdict = DatabaseCheck::checkFile(working, kOwnSchema);
         if (verdict == Verdict::Sound) {
             // The copy holds the database as it was before this compaction;
             // its new name is flushed with the folder, as the exit's are.
@@ -145,7 +158,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     if (unpacked == DataArchive::Unpack::Broken)
         return recoverDamaged(true);
     // No archive: the database copy of the last start is the user's data.
-    switch (DatabaseCheck::checkFile(copy)) {
+    switch (DatabaseCheck::checkFile(copy, kOwnSchema)) {
     case Verdict::Missing:
         return StartFiles::NoDatabase;
     case Verdict::Damaged:
@@ -198,7 +211,7 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     // sound is likely to hold the most of the user's work. Times can lie, so
     // the other sound one is kept too.
     std::future<bool> backupSound = std::async(std::launch::async, [backup] { return DatabaseCheck::archiveDatabaseIsSound(backup); });
-    const bool copySound = isHealthyDatabase(copy);
+    const bool copySound = DatabaseCheck::fileIsSound(copy, kOwnSchema);
     const std::optional<qint64> copyAt = copySound ? modifiedAt(copy) : std::nullopt;
     const std::optional<qint64> backupAt = backupSound.get() ? modifiedAt(backup) : std::nullopt;
     if (!copyAt && !backupAt)
@@ -269,7 +282,8 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
         return ExitFiles::Failed;
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
-    std::future<bool> sound = std::async(std::launch::async, [working] { return isHealthyDatabase(working); });
+    std::future<bool> sound =
+        std::async(std::launch::async, [working] { return DatabaseCheck::fileIsSound(working, kOwnSchema); });
     removeReplacedArchives();
     DataArchive::StagedFile backup, archive;
     if (m_backupKeptInPlace) {
@@ -372,11 +386,6 @@ bool WorkingDatabase::compactThrough(const QString &path, const QString &scratch
     return false;
 }
 
-bool WorkingDatabase::compactDataFile(const QString &path)
-{
-    return compactThrough(path, QFileInfo(m_paths.dataCompactScratch()).fileName(), true);
-}
-
 QString WorkingDatabase::lockLimitSettingsFile() const
 {
     // A file of its own beside pravik.conf: that one is the user's to edit,
@@ -420,9 +429,8 @@ void WorkingDatabase::openDatabase()
     // An archive from before the indexes of the draw history and of the bet
     // grid's order gets them once; without them (a full disk) the same
     // answers are only slower.
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_开奖日期 ON 历史记录 (开奖日期)"));
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 历史记录_期号 ON 历史记录 (期号)"));
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 日志表_期号_序号 ON 日志表 (期号, 序号)"));
+    for (const QString &statement : ProgramSchema::upgradeStatements())
+        q.exec(statement);
 }
 
 void WorkingDatabase::closeDatabase()

@@ -22,7 +22,9 @@ public:
     // Unpacks the archive of the program folder into the temporary folder and
     // starts the quick check of its database, which prepareForStart takes. A
     // missing archive leaves no working database, so start-up falls back to
-    // the database copy; one that does not unpack is a damaged archive.
+    // the database copy; one that does not unpack is a damaged archive. The
+    // working database of an earlier run goes first, whatever the archive
+    // holds: nothing takes it up again, and its room is the unpack's.
     bool restoreDataArchive();
 
     // The working files at start, after the unpack: a sound working database
@@ -30,7 +32,8 @@ public:
     // old one's place and its folder after (recovery relies on it as on the
     // backup); then it is compacted. One quick check of
     // the working database is all a sound start costs. A damaged archive (one
-    // that does not unpack, or whose database fails the check) is put aside
+    // that does not unpack, or whose database fails the check or holds
+    // anything but the program's schema, DatabaseCheck) is put aside
     // under a dated name and the newer of the sound database copy and the
     // sound backup archive of Bak/ takes its place (a backup also as the
     // archive again). The other one, when it is sound too, is kept under a
@@ -45,8 +48,9 @@ public:
         Damaged,          // no sound database: the archive, the copy and the backup fail
     };
     // Throws AppError when a sound archive cannot be unpacked (a full
-    // temporary folder), the archive may not be read or its database cannot
-    // be opened for the check: an older state must not take its place unsaid.
+    // temporary folder, said as such), the archive may not be read or its
+    // database cannot be opened for the check: an older state must not take
+    // its place unsaid.
     StartFiles prepareForStart();
     // Where the last prepareForStart put the damaged archive; "" when it did not.
     const QString &damagedArchiveKeptAs() const { return m_keptAside; }
@@ -63,7 +67,7 @@ public:
     bool backupKeptInPlace() const { return m_backupKeptInPlace; }
 
     // The exit after the connection was closed: the quick check of the
-    // working database runs beside the pack into Bak/ and an independent copy
+    // working database (and of its schema) runs beside the pack into Bak/ and an independent copy
     // for the program folder, both flushed to the disk; only when the check
     // and both writes succeeded do they replace the old archives, Bak/ first,
     // so one sound archive of the last exit is there at every moment; then
@@ -75,9 +79,6 @@ public:
     // their temporary names (freeing a large file can take a while); done by
     // the destructor too.
     void removeReplacedArchives() { m_replaced = {}; }
-
-    // Compacts a condition file in place through Temp_fuOrvane.mdb beside it.
-    bool compactDataFile(const QString &path);
 
     // The engine lock limit has no meaning for SQLite; the value is kept in the
     // program's settings, written only when it changes, as every file of the
@@ -96,8 +97,8 @@ public:
     // Opens a connection of its own to another database file (condition
     // files, scratch work). Throws DbError when it does not open.
     static QSqlDatabase openFile(const QString &connectionName, const QString &path, bool readOnly);
-    // True when the file is a database that passes PRAGMA quick_check. Safe
-    // to call on any thread.
+    // True when the file is a database that passes PRAGMA quick_check,
+    // whatever its schema. Safe to call on any thread.
     static bool isHealthyDatabase(const QString &path);
 
 private:

@@ -2,7 +2,8 @@
 # Builds a configured Ninja build folder and shows its progress in steps of a
 # tenth, with everything the build prints besides (warnings, failures), but
 # not a status line per step. Exits with the build's status.
-#   sh tools/build-quietly.sh <build folder>
+#   sh tools/build-quietly.sh <build folder> [jobs]
+# The build runs as many jobs as the machine has cores unless told.
 set -eu
 status=$(mktemp)
 trap 'rm -f "$status"' EXIT
@@ -10,7 +11,7 @@ trap 'rm -f "$status"' EXIT
 export NINJA_STATUS="[%f/%t] "
 {
     rc=0
-    cmake --build "$1" -j"$(nproc)" 2>&1 || rc=$?
+    cmake --build "$1" -j"${2:-$(nproc)}" 2>&1 || rc=$?
     echo "$rc" >"$status"
 } | awk -v folder="$1" 'BEGIN { shown = -1; last = 0 }
     /^\[[0-9]+\/[0-9]+\] / {

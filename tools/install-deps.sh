@@ -3,7 +3,7 @@
 # where they are missing. Uses sudo when not run as root.
 set -eu
 PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev qt6-translations-l10n
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev zlib1g-dev libgl-dev qt6-translations-l10n
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 fonts-wqy-microhei xvfb xauth"
 # One question to dpkg for all of them: a start of an unchanged build waits

@@ -97,8 +97,6 @@ qreal densityOf(const QPainter &painter)
 
 }  // namespace
 
-QColor setColour(int set) { return lookOf(set).base; }
-
 QString setName(int set) { return QString::fromUtf8(lookOf(set).name); }
 
 namespace {

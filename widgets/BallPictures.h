@@ -40,8 +40,6 @@ inline constexpr QSize kMarkSize{23, 15};
 
 enum class Mark { Drag, Bank };
 
-// The base colour of a set; an unknown set is drawn red.
-QColor setColour(int set);
 // The caption of a set on the colour page: "红色", "蓝色", "绿色", "灰色", "紫色".
 QString setName(int set);
 

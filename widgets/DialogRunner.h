@@ -25,10 +25,10 @@ void centre(QWidget &window);
 // nullptr-like empty hook restores exec().
 void setHook(Hook hook);
 
-// The session ends: the open menus and modal windows (boxes, file and input
-// dialogs, the small windows) are closed as if cancelled, and from now on
-// no window waits for an answer. False again starts a new session (a new
-// main window).
+// The session ends: the open menus and modal windows (file and input
+// dialogs, the small windows) are closed as if cancelled, a message box as
+// left without an answer, and from now on no window waits for an answer.
+// False again starts a new session (a new main window).
 void setSessionEnding(bool ending);
 bool sessionEnding();
 }  // namespace DialogRunner

@@ -42,34 +42,3 @@ void JinDuState::setValueJindu(qint32 v)
     barSetValue(c);
     surface.labelJindu = QString::number(c);
 }
-
-QVariantMap JinDuState::writeProperties() const
-{
-    QVariantMap bag;
-    if (Enabled)
-        bag.insert(QStringLiteral("Enabled"), Enabled);
-    if (minJindu != 0)
-        bag.insert(QStringLiteral("minJindu"), minJindu);
-    if (maxJindu != 0)
-        bag.insert(QStringLiteral("maxJindu"), maxJindu);
-    if (!tipTxt.isEmpty())
-        bag.insert(QStringLiteral("tipTxt"), tipTxt);
-    if (ValueJindu != 0)
-        bag.insert(QStringLiteral("ValueJindu"), ValueJindu);
-    if (StopEnabled)
-        bag.insert(QStringLiteral("StopEnabled"), StopEnabled);
-    if (Tingzhi)
-        bag.insert(QStringLiteral("Tingzhi"), Tingzhi);
-    return bag;
-}
-
-void JinDuState::readProperties(const QVariantMap &bag)
-{
-    Enabled = bag.value(QStringLiteral("Enabled"), false).toBool();
-    minJindu = bag.value(QStringLiteral("minJindu"), 0).toInt();
-    maxJindu = bag.value(QStringLiteral("maxJindu"), 0).toInt();
-    tipTxt = bag.value(QStringLiteral("tipTxt"), QString()).toString();
-    ValueJindu = bag.value(QStringLiteral("ValueJindu"), 0).toInt();
-    StopEnabled = bag.value(QStringLiteral("StopEnabled"), false).toBool();
-    Tingzhi = bag.value(QStringLiteral("Tingzhi"), false).toBool();
-}

@@ -6,12 +6,10 @@
 // keep the clamped values all the same).
 
 #include <QString>
-#include <QVariantMap>
 
 class JinDuState {
 public:
     // Members (the control's public properties).
-    bool Enabled = false;
     qint32 minJindu = 0;
     qint32 maxJindu = 0;
     QString tipTxt;
@@ -31,11 +29,6 @@ public:
     void setMinJindu(qint32 v);
     void setMaxJindu(qint32 v);
     void setValueJindu(qint32 v);
-
-    // The property bag: the seven properties in their order; one equal to its
-    // default is not written. Reading fills the members only.
-    QVariantMap writeProperties() const;
-    void readProperties(const QVariantMap &bag);
 
 private:
     // The bar takes a range only while Min stays below Max, and a value only

@@ -62,12 +62,6 @@ void MyJinDuCTL::applySurface()
     m_labelJinduAll->setText(m_s.surface.labelJinduAll);
 }
 
-void MyJinDuCTL::setEnabledProperty(bool v)
-{
-    m_s.Enabled = v;
-    emit PropertyChanged(QStringLiteral("Enabled"));
-}
-
 void MyJinDuCTL::setMinJindu(qint32 v)
 {
     m_s.setMinJindu(v);
@@ -112,19 +106,6 @@ void MyJinDuCTL::setTingzhi(bool b)
 }
 
 void MyJinDuCTL::setStopFlag(bool &flag) { m_stopFlag = &flag; }
-
-QVariantMap MyJinDuCTL::WriteProperties() const
-{
-    JinDuState s = m_s;
-    s.Tingzhi = *m_stopFlag;
-    return s.writeProperties();
-}
-
-void MyJinDuCTL::ReadProperties(const QVariantMap &bag)
-{
-    m_s.readProperties(bag);
-    *m_stopFlag = m_s.Tingzhi;
-}
 
 void MyJinDuCTL::cmm_stop_Click()
 {

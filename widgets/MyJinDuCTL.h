@@ -26,10 +26,6 @@ public:
 
     explicit MyJinDuCTL(QWidget *parent = nullptr);
 
-    // "Enabled" is a stored property only: it switches nothing on or off, so it
-    // is kept apart from the widget's own enabled state.
-    bool enabledProperty() const { return m_s.Enabled; }
-    void setEnabledProperty(bool v);
     qint32 minJindu() const { return m_s.minJindu; }
     void setMinJindu(qint32 v);
     qint32 maxJindu() const { return m_s.maxJindu; }
@@ -45,9 +41,6 @@ public:
     void setTingzhi(bool b);
     // The flag the stop button sets and Tingzhi shows; it must outlive the control.
     void setStopFlag(bool &flag);
-
-    QVariantMap WriteProperties() const;
-    void ReadProperties(const QVariantMap &bag);
 
     // The stop button's click: a stop request, then the button goes grey.
     void cmm_stop_Click();

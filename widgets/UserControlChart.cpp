@@ -20,7 +20,7 @@ void setColors(QLabel *l, const QColor &back, const QColor &fore)
 }
 }  // namespace
 
-UserControlChart::UserControlChart(QWidget *parent) : QWidget(parent), m_font(font())
+UserControlChart::UserControlChart(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     setBackColor(defaultBackColor());
@@ -43,32 +43,12 @@ UserControlChart::UserControlChart(QWidget *parent) : QWidget(parent), m_font(fo
 
 QColor UserControlChart::defaultBackColor() const { return palette().color(QPalette::Button); }
 
-QColor UserControlChart::BackColor() const { return palette().color(QPalette::Window); }
-
 void UserControlChart::setBackColor(const QColor &c)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
     setPalette(p);
     emit PropertyChanged(QStringLiteral("BackColor"));
-}
-
-void UserControlChart::setForeColor(const QColor &c)
-{
-    m_foreColor = c;
-    emit PropertyChanged(QStringLiteral("ForeColor"));
-}
-
-void UserControlChart::setEnabledProperty(bool v)
-{
-    m_enabled = v;
-    emit PropertyChanged(QStringLiteral("Enabled"));
-}
-
-void UserControlChart::setFont_(const QFont &f)
-{
-    m_font = f;
-    emit PropertyChanged(QStringLiteral("Font"));
 }
 
 void UserControlChart::setMax(qint32 v)
@@ -124,39 +104,4 @@ void UserControlChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Draw();
-}
-
-QVariantMap UserControlChart::WriteProperties() const
-{
-    QVariantMap bag;
-    if (BackColor() != defaultBackColor())
-        bag.insert(QStringLiteral("BackColor"), BackColor());
-    if (m_foreColor != QColor(0, 0, 0))
-        bag.insert(QStringLiteral("ForeColor"), m_foreColor);
-    if (m_enabled)
-        bag.insert(QStringLiteral("Enabled"), m_enabled);
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QFont();
-    if (m_font != ambient)
-        bag.insert(QStringLiteral("Font"), m_font);
-    if (m_max != 10)
-        bag.insert(QStringLiteral("Max"), m_max);
-    if (m_value != 5)
-        bag.insert(QStringLiteral("Value"), m_value);
-    if (m_caption != QStringLiteral("红球01"))
-        bag.insert(QStringLiteral("Bcaption"), m_caption);
-    return bag;
-}
-
-void UserControlChart::ReadProperties(const QVariantMap &bag)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, bag.value(QStringLiteral("BackColor"), defaultBackColor()).value<QColor>());
-    setPalette(p);
-    m_foreColor = bag.value(QStringLiteral("ForeColor"), QColor(0, 0, 0)).value<QColor>();
-    m_enabled = bag.value(QStringLiteral("Enabled"), false).toBool();
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QFont();
-    m_font = bag.value(QStringLiteral("Font"), ambient).value<QFont>();
-    m_max = bag.value(QStringLiteral("Max"), 10).toInt();
-    m_value = bag.value(QStringLiteral("Value"), 5).toInt();
-    m_caption = bag.value(QStringLiteral("Bcaption"), QStringLiteral("红球01")).toString();
 }

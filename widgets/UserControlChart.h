@@ -5,8 +5,6 @@
 // reaches half the maximum. Callers set Max, Value and Bcaption, then Draw.
 
 #include <QColor>
-#include <QFont>
-#include <QVariantMap>
 #include <QWidget>
 
 class QLabel;
@@ -16,15 +14,7 @@ class UserControlChart : public QWidget {
 public:
     explicit UserControlChart(QWidget *parent = nullptr);
 
-    QColor BackColor() const;
     void setBackColor(const QColor &c);
-    QColor ForeColor() const { return m_foreColor; }
-    void setForeColor(const QColor &c);
-    // Stored only; the bar is never switched off by it.
-    bool enabledProperty() const { return m_enabled; }
-    void setEnabledProperty(bool v);
-    QFont Font() const { return m_font; }
-    void setFont_(const QFont &f);
     qint32 Max() const { return m_max; }
     void setMax(qint32 v);
     qint32 Value() const { return m_value; }
@@ -36,9 +26,6 @@ public:
 
     // Lays the three labels out from Max, Value and Bcaption.
     void Draw();
-
-    QVariantMap WriteProperties() const;
-    void ReadProperties(const QVariantMap &bag);
 
     QLabel *bar() const { return m_bar; }
     QLabel *line() const { return m_line; }
@@ -53,9 +40,6 @@ protected:
 private:
     QColor defaultBackColor() const;
 
-    QColor m_foreColor = QColor(0, 0, 0);
-    bool m_enabled = false;
-    QFont m_font;
     qint32 m_max = 10;
     qint32 m_value = 5;
     QString m_caption = QStringLiteral("红球01");

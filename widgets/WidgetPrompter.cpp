@@ -1,5 +1,6 @@
 #include "widgets/WidgetPrompter.h"
 
+#include "store/ResultsSites.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/StopButtons.h"
 
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -32,16 +34,34 @@ namespace {
 // The frame beside a window's title: its icon and its buttons (96 dpi pixels).
 constexpr int kTitleBarRoom = 150;
 
-// What a box answers when it is closed without a button, and what it
-// answers once the session ends: nothing that was asked is done.
-PromptAnswer cancellingAnswer(PromptButtons buttons)
-{
-    switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    default: return PromptAnswer::Cancel;
+// QMessageBox takes Escape and its close box for a click on one of its
+// buttons (否 of a Yes/No box). Here both close the box with no button
+// clicked: it was left without an answer.
+class LeftWithoutButton : public QObject {
+public:
+    explicit LeftWithoutButton(QMessageBox &box) : m_box(box) { box.installEventFilter(this); }
+    bool left() const { return m_left; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_box)
+            return false;
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
+        // A button's click closes the box too, its button noted first.
+        const bool closeBox = event->type() == QEvent::Close && !m_box.clickedButton();
+        if (!escape && !closeBox)
+            return false;
+        m_left = true;
+        m_box.reject();
+        return true;
     }
-}
+
+private:
+    QMessageBox &m_box;
+    bool m_left = false;
+};
 
 // Once the session ends nobody reads a box: what it would have said goes to
 // the error output, one line.
@@ -91,7 +111,7 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
 {
     if (DialogRunner::sessionEnding()) {
         noteUnshown(text);
-        return cancellingAnswer(buttons);
+        return PromptAnswer::Unanswered;
     }
     // A stop pressed just before the box opens is not lost to it.
     StopButtons::deliverPendingPresses();
@@ -122,15 +142,16 @@ PromptAnswer WidgetPrompter::message(const QString &text, PromptIcon icon, Promp
         break;
     }
     box.setDefaultButton(qobject_cast<QPushButton *>(map.first().first));
+    const LeftWithoutButton leaving(box);
     box.exec();
     // Closed by the session's end, whatever was clicked last.
-    if (DialogRunner::sessionEnding())
-        return cancellingAnswer(buttons);
+    if (DialogRunner::sessionEnding() || leaving.left())
+        return PromptAnswer::Unanswered;
     for (const auto &[button, answer] : map)
         if (box.clickedButton() == button)
             return answer;
-    // Closed with the window's close box: the cancelling answer.
-    return cancellingAnswer(buttons);
+    // Closed some other way, by no button.
+    return PromptAnswer::Unanswered;
 }
 
 void WidgetPrompter::notice(const QString &text, PromptIcon icon)
@@ -228,16 +249,24 @@ int g_openersAlive = 0;
 
 int WidgetPrompter::openersAlive() { return g_openersAlive; }
 
-QString WidgetPrompter::cannotOpenText(const QString &url)
+QString WidgetPrompter::cannotOpenText(const QString &url, int openerExit)
 {
-    return QStringLiteral("无法打开网页：系统中没有可以打开网址的程序。\r\n\r\n") + url;
+    QString why;
+    if (openerExit == kNoProgram)
+        why = QStringLiteral("系统中没有可以打开网址的程序");
+    else if (openerExit > 0)
+        why = QStringLiteral("打开网址的程序运行失败（退出码 %1）").arg(openerExit);
+    else
+        why = QStringLiteral("打开网址的程序运行失败");
+    // Only the start of a long address: the box stays on the screen.
+    return QStringLiteral("无法打开网页：") + why + QStringLiteral("。\r\n\r\n") + ResultsSites::shownAddress(url);
 }
 
 // The desktop's opener, xdg-open, says only by its exit status, and often
-// after a while, whether a program took the address (3: none was found);
-// QDesktopServices only knows that it started. The program goes on meanwhile
-// and says so when the opener failed, in a box that waits for no answer: it
-// may come in the middle of anything.
+// after a while, whether a program took the address (3: none was found; 4:
+// the program failed); QDesktopServices only knows that it started. The
+// program goes on meanwhile and says which when the opener failed, in a box
+// that waits for no answer: it may come in the middle of anything.
 bool WidgetPrompter::openUrl(const QString &url)
 {
     const QUrl address(url);
@@ -262,7 +291,8 @@ bool WidgetPrompter::openUrl(const QString &url)
     QObject::connect(process, &QProcess::finished, process, [process, url](int code, QProcess::ExitStatus status) {
         process->deleteLater();
         if (status != QProcess::NormalExit || code != 0)
-            Seams::prompter().notice(cannotOpenText(url), PromptIcon::Exclamation);
+            Seams::prompter().notice(cannotOpenText(url, status == QProcess::NormalExit ? code : -1),
+                                     PromptIcon::Exclamation);
     });
     return true;
 }

@@ -2,10 +2,11 @@
 // The prompter of the running program: real message boxes, input boxes and
 // file dialogs, with Chinese button captions. The file dialogs are Qt's own
 // (with Qt's Chinese translations loaded they read Chinese on any desktop),
-// and no box is so narrow that its title is cut. Once the session ends
-// (DialogRunner::setSessionEnding) nothing waits for an answer: the open box
-// or dialog gives its cancelling answer, and what a box would say later goes
-// to the error output instead.
+// and no box is so narrow that its title is cut. A box left without a button
+// (Escape, its close box) answers PromptAnswer::Unanswered. Once the session
+// ends (DialogRunner::setSessionEnding) nothing waits for an answer: the open
+// box answers Unanswered, an input box or a file dialog is cancelled, and what
+// a box would say later goes to the error output instead.
 
 #include "store/Seams.h"
 
@@ -27,10 +28,15 @@ public:
     QString fileDialog(const FileDialogRequest &request) override;
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) override;
     // True when the opener started; when it then finds no program for the
-    // address, the program's prompter says so (cannotOpenText).
+    // address, or the program fails, the program's prompter says which
+    // (cannotOpenText).
     bool openUrl(const QString &url) override;
-    // The short message for an address the desktop could not open.
-    static QString cannotOpenText(const QString &url);
+    // The opener's exit status for "no program opens such an address".
+    static constexpr int kNoProgram = 3;
+    // The short message for an address the desktop could not open, by the
+    // opener's exit status (kNoProgram, another status of a program that
+    // failed, -1 for an opener that crashed), with the start of the address.
+    static QString cannotOpenText(const QString &url, int openerExit = kNoProgram);
     // The openers started and not yet gone (running, or ended and not yet
     // heard); for tests.
     static int openersAlive();

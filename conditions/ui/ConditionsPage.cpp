@@ -180,8 +180,6 @@ void ConditionsPage::saveUserTiaoJian(const QString &user)
 
 void ConditionsPage::loadZDYgroup(int group) { m_groups->loadZDYgroup(group); }
 
-void ConditionsPage::refreshList_ZDY() { m_groups->refreshList_ZDY(); }
-
 void ConditionsPage::showTiaoJianList()
 {
     try {

@@ -73,7 +73,6 @@ public:
     // The custom-group page: loads group 1..20 into the page (members,
     // allowed counts, in-use box) and refills the list of all twenty groups.
     void loadZDYgroup(int group);
-    void refreshList_ZDY();
     // The condition summary of the tab "查看全部".
     void showTiaoJianList();
 

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -36,6 +37,7 @@
 #include <QValidator>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 
@@ -45,10 +47,19 @@ public:
     explicit JinduProgress(HistoryPage &page) : m_page(page) {}
     // The frame's stop button, like every other, sets the one stop request.
     bool stopRequested() const override { return m_page.m_state.UserStop; }
+    // Off at once, painted at once: the step that follows (a commit) lets no
+    // event through, and a button that looked live through it would lie.
+    void setStopEnabled(bool enabled) override
+    {
+        m_page.m_jinduStop->setEnabled(enabled);
+        if (m_page.FrameJindu()->isVisible())
+            m_page.FrameJindu()->repaint();
+    }
 
 protected:
     void open() override
     {
+        m_page.m_jinduStop->setEnabled(true);
         m_page.FrameJindu()->show();
         Controls::raiseIfCovered(*m_page.FrameJindu());
     }
@@ -266,6 +277,8 @@ void HistoryPage::buildControls()
     // cannot take the click.
     connect(m_jinduStop, &QPushButton::pressed, this, [this] { m_state.UserStop = true; });
     StopButtons::mark(m_jinduStop);
+    m_jinduRow = frame5;
+    fitCounterFrame();
     m_jinduFrame->hide();
     m_jinduFrame->installEventFilter(this);
 
@@ -365,6 +378,27 @@ void HistoryPage::centreOverlays()
                       grid.top() + (grid.height() - overlay->height()) / 2);
 }
 
+void HistoryPage::fitCounterFrame()
+{
+    // The counter's figures run up to the largest an int holds: each label
+    // has the room of ten of the widest digit, and the frame holds them, its
+    // words and its stop button, so no figure is ever cut.
+    const QFontMetrics metrics(m_jinduLabels[0]->font());
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(d)));
+    const int figure = digit * int(QString::number(std::numeric_limits<int>::max()).size());
+    for (QLabel *label : std::as_const(m_jinduLabels))
+        label->setMinimumWidth(figure + label->contentsMargins().left() + label->contentsMargins().right());
+    const int need = m_jinduRow->layout()->minimumSize().width();
+    const int grow = need - m_jinduFrame->width();
+    m_jinduRow->setMinimumWidth(need);
+    m_jinduFrame->setMinimumWidth(need);
+    // Grown about its centre: it stays where it was placed.
+    if (grow > 0)
+        m_jinduFrame->move(m_jinduFrame->x() - grow / 2, m_jinduFrame->y());
+}
+
 void HistoryPage::keepBarClearOfCounter()
 {
     if (m_placingBar)
@@ -412,6 +446,9 @@ bool HistoryPage::eventFilter(QObject *watched, QEvent *event)
         // The layout placed the bar anew while it stood aside: that is its place now.
         if (watched == m_progress && type == QEvent::Move && m_barHome && !m_placingBar)
             m_barHome = m_progress->pos();
+        // Another font takes another room for the counter's figures.
+        if (watched == m_jinduFrame && type == QEvent::FontChange)
+            fitCounterFrame();
         if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)
             keepBarClearOfCounter();
         return false;

@@ -81,6 +81,8 @@ public:
     void cmmUpdateHistory_Click(int index);
     // True while a download runs (the window's close box stops it).
     bool downloading() const;
+    // Ends a running download without a word: the window is being closed.
+    void stopDownloadQuietly();
     void cmm_scls_Click();
     void newBtnHistory_Click(int index);
     void TimerHuadong_Timer();
@@ -155,6 +157,8 @@ private:
     // of an import) stands just under it, so the frame and its stop button
     // stay in sight; it goes back to its place when either is hidden.
     void keepBarClearOfCounter();
+    // Sizes the counter frame for the largest figure its labels can show.
+    void fitCounterFrame();
     // The history changed: the omission page, the status bar and the entry
     // row's issue follow it.
     void followHistoryChange();
@@ -206,6 +210,7 @@ private:
     QCheckBox *m_checkTip = nullptr;
     QPushButton *m_chooserOk = nullptr;
     QFrame *m_jinduFrame = nullptr;
+    QWidget *m_jinduRow = nullptr;  // the frame's row: words, figures, stop
     QVector<QLabel *> m_jinduLabels;
     QPushButton *m_jinduStop = nullptr;
     QProgressBar *m_progress = nullptr;

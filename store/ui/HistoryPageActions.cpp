@@ -121,6 +121,8 @@ void HistoryPage::cmmUpdateHistory_Click(int index)
 
 bool HistoryPage::downloading() const { return m_downloader->downloading(); }
 
+void HistoryPage::stopDownloadQuietly() { m_downloader->stopQuietly(); }
+
 void HistoryPage::followHistoryChange()
 {
     offerComingIssue();
@@ -233,9 +235,15 @@ void HistoryPage::importHistoryFile()
     const auto checked = m_textFiles->checkHistoryText(path, true);
     if (!checked || m_services.isSessionEnding())
         return;
-    const bool clearFirst =
-        getHistoryCount() > 0 && Seams::prompter().message(QStringLiteral("原有的历史数据是否要清空？"),
-                                                           PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+    bool clearFirst = false;
+    if (getHistoryCount() > 0) {
+        const PromptAnswer clear = Seams::prompter().message(QStringLiteral("原有的历史数据是否要清空？"),
+                                                             PromptIcon::Question, PromptButtons::YesNo);
+        // Either button imports: a question left without an answer imports nothing.
+        if (clear != PromptAnswer::Yes && clear != PromptAnswer::No)
+            return;
+        clearFirst = clear == PromptAnswer::Yes;
+    }
     if (m_services.isSessionEnding())
         return;
     m_textFiles->importHistoryText(*checked, true, clearFirst);

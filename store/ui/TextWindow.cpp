@@ -173,11 +173,6 @@ TextWindow *TextWindow::showWindow(TextWindow *w)
     return w;
 }
 
-TextWindow *TextWindow::showTextInNotepad(const QString &text, QWidget *parent)
-{
-    return showWindow(new TextWindow(text, parent));
-}
-
 TextWindow *TextWindow::showFileInNotepad(const QString &path, QWidget *parent)
 {
     return showWindow(ofFile(path, parent));

@@ -36,9 +36,8 @@ public:
     static TextWindow *ofFile(const QString &path, QWidget *parent = nullptr);
     ~TextWindow() override;
 
-    // Opens a new window with text, or with the text of the file at path; it
-    // deletes itself when closed.
-    static TextWindow *showTextInNotepad(const QString &text, QWidget *parent = nullptr);
+    // Opens a new window with the text of the file at path; it deletes
+    // itself when closed.
     static TextWindow *showFileInNotepad(const QString &path, QWidget *parent = nullptr);
 
     QString text() const;

@@ -72,7 +72,7 @@ public:
         ++importWindows;
         return importOptions;
     }
-    void showExportedFile(const QString &path) override { shownTexts << TextHelpers::readFileText(path); }
+    void showExportedFile(const QString &path) override { shownTexts << Gbk::decode(readFileBytes(path)); }
     void setButtonsEnabled(bool enabled) override
     {
         buttonsEnabled = enabled;

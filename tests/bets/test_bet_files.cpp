@@ -5,6 +5,7 @@
 #include "store/Errors.h"
 #include "store/Gbk.h"
 #include "store/DrawTextFormat.h"
+#include "store/HistoryTextFiles.h"
 #include "store/Progress.h"
 #include "Recorders.h"
 
@@ -13,6 +14,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include <sys/stat.h>
@@ -97,6 +99,57 @@ TEST_F(BetFilesTest, AnExportOverAFileOpenToOthersLeavesItPrivate)
     o.issue = kIssue;
     EXPECT_FALSE(exportBytes(o).isEmpty());
     EXPECT_EQ(fileMode(path(QStringLiteral("daocuTemp.txt"))), 0600);
+}
+
+// daocuTemp.txt as a link to a file elsewhere: both exports, the bets' and
+// the draws', put a file of their own in the link's place and leave the
+// file elsewhere, its bytes and its rights, as it was.
+TEST_F(BetFilesTest, AnExportReplacesALinkAndNeverWritesThroughIt)
+{
+    addBet(kIssue, 1, {1, 2, 3, 4, 5});
+    TestEnv::insertDraw(11031509, 1, 2, 3, 4, 6);
+    const QString scratch = path(QStringLiteral("daocuTemp.txt"));
+    const QString elsewhere = m_env.root() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    const QString target = elsewhere + QStringLiteral("/notes.txt");
+    const struct {
+        const char *what;
+        std::function<void()> exportIt;
+        QByteArray bytes;
+    } exports[] = {
+        {"the bet export",
+         [&] {
+             BetExportOptions o;
+             o.issue = kIssue;
+             o.fields = {false, false, true, false};
+             o.separator = QStringLiteral(" ");
+             EXPECT_EQ(BetTextFiles::exportRiZhi(o, scratch, noProgress()), 1);
+         },
+         "01 02 03 04 05\r\n"},
+        {"the draw export",
+         [&] {
+             RecordingServices services;
+             RecordingView view;
+             RecordingProgress progress;
+             HistoryTextFiles files(m_env.paths(), services, view, progress);
+             EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 1);
+         },
+         "11031509 01 02 03 04 06\r\n"},
+    };
+    for (const auto &e : exports) {
+        SCOPED_TRACE(e.what);
+        writeFileBytes(target, "the user's own notes\n");
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                      QFile::ReadOther));
+        QFile::remove(scratch);
+        ASSERT_TRUE(QFile::link(target, scratch));
+        e.exportIt();
+        EXPECT_EQ(readFileBytes(target), QByteArray("the user's own notes\n"));
+        EXPECT_EQ(fileMode(target), 0644);
+        EXPECT_FALSE(QFileInfo(scratch).isSymLink());
+        EXPECT_EQ(readFileBytes(scratch), e.bytes);
+        EXPECT_EQ(fileMode(scratch), 0600);
+    }
 }
 
 TEST_F(BetFilesTest, ImportReadsEveryLineEndAndEncoding)

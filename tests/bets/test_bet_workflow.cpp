@@ -3,6 +3,8 @@
 // expansion, the tolerance, keeping the best, the export and the import.
 #include "BetWorkflowFixture.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 TEST_F(BetWorkflowTest, ReadingAnAnswer)
@@ -249,13 +251,14 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
     EXPECT_EQ(m_ask.records()[0].kind, PromptRecord::FileDialog);
     EXPECT_EQ(m_ask.records()[0].dialog.mode, FileDialogMode::Open);
 
-    // The option window cancelled: 0 imported, said and logged.
+    // The option window cancelled: nothing imported, and no word of a
+    // completed import, neither in a box nor in the log.
     m_ask.clear();
     m_ask.answerFile(file);
     click(4);
-    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("数据导入完成，共导入：０ 注！")});
-    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n数据导入完成，共导入：０ 注！"));
-    EXPECT_EQ(m_ask.records().last().icon, PromptIcon::Information);
+    EXPECT_EQ(m_view.importWindows, 1);
+    EXPECT_EQ(m_ask.messages(), QStringList());
+    EXPECT_EQ(logAfterStart(), QString());
 
     // Into an empty table: no question.
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
@@ -290,6 +293,33 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
               QStringLiteral("\r\n\r\n表格中号码全部删除已完成．\r\n\r\n数据导入完成，共导入：２ 注！"));
 }
 
+// The question about the old rows left without a button (Escape, its close
+// box, the session's end): 否 would delete them, so nothing is imported,
+// the list stays as it was and nothing more is said or logged.
+TEST_F(BetWorkflowTest, AnImportWhoseQuestionIsLeftUnansweredChangesNothing)
+{
+    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    addBet(kIssue, 1, {1, 2, 3, 4, 6});
+    addBet(kIssue, 2, {1, 2, 3, 4, 7});
+    const auto numbers = [] {
+        QList<std::array<int, 5>> out;
+        for (const StoredBet &b : bets())
+            out << b.numbers;
+        return out;
+    };
+    const QList<std::array<int, 5>> before = numbers();
+    m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
+    m_ask.answerFile(file);
+    m_ask.answerMessage(PromptAnswer::Unanswered);
+    m_services.knownRows.clear();
+    click(4);
+    EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("表格中原有的数据要保留吗？")});
+    EXPECT_EQ(numbers(), before);
+    EXPECT_EQ(logAfterStart(), QString());
+    EXPECT_EQ(m_services.knownRows, QList<int>()) << "no count of an import that did not happen";
+}
+
 // Only an import that stored rows hands the grid their number; any other
 // end of the import leaves the grid to count them, so no count of an earlier
 // import (or none) empties it.
@@ -322,7 +352,9 @@ TEST_F(BetWorkflowTest, OnlyAnImportThatStoredRowsTellsTheGridTheirNumber)
         m_services.knownRows.clear();
         m_services.refreshes = 0;
         click(4);
-        EXPECT_EQ(m_services.knownRows, c.handedIn);
+        // Element by element: Qt's own == hands memcmp a null pointer for a
+        // list that never held anything.
+        EXPECT_THAT(m_services.knownRows, ::testing::ElementsAreArray(c.handedIn));
         EXPECT_EQ(m_services.refreshes, c.refreshes);
         if (!c.handedIn.isEmpty()) {
             EXPECT_EQ(c.handedIn.last(), count());

@@ -11,6 +11,7 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "tests/shell/QtPrint.h"
 
 #include <gtest/gtest.h>
 

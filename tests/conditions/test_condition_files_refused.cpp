@@ -1,5 +1,6 @@
-// A condition file that is damaged or foreign is refused as a whole: nothing
-// of the working set changes, and the file itself is only read.
+// A condition file that is damaged or foreign is refused as a whole, with
+// the reason under the format error: nothing of the working set changes, and
+// the file itself is only read.
 
 #include "ConditionFilesFixture.h"
 #include "conditions/ConditionSetCopy.h"
@@ -34,6 +35,7 @@ void writeBytes(const QString &path, const QByteArray &data)
 struct Damage {
     const char *what;
     std::function<void(const QString &)> apply;
+    const char16_t *why;  // the reason said under the format error
 };
 
 void PrintTo(const Damage &d, std::ostream *os) { *os << d.what; }
@@ -44,37 +46,59 @@ std::function<void(const QString &)> sql(QStringList statements)
 }
 
 const Damage kDamages[] = {
-    {"one 过滤条件 row missing (a file cut short)", sql({QStringLiteral("DELETE FROM 过滤条件 WHERE ID=5060")})},
-    {"a 过滤条件 row too many", sql({QStringLiteral("INSERT INTO 过滤条件 (ID, VALUE) VALUES (4045, 1)")})},
+    {"one 过滤条件 row missing (a file cut short)", sql({QStringLiteral("DELETE FROM 过滤条件 WHERE ID=5060")}),
+     u"数据表“过滤条件”的记录与当前过滤条件不一致！"},
+    {"a 过滤条件 row too many", sql({QStringLiteral("INSERT INTO 过滤条件 (ID, VALUE) VALUES (4045, 1)")}),
+     u"数据表“过滤条件”的记录与当前过滤条件不一致！"},
     {"a 过滤条件使用情况 row of another key",
-     sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 条件=49 WHERE 条件=47")})},
-    {"no 号码特性 table", sql({QStringLiteral("DROP TABLE 号码特性")})},
-    {"a 号码特性 column too many", sql({QStringLiteral("ALTER TABLE 号码特性 ADD COLUMN 额外 INTEGER")})},
-    {"a 号码特性 row missing", sql({QStringLiteral("DELETE FROM 号码特性 WHERE 号码=11")})},
-    {"a text in VALUE", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE='abc' WHERE ID=1020")})},
-    {"an empty 使用情况", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=NULL WHERE 条件=5")})},
-    {"two 历史数据过滤 rows", sql({QStringLiteral("INSERT INTO 历史数据过滤 VALUES (1, 2, 3, 4)")})},
-    {"no 历史数据过滤 row", sql({QStringLiteral("DELETE FROM 历史数据过滤")})},
+     sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 条件=49 WHERE 条件=47")}),
+     u"数据表“过滤条件使用情况”的记录与当前过滤条件不一致！"},
+    {"no 号码特性 table", sql({QStringLiteral("DROP TABLE 号码特性")}),
+     u"缺少数据表“号码特性”！"},
+    {"a 号码特性 column too many", sql({QStringLiteral("ALTER TABLE 号码特性 ADD COLUMN 额外 INTEGER")}),
+     u"数据表“号码特性”中有无效的数据！"},
+    {"a 号码特性 row missing", sql({QStringLiteral("DELETE FROM 号码特性 WHERE 号码=11")}),
+     u"数据表“号码特性”的记录与当前过滤条件不一致！"},
+    {"a text in VALUE", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE='abc' WHERE ID=1020")}),
+     u"数据表“过滤条件”中有无效的数据！"},
+    {"an empty 使用情况", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=NULL WHERE 条件=5")}),
+     u"数据表“过滤条件使用情况”中有无效的数据！"},
+    {"two 历史数据过滤 rows", sql({QStringLiteral("INSERT INTO 历史数据过滤 VALUES (1, 2, 3, 4)")}),
+     u"数据表“历史数据过滤”应当只有一条记录！"},
+    {"no 历史数据过滤 row", sql({QStringLiteral("DELETE FROM 历史数据过滤")}),
+     u"数据表“历史数据过滤”应当只有一条记录！"},
     {"过滤条件 is a view",
      sql({QStringLiteral("CREATE TABLE t AS SELECT * FROM 过滤条件"), QStringLiteral("DROP TABLE 过滤条件"),
-          QStringLiteral("CREATE VIEW 过滤条件 AS SELECT * FROM t")})},
+          QStringLiteral("CREATE VIEW 过滤条件 AS SELECT * FROM t")}),
+     u"文件中有多余的数据对象“t”！"},
     {"repeated keys in a table without key",
      sql({QStringLiteral("CREATE TABLE t AS SELECT * FROM 过滤条件使用情况"), QStringLiteral("DROP TABLE 过滤条件使用情况"),
           QStringLiteral("CREATE TABLE 过滤条件使用情况 (条件 INTEGER, 使用情况 INTEGER)"),
           QStringLiteral("INSERT INTO 过滤条件使用情况 SELECT * FROM t WHERE 条件<>75"),
-          QStringLiteral("INSERT INTO 过滤条件使用情况 VALUES (74, 1)")})},
-    {"a VALUE beyond 32 bits", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE=2147483648 WHERE ID=1020")})},
-    {"a 使用情况 below 32 bits", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=-2147483649 WHERE 条件=5")})},
-    {"a 号码特性 value beyond 32 bits", sql({QStringLiteral("UPDATE 号码特性 SET 区间3=4294967296 WHERE 号码=2")})},
-    {"a 历史数据过滤 value beyond 32 bits", sql({QStringLiteral("UPDATE 历史数据过滤 SET 最大值=9000000000")})},
-    {"a fifth table", sql({QStringLiteral("CREATE TABLE 备注 (x INTEGER)")})},
-    {"a view", sql({QStringLiteral("CREATE VIEW 全部条件 AS SELECT * FROM 过滤条件")})},
+          QStringLiteral("INSERT INTO 过滤条件使用情况 VALUES (74, 1)")}),
+     u"文件中有多余的数据对象“t”！"},
+    {"a VALUE beyond 32 bits", sql({QStringLiteral("UPDATE 过滤条件 SET VALUE=2147483648 WHERE ID=1020")}),
+     u"数据表“过滤条件”中有无效的数据！"},
+    {"a 使用情况 below 32 bits", sql({QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=-2147483649 WHERE 条件=5")}),
+     u"数据表“过滤条件使用情况”中有无效的数据！"},
+    {"a 号码特性 value beyond 32 bits", sql({QStringLiteral("UPDATE 号码特性 SET 区间3=4294967296 WHERE 号码=2")}),
+     u"数据表“号码特性”中有无效的数据！"},
+    {"a 历史数据过滤 value beyond 32 bits", sql({QStringLiteral("UPDATE 历史数据过滤 SET 最大值=9000000000")}),
+     u"数据表“历史数据过滤”中有无效的数据！"},
+    {"a fifth table", sql({QStringLiteral("CREATE TABLE 备注 (x INTEGER)")}),
+     u"文件中有多余的数据对象“备注”！"},
+    {"a view", sql({QStringLiteral("CREATE VIEW 全部条件 AS SELECT * FROM 过滤条件")}),
+     u"文件中有多余的数据对象“全部条件”！"},
     {"a trigger on a condition table",
-     sql({QStringLiteral("CREATE TRIGGER 记录 AFTER UPDATE ON 过滤条件 BEGIN SELECT 1; END")})},
+     sql({QStringLiteral("CREATE TRIGGER 记录 AFTER UPDATE ON 过滤条件 BEGIN SELECT 1; END")}),
+     u"文件中有多余的数据对象“记录”！"},
     {"the file cut to half its length",
-     [](const QString &path) { cutFile(path, QFileInfo(path).size() / 2); }},
-    {"an empty file", [](const QString &path) { cutFile(path, 0); }},
-    {"no database at all", [](const QString &path) { writeBytes(path, QByteArray(8192, 'x')); }},
+     [](const QString &path) { cutFile(path, QFileInfo(path).size() / 2); },
+     u"数据文件已损坏！"},
+    {"an empty file", [](const QString &path) { cutFile(path, 0); },
+     u"缺少数据表“过滤条件”！"},
+    {"no database at all", [](const QString &path) { writeBytes(path, QByteArray(8192, 'x')); },
+     u"数据文件不是有效的数据库文件！"},
 };
 
 class RefusedConditionFile : public ConditionFilesTest, public ::testing::WithParamInterface<Damage> {};
@@ -96,7 +120,7 @@ TEST_P(RefusedConditionFile, ImportChangesNothing)
     prompter.clear();
     prompter.answerFile(file);
     EXPECT_FALSE(files.importTiaoJian());
-    EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+    EXPECT_EQ(prompter.messages(), QStringList{kFormatError + QStringLiteral("\r\n") + QString::fromUtf16(GetParam().why)});
     EXPECT_EQ(working(), before);
     EXPECT_EQ(bytes(file), damaged);
 }
@@ -172,7 +196,7 @@ TEST_F(ConditionSetCopyTest, AFailureWhileWritingRollsTheWholeSetBack)
     prompter.clear();
     prompter.answerFile(file);
     EXPECT_FALSE(files.importTiaoJian());
-    EXPECT_EQ(prompter.messages(), QStringList{kFormatError});
+    EXPECT_EQ(prompter.messages(), QStringList{kFormatError + QStringLiteral("\r\n过滤条件无法写入当前的数据库！")});
     EXPECT_EQ(working(), before);
 }
 

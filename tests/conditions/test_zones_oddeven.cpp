@@ -33,9 +33,11 @@ TEST_F(ZonesTest, ShippedDivisionWordForWord)
                                      " 区间4：　无号码"));
     for (int n = 1; n <= 11; ++n)
         EXPECT_EQ(v.colours[size_t(n)], n <= 5 ? kZone1 : kZone2) << n;
-    EXPECT_EQ(zones.showQuJianHuaFen(3), QStringLiteral(" 区间3：　无号码"));
-    EXPECT_EQ(zones.showQuJianHuaFen(0), QString());
-    EXPECT_EQ(zones.showQuJianHuaFen(5), QString());
+    std::array<int, 12> colours = v.colours;
+    EXPECT_EQ(zones.showQuJianHuaFen(3, colours), QStringLiteral(" 区间3：　无号码"));
+    EXPECT_EQ(zones.showQuJianHuaFen(0, colours), QString());
+    EXPECT_EQ(zones.showQuJianHuaFen(5, colours), QString());
+    EXPECT_EQ(colours, v.colours) << "an empty zone or none colours no number";
 }
 
 TEST_F(ZonesTest, LinesAndColoursOfDivisions)

@@ -112,15 +112,48 @@ protected:
         store.writeHistoryMatchInUse(0);
     }
 
-    // Presses the stop button at pump number n (from 0) of the next operation.
-    void stopAtPump(int n)
+    // The run of the issue as the bets page starts it, over the conditions
+    // the test put in use; the rows of the issue it leaves.
+    int runIssue(qint32 issue = kIssue)
     {
-        pump.pumps = 0;
-        pump.onPump = [this, n](int i) {
-            if (i == n)
+        run.runGuoLuShuoSui(issue);
+        return rowCount(issue);
+    }
+    // The log's entries, in order.
+    QStringList entries() const
+    {
+        QStringList out = log.text().split(OperationLog::kGap);
+        out.removeAll(QString());
+        return out;
+    }
+    // The entries of a run of the issue that ends without a stop: its own
+    // around those of the steps.
+    static QStringList runEntries(int before, const QStringList &steps, int left, qint32 issue = kIssue)
+    {
+        return QStringList{QStringLiteral("正读取数据[") + fw(issue) + QStringLiteral("期]．．．"),
+                           QStringLiteral("过滤缩水之前共：") + fw(before) + QStringLiteral("注．")} +
+               steps +
+               QStringList{QStringLiteral("[保五型]缩水后余：") + fw(left) + QStringLiteral(" 注"),
+                           QStringLiteral("全部过滤缩水完成,余：") + fw(left) + QStringLiteral(" 注")};
+    }
+
+    // Presses stop once the step whose start entry ends the log (any, when
+    // empty) has done `rows` rows, as its bar shows them. The bar's value at
+    // the press, -1 until then.
+    int pressedAt = -1;
+    void stopInStep(const QString &startEntry, int rows)
+    {
+        pressedAt = -1;
+        pump.onPump = [this, startEntry, rows](int) {
+            if (pressedAt < 0 && progress.shown && progress.value >= rows && log.text().endsWith(startEntry)) {
+                pressedAt = progress.value;
                 state.UserStop = true;
+            }
         };
     }
+    // The rows the stopped step had judged: the one it was on when the stop
+    // came ends the walk.
+    int judgedAtStop() const { return pressedAt + 1; }
 
     void use(int condition, int value = 1) { ASSERT_TRUE(store.writeUse(condition, value)) << condition; }
     // Allows exactly the given values of a condition's block.

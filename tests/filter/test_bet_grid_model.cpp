@@ -37,8 +37,8 @@ TEST_F(BetGrid, ShowsEveryIssueOrderedByIssueNumberThenId)
 }
 
 // The rows are sorted outside SQLite: whatever 期号 and 序号 hold, the grid's
-// order is SQLite's own ORDER BY 期号, 序号, ID, and an issue's rows as a step
-// reads them are in its ORDER BY 序号, ID.
+// order is SQLite's own ORDER BY 期号, 序号, ID, and an issue's rows as the
+// filter run reads them are in its ORDER BY 序号, ID.
 TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
 {
     struct Case {
@@ -69,10 +69,18 @@ TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
         for (int r = 0; r < model.rowCount(); ++r)
             ids << model.idAt(r);
         EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 ORDER BY 期号, 序号, ID"))) << c.what;
-        ids.clear();
-        for (const BetRow &r : CombinationTable::readIssue(Sql::mainDb(), 5, false))
-            ids << r.id;
-        EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 WHERE 期号=5 ORDER BY 序号, ID"))) << c.what;
+        // The run's reader, a row a slice and all at once.
+        for (const int slice : {1, 1 << 20}) {
+            std::vector<BetRow> rows;
+            CombinationTable::IssueReader reader(Sql::mainDb(), 5);
+            while (reader.readSome(rows, slice)) {
+            }
+            ids.clear();
+            for (const BetRow &r : rows)
+                ids << r.id;
+            EXPECT_EQ(ids, idsOf(QStringLiteral("SELECT ID FROM 日志表 WHERE 期号=5 ORDER BY 序号, ID")))
+                << c.what << " by " << slice;
+        }
     }
 }
 

@@ -198,14 +198,35 @@ TEST_F(Expansion, RowsOfTheIssueAreKeptOrReplacedAsTheUserAnswers)
     EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{9, 10, 11, 12, 13, 14}));
 }
 
+// The question left without a button: both buttons expand, and the
+// expansion drops the rows of every other issue, so nothing is expanded and
+// every row stays.
+TEST_F(Expansion, AQuestionLeftUnansweredExpandsNothing)
+{
+    setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
+    storeRows({{7, 8, 9, 10, 11}}, 25000001);
+    storeRows({{7, 8, 9, 10, 11}, {1, 2, 3, 4, 5}});
+    const QList<int> before = column(QStringLiteral("ID"));
+    prompter.answerMessage(PromptAnswer::Unanswered);
+    EXPECT_EQ(run.initChoseNumber(kIssue), 0);
+    EXPECT_EQ(prompter.messages().size(), 1) << "the question, and nothing after it";
+    EXPECT_EQ(column(QStringLiteral("ID")), before);
+    EXPECT_EQ(rowCount(25000001), 1);
+    EXPECT_EQ(services.userSwitch, (QList<bool>{false, true})) << "the user switch is back";
+    EXPECT_FALSE(services.lock.busy());
+}
+
 TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
 {
     pickAll();
     log.setText(QStringLiteral("旧的记录"));
-    stopAtPump(9);  // the pump before the tenth row
-    EXPECT_EQ(run.initChoseNumber(kIssue), 10);
-    EXPECT_EQ(rowCount(), 10);
-    EXPECT_EQ(combos().back(), (Combo{1, 2, 3, 5, 8}));
+    stopInStep(QString(), 9);
+    const int written = run.initChoseNumber(kIssue);
+    ASSERT_GE(pressedAt, 9);
+    // The row being made when the stop came is the last.
+    EXPECT_EQ(written, judgedAtStop());
+    EXPECT_EQ(rowCount(), written);
+    EXPECT_EQ(combos().back(), allCombos()[size_t(written - 1)]);
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_EQ(log.text(), QStringLiteral("旧的记录"));
     EXPECT_EQ(services.gridRefreshes, 0);

@@ -1,4 +1,5 @@
-// The steps after the tolerance: positions, the history match and the wheel.
+// The steps after the tolerance: positions, the history match and the wheel,
+// each in runs where its condition is the one in use.
 #include "FilterFixture.h"
 
 #include <set>
@@ -60,7 +61,7 @@ TEST_F(FinalSteps, PositionsRemoveRowsWithMoreWrongPositionsThanTheTolerance)
         ASSERT_TRUE(store.writeValue(3901, c.tolerance));
         state.GuoLuRongCuo = 3;  // the run's tolerance plays no part here
 
-        const int passed = run.GuoLu_DingWei(kIssue);
+        const int left = runIssue();
         const int tolerance = std::max(0, c.tolerance);
         std::vector<Combo> expected;
         for (const Combo &combo : allCombos()) {
@@ -71,15 +72,18 @@ TEST_F(FinalSteps, PositionsRemoveRowsWithMoreWrongPositionsThanTheTolerance)
                 expected.push_back(combo);
         }
         EXPECT_EQ(combos(), expected) << c.what;
+        EXPECT_EQ(left, int(expected.size())) << c.what;
+        // The run's tolerance entry, then the step's.
+        const QString kept = QStringLiteral("以上条件容错３后余：４６２ 注");
         if (c.lists.empty()) {
-            EXPECT_TRUE(log.text().isEmpty()) << c.what;
+            EXPECT_EQ(entries(), runEntries(462, {kept}, 462)) << c.what;
         } else if (!c.entry.isEmpty()) {
-            EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n") + c.entry) << c.what;
-            EXPECT_EQ(passed, 0);
+            EXPECT_EQ(entries(), runEntries(462, {kept, c.entry}, 462)) << c.what;
         } else {
-            EXPECT_EQ(passed, int(expected.size())) << c.what;
-            EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[号码定位,容错值=%1]过滤后余：").arg(tolerance) +
-                                      fw(qint64(expected.size())) + QStringLiteral(" 注"))
+            EXPECT_EQ(entries(), runEntries(462,
+                                            {kept, QStringLiteral("[号码定位,容错值=%1]过滤后余：").arg(tolerance) +
+                                                       fw(qint64(expected.size())) + QStringLiteral(" 注")},
+                                            int(expected.size())))
                 << c.what;
             EXPECT_EQ(column(QStringLiteral("序号")), oneTo(int(expected.size()))) << c.what;
             EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(int(expected.size()), 1)) << c.what;
@@ -91,15 +95,20 @@ TEST_F(FinalSteps, PositionsOneToFiveOnlyAndAStopKeepsTheStartEntry)
 {
     storeAll();
     use(35);  // position 6 has a list on the page but no step
-    EXPECT_EQ(run.GuoLu_DingWei(kIssue), 0);
-    EXPECT_EQ(rowCount(), 462);
+    EXPECT_EQ(runIssue(), 462);
+    EXPECT_EQ(entries(), runEntries(462, {}, 462));
 
     use(30);
     setMembers(QStringLiteral("第1位"), {7});
-    stopAtPump(4);
-    EXPECT_EQ(run.GuoLu_DingWei(kIssue), 0);
-    EXPECT_EQ(rowCount(), 462 - 5);
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[号码定位]过滤正在进行中．．．"));
+    log.setText(QString());
+    stopInStep(QStringLiteral("[号码定位]过滤正在进行中．．．"), 4);
+    // Every row walked first (01 ..) fails.
+    const int left = runIssue();
+    ASSERT_GE(pressedAt, 4);
+    EXPECT_EQ(left, 462 - judgedAtStop());
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n[号码定位]过滤正在进行中．．．\r\n\r\n用户中止,当前记录余：") +
+                                    fw(left) + QStringLiteral(" 注")))
+        << log.text().right(60).toStdString();
 }
 
 // --- History match ------------------------------------------------------------------
@@ -152,12 +161,16 @@ TEST_F(HistoryMatchStep, WindowsAndMatchValuesGiveThePerDrawResult)
                 state.GuoLuRongCuo = threshold;  // the run's tolerance plays no part here
                 log.setText(QString());
                 const std::vector<Combo> expected = survivors(issue, window, threshold);
-                EXPECT_EQ(run.GuoLu_LiShiShuJu(issue), int(expected.size()));
+                EXPECT_EQ(runIssue(issue), int(expected.size()));
                 EXPECT_EQ(combos(issue), expected) << issue << " W=" << window << " M=" << threshold;
                 EXPECT_EQ(column(QStringLiteral("序号"), issue), oneTo(int(expected.size())));
                 EXPECT_EQ(column(QStringLiteral("过滤标记"), issue), QList<int>(int(expected.size()), 1));
-                EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[历史数据过滤]过滤后余：") + fw(qint64(expected.size())) +
-                                          QStringLiteral(" 注"));
+                EXPECT_EQ(entries(), runEntries(462,
+                                                {QStringLiteral("以上条件容错") + fw(threshold) +
+                                                     QStringLiteral("后余：４６２ 注"),
+                                                 QStringLiteral("[历史数据过滤]过滤后余：") +
+                                                     fw(qint64(expected.size())) + QStringLiteral(" 注")},
+                                                int(expected.size()), issue));
                 draws.clear();
             }
 }
@@ -190,14 +203,12 @@ TEST_F(HistoryMatchStep, TheEdgesOfTheSettings)
         log.setText(QString());
         std::vector<Combo> expected = allCombos();
         std::erase_if(expected, c.removed);
-        run.GuoLu_LiShiShuJu(issue);
+        EXPECT_EQ(runIssue(issue), int(expected.size())) << c.what;
         EXPECT_EQ(combos(issue), expected) << c.what;
-        EXPECT_EQ(log.text().isEmpty(), !c.logged) << c.what;
-        if (c.logged) {
-            EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[历史数据过滤]过滤后余：") + fw(qint64(expected.size())) +
-                                      QStringLiteral(" 注"))
-                << c.what;
-        }
+        QStringList steps;
+        if (c.logged)
+            steps << QStringLiteral("[历史数据过滤]过滤后余：") + fw(qint64(expected.size())) + QStringLiteral(" 注");
+        EXPECT_EQ(entries(), runEntries(462, steps, int(expected.size()), issue)) << c.what;
         draws.resize(150);
     }
 }
@@ -207,9 +218,11 @@ TEST_F(HistoryMatchStep, WithoutAnEarlierDrawTheRowsStayAndTheCountIsLogged)
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}}, kFirst);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=3"));
     settings(1, 5, 4);
-    EXPECT_EQ(run.GuoLu_LiShiShuJu(kFirst), 2);
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[历史数据过滤]过滤后余：２ 注"));
-    EXPECT_EQ(column(QStringLiteral("过滤标记"), kFirst), (QList<int>{3, 3})) << "no row changes";
+    EXPECT_EQ(runIssue(kFirst), 2);
+    EXPECT_EQ(entries(), runEntries(2, {QStringLiteral("[历史数据过滤]过滤后余：２ 注")}, 2, kFirst));
+    // The step changes no row: what changed is the run's reset of the marks.
+    EXPECT_EQ(column(QStringLiteral("序号"), kFirst), (QList<int>{1, 2}));
+    EXPECT_EQ(column(QStringLiteral("过滤标记"), kFirst), (QList<int>{0, 0}));
 }
 
 TEST_F(HistoryMatchStep, AStopKeepsTheStartEntryAndTheRowsNotReached)
@@ -217,10 +230,11 @@ TEST_F(HistoryMatchStep, AStopKeepsTheStartEntryAndTheRowsNotReached)
     const qint32 issue = kFirst + 150;
     storeRows(allCombos(), issue);
     settings(1, 1, 1);
-    stopAtPump(29);
-    run.GuoLu_LiShiShuJu(issue);
+    stopInStep(QStringLiteral("[历史数据过滤]过滤正进行中．．．"), 29);
+    const int left = runIssue(issue);
+    ASSERT_GE(pressedAt, 29);
     std::vector<Combo> expected = allCombos();
-    for (size_t i = 0, walked = 0; i < expected.size() && walked < 30; ++walked)
+    for (size_t i = 0, walked = 0; i < expected.size() && walked < size_t(judgedAtStop()); ++walked)
         if (common(expected[i], draws.back()) >= 1)
             expected.erase(expected.begin() + long(i));
         else
@@ -228,7 +242,10 @@ TEST_F(HistoryMatchStep, AStopKeepsTheStartEntryAndTheRowsNotReached)
     std::vector<Combo> kept = combos(issue);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, expected);
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[历史数据过滤]过滤正进行中．．．"));
+    EXPECT_EQ(left, int(expected.size()));
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n[历史数据过滤]过滤正进行中．．．\r\n\r\n用户中止,当前记录余：") +
+                                    fw(left) + QStringLiteral(" 注")))
+        << log.text().right(60).toStdString();
 }
 
 // --- Wheel ---------------------------------------------------------------------------
@@ -258,7 +275,9 @@ std::vector<Combo> plainWheel(const std::vector<Combo> &ordered, int k)
 
 TEST_F(FinalSteps, TheWheelKeepsWhatTheGreedyOrderPicks)
 {
-    // All 462, and a small imported list with a repeated row and scores.
+    // All 462, and a small imported list with a repeated row and scores from
+    // an earlier keep-best: the run sets every score to 0 first, so the wheel
+    // takes the rows in their order.
     const std::vector<Combo> small = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}, {1, 2, 3, 7, 8}, {2, 3, 4, 5, 9},
                                       {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 6, 7, 8, 11}, {3, 5, 7, 9, 11}};
     const std::vector<int> scores = {0, 2, 0, 1, 0, 3, 0, 1};
@@ -266,28 +285,27 @@ TEST_F(FinalSteps, TheWheelKeepsWhatTheGreedyOrderPicks)
         for (int k : {3, 4, 5}) {
             TestEnv::clearHistory();
             storeRows(imported ? small : allCombos());
-            std::vector<Combo> ordered = imported ? small : allCombos();
+            const std::vector<Combo> ordered = imported ? small : allCombos();
             if (imported) {
                 for (size_t i = 0; i < scores.size(); ++i)
                     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"),
                               {scores[i], qint64(i + 1)});
-                std::vector<size_t> index(small.size());
-                std::iota(index.begin(), index.end(), 0);
-                std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) { return scores[a] < scores[b]; });
-                ordered.clear();
-                for (size_t i : index)
-                    ordered.push_back(small[i]);
             }
+            ASSERT_TRUE(store.writeValue(IdMap::kWheelTypeId, k));
             log.setText(QString());
             const std::vector<Combo> expected = k == 5 ? ordered : plainWheel(ordered, k);
-            const int kept = run.runShuoSui(k, kIssue);
-            EXPECT_EQ(kept, k == 5 ? 0 : int(expected.size()));
+            EXPECT_EQ(runIssue(), int(expected.size()));
+            EXPECT_EQ(column(QStringLiteral("临时数据")), QList<int>(int(expected.size()), 0));
             std::vector<Combo> rows = combos();
+            const QString caption = k == 3 ? QStringLiteral("三") : k == 4 ? QStringLiteral("四") : QStringLiteral("五");
+            EXPECT_EQ(entries().value(2), QStringLiteral("[保%1型]缩水后余：").arg(caption) + fw(qint64(expected.size())) +
+                                              QStringLiteral(" 注"));
             if (k == 5) {
                 std::sort(rows.begin(), rows.end());
                 std::vector<Combo> all = ordered;
                 std::sort(all.begin(), all.end());
                 EXPECT_EQ(rows, all);
+                EXPECT_EQ(column(QStringLiteral("缩水标记")), QList<int>(int(expected.size()), 0));
                 continue;
             }
             EXPECT_EQ(rows, expected) << "k = " << k << (imported ? " imported" : "");
@@ -301,8 +319,6 @@ TEST_F(FinalSteps, TheWheelKeepsWhatTheGreedyOrderPicks)
             for (size_t i = 0; i < expected.size(); ++i)
                 for (size_t j = i + 1; j < expected.size(); ++j)
                     EXPECT_LT(common(expected[i], expected[j]), k);
-            EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[保%1型]缩水后余：").arg(k == 3 ? QStringLiteral("三") : QStringLiteral("四")) +
-                                      fw(qint64(expected.size())) + QStringLiteral(" 注"));
         }
 }
 
@@ -314,11 +330,12 @@ TEST_F(FinalSteps, TheWheelOnTheSmallCases)
         std::vector<Combo> rows;
         std::vector<Combo> kept;
         QString entry;
+        bool noneLeft = false;  // the sum lets no row through to the wheel
     } cases[] = {
         {4, three, {{1, 2, 3, 4, 5}, {1, 2, 3, 7, 8}}, QStringLiteral("[保四型]缩水后余：２ 注")},
         {3, three, {{1, 2, 3, 4, 5}}, QStringLiteral("[保三型]缩水后余：１ 注")},
         {3, {{4, 5, 6, 7, 8}}, {{4, 5, 6, 7, 8}}, QStringLiteral("[保三型]缩水后余：１ 注")},
-        {4, {}, {}, QStringLiteral("[保四型]缩水后余：０ 注")},
+        {4, three, {}, QStringLiteral("[保四型]缩水后余：０ 注"), true},
         {4, {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}, {{1, 2, 3, 4, 5}}, QStringLiteral("[保四型]缩水后余：１ 注")},
         {6, three, three, QStringLiteral("[保五型]缩水后余：３ 注")},
         {7, three, three, QStringLiteral("[保五型]缩水后余：３ 注")},
@@ -329,35 +346,46 @@ TEST_F(FinalSteps, TheWheelOnTheSmallCases)
     for (const Case &c : cases) {
         TestEnv::clearHistory();
         storeRows(c.rows);
+        use(1, c.noneLeft ? 1 : 0);
+        allow(1, {});
+        ASSERT_TRUE(store.writeValue(IdMap::kWheelTypeId, c.type));
         log.setText(QString());
-        progress = BusyRecorder();
-        run.runShuoSui(c.type, kIssue);
+        EXPECT_EQ(runIssue(), int(c.kept.size())) << c.type;
         EXPECT_EQ(combos(), c.kept) << c.type;
-        EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n") + c.entry) << c.type;
-        if (c.type > 4 || c.type < 3 || c.rows.empty()) {
-            EXPECT_EQ(progress.starts, 0) << "no busy display";
-        }
+        EXPECT_TRUE(entries().contains(c.entry)) << c.type << " " << log.text().toStdString();
     }
 }
 
 TEST_F(FinalSteps, AStoppedWheelDeletesTheRemovedRowsAndLeavesTheUndecided)
 {
     storeAll();
-    stopAtPump(99);
-    EXPECT_EQ(run.runShuoSui(3, kIssue), 1);
-    // The first combination is kept; of the 100 rows looked at after it those
-    // sharing three numbers go; the rest wait undecided.
+    ASSERT_TRUE(store.writeValue(IdMap::kWheelTypeId, 3));
+    // Once the wheel has kept its second row: the first is kept and every row
+    // sharing three numbers with it gone, the second kept, and of the rows
+    // after it only the one the wheel was on when the stop came is decided.
+    stopInStep(QStringLiteral("[保三型]缩水正在进行中．．．"), 2);
+    const int left = runIssue();
+    ASSERT_EQ(pressedAt, 2);
     const std::vector<Combo> all = allCombos();
-    std::vector<Combo> expected{all[0]};
+    std::vector<Combo> open;
     for (size_t i = 1; i < all.size(); ++i)
-        if (i > 100 || common(all[i], all[0]) < 3)
-            expected.push_back(all[i]);
+        if (common(all[i], all[0]) < 3)
+            open.push_back(all[i]);
+    ASSERT_GE(open.size(), 2u);
+    std::vector<Combo> expected{all[0], open[0]};
+    for (size_t i = 1; i < open.size(); ++i)
+        if (i > 1 || common(open[i], open[0]) < 3)
+            expected.push_back(open[i]);
+    std::sort(expected.begin(), expected.end());
     std::vector<Combo> rows = combos();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[保三型]缩水正在进行中．．．"));
+    EXPECT_EQ(left, int(expected.size()));
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n[保三型]缩水正在进行中．．．\r\n\r\n用户中止,当前记录余：") +
+                                    fw(left) + QStringLiteral(" 注")))
+        << log.text().right(60).toStdString();
     const int undecided = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 缩水标记=0")).toInt();
-    EXPECT_EQ(undecided, int(expected.size()) - 1);
+    EXPECT_EQ(undecided, int(expected.size()) - 2);
 }
 
 TEST_F(FinalSteps, AWheelThatCannotBeStoredLeavesTheTableAsBeforeTheRun)
@@ -375,9 +403,12 @@ TEST_F(FinalSteps, AWheelThatCannotBeStoredLeavesTheTableAsBeforeTheRun)
     // The wheel marks stay as the expansion left them (the table's default 0).
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 缩水标记 IS NOT 0")).toInt(), 0);
     EXPECT_FALSE(progress.shown);
+    // The step had finished; the run's outcome was not stored, and the log's
+    // last line says so.
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("[保四型]缩水后余：") + fw(int(plainWheel(allCombos(), 4).size())) +
-                                    QStringLiteral(" 注")))
-        << "the step had finished; the run's outcome was not stored";
+                                    QStringLiteral(" 注") + OperationLog::kGap +
+                                    QStringLiteral("过滤缩水失败,表格未改动,当前记录余：") + fw(462) + QStringLiteral(" 注")))
+        << log.text().right(120).toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The steps that read the draw history before the issue: repeats and
 // diagonal neighbours of the previous draw, the temperatures and the odd/even
-// patterns with the previous draw's pattern.
+// patterns with the previous draw's pattern, each in runs where its condition
+// is the one in use.
 #include "FilterFixture.h"
 
 namespace {
@@ -48,8 +49,7 @@ TEST_F(HistorySteps, RepeatsAndNeighboursOfTheDrawBeforeTheIssue)
         storeRows({{1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}, {1, 3, 5, 7, 9}, {1, 2, 3, 10, 11}}, issue);
         use(c.condition);
         allow(c.condition, {c.value});
-        const int passed = c.condition == 7 ? run.GuoLu_CongDie(issue) : run.GuoLu_XieWeiMa(issue);
-        EXPECT_EQ(passed, int(c.kept.size()));
+        EXPECT_EQ(runIssue(issue), int(c.kept.size()));
         EXPECT_EQ(combos(issue), c.kept) << c.condition << " = " << c.value;
         use(c.condition, 0);
     }
@@ -61,8 +61,9 @@ TEST_F(HistorySteps, WithoutAnEarlierDrawThePreviousDrawIsEmpty)
     storeRows({{1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}}, issue);
     use(7), allow(7, {0});
     use(8), allow(8, {0});
-    EXPECT_EQ(run.GuoLu_CongDie(issue), 2);
-    EXPECT_EQ(run.GuoLu_XieWeiMa(issue), 2);
+    EXPECT_EQ(runIssue(issue), 2);
+    EXPECT_TRUE(entries().contains(QStringLiteral("[重叠号]过滤后余：２ 注")));
+    EXPECT_TRUE(entries().contains(QStringLiteral("[斜位码]过滤后余：２ 注")));
 }
 
 TEST_F(HistorySteps, EachNoteShowsOnceAndOnlyWhenItsStepWorks)
@@ -70,22 +71,22 @@ TEST_F(HistorySteps, EachNoteShowsOnceAndOnlyWhenItsStepWorks)
     const qint32 issue = 26030108;
     use(7), allowRange(7, 0, 5);
     use(46), allowRange(46, 0, 19);
-    // No rows yet: the temperature note shows, the repeats note waits for rows.
-    run.GuoLu_CongDie(issue);
-    run.GuoLu_WenDu5(issue);
+    // The sum lets no row through: no row is left for the later steps. The
+    // temperature note shows all the same, the repeats note waits for rows.
+    storeRows({{1, 2, 3, 4, 5}}, issue);
+    use(1), allow(1, {});
+    EXPECT_EQ(runIssue(issue), 0);
     EXPECT_EQ(prompter.messages(), QStringList{note(QStringLiteral("温度值5"))});
     EXPECT_EQ(prompter.records().first().buttons, PromptButtons::Ok);
     EXPECT_EQ(prompter.records().first().icon, PromptIcon::None);
+    use(1, 0);
     storeRows({{1, 2, 3, 4, 5}}, issue);
-    run.GuoLu_CongDie(issue);
-    run.GuoLu_WenDu5(issue);
-    run.GuoLu_CongDie(issue);
+    EXPECT_EQ(runIssue(issue), 1);
+    EXPECT_EQ(runIssue(issue), 1);
     EXPECT_EQ(prompter.messages(), (QStringList{note(QStringLiteral("温度值5")), note(QStringLiteral("重叠号"))}));
-    // Switched off: nothing, not even the note.
-    use(8, 0);
-    run.GuoLu_XieWeiMa(issue);
-    use(47, 0);
-    run.GuoLu_WenDu10(issue);
+    // Switched off (斜位码, 温度值10): nothing, not even the note.
+    EXPECT_EQ(store.readUse(8), 0);
+    EXPECT_EQ(store.readUse(47), 0);
     EXPECT_EQ(prompter.messages().size(), 2);
 }
 
@@ -112,10 +113,9 @@ TEST_F(HistorySteps, TemperaturesCountTheDrawsOfTheWindowBeforeTheIssue)
         storeRows({c.row}, c.issue);
         use(c.condition);
         allow(c.condition, {c.temperature});
-        const auto step = c.condition == 46 ? &FilterRun::GuoLu_WenDu5 : &FilterRun::GuoLu_WenDu10;
-        EXPECT_EQ((run.*step)(c.issue), 1) << c.issue << " " << c.condition;
+        EXPECT_EQ(runIssue(c.issue), 1) << c.issue << " " << c.condition;
         allow(c.condition, {c.temperature + 1});
-        EXPECT_EQ((run.*step)(c.issue), 0) << c.issue << " " << c.condition;
+        EXPECT_EQ(runIssue(c.issue), 0) << c.issue << " " << c.condition;
         use(c.condition, 0);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(HistorySteps, ATemperatureAboveTheListAlwaysFails)
                 {26030106, {1, 2, 3, 4, 5}}, {26030107, {1, 2, 3, 4, 5}}});
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 6, 7}}, 26030108);
     use(46), allowRange(46, 0, 19);
-    EXPECT_EQ(run.GuoLu_WenDu5(26030108), 1);
+    EXPECT_EQ(runIssue(26030108), 1);
     EXPECT_EQ(combos(26030108), (std::vector<Combo>{{1, 2, 3, 6, 7}}));
 }
 
@@ -170,28 +170,32 @@ TEST_F(Patterns, ARowFailsWhenItsParityMatchesEveryPosition)
         storeRows(c.rows, issue);
         setPattern(3, c.pattern);
         use(73);
-        EXPECT_EQ(run.GuoLu_DanShuangZuHe(issue, 3), int(c.kept.size()));
+        EXPECT_EQ(runIssue(issue), int(c.kept.size()));
         EXPECT_EQ(combos(issue), c.kept);
     }
-    EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n[排除掉单双组合3：]单双单双单\r\n\r\n过滤后余：１ 注")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("\r\n\r\n[排除掉单双组合3：]单双单双单\r\n\r\n过滤后余：１ 注\r\n\r\n")));
 }
 
 TEST_F(Patterns, PatternZeroFollowsTheDrawBeforeTheIssueEvenWhenOff)
 {
-    setPattern(0, {0, 0, 0, 0, 0});
+    setPattern(0, {1, 0, 1, 0, 1});
     storeRows({{1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}}, 26030105);
-    // Off: the pattern is rewritten from 02 04 06 08 10, nothing else happens.
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(26030105, 0), 0);
-    EXPECT_EQ(storedPattern(0), (QList<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(26030106, 0), 0);
-    EXPECT_EQ(storedPattern(0), (QList<int>{1, 1, 1, 1, 1}));
-    EXPECT_TRUE(log.text().isEmpty());
+    storeRows({{1, 2, 3, 4, 5}}, 26030106);
+    // Off: the pattern is rewritten from the draw before the issue, nothing else happens.
+    EXPECT_EQ(runIssue(26030105), 2);
+    EXPECT_EQ(storedPattern(0), (QList<int>{0, 0, 0, 0, 0})) << "02 04 06 08 10";
+    EXPECT_EQ(runIssue(26030106), 1);
+    EXPECT_EQ(storedPattern(0), (QList<int>{1, 1, 1, 1, 1})) << "01 03 05 07 09";
+    EXPECT_FALSE(log.text().contains(QStringLiteral("单双组合")));
     EXPECT_EQ(rowCount(26030105), 2);
 
     use(70);
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(26030105, 0), 1);
+    log.setText(QString());
+    EXPECT_EQ(runIssue(26030105), 1);
     EXPECT_EQ(combos(26030105), (std::vector<Combo>{{1, 2, 3, 4, 5}}));
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[排除掉上期单双组合：]双双双双双\r\n\r\n过滤后余：１ 注"));
+    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n正读取数据[２６０３０１０５期]．．．\r\n\r\n过滤缩水之前共：２注．"
+                                         "\r\n\r\n[排除掉上期单双组合：]双双双双双\r\n\r\n过滤后余：１ 注"
+                                         "\r\n\r\n[保五型]缩水后余：１ 注\r\n\r\n全部过滤缩水完成,余：１ 注"));
 }
 
 TEST_F(Patterns, WithoutAnEarlierDrawPatternZeroStaysAsStored)
@@ -199,37 +203,46 @@ TEST_F(Patterns, WithoutAnEarlierDrawPatternZeroStaysAsStored)
     setPattern(0, {1, 0, 1, 0, 1});
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 5, 6}}, 26030101);
     use(70);
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(26030101, 0), 1);
+    EXPECT_EQ(runIssue(26030101), 1);
     EXPECT_EQ(storedPattern(0), (QList<int>{1, 0, 1, 0, 1}));
 }
 
 TEST_F(Patterns, WithoutCandidatesThePatternEntryStays)
 {
+    // The sum lets no row through: the pattern finds none left.
+    storeRows({{1, 2, 3, 4, 5}}, 26030108);
+    use(1), allow(1, {});
     setPattern(1, {1, 1, 2, 0, 7});
     use(71);
-    log.setText(QStringLiteral("前"));
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(26030108, 1), 0);
-    EXPECT_EQ(log.text(), QStringLiteral("前\r\n\r\n[排除掉单双组合1：] 单单*双"));
+    EXPECT_EQ(runIssue(26030108), 0);
+    EXPECT_EQ(entries(), runEntries(1,
+                                    {QStringLiteral("[ 和 值 ]过滤后余：０ 注"),
+                                     QStringLiteral("[排除掉单双组合1：] 单单*双")},
+                                    0, 26030108));
 }
 
-TEST_F(Patterns, AToleranceKeepsMatchingRowsAndAStopOnEntryDoesNothing)
+TEST_F(Patterns, AToleranceKeepsMatchingRowsAndAStopBeforeThePatternsLeavesPatternZero)
 {
     const qint32 issue = 26030108;
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 5, 6}}, issue);
     setPattern(2, {1, 0, 1, 0, 1});
     use(72);
     state.GuoLuRongCuo = 2;
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(issue, 2), 1);
-    EXPECT_EQ(rowCount(issue), 2);
+    EXPECT_EQ(runIssue(issue), 2);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("过滤后余：１ 注")));
     EXPECT_EQ(column(QStringLiteral("过滤标记"), issue), (QList<int>{0, 1}));
     EXPECT_EQ(column(QStringLiteral("序号"), issue), (QList<int>{1, 1}));
 
-    state.UserStop = true;
+    // A stop in an earlier step: the patterns, pattern 0's refresh among
+    // them, are not reached.
     setPattern(0, {0, 0, 0, 0, 0});
+    use(1), allowRange(1, 15, 45);
     log.setText(QString());
-    EXPECT_EQ(run.GuoLu_DanShuangZuHe(issue, 0), 0);
+    stopInStep(QStringLiteral("[ 和 值 ]过滤正在进行中．．．"), 0);
+    EXPECT_EQ(runIssue(issue), 2);
+    EXPECT_GE(pressedAt, 0) << "pressed in the sum step";
     EXPECT_EQ(storedPattern(0), (QList<int>{0, 0, 0, 0, 0})) << "no refresh after a stop";
-    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("单双组合")));
 }
 
 }  // namespace

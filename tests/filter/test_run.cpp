@@ -150,13 +150,10 @@ protected:
         pump.pumps = 0;
         pump.onPump = nullptr;
     }
-    // Presses stop at row `row` (from 1) of the step whose start entry is label.
-    void stopInStep(const QString &label, int row)
+    // Presses stop once the step labelled label has judged `rows` rows.
+    void stopInStepOf(const QString &label, int rows)
     {
-        pump.onPump = [this, label, row, seen = 0](int) mutable {
-            if (log.text().endsWith(label + QStringLiteral("过滤正在进行中．．．")) && ++seen == row)
-                state.UserStop = true;
-        };
+        stopInStep(label + QStringLiteral("过滤正在进行中．．．"), rows);
     }
     const QString prep = QStringLiteral("正读取数据[２６０３０１０１期]．．．");
     const QString before462 = QStringLiteral("过滤缩水之前共：４６２注．");
@@ -368,7 +365,6 @@ TEST_F(Run, UsedConditionCountCountsOnlyConditionsExactlyInUse)
         for (const auto &[condition, value] : c.use)
             use(condition, value);
         EXPECT_EQ(run.getUsedTiaoJianCount(), c.count);
-        EXPECT_EQ(FilterRun::usedConditionCount(store.snapshot()), c.count);
     }
 }
 
@@ -413,23 +409,17 @@ TEST_F(Run, AnIssueWithoutRowsOnlySaysSo)
 }
 
 // Rows of the issue still marked as failed (a list from elsewhere may hold
-// them) go when the outcome is written back, unless the run reset them.
-TEST_F(Run, RowsStillMarkedAsFailedGoAtTheWriteBack)
+// them) are reset by the run and judged again; a stop while they are read
+// leaves them as they were.
+TEST_F(Run, RowsStillMarkedAsFailedAreJudgedAgain)
 {
     const struct {
         const char *what;
-        std::function<void(FilterRun &, AppState &)> work;
+        bool stopWhileReading;
         int left;
     } cases[] = {
-        {"a run resets every mark", [](FilterRun &r, AppState &) { r.runGuoLuShuoSui(kIssue); }, 3},
-        {"the reset stopped after its first row",
-         [](FilterRun &r, AppState &s) {
-             s.UserStop = true;
-             r.prepareRiZhi(kIssue);
-             s.UserStop = false;
-         },
-         1},
-        {"a step on its own reads only the candidates", [](FilterRun &r, AppState &) { r.GuoLu_DingWei(kIssue); }, 1},
+        {"a run resets every mark", false, 3},
+        {"a stop while the rows are read", true, 3},
     };
     use(30);
     setMembers(QStringLiteral("第1位"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
@@ -438,8 +428,13 @@ TEST_F(Run, RowsStillMarkedAsFailedGoAtTheWriteBack)
         Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
         storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}, {3, 4, 5, 6, 7}});
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=-1 WHERE 序号>1"));
-        c.work(run, state);
-        EXPECT_EQ(rowCount(), c.left);
+        pump.nowToo = c.stopWhileReading;
+        pump.onPump = [&](int) {
+            if (c.stopWhileReading && log.text().endsWith(QStringLiteral("期]．．．")))
+                state.UserStop = true;
+        };
+        EXPECT_EQ(runIssue(), c.left);
+        EXPECT_EQ(column(QStringLiteral("过滤标记")), c.stopWhileReading ? (QList<int>{0, -1, -1}) : (QList<int>{1, 1, 1}));
     }
 }
 
@@ -470,11 +465,13 @@ TEST_F(Run, AStopInsideAStepKeepsItsStartEntryAndDeletesTheFailuresSoFar)
     use(4), allowRange(4, 5, 9);
     use(9), allowRange(9, 2, 5);
     expandAll();
-    stopInStep(QStringLiteral("[ 跨 度 ]"), 100);
+    stopInStepOf(QStringLiteral("[ 跨 度 ]"), 99);
     run.runGuoLuShuoSui(kIssue);
+    ASSERT_GE(pressedAt, 99);
+    const size_t judged = size_t(judgedAtStop());
 
-    // The sum step removed its failures; the span step judged its first 100
-    // rows; the AC step never ran.
+    // The sum step removed its failures; the span step judged its first rows
+    // up to the stop; the AC step never ran.
     std::vector<Combo> afterSum;
     for (const Combo &c : allCombos())
         if (sumOf(c) >= 19 && sumOf(c) <= 40)
@@ -482,7 +479,7 @@ TEST_F(Run, AStopInsideAStepKeepsItsStartEntryAndDeletesTheFailuresSoFar)
     std::vector<Combo> expected;
     for (size_t i = 0; i < afterSum.size(); ++i) {
         const int span = afterSum[i][4] - afterSum[i][0];
-        if (i >= 100 || (span >= 5 && span <= 9))
+        if (i >= judged || (span >= 5 && span <= 9))
             expected.push_back(afterSum[i]);
     }
     std::vector<Combo> kept = combos();
@@ -504,9 +501,11 @@ TEST_F(Run, AStopInsideTheZoneLoopSkipsTheRestOfItAndTheGroups)
     setMembers(QStringLiteral("自定义组1"), {1});
     use(20), allow(20, {0});
     expandAll();
-    stopInStep(QStringLiteral("[区间2]"), 3);
+    stopInStepOf(QStringLiteral("[区间2]"), 2);
     run.runGuoLuShuoSui(kIssue);
-    // 01 02 03 04 05 .. 01 02 03 04 07: the first, with no number of zone 2, failed.
+    ASSERT_GE(pressedAt, 2);
+    // 01 02 03 04 05, 01 02 03 04 06 ..: the first, with no number of zone 2,
+    // fails; the next hundreds hold one to three.
     EXPECT_EQ(rowCount(), 461);
     EXPECT_EQ(log.text(), gapped({prep, before462, QStringLiteral("[区间1]过滤后余：４６２ 注"),
                                   QStringLiteral("[区间2]过滤正在进行中．．．"),
@@ -521,8 +520,9 @@ TEST_F(Run, AStopInsideTheGroupLoopSkipsTheRemainingGroups)
     use(21), allow(21, {0});
     use(4), allowRange(4, 5, 9);
     expandAll();
-    stopInStep(QStringLiteral("[自定义组1]"), 1);
+    stopInStepOf(QStringLiteral("[自定义组1]"), 0);
     run.runGuoLuShuoSui(kIssue);
+    ASSERT_GE(pressedAt, 0);
     EXPECT_EQ(rowCount(), 462);
     EXPECT_TRUE(log.text().endsWith(gapped({QStringLiteral("[自定义组1]过滤正在进行中．．．"),
                                             QStringLiteral("用户中止,当前记录余：４６２ 注")})));
@@ -535,13 +535,15 @@ TEST_F(Run, AfterAStopTheToleranceHoldsRowsOnlyToTheStepsThatJudgedThem)
     use(9), allowRange(9, 2, 5);
     expandAll();
     state.GuoLuRongCuo = 1;
-    stopInStep(QStringLiteral("[ 跨 度 ]"), 200);
+    stopInStepOf(QStringLiteral("[ 跨 度 ]"), 199);
     run.runGuoLuShuoSui(kIssue);
+    ASSERT_GE(pressedAt, 199);
+    const size_t judged = size_t(judgedAtStop());
 
     // The sum step renumbers its passes and leaves the failures their old
-    // numbers; the span step walks them in that order. The first 200 met the
-    // sum and the span step and may fail one of them; the others met only the
-    // sum step and stay whatever it said.
+    // numbers; the span step walks them in that order. The first rows up to
+    // the stop met the sum and the span step and may fail one of them; the
+    // others met only the sum step and stay whatever it said.
     struct Row {
         int seq, id;
         Combo c;
@@ -560,7 +562,7 @@ TEST_F(Run, AfterAStopTheToleranceHoldsRowsOnlyToTheStepsThatJudgedThem)
     std::vector<Combo> expected;
     for (size_t i = 0; i < order.size(); ++i) {
         const int span = order[i].c[4] - order[i].c[0];
-        if (i >= 200 || int(!order[i].sumOk) + int(!(span >= 5 && span <= 9)) <= 1)
+        if (i >= judged || int(!order[i].sumOk) + int(!(span >= 5 && span <= 9)) <= 1)
             expected.push_back(order[i].c);
     }
     std::sort(expected.begin(), expected.end());
@@ -579,11 +581,12 @@ TEST_F(Run, TheRunAppliesTheConditionsStoredWhenItStarted)
     use(4), allowRange(4, 5, 9);
     expandAll();
     // The user switches the span off while the sum step lets events through.
-    pump.onPump = [this](int i) {
-        if (i == 0)
+    pump.onPump = [this](int) {
+        if (log.text().endsWith(QStringLiteral("[ 和 值 ]过滤正在进行中．．．")) && store.isInUse(4))
             store.writeUse(4, 0);
     };
     run.runGuoLuShuoSui(kIssue);
+    EXPECT_FALSE(store.isInUse(4)) << "switched off during the run";
     EXPECT_TRUE(log.text().contains(QStringLiteral("[ 跨 度 ]过滤后余：")));
 }
 

@@ -30,16 +30,10 @@ protected:
         // The outcome is written on a connection of its own.
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() + LongWrite::rowsChanged();
     }
-    // Presses stop at the first row of the step whose start entry is label.
-    void stopAtFirstRowOf(const QString &label) { stopAtRowOf(label, 1); }
-    // Presses stop at row `row` (from 1) of the step whose start entry is label.
-    void stopAtRowOf(const QString &label, int row)
-    {
-        pump.onPump = [this, label, row, seen = 0](int) mutable {
-            if (log.text().endsWith(label + QStringLiteral("过滤正在进行中．．．")) && ++seen == row)
-                state.UserStop = true;
-        };
-    }
+    // Presses stop as soon as the step labelled label walks its rows.
+    void stopAtFirstRowOf(const QString &label) { stopInStep(label + QStringLiteral("过滤正在进行中．．．"), 0); }
+    // Whether row i of storeLongList fails a sum of 19 to 40 (15 and 45 do).
+    static bool failsSum(qint64 i) { return i % 7 == 0 || i % 7 == 6; }
     // Every stored value of every row, in ID order: equal digests, equal tables.
     static QString digest()
     {
@@ -84,18 +78,27 @@ TEST_F(RunStop, AStopAtTheFirstRowWritesOnlyWhatChanged)
         const qint64 before = changes();
         run.runGuoLuShuoSui(kIssue);
         const qint64 written = changes() - before;
+        ASSERT_GE(pressedAt, 0);
+        // The rows walked after the first: those failing go unless a tolerance keeps them.
+        const int judged = judgedAtStop();
+        qint64 left = c.left;
+        for (int i = 2; i <= judged; ++i)
+            left -= c.tolerance == 0 && failsSum(i) ? 1 : 0;
 
-        EXPECT_LE(written, 2) << "rows written after the stop";
-        EXPECT_EQ(rowCount(), c.left);
+        EXPECT_LE(written, judged + 1) << "rows written after the stop";
+        EXPECT_EQ(rowCount(), left);
         EXPECT_TRUE(log.text().endsWith(QStringLiteral("[ 和 值 ]过滤正在进行中．．．\r\n\r\n用户中止,当前记录余：") +
-                                        fw(c.left) + QStringLiteral(" 注")))
+                                        fw(left) + QStringLiteral(" 注")))
             << log.text().right(80).toStdString();
         EXPECT_FALSE(log.text().contains(QStringLiteral("[ 跨 度 ]")));
         EXPECT_EQ(services.gridRefreshes, 1);
         EXPECT_FALSE(state.UserStop);
-        // The first row walked has its new number and one pass, or is gone; no other row changed.
+        // The rows walked have their new number and one pass, or are gone; no other row changed.
+        int passed = c.firstNumber == 2 ? 1 : 0;
+        for (int i = 2; i <= judged; ++i)
+            passed += failsSum(i) ? 0 : 1;
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 过滤标记<>0")).toInt(),
-                  c.firstNumber == 2 ? 1 : 0);
+                  passed);
     }
 }
 
@@ -113,9 +116,11 @@ TEST_F(RunStop, TheStopIsSaidBeforeTheRowsAreWritten)
     });
     stopAtFirstRowOf(QStringLiteral("[ 和 值 ]"));
     run.runGuoLuShuoSui(kIssue);
+    ASSERT_GE(pressedAt, 0);
+    const int left = 5000 - judgedAtStop();
     EXPECT_EQ(rowsWhenShown, 5000);
-    EXPECT_TRUE(logWhenShown.endsWith(QStringLiteral("用户中止,当前记录余：") + fw(4999) + QStringLiteral(" 注")));
-    EXPECT_EQ(rowCount(), 4999);
+    EXPECT_TRUE(logWhenShown.endsWith(QStringLiteral("用户中止,当前记录余：") + fw(left) + QStringLiteral(" 注")));
+    EXPECT_EQ(rowCount(), left);
 }
 
 // A list with the marks of an earlier run: a stop still leaves every mark
@@ -128,22 +133,29 @@ TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
         storeLongList(n);
         storeLongList(3, kIssue + 1);
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=3, 缩水标记=4, 精选标记=1, 临时数据=7"));
-        // A Null mark becomes 0 too.
+        // A Null mark becomes 0 too, and so does one past 16 bits.
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=NULL WHERE ID=5"));
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("UPDATE 日志表 SET 过滤标记=0, 缩水标记=0, 精选标记=65536, 临时数据=-65536 WHERE ID=20"));
         use(1), allowRange(1, 15, 45);  // every row passes
-        stopAtRowOf(QStringLiteral("[ 和 值 ]"), 10);
+        stopInStep(QStringLiteral("[ 和 值 ]过滤正在进行中．．．"), 9);
         run.runGuoLuShuoSui(kIssue);
+        ASSERT_GE(pressedAt, 9);
+        const int judged = judgedAtStop();
         EXPECT_EQ(rowCount(), n);
         const QString marks = QStringLiteral(
             "SELECT count(*) FROM 日志表 WHERE 期号=? AND 过滤标记=? AND 缩水标记=0 AND 精选标记=0 AND 临时数据=0");
-        // The first ten rows walked passed the sum once; the others are reset.
-        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 1}).toInt(), 10);
-        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 0}).toInt(), n - 10);
+        // The rows walked passed the sum once; the others are reset.
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 1}).toInt(), judged);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), marks, {kIssue, 0}).toInt(), n - judged);
+        QStringList numbers;
+        for (int i = 1; i <= judged; ++i)
+            numbers << QString::number(i);
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT group_concat(序号) FROM (SELECT 序号 FROM 日志表 "
-                                                            "WHERE 期号=? AND 过滤标记=1 ORDER BY ID LIMIT 11)"),
+                                                            "WHERE 期号=? AND 过滤标记=1 ORDER BY ID)"),
                               {kIssue})
                       .toString(),
-                  QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+                  numbers.join(u','));
         // Another issue's rows are not touched.
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 临时数据=7"),
                               {kIssue + 1})
@@ -180,11 +192,55 @@ TEST_F(RunStop, AStopBeforeTheCountSaysTheRowsTheListKeeps)
     storeLongList(5000);
     use(1), allowRange(1, 15, 45);
     pump.nowToo = true;
-    pump.onPump = [&](int) { state.UserStop = true; };
+    pump.onPump = [&](int) {
+        if (progress.shown)
+            state.UserStop = true;
+    };
     run.runGuoLuShuoSui(kIssue);
     EXPECT_EQ(rowCount(), 5000);
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("用户中止,表格未改动,当前记录余：") + fw(5000) + QStringLiteral(" 注")))
         << log.text().right(60).toStdString();
+}
+
+// A stop while the list is counted (the display up, its bar not yet sized)
+// ends the run without going on through the list: no event turn of the count
+// follows the stop, however long the list, and the log still says how many
+// rows the list keeps, those of the other issues (whatever their 期号 holds)
+// apart.
+TEST_F(RunStop, AStopWhileTheListIsCountedEndsTheRunWithoutWalkingTheList)
+{
+    for (const int n : {100, 100000}) {
+        SCOPED_TRACE(n);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        storeLongList(7, kIssue - 1);
+        storeLongList(n);
+        storeLongList(5, kIssue + 1);
+        // Other issues of every kind: a Null, a text, a real.
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号='x' WHERE ID=2"));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=? WHERE ID=3"), {kIssue + 0.5});
+        use(1), allowRange(1, 15, 45);
+        log.setText(QString());
+        const QString before = digest();
+        bool pressed = false;
+        int countTurnsAfter = 0;
+        pump.nowToo = true;
+        pump.onPump = [&](int) {
+            const bool counting = progress.shown && progress.maximum == 0 &&
+                                  log.text().endsWith(QStringLiteral("期]．．．"));
+            if (pressed && counting)
+                ++countTurnsAfter;
+            if (!pressed && counting)
+                pressed = state.UserStop = true;
+        };
+        run.runGuoLuShuoSui(kIssue);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(countTurnsAfter, 0) << "turns of the count after the stop";
+        EXPECT_TRUE(digest() == before);
+        EXPECT_FALSE(progress.shown);
+        EXPECT_TRUE(log.text().endsWith(QStringLiteral("用户中止,表格未改动,当前记录余：") + fw(n) + QStringLiteral(" 注")))
+            << log.text().right(60).toStdString();
+    }
 }
 
 // A stop at any moment ends the run with the list either as it was before
@@ -198,19 +254,23 @@ TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
     constexpr int failing = n / 7;
     struct Case {
         const char *what;
-        std::function<bool(const QString &log)> press;
+        std::function<bool(const QString &log, int bar)> press;
         bool kept;
-        int left;
+        // The rows left, from the rows the stopped step had judged.
+        std::function<int(int judged)> left;
     } cases[] = {
         {"while the rows are read",
-         [](const QString &log) { return log.endsWith(QStringLiteral("期]．．．")); }, false, n},
-        {"at the tenth row of the first step: its outcome is short and written",
-         [sum, started, seen = 0](const QString &log) mutable { return log.endsWith(sum + started) && ++seen == 10; },
-         true, n - 1},
+         [](const QString &log, int) { return log.endsWith(QStringLiteral("期]．．．")); }, false,
+         [](int) { return n; }},
+        {"some rows into the first step: its outcome is short and written",
+         [sum, started](const QString &log, int bar) { return log.endsWith(sum + started) && bar >= 9; }, true,
+         [](int judged) { return n - (judged + 1) / 7; }},
         {"at the first row of the second step: the outcome so far is long and not written",
-         [span, started](const QString &log) { return log.endsWith(span + started); }, false, n},
+         [span, started](const QString &log, int) { return log.endsWith(span + started); }, false,
+         [](int) { return n; }},
         {"while the outcome is written",
-         [](const QString &log) { return log.contains(QStringLiteral("[保五型]缩水后余：")); }, false, n},
+         [](const QString &log, int) { return log.contains(QStringLiteral("[保五型]缩水后余：")); }, false,
+         [](int) { return n; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,18 +283,22 @@ TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
         services.gridRefreshes = 0;
         const QString before = digest();
         bool pressed = false;
+        int judged = 0;
         pump.onPump = [&](int) {
-            if (!pressed && c.press(log.text()))
+            if (!pressed && c.press(log.text(), progress.value)) {
                 pressed = state.UserStop = true;
+                judged = progress.value + 1;
+            }
         };
         run.runGuoLuShuoSui(kIssue);
         EXPECT_TRUE(pressed);
         EXPECT_FALSE(state.UserStop);
         EXPECT_FALSE(progress.shown);
-        EXPECT_EQ(rowCount(), c.left);
+        const int left = c.left(judged);
+        EXPECT_EQ(rowCount(), left);
         if (c.kept) {
             EXPECT_FALSE(digest() == before);
-            EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n用户中止,当前记录余：") + fw(c.left) + QStringLiteral(" 注")))
+            EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\n\r\n用户中止,当前记录余：") + fw(left) + QStringLiteral(" 注")))
                 << log.text().right(60).toStdString();
         } else {
             EXPECT_TRUE(digest() == before) << "the list as it was before the run";

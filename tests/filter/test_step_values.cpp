@@ -83,6 +83,8 @@ TEST(StepValues, FormIdsOfTheTwoFormTables)
     }
 }
 
+// One condition step in a run of its own: the condition the test puts in use
+// is the only one.
 class OneStep : public FilterFixture {};
 
 TEST_F(OneStep, PassingRowsAreCountedAndRenumberedFailuresGo)
@@ -90,14 +92,11 @@ TEST_F(OneStep, PassingRowsAreCountedAndRenumberedFailuresGo)
     storeRows({{1, 2, 3, 4, 5}, {7, 8, 9, 10, 11}, {1, 2, 3, 4, 9}, {2, 3, 5, 8, 11}});
     use(1);
     allowRange(1, 19, 40);
-    log.setText(QStringLiteral("前"));
-    EXPECT_EQ(run.GuoLu_HeZhi(kIssue), 2);
+    EXPECT_EQ(runIssue(), 2);
     EXPECT_EQ(combos(), (std::vector<Combo>{{1, 2, 3, 4, 9}, {2, 3, 5, 8, 11}}));
     EXPECT_EQ(column(QStringLiteral("序号")), (QList<int>{1, 2}));
     EXPECT_EQ(column(QStringLiteral("过滤标记")), (QList<int>{1, 1}));
-    EXPECT_EQ(log.text(), QStringLiteral("前\r\n\r\n[ 和 值 ]过滤后余：２ 注"));
-    EXPECT_EQ(progress.starts, 1);
-    EXPECT_EQ(progress.maximum, 4);
+    EXPECT_EQ(entries(), runEntries(4, {QStringLiteral("[ 和 值 ]过滤后余：２ 注")}, 2));
     EXPECT_FALSE(progress.shown);
 }
 
@@ -107,12 +106,14 @@ TEST_F(OneStep, WithAToleranceFailingRowsKeepTheirMarkAndNumber)
     state.GuoLuRongCuo = 1;
     use(1);
     allowRange(1, 19, 40);
-    EXPECT_EQ(run.GuoLu_HeZhi(kIssue), 2);
-    EXPECT_EQ(rowCount(), 4);
+    EXPECT_EQ(runIssue(), 4);
     // Ordered by 序号 then ID: the renumbered passes 1, 2 beside the old 1, 2.
     EXPECT_EQ(column(QStringLiteral("序号")), (QList<int>{1, 1, 2, 2}));
     EXPECT_EQ(column(QStringLiteral("过滤标记")), (QList<int>{0, 1, 0, 1}));
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[ 和 值 ]过滤后余：２ 注"));
+    EXPECT_EQ(entries(), runEntries(4,
+                                    {QStringLiteral("[ 和 值 ]过滤后余：２ 注"),
+                                     QStringLiteral("以上条件容错１后余：４ 注")},
+                                    4));
 }
 
 TEST_F(OneStep, AConditionNotInUseOrAnIssueWithoutRowsLeavesNoTrace)
@@ -121,13 +122,16 @@ TEST_F(OneStep, AConditionNotInUseOrAnIssueWithoutRowsLeavesNoTrace)
     allowRange(1, 19, 40);
     for (int use : {0, 2, -1}) {
         this->use(1, use);
-        EXPECT_EQ(run.GuoLu_HeZhi(kIssue), 0);
-        EXPECT_EQ(rowCount(), 1) << use;
+        log.setText(QString());
+        EXPECT_EQ(runIssue(), 1) << use;
+        EXPECT_EQ(entries(), runEntries(1, {}, 1)) << use;
     }
     use(1);
-    EXPECT_EQ(run.GuoLu_HeZhi(kIssue + 1), 0);
+    log.setText(QString());
+    progress = BusyRecorder();
+    EXPECT_EQ(runIssue(kIssue + 1), 0);
     EXPECT_EQ(rowCount(), 1);
-    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("表格中无[２６０３０１０２]期数据．")});
     EXPECT_EQ(progress.starts, 0);
 }
 
@@ -138,7 +142,7 @@ TEST_F(OneStep, ValuesOutsideTheBlockAreNotAllowed)
     storeRows({{1, 1, 1, 1, 1}, {1, 2, 4, 7, 11}, {1, 2, 3, 4, 12}});
     use(9);
     allowRange(9, 0, 30);
-    EXPECT_EQ(run.GuoLu_AC(kIssue), 1);
+    EXPECT_EQ(runIssue(), 1);
     EXPECT_EQ(combos(), (std::vector<Combo>{{1, 2, 4, 7, 11}}));
 }
 
@@ -154,9 +158,6 @@ TEST_F(OneStep, ClassCountsFollowTheNumberPropertiesAsStored)
         {"big", 12, evens, 3}, {"small", 13, evens, 2}, {"high tail", 14, tails, 3}, {"low tail", 15, tails, 2},
         {"small", 13, {1, 2, 3, 4, 5}, 5}, {"low tail", 15, {1, 2, 3, 10, 11}, 5},
     };
-    using Step = int (FilterRun::*)(qint32);
-    const std::map<int, Step> steps = {{12, &FilterRun::GuoLu_DaShuGeShu}, {13, &FilterRun::GuoLu_XiaoShuGeShu},
-                                       {14, &FilterRun::GuoLu_GaoWeiMaGeShu}, {15, &FilterRun::GuoLu_DiWeiMaGeShu}};
     // The low-tail column disagrees with the high-tail one here; the run reads only 高尾码.
     ASSERT_TRUE(store.writeNumberProperty(5, QStringLiteral("低尾码"), true));
     for (const Case &c : cases) {
@@ -164,10 +165,10 @@ TEST_F(OneStep, ClassCountsFollowTheNumberPropertiesAsStored)
         storeRows({c.numbers});
         use(c.condition);
         allow(c.condition, {c.count});
-        EXPECT_EQ((run.*steps.at(c.condition))(kIssue), 1) << c.step;
+        EXPECT_EQ(runIssue(), 1) << c.step;
         allow(c.condition, {0, 1, 2, 3, 4, 5});
         store.writeValue(IdMap::blockOfCondition(c.condition)->first + c.count, 0);
-        EXPECT_EQ((run.*steps.at(c.condition))(kIssue), 0) << c.step;
+        EXPECT_EQ(runIssue(), 0) << c.step;
         use(c.condition, 0);
     }
 }
@@ -180,8 +181,11 @@ TEST_F(OneStep, ANumberWithoutPropertiesIsInNoClass)
     allow(12, {0});
     use(13);
     allow(13, {4});
-    EXPECT_EQ(run.GuoLu_DaShuGeShu(kIssue), 1);
-    EXPECT_EQ(run.GuoLu_XiaoShuGeShu(kIssue), 1);
+    EXPECT_EQ(runIssue(), 1);
+    EXPECT_EQ(entries(), runEntries(1,
+                                    {QStringLiteral("[大数个数]过滤后余：１ 注"),
+                                     QStringLiteral("[小数个数]过滤后余：１ 注")},
+                                    1));
 }
 
 TEST_F(OneStep, FormsOutsideTheTableAreFormZero)
@@ -191,17 +195,16 @@ TEST_F(OneStep, FormsOutsideTheTableAreFormZero)
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 10, 11}, {2, 3, 4, 5, 6}});
     use(37);
     allow(37, {0});
-    EXPECT_EQ(run.GuoLu_WeiShuXingShi(kIssue), 2);
+    EXPECT_EQ(runIssue(), 2);
     EXPECT_EQ(combos(), (std::vector<Combo>{{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}));
     // Head forms: 3,2 for both 10 and 11, 4,1 for one, 5 for none.
-    TestEnv::clearHistory();
-    storeRows({{1, 2, 3, 10, 11}, {1, 2, 3, 4, 10}, {2, 3, 4, 5, 6}});
+    use(37, 0);
     use(42);
     for (int form = 0; form < 3; ++form) {
         allow(42, {form});
         TestEnv::clearHistory();
         storeRows({{1, 2, 3, 10, 11}, {1, 2, 3, 4, 10}, {2, 3, 4, 5, 6}});
-        EXPECT_EQ(run.GuoLu_TouShuXingShi(kIssue), 1) << form;
+        EXPECT_EQ(runIssue(), 1) << form;
         const std::vector<Combo> expected[] = {{{1, 2, 3, 10, 11}}, {{1, 2, 3, 4, 10}}, {{2, 3, 4, 5, 6}}};
         EXPECT_EQ(combos(), expected[form]) << form;
     }
@@ -212,10 +215,11 @@ TEST_F(OneStep, ZonesAndGroupsCountTheirMembersAndLogTheirNames)
     storeRows({{1, 2, 3, 4, 5}, {3, 4, 6, 8, 11}, {6, 7, 8, 9, 10}});
     use(17);  // zone 2: 06-11 as shipped
     allow(17, {3});
-    EXPECT_EQ(run.GuoLu_QuJian(kIssue, 2), 1);
+    EXPECT_EQ(runIssue(), 1);
     EXPECT_EQ(combos(), (std::vector<Combo>{{3, 4, 6, 8, 11}}));
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[区间2]过滤后余：１ 注"));
+    EXPECT_EQ(entries(), runEntries(3, {QStringLiteral("[区间2]过滤后余：１ 注")}, 1));
 
+    use(17, 0);
     TestEnv::clearHistory();
     storeRows({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}});
     setMembers(QStringLiteral("自定义组12"), {1, 6, 7});
@@ -223,15 +227,16 @@ TEST_F(OneStep, ZonesAndGroupsCountTheirMembersAndLogTheirNames)
     use(52);
     allow(52, {1, 2});
     log.setText(QString());
-    EXPECT_EQ(run.GuoLu_ZDY(kIssue, 12), 2);
-    EXPECT_EQ(log.text(), QStringLiteral("\r\n\r\n[冷号]过滤后余：２ 注"));
+    EXPECT_EQ(runIssue(), 2);
+    EXPECT_EQ(entries(), runEntries(2, {QStringLiteral("[冷号]过滤后余：２ 注")}, 2));
 
-    // An empty group allowing count 0 passes everything; without 0 it fails everything.
+    // An empty group allowing count 0 passes everything; without 0 it fails
+    // everything, and the group after it finds no row left.
     use(21);
     allow(21, {2, 4});
-    EXPECT_EQ(run.GuoLu_ZDY(kIssue, 2), 0);
-    EXPECT_EQ(rowCount(), 0);
-    EXPECT_TRUE(log.text().endsWith(QStringLiteral("[自定义组2]过滤后余：０ 注")));
+    log.setText(QString());
+    EXPECT_EQ(runIssue(), 0);
+    EXPECT_EQ(entries(), runEntries(2, {QStringLiteral("[自定义组2]过滤后余：０ 注")}, 0));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(DrawIndicators, ShapeOfFiveNumbers)
         EXPECT_EQ(DrawIndicators::calc_AC(c.a), c.ac);
         const int code = DrawIndicators::calc_LianHaoMax(c.a);
         EXPECT_EQ(code, c.code);
-        EXPECT_EQ(DrawIndicators::lianHaoText(code), QString::fromUtf8(c.text));
+        EXPECT_EQ(QString::fromUtf8(DrawIndicators::lianHaoUtf8(code)), QString::fromUtf8(c.text));
     }
 }
 
@@ -63,8 +63,6 @@ TEST(DrawIndicators, RepeatsAndNeighboursOfThePreviousDraw)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((show(c.prev) + QStringLiteral(" -> ") + show(c.cur)).toStdString());
-        EXPECT_EQ(DrawIndicators::calc_CongDie(c.prev, c.cur), c.repeats);
-        EXPECT_EQ(DrawIndicators::calc_XieWeiMa(c.prev, c.cur), c.neighbours);
         const NumberMask prevMask = DrawIndicators::numberMask(c.prev);
         EXPECT_EQ(DrawIndicators::countIn(prevMask, c.cur), c.repeats);
         if (c.prev[0] != 0) {  // the mask form knows only the numbers 1..11
@@ -79,11 +77,6 @@ TEST(DrawIndicators, ValuesOutsideTheirRangeFail)
     EXPECT_THROW(DrawIndicators::calc_LianHaoMax({0, 2, 3, 4, 5}), IndicatorRangeError);
     EXPECT_THROW(DrawIndicators::calc_AC({1, 2, 3, 4, 12}), IndicatorRangeError);  // a difference of 11
     EXPECT_NO_THROW(DrawIndicators::calc_AC({1, 2, 3, 4, 11}));
-    EXPECT_THROW(DrawIndicators::calc_CongDie({1, 2, 3, 4, 12}, {1, 2, 3, 4, 5}), IndicatorRangeError);
-    EXPECT_THROW(DrawIndicators::calc_CongDie({1, 2, 3, 4, 5}, {1, 2, 3, 4, -1}), IndicatorRangeError);
-    EXPECT_THROW(DrawIndicators::calc_XieWeiMa({1, 2, 3, 4, 13}, {1, 2, 3, 4, 5}), IndicatorRangeError);
-    EXPECT_THROW(DrawIndicators::calc_XieWeiMa({1, 2, 3, 4, 5}, {1, 2, 3, 4, 12}), IndicatorRangeError);
-    EXPECT_EQ(DrawIndicators::calc_XieWeiMa({1, 2, 3, 4, 11}, {1, 2, 3, 4, 12}), 5);  // 12 found through 11
     EXPECT_EQ(DrawIndicators::calc_KuaDu({40, 1, 2, 3, 4}), 39);  // no range of its own
 }
 
@@ -156,8 +149,8 @@ TEST(DrawIndicators, TailAndHeadFormsWithTheShippedClasses)
         SCOPED_TRACE(show(c.a).toStdString());
         const int tail = DrawIndicators::tailFormCode(DrawIndicators::formShape(shippedTails(), c.a));
         const int head = DrawIndicators::headFormCode(DrawIndicators::formShape(shippedHeads(), c.a));
-        EXPECT_EQ(DrawIndicators::tailFormText(tail), QString::fromUtf8(c.tail));
-        EXPECT_EQ(DrawIndicators::headFormText(head), QString::fromUtf8(c.head));
+        EXPECT_EQ(QString::fromUtf8(DrawIndicators::tailFormUtf8(tail)), QString::fromUtf8(c.tail));
+        EXPECT_EQ(QString::fromUtf8(DrawIndicators::headFormUtf8(head)), QString::fromUtf8(c.head));
     }
 }
 
@@ -181,8 +174,8 @@ TEST(DrawIndicators, FormTableCells)
         const FormShape s{c.largest, c.hit};
         EXPECT_EQ(DrawIndicators::tailFormCode(s), c.tail);
         EXPECT_EQ(DrawIndicators::headFormCode(s), c.head);
-        EXPECT_EQ(DrawIndicators::tailFormText(c.tail), QString::fromUtf8(c.tailText));
-        EXPECT_EQ(DrawIndicators::headFormText(c.head), QString::fromUtf8(c.headText));
+        EXPECT_EQ(QString::fromUtf8(DrawIndicators::tailFormUtf8(c.tail)), QString::fromUtf8(c.tailText));
+        EXPECT_EQ(QString::fromUtf8(DrawIndicators::headFormUtf8(c.head)), QString::fromUtf8(c.headText));
     }
     // 05 taken out of its tail class: 01..05 hit four classes once each.
     auto tails = shippedTails();

@@ -4,8 +4,12 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
+#include "store/ThrottledProgress.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,6 +91,13 @@ protected:
     RecordingServices services;
     HistoryIndicatorPass pass{services};
 
+    // The pass over every stored draw, as a download over the whole history runs it.
+    void wholePass(bool showProgress)
+    {
+        const IssueQueries q;
+        pass.calc_HistoryZhiBiao(q.getFirstQiHao(), q.getMaxQiHao(), showProgress);
+    }
+
     void SetUp() override
     {
         TestEnv::clearHistory();
@@ -104,7 +115,7 @@ protected:
 TEST_F(HistoryPassTest, WholeHistoryRowByRow)
 {
     insertFixture();
-    pass.calcWholeHistory(false);
+    wholePass(false);
     for (int r = 0; r < kFixtureSize; ++r)
         expectRow(issueOf(r), kFixture[r].expected);
     const QStringList others{QStringLiteral("已完成"), QStringLiteral("间距七"), QStringLiteral("间距十二"),
@@ -177,7 +188,7 @@ TEST_F(HistoryPassTest, DrawsAreTakenAsStoredEvenOutOfOrderOrRepeated)
     TestEnv::insertDraw(102, 11, 1, 2, 3, 4);
     TestEnv::insertDraw(103, 1, 1, 2, 3, 5);
     TestEnv::insertDraw(104, 1, 2, 3, 4, 11);
-    pass.calcWholeHistory(false);
+    wholePass(false);
     const QStringList cols{QStringLiteral("最大间距"), QStringLiteral("AC值"), QStringLiteral("连号"),
                            QStringLiteral("重叠号"), QStringLiteral("和值"), QStringLiteral("温度值5")};
     expectRow(101, {7, 3, "4", 0, 21, 0}, cols);
@@ -195,22 +206,52 @@ TEST_F(HistoryPassTest, ProgressRunsOverTheRowsAndStatusIsClearedAfterwards)
     EXPECT_TRUE(services.status().isEmpty());
 }
 
-TEST_F(HistoryPassTest, TemperaturePassAlone)
+// The bar stands at its end through the pass's commit, not where its
+// throttle last let it repaint.
+TEST_F(HistoryPassTest, ThroughTheCommitTheBarStandsAtItsEnd)
 {
+    struct ShownBar : ThrottledProgress {
+        bool shown = false;
+        int value = -1;
+
+    protected:
+        void open() override { shown = true; }
+        void showRange(int) override { value = 0; }
+        void showValue(int v) override { value = v; }
+        void close() override { shown = false; }
+    };
+    struct BarServices : RecordingServices {
+        ShownBar bar;
+        Progress &historyProgress() override { return bar; }
+    } barServices;
     insertFixture();
-    pass.calc_WenDu(issueOf(0), issueOf(11), false);
-    for (int r = 0; r < kFixtureSize; ++r) {
-        const QVariantList &e = kFixture[r].expected;
-        expectRow(issueOf(r), {"<null>", e[23], e[24]}, {QStringLiteral("和值"), QStringLiteral("温度值5"), QStringLiteral("温度值10")});
-    }
-    EXPECT_TRUE(services.statusTexts.contains(HistoryIndicatorPass::wenDuStatusText(issueOf(11))));
-    EXPECT_EQ(services.status(), QString()) << "the progress text goes when the pass ends";
+    // The program's clock stands still: the bar shows nothing after its start
+    // unless it is made to.
+    HandTicks ticks;
+    int atCommit = -2;
+    struct Hook {
+        BarServices &s;
+        int &seen;
+        static int call(void *self)
+        {
+            auto *h = static_cast<Hook *>(self);
+            if (h->s.bar.shown)
+                h->seen = h->s.bar.value;
+            return 0;
+        }
+    } hook{barServices, atCommit};
+    sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
+    sqlite3_commit_hook(db, &Hook::call, &hook);
+    HistoryIndicatorPass(barServices).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    EXPECT_EQ(atCommit, 9);
+    EXPECT_FALSE(barServices.bar.shown);
 }
 
 TEST_F(HistoryPassTest, CountsFollowThePropertiesOfEachRun)
 {
     insertFixture();
-    pass.calcWholeHistory(false);
+    wholePass(false);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1, 大数=0 WHERE 号码=3"));
     pass.calc_HistoryZhiBiao(issueOf(6), issueOf(6), false);
     const QStringList cols{QStringLiteral("区间3"), QStringLiteral("大数个数"), QStringLiteral("小数个数")};
@@ -222,7 +263,7 @@ TEST_F(HistoryPassTest, NumberPropertyOutsideTheGameChangesNothing)
 {
     insertFixture();
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 号码=12 WHERE 号码=11"));
-    EXPECT_THROW(pass.calcWholeHistory(true), AppError);
+    EXPECT_THROW(wholePass(true), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_TRUE(untouched(issueOf(r))) << r;
     EXPECT_FALSE(services.progress.visible);
@@ -233,13 +274,13 @@ TEST_F(HistoryPassTest, BadDrawChangesNothingAndSaysWhich)
     insertFixture();
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=12 WHERE 期号=?"), {issueOf(7)});
     try {
-        pass.calcWholeHistory(false);
+        wholePass(false);
         FAIL() << "no error";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.text().contains(QString::number(issueOf(7)))) << e.text().toStdString();
     }
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=NULL WHERE 期号=?"), {issueOf(7)});
-    EXPECT_THROW(pass.calcWholeHistory(false), AppError);
+    EXPECT_THROW(wholePass(false), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_TRUE(untouched(issueOf(r))) << r;
 }
@@ -263,7 +304,7 @@ TEST_F(HistoryPassTest, HeadClassesOutsideTheFormTableFail)
 {
     insertFixture(0, 1);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 头0=0, 头1=0"));
-    EXPECT_THROW(pass.calcWholeHistory(false), AppError);
+    EXPECT_THROW(wholePass(false), AppError);
     EXPECT_TRUE(untouched(issueOf(1)));
 }
 
@@ -307,7 +348,7 @@ void insertRandomHistory(int count, unsigned seed)
 TEST_F(HistoryPassTest, StoredColumnsMatchTheDefinitionsOnARandomHistory)
 {
     insertRandomHistory(150, 7);
-    pass.calcWholeHistory(false);
+    wholePass(false);
     QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 期号,号码1,号码2,号码3,号码4,号码5,温度值5,温度值10,"
                                                           "重叠号,斜位码,跨度,AC值,连号 FROM 历史记录 ORDER BY 期号"));
     DrawNumbers prev{};
@@ -318,12 +359,12 @@ TEST_F(HistoryPassTest, StoredColumnsMatchTheDefinitionsOnARandomHistory)
         SCOPED_TRACE(issue);
         EXPECT_EQ(q.value(6).toInt(), temperatureByQueries(issue, 5));
         EXPECT_EQ(q.value(7).toInt(), temperatureByQueries(issue, 10));
-        EXPECT_EQ(q.value(6).toInt(), pass.countNumberHitsBefore(issue, 5));
-        EXPECT_EQ(q.value(8).toInt(), first ? 0 : DrawIndicators::calc_CongDie(prev, a));
-        EXPECT_EQ(q.value(9).toInt(), first ? 0 : DrawIndicators::calc_XieWeiMa(prev, a));
+        EXPECT_EQ(q.value(6).toInt(), DrawIndicators::temperature(pass.hitCountsBefore(issue, 5), a));
+        EXPECT_EQ(q.value(8).toInt(), first ? 0 : DrawIndicators::countIn(DrawIndicators::numberMask(prev), a));
+        EXPECT_EQ(q.value(9).toInt(), first ? 0 : DrawIndicators::neighbourCount(DrawIndicators::numberMask(prev), a));
         EXPECT_EQ(q.value(10).toInt(), DrawIndicators::calc_KuaDu(a));
         EXPECT_EQ(q.value(11).toInt(), DrawIndicators::calc_AC(a));
-        EXPECT_EQ(q.value(12).toString(), DrawIndicators::lianHaoText(DrawIndicators::calc_LianHaoMax(a)));
+        EXPECT_EQ(q.value(12).toString(), QString::fromUtf8(DrawIndicators::lianHaoUtf8(DrawIndicators::calc_LianHaoMax(a))));
         prev = a;
         first = false;
     }
@@ -340,10 +381,10 @@ TEST_F(HistoryPassTest, HitCountsOfTheWindowBeforeAnIssue)
     const HitCounts expected{0, 4, 3, 3, 2, 2, 2, 2, 2, 2, 2, 1};
     EXPECT_EQ(hits, expected);
     EXPECT_EQ(DrawIndicators::temperature(hits, {1, 2, 3, 4, 5}), 14);
-    EXPECT_EQ(pass.countNumberHitsBefore(26010110, 5), 13);
-    EXPECT_EQ(pass.countNumberHitsBefore(26010110, 10), 13 + 1);  // 11 in the sixth draw back, too
-    EXPECT_EQ(pass.countNumberHitsBefore(26010103, 10), 2 + 1 + 1 + 1 + 1);  // 01 08 09 10 11 over three earlier draws
-    EXPECT_EQ(pass.countNumberHitsBefore(26010109, 5), 0);  // not stored
+    EXPECT_EQ(DrawIndicators::temperature(hits, {1, 2, 3, 6, 11}), 13);
+    EXPECT_EQ(DrawIndicators::temperature(pass.hitCountsBefore(26010110, 10), {1, 2, 3, 6, 11}), 13 + 1);  // 11 in the sixth draw back, too
+    EXPECT_EQ(DrawIndicators::temperature(pass.hitCountsBefore(26010103, 10), {1, 8, 9, 10, 11}),
+              2 + 1 + 1 + 1 + 1);  // 01 08 09 10 11 over three earlier draws
     EXPECT_EQ(pass.hitCountsBefore(26010100, 5), HitCounts{});
 }
 
@@ -362,7 +403,7 @@ protected:
             std::sort(pool.begin(), pool.begin() + 5);
             TestEnv::insertDraw(issue(i), pool[0], pool[1], pool[2], pool[3], pool[4]);
         }
-        pass.calcWholeHistory(false);
+        wholePass(false);
     }
     static void markAll() { Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 温度值10=99, 重叠号=99")); }
     static std::map<qint32, QVariantList> snapshot()
@@ -377,7 +418,7 @@ protected:
     void check(qint32 changed, qint32 through)
     {
         const auto afterRecompute = snapshot();
-        pass.calcWholeHistory(false);
+        wholePass(false);
         const auto truth = snapshot();
         for (const auto &[iss, row] : afterRecompute) {
             SCOPED_TRACE(iss);
@@ -424,7 +465,7 @@ protected:
     {
         HistoryPassTest::SetUp();
         insertFixture();
-        pass.calcWholeHistory(false);
+        wholePass(false);
         services.calls.clear();
     }
     static QVariantList zonesOf(int row) { return readRow(issueOf(row), {"区间1", "区间2", "区间3", "区间4"}); }

@@ -459,6 +459,20 @@ TEST_F(ComboStatisticsTest, CancelLeavesNoResultsAndNoBusyState)
     EXPECT_EQ(state.TongJiStartQiHao, earlierStart);
 }
 
+TEST_F(ComboStatisticsTest, AQuestionLeftWithoutAButtonKeepsTheOldResults)
+{
+    insertRandomDraws(600, 1);
+    statistics.writeResults(6, statistics.setWindow());
+    const std::vector<PlainRow> before = storedRows();
+    ASSERT_FALSE(before.empty());
+    prompter.answerMessage(PromptAnswer::Unanswered);
+    run(5);
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_EQ(windowCalls, (QStringList{"unload"}));
+    EXPECT_TRUE(services.enabled.isEmpty());
+    EXPECT_FALSE(services.lock.busy());
+}
+
 TEST_F(ComboStatisticsTest, SetsLeaveTheWindowTableAlone)
 {
     insertRandomDraws(30, 1);

@@ -10,6 +10,7 @@
 #include "omission/OmissionAnalysis.h"
 #include "store/HistoryStore.h"
 #include "store/LongWrite.h"
+#include "WholePass.h"
 
 #include <QDate>
 
@@ -137,7 +138,7 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
                      draws.push_back({issue, randomNumbers(rng)});
                  Transaction t(Sql::mainDb());
                  HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3));
-                 HistoryIndicatorPass().calcWholeHistory(false);
+                 passOverWholeHistory();
                  t.commit();
              }},
             {"another writer's marks in 遗漏数据",
@@ -248,7 +249,7 @@ TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const qint64 read = mirror.rowsRead();
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
     mirror.update();
     EXPECT_EQ(mirror.rowsRead(), read);
     HistoryStore().saveHistoryRecord(issueAt(500), QDate(2026, 1, 2), {1, 2, 3, 4, 5});
@@ -476,6 +477,24 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
             EXPECT_EQ(mirror.draws().back().issue, kNewest) << c.what;
         }
     }
+}
+
+TEST_F(HistoryMirrorTest, ItsFunctionServesItsOwnTriggerAlone)
+{
+    storeHistory(randomDraws(20, 7));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    // A trigger of the file's own that calls the program's function is
+    // refused where it would run; the program's temporary one still follows
+    // the changes.
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER 其他 AFTER INSERT ON 历史记录 BEGIN "
+                                            "SELECT pravik_draw_written(NEW.期号, NEW.期号); END"));
+    EXPECT_THROW(HistoryStore().saveHistoryRecord(issueAt(30), QDate(2026, 1, 2), {1, 2, 3, 4, 5}), DbError);
+    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER 其他"));
+    const int wholeReads = mirror.wholeReads();
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(3)});
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("a number changed"));
+    EXPECT_EQ(mirror.wholeReads(), wholeReads);
 }
 
 }  // namespace

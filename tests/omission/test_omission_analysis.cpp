@@ -106,21 +106,6 @@ TEST_F(OmissionAnalysisTest, EmptyWindowGivesZeros)
     EXPECT_EQ(analysis.calc_YiLouFenXi(26010101), OmissionFigures());
 }
 
-TEST_F(OmissionAnalysisTest, YiLouValueHoldsTheCurrentOmissions)
-{
-    const std::vector<Five> draws = randomDraws(60, 11);
-    storeHistory(draws);
-    std::array<qint32, 12> v{};
-    v.fill(-7);
-    analysis.calc_YiLouFenXi(issueAt(45), v);
-    qint32 largest = 0;
-    for (int n = 1; n <= 11; ++n) {
-        EXPECT_EQ(v[size_t(n)], plainFigures(draws, 45, n).current) << n;
-        largest = std::max(largest, v[size_t(n)]);
-    }
-    EXPECT_EQ(v[0], largest);
-}
-
 // 总期号 and 遗漏数据 of every draw, by issue.
 std::vector<std::array<qint64, 3>> scratch()
 {

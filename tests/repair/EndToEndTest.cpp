@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,10 +83,17 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root.path());
+        // A run that reads without end fails its allocation instead of
+        // taking the machine's memory.
+        if (memoryCap > 0)
+            p.setChildProcessModifier([cap = memoryCap] {
+                const rlimit limit{rlim_t(cap), rlim_t(cap)};
+                ::setrlimit(RLIMIT_AS, &limit);
+            });
         p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         // A message box would wait forever offscreen; a stuck run is a failure.
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(180000)) {
             p.kill();
             p.waitForFinished();
             ADD_FAILURE() << "tollisk did not end";
@@ -93,10 +103,11 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    // The lines the fake pravik wrote, waiting for the detached start to land.
+    // The lines the fake pravik wrote, waiting for the detached start to land
+    // (the deadline only ends a start that never comes).
     QStringList waitForStarts(int count)
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(180000);
         QStringList lines;
         do {
             lines = QString::fromUtf8(readFile(toolDir + "/pravik-starts.txt")).split('\n', Qt::SkipEmptyParts);
@@ -119,6 +130,7 @@ protected:
 
     QString toolDir, homeDir, systemDir, dataDir;
     QString dataDirSetting;  // PRAVIK_DATA_DIR as given to the tool; dataDir when empty
+    qint64 memoryCap = 0;     // the address space a run may take; 0: no limit
     QString root() const { return m_root.path(); }
 
 private:
@@ -234,6 +246,51 @@ TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
         QString out;
         EXPECT_EQ(runDriver(c.args, &out), 0);
         EXPECT_EQ(out, question + c.after);
+    }
+}
+
+// The ini file as a FIFO, a link to one, a link to /dev/zero or a link to a
+// file elsewhere: the tool neither waits on it, nor reads it, nor writes
+// through it. It ends by itself, having said that it removed the thing and
+// made the ini anew; what a link pointed to stays as it was.
+TEST_F(EndToEnd, AnIniThatIsNoFileOfTheUsersIsReplacedNeverRead)
+{
+    const QString ini = dataDir + "/Dunmarsk.ini";
+    const QString elsewhere = root() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QByteArray planted = "[OCXreg]\r\nSetup=2\r\nFromMain=1\r\n";
+    writeFile(elsewhere + "/planted.ini", planted);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(elsewhere + "/fifo").constData(), 0600), 0);
+    const struct {
+        const char *what;
+        std::function<bool()> plant;
+        const char *reason;
+    } cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "这是一个管道，不是普通文件"},
+        {"a link to a FIFO", [&] { return QFile::link(elsewhere + "/fifo", ini); }, "这是一个链接"},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", ini); }, "这是一个链接"},
+        {"a link to a file elsewhere", [&] { return QFile::link(elsewhere + "/planted.ini", ini); }, "这是一个链接"},
+    };
+    // Far more than a run needs, far less than the machine has.
+    memoryCap = qint64(2) << 30;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(dataDir));
+        QFile::remove(ini);
+        ASSERT_TRUE(c.plant());
+        QString out;
+        EXPECT_EQ(runDriver({}, &out), 0) << "the run ended by itself: " << out.toStdString();
+        EXPECT_EQ(out, "message: 配置文件无法使用，已移除，程序会重新写入：" + ini + " 原因：" + QString::fromUtf8(c.reason) +
+                           "。\n");
+        EXPECT_EQ(readFile(elsewhere + "/planted.ini"), planted);
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(elsewhere + "/fifo").constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        // Only a regular file is read here: the test never waits on what it planted.
+        const bool regular = ::lstat(QFile::encodeName(ini).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        EXPECT_TRUE(regular) << "the first run's ini made anew";
+        if (regular) {
+            EXPECT_EQ(key("Setup"), "1");
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <climits>
 
+#include <unistd.h>
+
 using namespace tollisk;
 using namespace tollisk::test;
 
@@ -168,6 +170,26 @@ TEST(IniWrite, ReportsAFileThatCannotBeWritten)
     EXPECT_EQ(blocked.readIniString("OCXreg", "Setup"), QString());
 }
 
+// An ini that is a link is no file of the user's: what it points to is
+// neither read nor written, and a file past the size of any ini is not read.
+TEST(IniRead, ALinkIsNeitherReadNorWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.path() + "/outside.ini";
+    const QString path = dir.path() + "/Dunmarsk.ini";
+    writeFile(outside, "[OCXreg]\r\nSetup=2\r\n");
+    ASSERT_TRUE(QFile::link(outside, path));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readIniString("OCXreg", "Setup"), QString());
+    EXPECT_FALSE(ini.writeIniValue("OCXreg", "Setup", "1"));
+    EXPECT_EQ(readFile(outside), QByteArray("[OCXreg]\r\nSetup=2\r\n"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+
+    QFile::remove(path);
+    writeFile(path, "[OCXreg]\r\nSetup=2\r\n;" + QByteArray(1 << 20, 'x') + "\r\n");
+    EXPECT_EQ(ini.readIniString("OCXreg", "Setup"), QString());
+}
+
 TEST(FileReplace, ReplacesALinkInsteadOfWritingThroughIt)
 {
     QTemporaryDir dir;
@@ -212,7 +234,7 @@ TEST(ToolPaths, TheIniFileLivesInTheDataFolder)
     writeFile(root.path() + "/file", "x");
     qputenv("PRAVIK_DATA_DIR", QFile::encodeName(root.path() + "/file"));
     EXPECT_EQ(getDataDir(&error), QString());
-    EXPECT_EQ(error, "无法建立数据文件夹：" + root.path() + "/file");
+    EXPECT_EQ(error, "无法建立数据文件夹：" + root.path() + "/file\r\n原因：路径中有一项不是文件夹。");
     qputenv("PRAVIK_DATA_DIR", before);
 }
 
@@ -272,7 +294,18 @@ TEST(SystemFolder, AnUnusableHomeIsAnErrorNotAGuess)
     writeFile(home.path() + "/.local", "a file where a folder should be");
     error.clear();
     EXPECT_EQ(getSystemDir(home.path(), &error), QString());
-    EXPECT_EQ(error, QStringLiteral("无法建立系统文件夹：") + home.path() + "/.local/lib/pravik-system");
+    EXPECT_EQ(error, QStringLiteral("无法建立系统文件夹：") + home.path() +
+                         "/.local/lib/pravik-system\r\n原因：路径中有一项不是文件夹。");
+
+    // A home closed to writing: root writes anywhere.
+    if (::geteuid() != 0) {
+        QTemporaryDir closed;
+        ASSERT_TRUE(QFile::setPermissions(closed.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        error.clear();
+        EXPECT_EQ(getSystemDir(closed.path(), &error), QString());
+        EXPECT_EQ(error, QStringLiteral("无法建立系统文件夹：") + closed.path() + "/.local/lib/pravik-system\r\n原因：没有权限。");
+        QFile::setPermissions(closed.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 } // namespace

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StartProcedure, ::testing::Values(
 struct DownloadCase {
     const char *label;
     QByteArray settings;  // null: no settings file
-    bool opens;
+    UrlOpened opens;
     QStringList urls;
     QString said;  // after the question; "" for nothing
 };
@@ -135,23 +135,32 @@ TEST_P(DownloadPage, ComesFromTheSettingsFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
-    DownloadCase{"the site set: its download page", "[Links]\nsite=https://my.lottery.site/\n", true,
+    DownloadCase{"the site set: its download page", "[Links]\nsite=https://my.lottery.site/\n", UrlOpened::Opened,
                  {"https://my.lottery.site/Down.asp"}, ""},
-    DownloadCase{"the site set without a slash", "[Links]\nsite = http://192.168.1.20:8080\n", true,
+    DownloadCase{"the site set without a slash", "[Links]\nsite = http://192.168.1.20:8080\n", UrlOpened::Opened,
                  {"http://192.168.1.20:8080/Down.asp"}, ""},
-    DownloadCase{"no settings file: said, nothing opened", QByteArray(), true, {},
+    DownloadCase{"no settings file: said, nothing opened", QByteArray(), UrlOpened::Opened, {},
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
-    DownloadCase{"the key empty: said, nothing opened", "[Links]\nsite=\ndrawpages=https://x.example/\n", true, {},
+    DownloadCase{"the key empty: said, nothing opened", "[Links]\nsite=\ndrawpages=https://x.example/\n", UrlOpened::Opened, {},
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
-    DownloadCase{"a file address: said, nothing opened", "[Links]\nsite=file:///home/u/x\n", true, {},
+    DownloadCase{"a file address: said, nothing opened", "[Links]\nsite=file:///home/u/x\n", UrlOpened::Opened, {},
                  "设置文件中的地址 file:///home/u/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
-    DownloadCase{"a share's address: said, nothing opened", "[Links]\nsite=smb://share/x\n", true, {},
+    DownloadCase{"a share's address: said, nothing opened", "[Links]\nsite=smb://share/x\n", UrlOpened::Opened, {},
                  "设置文件中的地址 smb://share/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
-    DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", false,
+    DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", UrlOpened::NoProgram,
                  {"https://my.lottery.site/Down.asp"},
-                 "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"}));
+                 "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"},
+    DownloadCase{"the program that opens it fails: said", "[Links]\nsite=https://my.lottery.site\n",
+                 UrlOpened::ProgramFailed, {"https://my.lottery.site/Down.asp"},
+                 "无法打开网页：打开网址的程序运行失败。\r\n\r\nhttps://my.lottery.site/Down.asp"},
+    // Refused at once, and shown by its start only.
+    DownloadCase{"an address too long for any site: said, nothing opened",
+                 "[Links]\nsite=https://my.lottery.site/" + QByteArray(200000, 'a') + "\n", UrlOpened::Opened, {},
+                 "设置文件中的地址太长（超过 8192 个字符），无法使用：\r\nhttps://my.lottery.site/" + QString(276, 'a') +
+                     "…（共 200024 个字符）\r\n\r\n"
+                     "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"}));
 
 // A settings file that is a link elsewhere, or a FIFO, is never read: the
 // address it names is not opened, and a FIFO cannot hold the tool.

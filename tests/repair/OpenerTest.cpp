@@ -1,6 +1,7 @@
 // The tool's real opening of a web address, through a stand-in for the
 // desktop's opener (xdg-open) that notes its arguments and ends with the
-// exit status of the case: 3 is the opener's "no program found".
+// exit status of the case: 3 is the opener's "no program found", 4 its "the
+// program failed".
 #include "RepairTestSupport.h"
 #include "WidgetPrompter.h"
 
@@ -17,7 +18,7 @@ namespace {
 struct OpenerCase {
     const char *label;
     int exitStatus;
-    bool opened;
+    UrlOpened opened;
 };
 TOLLISK_PRINT_BY_LABEL(OpenerCase)
 
@@ -41,13 +42,14 @@ TEST_P(RealOpener, TellsWhetherAProgramTookTheAddress)
 
     // An address that is not one never reaches the opener.
     QFile::remove(bin.path() + "/opened.txt");
-    EXPECT_FALSE(prompter.openUrl("--help"));
+    EXPECT_EQ(prompter.openUrl("--help"), UrlOpened::NoProgram);
     EXPECT_FALSE(QFile::exists(bin.path() + "/opened.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RealOpener, ::testing::Values(
-    OpenerCase{"a program took it", 0, true},
-    OpenerCase{"no program found", 3, false},
-    OpenerCase{"the program failed", 4, false}));
+    OpenerCase{"a program took it", 0, UrlOpened::Opened},
+    OpenerCase{"no program found", 3, UrlOpened::NoProgram},
+    OpenerCase{"the program failed", 4, UrlOpened::ProgramFailed},
+    OpenerCase{"the opener's own error", 1, UrlOpened::ProgramFailed}));
 
 } // namespace

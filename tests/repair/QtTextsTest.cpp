@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -76,6 +79,48 @@ TEST(QtTexts, ABoxIsTitledWithTheRepairWindowsCaption)
     answerBox(PromptButtons::Ok, QStringLiteral("确定"), [&](QMessageBox &box) { title = box.windowTitle(); });
     EXPECT_EQ(title, QStringLiteral("安装修复-Brenlow彩票软件"));
     EXPECT_EQ(FormRepair::caption(), title);
+    QLocale::setDefault(QLocale::system());
+}
+
+// The question left by Escape or by its window's close box answers neither
+// 是 nor 否: the tool does nothing that was asked.
+TEST(QtTexts, AQuestionLeftWithoutAButtonAnswersNeither)
+{
+    ASSERT_TRUE(installChineseQtTexts());
+    const struct {
+        const char *how;
+        std::function<void(QMessageBox &)> leave;
+    } ways[] = {
+        {"Escape", [](QMessageBox &box) { QTest::keyClick(box.windowHandle(), Qt::Key_Escape); }},
+        {"close box", [](QMessageBox &box) { box.windowHandle()->close(); }},
+    };
+    for (const auto &way : ways) {
+        for (const PromptButtons buttons : {PromptButtons::YesNo, PromptButtons::Ok}) {
+            SCOPED_TRACE(way.how);
+            bool seen = false, stuck = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                poll.stop();
+                seen = true;
+                way.leave(*box);
+                // A box the way did not close is closed here, and said.
+                if (box->isVisible()) {
+                    stuck = true;
+                    box->done(-1);
+                }
+            });
+            poll.start(0);
+            WidgetPrompter prompter;
+            EXPECT_EQ(prompter.message(QStringLiteral("点击“是”打开软件下载页面，点击“否”直接退出。"), PromptIcon::Information,
+                                       buttons),
+                      PromptAnswer::Unanswered);
+            EXPECT_TRUE(seen);
+            EXPECT_FALSE(stuck);
+        }
+    }
     QLocale::setDefault(QLocale::system());
 }
 

@@ -30,7 +30,7 @@ bool FakePrompter::startProgram(const QString &program, const QString &workingDi
     return startResult;
 }
 
-bool FakePrompter::openUrl(const QString &url)
+UrlOpened FakePrompter::openUrl(const QString &url)
 {
     records << PromptRecord{PromptRecord::Url, url, PromptIcon::None, PromptButtons::Ok, {}};
     return openResult;

@@ -47,13 +47,13 @@ class FakePrompter : public Prompter {
 public:
     std::deque<PromptAnswer> answers;  // for Yes/No questions; "No" when empty
     bool startResult = true;
-    bool openResult = true;  // false: the desktop has no program for an address
+    UrlOpened openResult = UrlOpened::Opened;
     std::function<void(const PromptRecord &)> onMessage;
     QList<PromptRecord> records;
 
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons) override;
     bool startProgram(const QString &program, const QString &workingDir) override;
-    bool openUrl(const QString &url) override;
+    UrlOpened openUrl(const QString &url) override;
 
     QStringList messages() const;
     QStringList starts() const;

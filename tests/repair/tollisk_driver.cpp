@@ -46,10 +46,10 @@ public:
         say(QStringLiteral("start"), program);
         return true;
     }
-    bool openUrl(const QString &url) override
+    UrlOpened openUrl(const QString &url) override
     {
         say(QStringLiteral("open"), url);
-        return !openFails;
+        return openFails ? UrlOpened::NoProgram : UrlOpened::Opened;
     }
 };
 

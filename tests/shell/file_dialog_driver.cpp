@@ -58,7 +58,9 @@ int main(int argc, char **argv)
     say(QStringLiteral("lc_all: ") +
         (qEnvironmentVariableIsSet("LC_ALL") ? qEnvironmentVariable("LC_ALL") : QStringLiteral("unset")));
 
-    const QDeadlineTimer deadline(30000);
+    // The folder is listed in the background; the deadline only ends a
+    // listing that never comes.
+    const QDeadlineTimer deadline(180000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());

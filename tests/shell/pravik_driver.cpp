@@ -4,29 +4,34 @@
 // box is printed as "message: <text>" on one line.
 //   pravik_driver exit                  start, then the confirmed exit
 //   pravik_driver store <issue>         start, store a typed draw, exit
-//   pravik_driver import <file> <line>  start, import the file from the history
-//                                       page; at the given line print "importing"
+//   pravik_driver import <file> <moment>
+//                                       start, import the file from the history
+//                                       page; at the moment print "importing"
 //                                       and wait to be killed
 //   pravik_driver download <issue>      start, store a typed draw, start the
 //                                       download of the results page set in the
 //                                       settings file and print "downloading";
 //                                       then run as the program does until the
 //                                       session ends it
-//   pravik_driver import <file> <line> stop
-//                                       the same, but at the given line the
-//                                       import's stop button is pressed; once the
-//                                       stop is said, print "importing" and wait
-//   pravik_driver import-session <file> <line>
+//   pravik_driver import <file> <moment> stop
+//                                       the same, but at the moment the import's
+//                                       stop button is pressed; once the stop is
+//                                       said, print "importing" and wait
+//   pravik_driver import-session <file> <moment>
 //                                       start, import the file in the event loop;
-//                                       at the given line print "importing" and
-//                                       go on: the session end (SIGTERM) stops it
+//                                       at the moment print "importing" and go
+//                                       on: the session end (SIGTERM) stops it
 //                                       and the window takes its exit path
+// A moment is a state of the import, looked at whenever it lets events
+// through: "stored:<issue>" once its batch holds that draw, "indicators:<issue>"
+// once that draw has its indicators, "reading" once the chosen file is read.
 //   pravik_driver login <user> [<issue>]
 //                                       multi-user mode (chosen on a first start),
 //                                       log in as the user (created when new, with
 //                                       the password "pw"), exit; with an issue,
 //                                       store a typed draw, print "waiting" and run
 //                                       as the program does until the session ends it
+#include "OpenFiles.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "shell/AppMain.h"
@@ -37,6 +42,7 @@
 #include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
+#include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
 
 #include <QApplication>
@@ -45,6 +51,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include <unistd.h>
 
@@ -56,14 +64,35 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-// Lets the import run to the given line, then holds it there, mid-write.
+// The moment of the import the arguments name (see above).
+std::function<bool()> moment(const QString &spec, const QString &file)
+{
+    const QString kind = spec.section(QLatin1Char(':'), 0, 0);
+    const qint64 issue = spec.section(QLatin1Char(':'), 1).toLongLong();
+    if (kind == QLatin1String("stored"))
+        return [issue] {
+            return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号=?"), {issue})
+                       .toInt() > 0;
+        };
+    if (kind == QLatin1String("indicators"))
+        return [issue] {
+            return Sql::scalar(Sql::mainDb(),
+                               QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号=? AND 和值 IS NOT NULL"), {issue})
+                       .toInt() > 0;
+        };
+    if (kind == QLatin1String("reading"))
+        return [file] { return readingFile(file); };
+    std::fprintf(stderr, "unknown moment: %s\n", qPrintable(spec));
+    std::exit(4);
+}
+
+// Lets the import run to the moment, then holds it there, mid-write.
 struct KillPoint : EventPump {
-    int at;
-    int pumps = 0;
-    explicit KillPoint(int line) : at(line) {}
+    std::function<bool()> reached;
+    explicit KillPoint(std::function<bool()> at) : reached(std::move(at)) {}
     void pump() override
     {
-        if (++pumps < at)
+        if (!reached())
             return;
         say("importing");
         for (;;)
@@ -73,15 +102,17 @@ struct KillPoint : EventPump {
 };
 
 // Lets events through as the program does; says once when the import
-// reached the given line.
-struct SayAtLine : EventPump {
-    int at;
-    int pumps = 0;
-    explicit SayAtLine(int line) : at(line) {}
+// reached the moment.
+struct SayAtMoment : EventPump {
+    std::function<bool()> reached;
+    bool said = false;
+    explicit SayAtMoment(std::function<bool()> at) : reached(std::move(at)) {}
     void pump() override
     {
-        if (++pumps == at)
+        if (!said && reached()) {
+            said = true;
             say("importing");
+        }
         EventPump::pump();
     }
 };
@@ -155,19 +186,21 @@ int main(int argc, char **argv)
         say("exited");
         return code;
     } else if (action == QLatin1String("import") && args.value(4) == QLatin1String("stop")) {
-        // The stop pressed at the line; held once the stopped import says so.
+        // The stop pressed at the moment; held once the stopped import says so.
         struct StopAt : EventPump {
-            int at;
-            int pumps = 0;
+            std::function<bool()> reached;
+            bool pressed = false;
             QPushButton *stop;
-            StopAt(int line, QPushButton *button) : at(line), stop(button) {}
+            StopAt(std::function<bool()> at, QPushButton *button) : reached(std::move(at)), stop(button) {}
             void pump() override
             {
-                if (++pumps == at)
+                if (!pressed && reached()) {
+                    pressed = true;
                     stop->click();
+                }
             }
             void pumpNow() override {}
-        } stopAt(args.value(3).toInt(), window.historyPage()->CmmDaoruStop());
+        } stopAt(moment(args.value(3), args.value(2)), window.historyPage()->CmmDaoruStop());
         prompter.onMessage = [](const PromptRecord &r) {
             std::printf("message: %s\n", r.text.simplified().toUtf8().constData());
             if (r.text.startsWith(HistoryTextFiles::stoppedText())) {
@@ -184,7 +217,7 @@ int main(int argc, char **argv)
         window.historyPage()->newBtnHistory_Click(99);
         Seams::setEvents(nullptr);
     } else if (action == QLatin1String("import")) {
-        KillPoint killPoint(args.value(3).toInt());
+        KillPoint killPoint(moment(args.value(3), args.value(2)));
         Seams::setEvents(&killPoint);
         if (HistoryStore().getHistoryCount() > 0)
             prompter.answerMessage(PromptAnswer::No);  // keep the stored draws
@@ -194,7 +227,7 @@ int main(int argc, char **argv)
     } else if (action == QLatin1String("import-session")) {
         // As a player's click starts it: in the event loop, which the session
         // end then ends through the window's exit path.
-        SayAtLine sayAt(args.value(3).toInt());
+        SayAtMoment sayAt(moment(args.value(3), args.value(2)));
         Seams::setEvents(&sayAt);
         if (HistoryStore().getHistoryCount() > 0)
             prompter.answerMessage(PromptAnswer::No);

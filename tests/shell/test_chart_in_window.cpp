@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WholePass.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
             const int a = 1 + i % 7;
             TestEnv::insertDraw(first + i, a, a + 1 + i % 3, a + 4, 10, 11);
         }
-        HistoryIndicatorPass().calcWholeHistory(false);
+        passOverWholeHistory();
     }
     // The condition tab selected and its chart drawn, as the tab switch does.
     void showConditionTab(int tab)

@@ -13,6 +13,8 @@
 #include "shell/AppFonts.h"
 #include "store/Sql.h"
 #include "widgets/TabStrip.h"
+#include "WaitFor.h"
+#include "Activation.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ protected:
         w = std::make_unique<SpyWindow>(env.paths());
         ASSERT_TRUE(w->Form_Load());
         // The start-up's activation is over before a quick window opens.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
         QCoreApplication::processEvents();
         w->calls.clear();
         prompter.clear();
@@ -80,13 +82,13 @@ TEST_F(DeferredActions, EachPageCodeOpensItsConditionTabOnceAndIsClearedFirst)
         SCOPED_TRACE(code);
         w->selectTopTab(1);
         w->state().DialogActionCode = code;
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 0);
         EXPECT_EQ(topTab(), 2);
         EXPECT_EQ(conditionTab(), tab);
         // A second activation has nothing left to do.
         w->selectTopTab(1);
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(topTab(), 1);
     }
 }
@@ -96,7 +98,7 @@ TEST_F(DeferredActions, TheExclusionCodeOpensTheOddEvenPanel)
     TestEnv::insertDraw(26031202, 1, 2, 5, 8, 11);
     w->selectTopTab(1);
     w->state().DialogActionCode = 13;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(w->state().DialogActionCode, 0);
     EXPECT_EQ(topTab(), 2);
     EXPECT_FALSE(w->conditionsPage()->pic_subTiaojian(10)->isHidden());
@@ -113,14 +115,14 @@ TEST_F(DeferredActions, TheExclusionCodeOpensTheOddEvenPanel)
 TEST_F(DeferredActions, TheDownloadCodeAndUnknownCodes)
 {
     w->state().DialogActionCode = 16;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(w->calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
     EXPECT_EQ(w->state().DialogActionCode, 0);
 
     for (int code : {17, 99, 2000000}) {
         w->calls.clear();
         w->state().DialogActionCode = code;
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 0) << code;
         EXPECT_TRUE(w->calls.isEmpty()) << code;
         EXPECT_TRUE(prompter.records().isEmpty()) << code;
@@ -129,7 +131,7 @@ TEST_F(DeferredActions, TheDownloadCodeAndUnknownCodes)
     // Nothing pending, or a negative code: nothing happens and nothing is cleared.
     for (int code : {0, -3}) {
         w->state().DialogActionCode = code;
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, code);
         EXPECT_TRUE(w->calls.isEmpty());
     }
@@ -142,10 +144,10 @@ TEST_F(DeferredActions, AnActionRunsOnceThoughItsBoxActivatesTheWindowAgain)
     prompter.onMessage = [&](const PromptRecord &) {
         codeDuringAction = w->state().DialogActionCode;
         ++activations;
-        w->Form_Activate();
+        activate(*w);
     };
     w->state().DialogActionCode = 3;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(codeDuringAction, 0);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(activations, 1);
@@ -158,7 +160,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     const QStringList exported = conditionRows(Sql::mainDb());
     prompter.answerFile(file);
     w->state().DialogActionCode = 1;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
     ASSERT_TRUE(QFile::exists(file));
 
@@ -169,7 +171,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     prompter.clear();
     w->calls.clear();
     w->state().DialogActionCode = 3;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(topTab(), 2);
     EXPECT_EQ(conditionTab(), 1);
@@ -184,7 +186,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     prompter.clear();
     prompter.answerFile(file);
     w->state().DialogActionCode = 2;
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导入完成！")});
     EXPECT_EQ(conditionRows(Sql::mainDb()), exported);
     EXPECT_EQ(topTab(), 2);
@@ -341,7 +343,7 @@ TEST_F(DeferredActions, QuickWindowButtonsLeaveTheirCodesAndClose)
         EXPECT_TRUE(q.isNull());
     }
     // The last one is performed at the next activation: the restore.
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(w->state().DialogActionCode, 0);
 }
@@ -405,12 +407,12 @@ TEST_F(DeferredActions, QuickWindowClosesWhenLeftButNotForItsOwnBoxes)
 {
     w->show();
     QPointer<QuickSetupWindow> q = openQuick();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q, kWaitGuardMs));
     // Its own message box takes the activation: the window stays.
     prompter.onMessage = [&](const PromptRecord &) {
         QDialog box(q);
         box.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box, kWaitGuardMs));
         QCoreApplication::processEvents();
     };
     q->cmmHow_Click();
@@ -425,10 +427,10 @@ TEST_F(DeferredActions, QuickWindowClosesWhenLeftButNotForItsOwnBoxes)
     // unsubmitted edit with it; the code one of its buttons left is performed.
     prompter.onMessage = nullptr;
     q->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q, kWaitGuardMs));
     q->Text_quzifanwei(0)->setText(QStringLiteral("[1]"));
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(q.isNull());
@@ -440,7 +442,7 @@ TEST_F(DeferredActions, TheTopButtonClickedFromTheQuickWindowOpensAFreshOneThatS
 {
     w->show();
     QPointer<QuickSetupWindow> old = openQuick();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(old));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(old, kWaitGuardMs));
     // The click on "过滤条件快速设置" first activates the main window, then runs the button.
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w.get(), &activate);

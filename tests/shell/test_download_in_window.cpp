@@ -1,11 +1,12 @@
 // A download in the main window from a server on 127.0.0.1 that takes the
-// request and never answers: the window's close box and the session's end do
-// not wait out the page's two minutes.
+// request and never answers: its stop button, the window's close box and the
+// session's end do not wait out the page's two minutes.
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
 #include "store/DataArchive.h"
 #include "store/HistoryStore.h"
 #include "store/ui/HistoryPage.h"
+#include "widgets/MyJinDuCTL.h"
 #include "FixtureServer.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
@@ -15,9 +16,10 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTimer>
+#include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -67,16 +69,12 @@ TEST_F(DownloadInWindow, TheCloseBoxAndTheSessionEndStopTheWaitForThePage)
 
         // Once the request is at the server, the user or the session ends the run.
         bool ended = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!ended && !server.requests().isEmpty()) {
-                ended = true;
+        server.onRequest = [&] {
+            if (!std::exchange(ended, true))
                 c.end(*w);
-            }
-        });
-        watch.start(10);
+        };
         page->cmmUpdateHistory(1)->click();
-        watch.stop();
+        server.onRequest = nullptr;
         ASSERT_TRUE(ended);
         EXPECT_FALSE(page->downloading());
         EXPECT_EQ(HistoryStore().getHistoryCount(), 1);
@@ -98,6 +96,40 @@ TEST_F(DownloadInWindow, TheCloseBoxAndTheSessionEndStopTheWaitForThePage)
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archiveBefore);
     }
+}
+
+// While the page is awaited, the progress control with its stop shows in the
+// middle of the page, the stop live; a click on it ends the wait at once,
+// keeps nothing, says so, and the control goes.
+TEST_F(DownloadInWindow, ItsStopButtonEndsTheWaitAtOnceAndKeepsNothing)
+{
+    server.serve({200, "text/html", {}, true});
+    env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
+    w->show();
+    page->selectTorD(1);
+    prompter.clear();
+    MyJinDuCTL *control = w->myJinDuCTL1();
+    bool shown = false;
+    bool live = false;
+    QString tip;
+    // Once the request is at the server, the user presses 停止.
+    server.onRequest = [&] {
+        shown = control->isVisible();
+        live = control->stopButton()->isVisible() && control->stopButton()->isEnabled();
+        tip = control->tipTxt();
+        QTest::mouseClick(control->stopButton(), Qt::LeftButton);
+    };
+    page->cmmUpdateHistory(1)->click();
+    server.onRequest = nullptr;
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(live);
+    EXPECT_EQ(tip, QStringLiteral("正在下载数据，请稍候。。。"));
+    EXPECT_FALSE(page->downloading());
+    EXPECT_FALSE(control->isVisible());
+    EXPECT_EQ(HistoryStore().getHistoryCount(), 1);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("下载已停止，没有保存任何数据，历史数据与下载前相同。")});
+    EXPECT_FALSE(w->state().UserStop) << "the stop request ends with the download";
 }
 
 }  // namespace

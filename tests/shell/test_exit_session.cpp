@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 #include "SpyWindow.h"
 #include "TestEnv.h"
+#include "Activation.h"
 
 #include <gtest/gtest.h>
 
@@ -132,10 +133,10 @@ TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
     w->state().DialogActionCode = 16;
     {
         OperationGuard run(w->operations(), QStringLiteral("statistics"));
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 16);
     }
-    w->Form_Activate();
+    activate(*w);
     EXPECT_EQ(w->calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
     EXPECT_EQ(w->state().DialogActionCode, 0);
 }

@@ -42,7 +42,7 @@ TEST(FileDialogLocale, TheDrawImportDialogReadsChineseUnderAnyLocale)
         QFile::remove(picture);
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/file_dialog_driver"),
                 {folder, QStringLiteral("4"), picture});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(240000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         ASSERT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
 

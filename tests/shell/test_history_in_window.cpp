@@ -18,6 +18,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_P(EntryMenu, TheCaretGoesToTheFirstNumberAndTheNewestRowsStayInView)
         TestEnv::insertDraw(17080600 + i, 1 + i % 3, 4, 6 + i % 2, 9, 11);
     w->show();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
     trigger(QString::fromLatin1(GetParam().menu));
     QApplication::processEvents();
     prompter.clear();
@@ -321,7 +322,7 @@ TEST_P(EntryMenu, TheCaretGoesToTheFirstNumberAndTheNewestRowsStayInView)
     prompter.onMessage = [&](const PromptRecord &) {
         messageBox.show();
         messageBox.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&messageBox));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&messageBox, kWaitGuardMs));
     };
     trigger(QStringLiteral("mnu_InputKaiJian"));
     prompter.onMessage = nullptr;
@@ -331,7 +332,7 @@ TEST_P(EntryMenu, TheCaretGoesToTheFirstNumberAndTheNewestRowsStayInView)
     // The box closes; the window manager activates the main window.
     messageBox.hide();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kWaitGuardMs));
     for (int tick = 0; tick < 100 && page->TimerHuadong().isActive(); ++tick)
         page->TimerHuadong_Timer();
     QApplication::processEvents();

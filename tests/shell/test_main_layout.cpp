@@ -31,6 +31,8 @@ float field(const MainGeometry &g, const Expect &e)
 MainGeometry laidOut(const WindowSize &size, int conditionTab = 1)
 {
     MainGeometry g = MainLayout::designed();
+    // Three captions of about 110 pixels each.
+    g.topTabsNeed = 5000;
     MainLayout layout(g, [conditionTab] { return conditionTab; });
     layout.windowResized(size);
     // The first showing runs every region's handler.
@@ -65,10 +67,11 @@ const SizeCase kSizes[] = {
          // Regions: the main area is the outer width less 100, between the docked strips.
          {"Pic_Main", -1, 't', 660}, {"Pic_Main", -1, 'w', 12620}, {"Pic_Main", -1, 'h', 7230},
          {"StatusBar", -1, 't', 7890}, {"Pic_mainTop", -1, 'w', 12720},
-         // 8385 + 4485 reaches the strip's width: the tabs give way to the buttons,
-         // and the banner is pushed past the right edge.
-         {"TabStrip_Top", -1, 'w', 8235}, {"Frame_MainCmm", -1, 'l', 8235},
-         {"ImageVudaZAW", -1, 'l', 12720}, {"ImageVudaZAW", -1, 't', -125},
+         // 8385 + 4485 reaches the strip's width, and the banner would not
+         // fit before the right edge: the tabs give their empty room up to
+         // the buttons and the banner, which stands 150 inside the edge.
+         {"TabStrip_Top", -1, 'w', 5415}, {"Frame_MainCmm", -1, 'l', 5415},
+         {"ImageVudaZAW", -1, 'l', 9900}, {"ImageVudaZAW", -1, 't', -125},
          // History page.
          {"Frm_Sub", 3, 'w', 12620}, {"TDBGridHistory", -1, 'h', 6345}, {"Pic_addHistory", -1, 't', 6345},
          {"TDBGrid_FenBu", -1, 'w', 12620}, {"filterBegin", -1, 'l', 5672.5}, {"filterBegin", -1, 't', 2767.5},
@@ -158,6 +161,34 @@ const SizeCase kSizes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutBySize, ::testing::ValuesIn(kSizes),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MainLayout, TheTabsGiveWayToTheBannerDownToTheirCaptions)
+{
+    // The banner (2670 wide) stands 150 inside the outer width when the tabs
+    // can leave it the room and still hold their captions; else the strip
+    // is laid out as designed and the banner goes past the edge.
+    const struct {
+        float outerWidth;
+        float tabsNeed;
+        float tabsWidth;
+        float bannerLeft;
+    } cases[] = {
+        {12720, 5000, 5415, 9900}, {12720, 5415, 5415, 9900}, {12720, 5416, 8235, 12720},
+        {13800, 5000, 6495, 10980}, {15540, 5000, 8235, 12720}, {15690, 5000, 8385, 12870},
+        {19440, 5000, 8385, 16620},
+        {9000, 5000, 4515, 9000},
+    };
+    for (const auto &k : cases) {
+        MainGeometry g = MainLayout::designed();
+        g.topTabsNeed = k.tabsNeed;
+        MainLayout layout(g, [] { return 1; });
+        layout.windowResized({k.outerWidth, k.outerWidth, 8265});
+        layout.Pic_mainTop_Resize();
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("TabStrip_Top")).width, k.tabsWidth) << k.outerWidth << " " << k.tabsNeed;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("Frame_MainCmm")).left, k.tabsWidth) << k.outerWidth;
+        EXPECT_FLOAT_EQ(g.rect(QStringLiteral("ImageVudaZAW")).left, k.bannerLeft) << k.outerWidth << " " << k.tabsNeed;
+    }
+}
 
 TEST(MainLayout, StatusPanelTwoTakesTheRestOnlyAboveTwoHundred)
 {

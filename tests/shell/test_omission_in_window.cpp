@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "WaitFor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -61,7 +62,7 @@ TEST_F(OmissionInWindow, BuiltWhenFirstSeenOnThePickTab)
     // While the window waits for input, the history's copy is read in slices;
     // the first sight of the page then reads nothing more.
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.draws().size() == 120; }));
+    ASSERT_TRUE(waitFor([&] { return mirror.draws().size() == 120; }));
     const qint64 rowsRead = mirror.rowsRead();
 
     w.selectTopTab(2);
@@ -147,7 +148,7 @@ TEST_F(OmissionInWindow, AnImportIsReadAheadWhileItsDoneBoxIsUp)
     start(120);
     OmissionPanel *page = w.omissionPanel();
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.draws().size() == 120; }));
+    ASSERT_TRUE(waitFor([&] { return mirror.draws().size() == 120; }));
     ASSERT_FALSE(page->isVisible());
 
     // 150 other draws in which 7 comes up every time; the stored ones go first.
@@ -172,7 +173,7 @@ TEST_F(OmissionInWindow, AnImportIsReadAheadWhileItsDoneBoxIsUp)
             return;
         doneBoxSeen = true;
         // The player reads the box while the window goes on.
-        readDuringTheBox = QTest::qWaitFor([&] {
+        readDuringTheBox = waitFor([&] {
             return mirror.draws().size() == size_t(kImported) && mirror.draws().front().issue == 26020101;
         });
     };

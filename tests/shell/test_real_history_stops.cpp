@@ -19,26 +19,24 @@ TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
 {
     const struct Case {
         const char *what;
-        // Writes the file to import; gives the count of events let through
-        // at which the signal is sent.
-        std::function<int(const QString &)> write;
+        // Writes the file to import; gives the moment of the import (as the
+        // driver takes it) at which the signal is sent.
+        std::function<QString(const QString &)> write;
     } cases[] = {
         {"while a file of 500 MB without a draw line is checked",
          [](const QString &path) {
              QFile f(path);
              // Sparse: nothing of it is written to the disk.
              if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(500) << 20))
-                 return 0;
-             return 40;
+                 return QString();
+             return QStringLiteral("reading");
          }},
         {"during the indicator pass over the imported draws",
          [](const QString &path) {
              const int lines = 200000;
-             const QByteArray text = drawLines(lines, 12000000, "01 03 05 07", 9, 2);
-             writeFileBytes(path, text);
-             // The chunks of the check, one per line of the import, then
-             // some rows into the pass.
-             return int(text.size() / 65536) + 2 + lines + 100;
+             writeFileBytes(path, drawLines(lines, 12000000, "01 03 05 07", 9, 2));
+             // Some rows into the pass.
+             return QStringLiteral("indicators:12000100");
          }},
     };
     for (const Case &c : cases) {
@@ -47,11 +45,11 @@ TEST(RealHistoryStops, ASessionEndDuringTheCheckOrThePassEndsTheImportUnsaid)
         ASSERT_TRUE(f.seed());
         ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
         const QString file = f.root.filePath(QStringLiteral("draws.txt"));
-        const int at = c.write(file);
-        ASSERT_GT(at, 0);
+        const QString at = c.write(file);
+        ASSERT_FALSE(at.isEmpty());
 
         QProcess run;
-        ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QString::number(at)}));
+        ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, at}));
         // Without "importing" the import ended first: it never let events through.
         const QString out = endSessionWhileImporting(run);
         ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();

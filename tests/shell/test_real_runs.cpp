@@ -44,8 +44,8 @@ void seed(const Folders &f) { ASSERT_TRUE(f.seed()); }
 
 TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
 {
-    // Killed while the import writes, or once its stop (pressed at that line)
-    // has been said.
+    // Killed while the import writes (once its batch holds that draw), or once
+    // its stop (pressed then) has been said.
     const struct {
         int killAt;
         bool stopped;
@@ -62,7 +62,7 @@ TEST(RealRuns, ARunKilledDuringAnImportLeavesTheLastExitedStateSound)
         const QString file = f.root.filePath(QStringLiteral("draws.txt"));
         writeFileBytes(file, drawLines(20000, 12000000, "01 02 03 04", 5, 7));
 
-        QStringList args{QStringLiteral("import"), file, QString::number(killAt)};
+        QStringList args{QStringLiteral("import"), file, QStringLiteral("stored:%1").arg(12000000 + killAt)};
         if (stopped)
             args << QStringLiteral("stop");
         QProcess run;
@@ -115,7 +115,7 @@ TEST(RealRuns, ASessionEndDuringALongImportStopsItAndTakesTheExitPath)
     }
 
     QProcess run;
-    ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QStringLiteral("20000")}));
+    ASSERT_TRUE(f.start(run, {QStringLiteral("import-session"), file, QStringLiteral("stored:100020000")}));
     const QString out = endSessionWhileImporting(run);
     ASSERT_TRUE(out.contains(QStringLiteral("importing"))) << out.toStdString();
     ASSERT_NE(run.state(), QProcess::Running);
@@ -354,13 +354,13 @@ TEST(RealRuns, ASessionEndDuringADownloadEndsItAtOnceThroughTheExitPath)
     ASSERT_TRUE(silent.waitForNewConnection(120000)) << run.readAllStandardOutput().toStdString();
     QTcpSocket *request = silent.nextPendingConnection();
     QByteArray asked;
-    while (!asked.contains("\r\n\r\n") && request->waitForReadyRead(60000))
+    while (!asked.contains("\r\n\r\n") && request->waitForReadyRead(180000))
         asked += request->readAll();
     ASSERT_TRUE(asked.startsWith("GET /?op=dcjb&num=100 ")) << asked.toStdString();
 
     // The page's own wait would last 120 s.
     run.terminate();
-    const bool ended = run.waitForFinished(60000);
+    const bool ended = run.waitForFinished(180000);
     if (!ended) {
         run.kill();
         run.waitForFinished();

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,9 @@
 
 namespace {
 
-// Long enough for a loaded machine; a run that waits on a box never ends.
-constexpr int kEndWaitMs = 60000;
+// A guard, far beyond what any load makes of a run that ends: a run that
+// waits on a box never ends.
+constexpr int kEndWaitMs = 180000;
 
 QString sessionDriver() { return QCoreApplication::applicationDirPath() + QStringLiteral("/session_end_driver"); }
 
@@ -62,11 +64,30 @@ void prepare(DriverFolders &f)
     ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
 }
 
+// Whether the process has its own handler for signal: the caught-signal mask
+// of /proc (SigCgt), read once the process runs the program itself (its
+// name there is the program's: before the exec it is still the test's copy).
+bool catches(qint64 pid, const QByteArray &program, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    bool named = false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Name:"))
+            named = line.mid(5).trimmed() == program;
+        if (named && line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 TEST(SessionEndReal, ASignalAnywhereInTheStartEndsTheProgramCleanly)
 {
     // One folder run in once, another freshly seeded (its start ends in the
     // first-run window); each run gets a copy, and the signal comes at a
-    // different moment of the start.
+    // different moment of the start, every one after the program watches
+    // for it: each run ends through its own exit, never by the signal.
     DriverFolders ran;
     prepare(ran);
     DriverFolders fresh;
@@ -79,10 +100,12 @@ TEST(SessionEndReal, ASignalAnywhereInTheStartEndsTheProgramCleanly)
         QProcess process;
         int delayMs = 0;
         bool ranBefore = false;
+        bool watching = false;
+        QElapsedTimer since;  // from the moment the handler was seen
     };
-    // The libraries alone take a tenth of a second or more to load: the
-    // moments are spread over the start that follows.
-    const int delays[] = {0, 80, 120, 150, 180, 210, 240, 280, 320, 370, 430, 500, 600, 750, 950, 1300};
+    // From the handler on, the moments are spread over the start that
+    // follows: the application object, the window, the files, the boxes.
+    const int delays[] = {0, 1, 3, 6, 10, 20, 35, 50, 80, 120, 170, 240, 320, 450, 650, 1000};
     std::vector<std::unique_ptr<Run>> runs;
     for (const int delay : delays) {
         for (const bool ranBefore : {true, false}) {
@@ -100,41 +123,54 @@ TEST(SessionEndReal, ASignalAnywhereInTheStartEndsTheProgramCleanly)
         r->process.start(QStringLiteral(PRAVIK_BIN_DIR "/pravik"), {});
         ASSERT_TRUE(r->process.waitForStarted());
     }
-    QElapsedTimer since;
-    since.start();
+    // The loop waits on the programs' states; the guard only ends a start
+    // that never comes to watch.
+    const QDeadlineTimer guard(kEndWaitMs);
     for (int sent = 0; sent < int(runs.size());) {
         for (auto &r : runs) {
-            if (r->delayMs >= 0 && since.elapsed() >= r->delayMs) {
+            if (r->delayMs < 0)
+                continue;
+            if (!r->watching && catches(r->process.processId(), "pravik", SIGTERM)) {
+                r->watching = true;
+                r->since.start();
+            }
+            if (r->watching && r->since.elapsed() >= r->delayMs) {
                 r->process.terminate();
                 r->delayMs = -1;
                 ++sent;
             }
+            if (r->delayMs >= 0 && r->process.state() != QProcess::Running) {
+                ADD_FAILURE() << "ended before it watched for the signal: "
+                              << r->process.readAllStandardError().toStdString();
+                r->delayMs = -1;
+                ++sent;
+            }
         }
-        QThread::msleep(2);
+        ASSERT_FALSE(guard.hasExpired()) << "a start never watched for the signal";
+        QThread::usleep(200);
     }
+    int clean = 0;
     for (auto &r : runs) {
         SCOPED_TRACE(r->ranBefore ? "a folder run in before" : "a fresh folder");
         const bool ended = endedWithin(r->process, kEndWaitMs);
         const QString err = QString::fromUtf8(r->process.readAllStandardError());
         ASSERT_TRUE(ended) << "still running after the session end: " << err.toStdString();
-        const QString archive = r->folders->paths.dataArchiveFile();
-        const QByteArray before = r->ranBefore ? ranArchive : freshArchive;
-        if (r->process.exitStatus() == QProcess::CrashExit) {
-            // Only a signal before the program watches for it ends it the
-            // default way, and then before it touched anything.
-            EXPECT_EQ(r->process.exitCode(), SIGTERM) << err.toStdString();
-            EXPECT_EQ(readFileBytes(archive), before);
-            continue;
-        }
+        EXPECT_EQ(r->process.exitStatus(), QProcess::NormalExit) << "ended by the signal: " << err.toStdString();
         EXPECT_EQ(r->process.exitCode(), 0) << err.toStdString();
         // The archive is sound, with the run's draws; the exit path, when it
-        // ran, left its backup equal to it.
+        // got as far as the files, left its backup equal to it.
+        const QString archive = r->folders->paths.dataArchiveFile();
+        const QByteArray before = r->ranBefore ? ranArchive : freshArchive;
         const QStringList draws = r->ranBefore ? QStringList{QStringLiteral("11031501")} : QStringList();
         EXPECT_EQ(drawsInArchive(archive, r->folders->root.path()), draws);
         if (readFileBytes(archive) != before) {
             EXPECT_EQ(readFileBytes(archive), readFileBytes(r->folders->paths.exitArchiveFile()));
         }
+        if (r->process.exitStatus() == QProcess::NormalExit && r->process.exitCode() == 0)
+            ++clean;
     }
+    std::cout << clean << " of " << runs.size() << " runs ended through the exit path\n";
+    EXPECT_EQ(clean, int(runs.size()));
 }
 
 // The program's own files of a data folder run in once, and a draw file of

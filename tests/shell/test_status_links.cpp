@@ -98,7 +98,7 @@ public:
     QHash<QString, QString> pages;
     QHash<QString, std::pair<QByteArray, QByteArray>> rawPages;  // body, Content-Type
     QStringList fetched;
-    FetchedPage fetch(const QUrl &url, const std::function<bool()> &) override
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &, const FetchProgress &) override
     {
         const QString address = url.toString(QUrl::FullyEncoded);
         fetched << address;
@@ -218,6 +218,43 @@ TEST_F(Links, AnAddressThatIsNoWebPageIsNotOpened)
             EXPECT_NE(r.kind, PromptRecord::OpenUrl);
         EXPECT_EQ(prompter.lastMessage(), SiteLinks::notWebAddressText(site));
     }
+    w.Form_Unload(false);
+}
+
+// An address far longer than any web page's (the desktop's opener takes
+// none past 128 KB) is refused at once, for what it is, and shown by its
+// start only: nothing is opened, fetched or asked.
+TEST_F(Links, AnAddressTooLongForAWebPageIsRefusedAtOnce)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    const QString site = QStringLiteral("https://pravik.lan/") + QString(200000, QLatin1Char('a'));
+    env.setSetting(ResultsSites::siteKey(), site);
+    env.setSetting(ResultsSites::drawPagesKey(), site);
+    const struct {
+        const char *what;
+        std::function<void()> click;
+    } links[] = {
+        {"the banner", [&] { w.ImageVudaZAW_Click(); }},
+        {"the site button", [&] { w.cmm_Autochosenumber_Click(); }},
+        {"a draw's page", [&] { w.cmm_kjqk_Click(); }},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.what);
+        prompter.clear();
+        link.click();
+        ASSERT_EQ(prompter.records().size(), 1);
+        EXPECT_EQ(prompter.records()[0].kind, PromptRecord::Message);
+        EXPECT_EQ(prompter.lastMessage(), QStringLiteral("无法打开网页：网址太长（超过 8192 个字符）。\r\n\r\n") +
+                                              site.left(300) + QStringLiteral("…（共 200019 个字符）"));
+        EXPECT_EQ(prompter.lastMessage(), SiteLinks::tooLongText(site));
+        EXPECT_TRUE(web.fetched.isEmpty());
+    }
+    // A web page's address of a sane length is not.
+    EXPECT_EQ(SiteLinks::tooLongText(QStringLiteral("https://pravik.lan/") + QString(8192 - 19, QLatin1Char('a'))), QString());
     w.Form_Unload(false);
 }
 

@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "SpyWindow.h"
 #include "TestEnv.h"
+#include "Activation.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -230,6 +232,34 @@ TEST_F(Started, UsageStepsButtonShowsTheSteps)
     EXPECT_TRUE(prompter.records().last().title.isEmpty());
 }
 
+TEST_F(Started, TheUsageStepsNameOnlyControlsThePlayerCanReach)
+{
+    // A tab, a button that is not kept hidden, or a menu item (without its
+    // access key).
+    QStringList reachable;
+    auto *tabs = w->findChild<TabStrip *>(QStringLiteral("TabStrip_Top"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 1; i <= tabs->count(); ++i)
+        reachable << tabs->caption(i).trimmed();
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (!b->isHidden())
+            reachable << b->text();
+    for (QAction *a : w->menuBar()->findChildren<QAction *>())
+        reachable << a->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+
+    const QString steps = HelpTexts::Text_sybz();
+    QRegularExpressionMatchIterator named = QRegularExpression(QStringLiteral("“([^”]+)”")).globalMatch(steps);
+    int count = 0;
+    while (named.hasNext()) {
+        const QString control = named.next().captured(1);
+        EXPECT_TRUE(reachable.contains(control)) << control.toStdString();
+        ++count;
+    }
+    EXPECT_GE(count, 9);
+    // The download of the first step is the history page's own button.
+    EXPECT_TRUE(steps.contains(QStringLiteral("“") + w->historyPage()->cmmUpdateHistory(1)->text() + QStringLiteral("”")));
+}
+
 TEST_F(Started, HistoryTabRecountsZonesOnceAfterAZoneChange)
 {
     TestEnv::insertDraw(26010101, 1, 3, 5, 7, 9);
@@ -349,7 +379,7 @@ TEST_F(Started, ActionCodesOfTheSmallWindows)
         w->conditionsPage()->TabStrip_TiaoJian()->setSelectedQuietly(1);
         w->calls.clear();
         w->state().DialogActionCode = k.code;
-        w->Form_Activate();
+        activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, k.code > 0 ? 0 : k.code) << k.code;
         if (k.conditionTab) {
             EXPECT_EQ(w->TabStrip_Top()->selectedIndex(), 2) << k.code;

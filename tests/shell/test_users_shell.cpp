@@ -11,6 +11,7 @@
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "widgets/TabStrip.h"
+#include "Activation.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +276,7 @@ TEST(ConditionSetMenus, MenuItemsAndDeferredActionsRunTheCommands)
             w.menuItem(QString::fromLatin1(k.menuItem))->trigger();
         } else {
             w.state().DialogActionCode = k.code;
-            w.Form_Activate();
+            activate(w);
             EXPECT_EQ(w.state().DialogActionCode, 0);
         }
         EXPECT_EQ(prompter.lastMessage(), QString::fromUtf8(k.message)) << k.code;

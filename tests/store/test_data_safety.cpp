@@ -190,7 +190,6 @@ TEST(Journals, EveryFilePutInPlaceTakesTheOldJournalsAway)
              QFile::copy(db, target + QStringLiteral(".new"));
              return DataArchive::renameOver(target + QStringLiteral(".new"), target);
          }},
-        {"compacted", [&] { return WorkingDatabase(env.paths()).compactDataFile(target); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,35 +510,6 @@ TEST(ExitFiles, AnExitThatCannotWriteItsBackupKeepsBothArchives)
     EXPECT_EQ(partFiles(env.paths()), QStringList());
 }
 
-TEST(Compaction, TheScratchFileLiesBesideItsTarget)
-{
-    TestEnv env(false);
-    // No temporary folder at all: a condition file's compaction never goes there.
-    const AppPaths noTemp(env.paths().programDir(), env.root() + QStringLiteral("/no-such-temp"));
-    WorkingDatabase wd(noTemp);
-    ::chmod(QFile::encodeName(env.paths().templateFile()).constData(), 0644);
-    EXPECT_TRUE(wd.compactDataFile(env.paths().templateFile()));
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().templateFile()));
-    EXPECT_EQ(fileMode(env.paths().templateFile()), 0600) << "the compacted template holds the last saved set";
-    EXPECT_FALSE(QFile::exists(noTemp.dataCompactScratch()));
-    EXPECT_FALSE(QFileInfo::exists(noTemp.tempDir()));
-
-    // A temporary folder on another file system, where a rename from it fails.
-    const QString shm = QStringLiteral("/dev/shm");
-    struct stat a {}, b {};
-    if (::stat(QFile::encodeName(shm).constData(), &a) != 0 ||
-        ::stat(QFile::encodeName(env.root()).constData(), &b) != 0 || a.st_dev == b.st_dev || !QFileInfo(shm).isWritable())
-        GTEST_SKIP() << "no second file system to compact across";
-    QTemporaryDir otherFs(shm + QStringLiteral("/pravik-test-XXXXXX"));
-    ASSERT_TRUE(otherFs.isValid());
-    const AppPaths across(env.paths().programDir(), otherFs.path());
-    const QByteArray before = readFileBytes(env.paths().templateFile());
-    execOnFile(env.paths().templateFile(), {QStringLiteral("UPDATE 过滤条件 SET VALUE=7 WHERE ID=1")});
-    EXPECT_TRUE(WorkingDatabase(across).compactDataFile(env.paths().templateFile()));
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().templateFile()));
-    EXPECT_TRUE(QDir(otherFs.path()).isEmpty());
-}
-
 TEST(Transactions, AStatementAfterSQLiteRolledBackIsRefusedNotCommittedAlone)
 {
     TestEnv env;
@@ -600,7 +570,6 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
             HistoryTextFiles(paths, services, view, progress).exportHistoryText(HistoryTextFiles::exportFileName());
             EXPECT_TRUE(ask.records().isEmpty());
         }
-        wd.compactDataFile(paths.templateFile());
         WorkingDatabase::closeDatabase();
         ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
         wd.removeReplacedArchives();

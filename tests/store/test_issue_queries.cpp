@@ -99,29 +99,12 @@ TEST_F(IssueQueriesTest, HistoryRecordFillsFromTheOldest)
     EXPECT_EQ(all[10][5], 5 + 1 % 6);
 }
 
-TEST_F(IssueQueriesTest, TodayComesFromTheClockAndWeekIndex)
+TEST_F(IssueQueriesTest, TodayComesFromTheClock)
 {
     FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(23, 59)));
     Seams::setClock(&clock);
     EXPECT_EQ(IssueQueries::getToday(), QDate(2026, 3, 9));
     Seams::setClock(nullptr);
-    EXPECT_EQ(IssueQueries::getWeekIndex(QDate(2000, 1, 2)), 0);
-    EXPECT_EQ(IssueQueries::getWeekIndex(QDate(2000, 1, 5)), 3);
-    EXPECT_EQ(IssueQueries::getWeekIndex(QDate(2000, 1, 1)), -1);
-}
-
-TEST_F(IssueQueriesTest, ComboOfLatestIssues)
-{
-    TestEnv::clearHistory();
-    QString text;
-    QStringList items;
-    q.fillCombo_TuBiaoQS(5, text, items);
-    EXPECT_EQ(text, QStringLiteral("0"));
-    EXPECT_TRUE(items.isEmpty());
-    fillTen();
-    q.fillCombo_TuBiaoQS(3, text, items);
-    EXPECT_EQ(text, QString::number(d(10)));
-    EXPECT_EQ(items, (QStringList{QString::number(d(10)), QString::number(d(9)), QString::number(d(8))}));
 }
 
 // The issue queries read whole numbers straight from SQLite; whatever a

@@ -101,8 +101,8 @@ TEST(LongDataFolder, ASoundArchiveStartsAndExitsHoweverDeepTheFolderLies)
         EXPECT_EQ(DatabaseCheck::checkArchive(paths.exitArchiveFile()), Verdict::Sound);
         EXPECT_EQ(DatabaseCheck::checkArchive(paths.dataArchiveFile()), Verdict::Sound);
 
-        // The condition files there are written (with their journals) and
-        // compacted as anywhere else.
+        // The condition files there are written (with their journals) as
+        // anywhere else.
         const QString name = QStringLiteral("deep-template");
         {
             QSqlDatabase db = WorkingDatabase::openFile(name, paths.templateFile(), false);
@@ -112,8 +112,6 @@ TEST(LongDataFolder, ASoundArchiveStartsAndExitsHoweverDeepTheFolderLies)
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        WorkingDatabase wd(paths);
-        EXPECT_TRUE(wd.compactDataFile(paths.templateFile()));
         EXPECT_EQ(DatabaseCheck::checkFile(paths.templateFile()), Verdict::Sound);
         EXPECT_FALSE(QFile::exists(paths.templateFile() + QStringLiteral("-journal")));
     }

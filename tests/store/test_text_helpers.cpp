@@ -2,58 +2,11 @@
 #include "store/TextHelpers.h"
 #include "ScriptedPrompter.h"
 
-#include "store/Errors.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace TextHelpers;
-
-TEST(TextHelpers, LineCountAndLineRead)
-{
-    const QString ab = QStringLiteral("a\r\nb");
-    EXPECT_EQ(CountStringLine(ab), 2);
-    EXPECT_EQ(ReadStringLine(ab, 2), QStringLiteral("b"));
-    EXPECT_EQ(CountStringLine(ab + QStringLiteral("\r\n")), 3);
-    EXPECT_EQ(CountStringLine(QString()), 1);
-
-    struct Case {
-        QString text;
-        int n;
-        QString line;
-    };
-    const QString acc = QStringLiteral("a\r\n\r\nc");
-    const Case cases[] = {
-        {acc, 1, QStringLiteral("a")},
-        {acc, 2, QString()},
-        {acc, 3, QStringLiteral("c")},
-        {acc, 4, QString()},
-        {acc, 5, QString()},
-        {acc, 0, QStringLiteral("a")},
-        {acc, -3, QStringLiteral("a")},
-        {QString(), 1, QString()},
-        {QStringLiteral("x\r\ny\r\n"), 2, QStringLiteral("y")},
-        {QStringLiteral("x\r\ny\r\n"), 3, QString()},
-        // A lone LF or CR is part of the line.
-        {QStringLiteral("p\nq\r\nr"), 1, QStringLiteral("p\nq")},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ReadStringLine(c.text, c.n), c.line) << qPrintable(c.text) << " n=" << c.n;
-}
-
-TEST(TextHelpers, SplittingOnCrLfGivesTheSameLines)
-{
-    // The download reads a page's lines with one split instead of line by line.
-    for (const QString &text : {QString(), QStringLiteral("a"), QStringLiteral("a\r\n"), QStringLiteral("a\r\n\r\nc"),
-                                QStringLiteral("\r\n\r\n"), QStringLiteral("p\nq\r\r\nr\r\n")}) {
-        QStringList lines;
-        for (int n = 1; n <= CountStringLine(text); ++n)
-            lines << ReadStringLine(text, n);
-        EXPECT_EQ(text.split(QStringLiteral("\r\n")), lines) << qPrintable(text);
-    }
-}
 
 TEST(TextHelpers, CombinationsWithFixedNumbers)
 {
@@ -128,18 +81,6 @@ TEST(Gbk, RoundTripAndBadBytes)
     EXPECT_EQ(Gbk::decode(QByteArray("ab\xC0")), QStringLiteral("ab\uFFFD"));
     // Characters GBK cannot hold become '?'.
     EXPECT_EQ(Gbk::encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
-}
-
-TEST(TextHelpers, ReadFileTextIsGbkAndRaisesOnMissingFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Gbk::encode(QStringLiteral("期号\r\n")));
-    f.close();
-    EXPECT_EQ(readFileText(path), QStringLiteral("期号\r\n"));
-    EXPECT_THROW(readFileText(dir.filePath(QStringLiteral("none.txt"))), AppError);
 }
 
 TEST(TextHelpers, ShortDateIsTheChineseShortForm)

@@ -130,16 +130,6 @@ TEST(WorkingDatabase, AStartWithoutASoundDatabaseLeavesTheFileAndTheCopyAlone)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(WorkingDatabase, CompactConditionFileInPlace)
-{
-    TestEnv env(false);
-    WorkingDatabase wd(env.paths());
-    EXPECT_TRUE(wd.compactDataFile(env.paths().templateFile()));
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().templateFile()));
-    EXPECT_FALSE(QFile::exists(env.paths().dataCompactScratch()));
-    EXPECT_FALSE(wd.compactDataFile(env.paths().inProgramDir(QStringLiteral("none.uOrvane"))));
-}
-
 TEST(WorkingDatabase, BackupAndCopyOverTheArchiveRoundTrip)
 {
     TestEnv env;

@@ -1,14 +1,18 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the download tests: answers each path
-// with a canned page, or never answers at all. Nothing leaves the machine.
+// with a canned page, or never answers at all, or answers in parts the test
+// sends. Nothing leaves the machine.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <functional>
 
 class FixtureServer : public QObject {
 public:
@@ -19,6 +23,7 @@ public:
         bool hang = false;      // read the request, never answer
         bool noLength = false;  // no Content-Length: the body ends when the connection does
         QByteArray raw{};       // when set, sent as it stands (status line and all), then the connection closes
+        bool holdOpen = false;  // the connection stays open after what was sent (more comes with sendMore)
     };
 
     FixtureServer()
@@ -41,6 +46,14 @@ public:
     void serve(const Page &page) { m_page = page; }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // Called once a request has come whole (its path is in requests()), before it is answered.
+    std::function<void()> onRequest;
+    // Sends more on the connection of the last request, held open.
+    void sendMore(const QByteArray &bytes)
+    {
+        if (m_last)
+            m_last->write(bytes);
+    }
     // Bytes the system took from the server's sockets, and connections that ended.
     qint64 bytesSent() const { return m_bytesSent; }
     int closedConnections() const { return m_closed; }
@@ -55,6 +68,9 @@ private:
         const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
         m_requests << requestLine.value(1);
         buf.clear();
+        m_last = s;
+        if (onRequest)
+            onRequest();
         if (m_page.hang)
             return;
         QByteArray reply = m_page.raw;
@@ -64,13 +80,15 @@ private:
                     (m_page.noLength ? QByteArray() : "\r\nContent-Length: " + QByteArray::number(m_page.body.size())) +
                     "\r\nConnection: close\r\n\r\n" + m_page.body;
         s->write(reply);
-        s->disconnectFromHost();
+        if (!m_page.holdOpen)
+            s->disconnectFromHost();
     }
 
     QTcpServer m_server;
     Page m_page;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
+    QPointer<QTcpSocket> m_last;
     qint64 m_bytesSent = 0;
     int m_closed = 0;
 };

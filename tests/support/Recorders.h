@@ -142,7 +142,7 @@ struct RecordingView : HistoryView {
 // `calls` stays 0.
 struct CountingFetcher : PageFetcher {
     int calls = 0;
-    FetchedPage fetch(const QUrl &, const std::function<bool()> &) override
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &, const FetchProgress &) override
     {
         ++calls;
         return {};

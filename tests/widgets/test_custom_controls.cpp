@@ -77,24 +77,6 @@ TEST(JinDuState, BoundsClampEachOtherAndTheValueIsShownClamped)
     }
 }
 
-TEST(JinDuState, PropertyBagLeavesOutDefaults)
-{
-    JinDuState s;
-    EXPECT_TRUE(s.writeProperties().isEmpty());
-    s.setMaxJindu(9);
-    s.tipTxt = QStringLiteral("正在统计，请稍候．．．");
-    s.StopEnabled = true;
-    const QVariantMap bag = s.writeProperties();
-    EXPECT_EQ(bag.keys(), (QStringList{QStringLiteral("StopEnabled"), QStringLiteral("maxJindu"), QStringLiteral("tipTxt")}));
-    JinDuState r;
-    r.readProperties(bag);
-    EXPECT_EQ(r.maxJindu, 9);
-    EXPECT_TRUE(r.StopEnabled);
-    EXPECT_EQ(r.tipTxt, s.tipTxt);
-    // Read into the members only: the surface keeps its design state.
-    EXPECT_EQ(r.surface.labelJinduAll, QStringLiteral("0"));
-}
-
 TEST(MyJinDuCTL, StopButtonRequestsAStopAndGoesGrey)
 {
     MyJinDuCTL c;
@@ -221,7 +203,7 @@ TEST(JinDuProgress, TheStopRequestIsTheFlagTheControlWasGiven)
     c->stopButton()->click();
     EXPECT_TRUE(userStop);
     EXPECT_TRUE(p.stopRequested());
-    EXPECT_EQ(c->WriteProperties().value(QStringLiteral("Tingzhi")), QVariant(true));
+    EXPECT_TRUE(c->Tingzhi());
     // A new run clears it; a stop set elsewhere (another button, the session
     // end) is seen by the control and the run alike.
     p.start(5);
@@ -327,21 +309,6 @@ TEST(UserControlChart, SettingValueWritesTheBareNumberUntilDraw)
     EXPECT_EQ(chart->bar()->text(), QStringLiteral("8次"));
     EXPECT_GT(chart->bar()->height(), drawn.height());
     EXPECT_EQ(chart->captionLabel()->text(), QStringLiteral("03"));
-}
-
-TEST(UserControlChart, PropertyBagRoundTrip)
-{
-    QWidget parent;
-    UserControlChart a(&parent);
-    EXPECT_TRUE(a.WriteProperties().isEmpty());
-    a.setMax(40);
-    a.setValue(12);
-    a.setBcaption(QStringLiteral("红球07"));
-    UserControlChart b(&parent);
-    b.ReadProperties(a.WriteProperties());
-    EXPECT_EQ(b.Max(), 40);
-    EXPECT_EQ(b.Value(), 12);
-    EXPECT_EQ(b.Bcaption(), QStringLiteral("红球07"));
 }
 
 }  // namespace

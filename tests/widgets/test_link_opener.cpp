@@ -1,11 +1,13 @@
 // Opening a web address through the desktop's opener (xdg-open), here a
 // stand-in on the path that notes its arguments and ends with the case's
-// exit status (3: the opener found no program). The program goes on while
-// the opener works; when it fails, the program's prompter says so.
+// exit status (3: the opener found no program; 4: the program failed). The
+// program goes on while the opener works; when it fails, the program's
+// prompter says which.
 
 #include "widgets/WidgetPrompter.h"
 
 #include "ScriptedPrompter.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ namespace {
 struct OpenerCase {
     const char *label;
     int exitStatus;
-    bool said;  // the failure message was shown
+    const char *said;  // the reason the failure message gives; nullptr: nothing said
 };
 
 void PrintTo(const OpenerCase &c, std::ostream *os) { *os << c.label; }
@@ -55,7 +57,7 @@ protected:
     // and been heard.
     static void waitForOpeners()
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(kWaitGuardMs);
         // An opener goes once it has ended and been heard.
         auto running = [] { return WidgetPrompter::openersAlive() > 0; };
         while (running() && !deadline.hasExpired())
@@ -70,7 +72,7 @@ private:
 
 class LinkOpener : public StandInOpener, public ::testing::WithParamInterface<OpenerCase> {};
 
-TEST_P(LinkOpener, SaysSoWhenTheOpenerFindsNoProgram)
+TEST_P(LinkOpener, SaysWhenTheOpenerFindsNoProgramOrTheProgramFails)
 {
     const OpenerCase &c = GetParam();
     writeOpener(c.exitStatus);
@@ -82,7 +84,9 @@ TEST_P(LinkOpener, SaysSoWhenTheOpenerFindsNoProgram)
     waitForOpeners();
     EXPECT_EQ(opened(), QByteArray("1\nhttps://my.lottery.site/kj/26001.html\n"));
     if (c.said) {
-        ASSERT_EQ(prompter.messages(), QStringList{WidgetPrompter::cannotOpenText(url)});
+        ASSERT_EQ(prompter.messages(), QStringList{QStringLiteral("无法打开网页：") + QString::fromUtf8(c.said) +
+                                                   QStringLiteral("。\r\n\r\n") + url});
+        EXPECT_EQ(prompter.messages(), QStringList{WidgetPrompter::cannotOpenText(url, c.exitStatus)});
         EXPECT_EQ(prompter.records().constLast().icon, PromptIcon::Exclamation);
     } else {
         EXPECT_EQ(prompter.messages(), QStringList());
@@ -91,9 +95,10 @@ TEST_P(LinkOpener, SaysSoWhenTheOpenerFindsNoProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkOpener, ::testing::Values(
-    OpenerCase{"a program took it", 0, false},
-    OpenerCase{"no program found", 3, true},
-    OpenerCase{"the program failed", 4, true}));
+    OpenerCase{"a program took it", 0, nullptr},
+    OpenerCase{"no program found", 3, "系统中没有可以打开网址的程序"},
+    OpenerCase{"the program failed", 4, "打开网址的程序运行失败（退出码 4）"},
+    OpenerCase{"the opener's own error", 1, "打开网址的程序运行失败（退出码 1）"}));
 
 TEST_F(StandInOpener, AnAddressThatIsNoneNeverReachesTheOpener)
 {

@@ -1,8 +1,9 @@
 // The session ends while a box, an input box, a file dialog or a small
-// window waits for its answer: it closes with its cancelling answer at once,
-// and from then on nothing waits for one. And the file dialogs' "all files"
+// window waits for its answer: it closes at once, a box with no button's
+// answer and the others cancelled, and from then on nothing waits for one. And the file dialogs' "all files"
 // lists every file, those without an extension too.
 
+#include "WaitFor.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/WidgetPrompter.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -23,8 +25,9 @@
 
 namespace {
 
-// Once a modal window is up, the session ends; a window still up a good
-// while later is closed and reported, so a fault cannot hang the test.
+// Once a modal window is up, the session ends; a window the session's end
+// did not close is closed by the guard and reported, so a fault cannot hang
+// the test.
 class EndWhenOpen {
 public:
     EndWhenOpen()
@@ -37,9 +40,10 @@ public:
                 m_ended = true;
                 m_seen = modal->metaObject()->className();
                 DialogRunner::setSessionEnding(true);
+                m_guard.start();
                 return;
             }
-            if (++m_stillOpen > 100) {
+            if (m_guard.hasExpired(kWaitGuardMs)) {
                 m_stuck = true;
                 modal->close();
             }
@@ -56,7 +60,7 @@ private:
     QTimer m_poll;
     bool m_ended = false;
     bool m_stuck = false;
-    int m_stillOpen = 0;
+    QElapsedTimer m_guard;
     QString m_seen;
 };
 
@@ -72,22 +76,22 @@ const Ask kAsks[] = {
     {"a yes/no question",
      [](WidgetPrompter &p) { return answerText(p.message(QStringLiteral("原有的历史数据是否要清空？"), PromptIcon::Question,
                                                          PromptButtons::YesNo, QString())); },
-     answerText(PromptAnswer::No)},
+     answerText(PromptAnswer::Unanswered)},
     {"an ok/cancel question",
      [](WidgetPrompter &p) { return answerText(p.message(QStringLiteral("确认要删除全部记录吗？"), PromptIcon::Information,
                                                          PromptButtons::OkCancel, QString())); },
-     answerText(PromptAnswer::Cancel)},
+     answerText(PromptAnswer::Unanswered)},
     {"a yes/no/cancel question",
      [](WidgetPrompter &p) {
          return answerText(p.message(QStringLiteral("要保存吗？"), PromptIcon::Question, PromptButtons::YesNoCancel, QString()));
      },
-     answerText(PromptAnswer::Cancel)},
+     answerText(PromptAnswer::Unanswered)},
     {"a box that says something",
      [](WidgetPrompter &p) {
          return answerText(p.message(QStringLiteral("导入完成!共导入 50 期开奖数据。"), PromptIcon::Information,
                                      PromptButtons::Ok, QString()));
      },
-     answerText(PromptAnswer::Ok)},
+     answerText(PromptAnswer::Unanswered)},
     {"an input box",
      [](WidgetPrompter &p) {
          bool cancelled = false;
@@ -151,12 +155,21 @@ TEST(SessionEndPrompts, AnOpenMenuClosesToo)
 {
     QMenu menu;
     menu.addAction(QStringLiteral("导入数据"));
-    QTimer::singleShot(50, [] { DialogRunner::setSessionEnding(true); });
-    // A fault would leave the menu open for good.
-    QTimer::singleShot(5000, &menu, &QMenu::close);
-    QDeadlineTimer deadline(4000);
+    // The session ends once the menu is up.
+    bool wasUp = false;
+    QTimer::singleShot(0, &menu, [&] {
+        wasUp = menu.isVisible();
+        DialogRunner::setSessionEnding(true);
+    });
+    // A fault would leave the menu open for good: the guard closes it and says so.
+    bool guardClosed = false;
+    QTimer::singleShot(kWaitGuardMs, &menu, [&] {
+        guardClosed = true;
+        menu.close();
+    });
     menu.exec(QPoint(10, 10));
-    EXPECT_FALSE(deadline.hasExpired());
+    EXPECT_TRUE(wasUp);
+    EXPECT_FALSE(guardClosed) << "the session's end left the menu open";
     DialogRunner::setSessionEnding(false);
 }
 
@@ -177,8 +190,8 @@ TEST(SessionEndPrompts, AllFilesListsNamesWithoutAnExtension)
             return;
         if (!listing) {
             // The folder is read in the background: looked at until its
-            // three files are there, or a good while has passed.
-            listing = QDeadlineTimer(8000);
+            // three files are there (the guard ends a listing that never comes).
+            listing = QDeadlineTimer(kWaitGuardMs);
             filters = dialog->nameFilters();
             dialog->setDirectory(folder.path());
             dialog->selectNameFilter(filters.value(1));

@@ -10,6 +10,7 @@
 #include "store/Sql.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
+#include "widgets/WidgetPrompter.h"
 #include "tests/shell/ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -32,6 +34,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -262,8 +266,8 @@ TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
     EXPECT_EQ(offeredForExport(), QString::number(kIssue + 1));
 }
 
-// The import's option window cancelled: the grid still shows the list, and
-// so does the next visit of the page.
+// The import's option window cancelled: nothing is said, the grid still
+// shows the list, and so does the next visit of the page.
 TEST_F(BetsPageTest, ACancelledImportLeavesTheGridShowingTheList)
 {
     for (int i = 1; i <= 3; ++i)
@@ -276,10 +280,15 @@ TEST_F(BetsPageTest, ACancelledImportLeavesTheGridShowingTheList)
     bets.write("01 02 03 04 05\r\n");
     bets.close();
     onDialog = [](QDialog &d) { d.reject(); };
+    const QString logBefore = page().TextChaoZuoTip()->toPlainText();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        ask.clear();
         ask.answerFile(file);
         QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
         EXPECT_EQ(opened.value(attempt), QStringLiteral("frmFromFile"));
+        // A cancel imports nothing and says nothing.
+        EXPECT_EQ(ask.messages(), QStringList()) << ask.messages().join(u'|').toStdString();
+        EXPECT_EQ(page().TextChaoZuoTip()->toPlainText(), logBefore);
         EXPECT_EQ(page().gridModel().rowCount(), 3) << attempt;
         window.selectTopTab(1);
         window.selectTopTab(3);
@@ -287,6 +296,105 @@ TEST_F(BetsPageTest, ACancelledImportLeavesTheGridShowingTheList)
         EXPECT_EQ(page().TDBGrid_RZ()->model()->data(page().gridModel().index(2, BetGridModel::HaoMa1 + 4)).toInt(), 7);
     }
     EXPECT_EQ(rows(), 3);
+}
+
+// The program's questions in real message boxes; every other box, dialog
+// and program goes to the test's script.
+class RealQuestions : public Prompter {
+public:
+    explicit RealQuestions(ScriptedPrompter &script) : m_script(script) { Seams::setPrompter(this); }
+    ~RealQuestions() override { Seams::setPrompter(&m_script); }
+
+    PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
+    {
+        if (buttons == PromptButtons::Ok)
+            return m_script.message(text, icon, buttons, title);
+        asked << text;
+        return m_real.message(text, icon, buttons, title);
+    }
+    void notice(const QString &text, PromptIcon icon) override { m_script.notice(text, icon); }
+    QString input(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled) override
+    {
+        return m_script.input(prompt, title, defaultText, cancelled);
+    }
+    QString fileDialog(const FileDialogRequest &request) override { return m_script.fileDialog(request); }
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir) override
+    {
+        return m_script.startProgram(program, arguments, workingDir);
+    }
+    bool openUrl(const QString &url) override { return m_script.openUrl(url); }
+
+    QStringList asked;
+
+private:
+    ScriptedPrompter &m_script;
+    WidgetPrompter m_real;
+};
+
+// 300 bets, a second file imported, and the question "表格中原有的数据要保留吗？"
+// left in its real box by Escape or by its window's close box. 否 would
+// delete the list: nothing is imported, the list stays, and nothing says
+// that anything was deleted or imported.
+TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
+{
+    for (int i = 1; i <= 300; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
+    page().refreshGrid_RZ();
+    const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
+    QFile second(file);
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write("01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    second.close();
+    onDialog = [](QDialog &d) {
+        auto &import = dynamic_cast<BetImportDialog &>(d);
+        import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
+        import.cmm_ToFileOK_Click();
+    };
+    const auto listed = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {kIssue}).toInt();
+    };
+    const struct {
+        const char *how;
+        std::function<void(QMessageBox &)> leave;
+    } ways[] = {
+        {"Escape", [](QMessageBox &box) { QTest::keyClick(box.windowHandle(), Qt::Key_Escape); }},
+        {"the close box", [](QMessageBox &box) { box.windowHandle()->close(); }},
+    };
+    RealQuestions questions(ask);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        ask.clear();
+        questions.asked.clear();
+        const QString logBefore = page().TextChaoZuoTip()->toPlainText();
+        // Once the box is up, it is left; a box the way did not close is
+        // closed here, and said, so a fault cannot hang the test.
+        bool seen = false, stuck = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = true;
+            way.leave(*box);
+            if (box->isVisible()) {
+                stuck = true;
+                box->done(-1);
+            }
+        });
+        poll.start(0);
+        ask.answerFile(file);
+        QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(questions.asked, QStringList{QStringLiteral("表格中原有的数据要保留吗？")});
+        EXPECT_EQ(rows(), 300);
+        EXPECT_EQ(listed(), 300);
+        EXPECT_EQ(page().gridModel().rowCount(), 300);
+        EXPECT_EQ(ask.messages(), QStringList()) << ask.messages().join(u'|').toStdString();
+        EXPECT_EQ(page().TextChaoZuoTip()->toPlainText(), logBefore);
+        EXPECT_TRUE(page().Pic_subTouZhu()->isEnabled());
+    }
 }
 
 TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)

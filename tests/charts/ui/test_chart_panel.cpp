@@ -4,6 +4,7 @@
 // at two zoom levels and of the ratio grid go into the test output.
 #include "ChartsFixture.h"
 #include "ScriptedPrompter.h"
+#include "WaitFor.h"
 
 #include "charts/RatioGridModel.h"
 #include "charts/TrendChart.h"
@@ -12,6 +13,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppState.h"
 #include "widgets/Controls.h"
+#include "WholePass.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -28,12 +30,20 @@
 namespace {
 
 // The main window as the panel sees it: redraws go back to the panel with
-// the selected tab's caption.
+// the selected tab's caption. The panel asks for the operation of the moment
+// each time it looks whether it may prepare its picture.
 class PanelServices : public FooterServices {
 public:
     ChartPanel *panel = nullptr;
     QString caption;
     int draws = 0;
+    OperationLock lock;
+    int operationLooks = 0;
+    OperationLock &operations() override
+    {
+        ++operationLooks;
+        return lock;
+    }
     void drawTiaoJianChart() override
     {
         ++draws;
@@ -75,7 +85,7 @@ protected:
             TestEnv::insertDraw(26010001 + i, pool[0], pool[1], pool[2], pool[3], pool[4]);
         }
         t.commit();
-        HistoryIndicatorPass().calcWholeHistory(false);
+        passOverWholeHistory();
     }
 
     bool draw(const QString &caption)
@@ -130,7 +140,7 @@ TEST_F(ChartPanelTest, TheFirstChartFindsItsPictureReady)
         fresh.show();
         panelServices.panel = &fresh;
         PictureBox *body = fresh.PICshow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return body->preparedSize().isValid(); }));
+        ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid(); }));
         const QSize prepared = body->preparedSize();
         EXPECT_GT(prepared.height(), body->QWidget::height());
 
@@ -156,15 +166,19 @@ TEST_F(ChartPanelTest, APictureWaitsForAModalWindowAndIsPreparedAfterIt)
     QDialog login(&window);
     login.setModal(true);
     login.show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
-    ChartPanel fresh(state, panelServices, &window);
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    PanelServices own;  // its looks alone are counted
+    ChartPanel fresh(state, own, &window);
     fresh.setGeometry(0, 20, 840, 293);
     fresh.show();
     PictureBox *body = fresh.PICshow();
-    QTest::qWait(300);
+    // The panel has looked again and again, more times than its picture has
+    // slices: without the window it would have prepared the whole of it.
+    const int looks = own.operationLooks;
+    ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid() || own.operationLooks >= looks + 8; }));
     EXPECT_FALSE(body->preparedSize().isValid()) << "nothing prepared under a modal window";
     login.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return body->preparedSize().isValid(); }));
+    EXPECT_TRUE(waitFor([&] { return body->preparedSize().isValid(); }));
 }
 
 TEST_F(ChartPanelTest, TallBodyHangsFromTheFrameBottomWithItsBar)

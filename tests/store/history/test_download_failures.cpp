@@ -1,6 +1,7 @@
 // A download whose page does not come: the message says what happened and
 // which address was asked, under the network text; a stop ends the wait for
-// the page at once. Every server is the test's own, on 127.0.0.1.
+// the page at once; a head or a page past its bound is refused where the
+// bound is passed. Every server is the test's own, on 127.0.0.1.
 #include "FixtureServer.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
@@ -12,7 +13,9 @@
 #include "store/Sql.h"
 
 #include <QFile>
+#include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -20,14 +23,16 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <zlib.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -77,18 +82,66 @@ QByteArray pageStart(qsizetype size)
     return part;
 }
 
+// body as a server sends it packed: gzip (windowBits 31), or deflate as a
+// zlib stream (15) or raw (-15).
+QByteArray packed(const QByteArray &body, int windowBits)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray answerOf(const QByteArray &fields, const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + fields + "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QString refusedText(const QString &what, const QString &settingsFile)
+{
+    return what + QStringLiteral(",不是开奖结果网页,无法完成更新!\r\n\r\n请检查设置文件 %1 中开奖结果网页的地址.").arg(settingsFile);
+}
+
 // No Latin letter in a text meant for the user (Qt's own texts are English).
 bool chineseOnly(const QString &text) { return !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
 
-// A history page whose progress reports the stop request the test sets.
-struct StoppableServices : RecordingServices {
-    struct StopProgress : RecordingProgress {
-        bool stop = false;
-        bool stopRequested() const override { return stop; }
-    } stopProgress;
-    StoppableServices() { stopProgress.texts = &statusTexts; }
-    Progress &historyProgress() override { return stopProgress; }
+// A recording display that tells the test of each text it is given.
+struct HookedProgress : RecordingProgress {
+    bool stop = false;
+    QStringList shown;
+    std::function<void(const QString &)> onText;
+    bool stopRequested() const override { return stop; }
+    void setText(const QString &text) override
+    {
+        RecordingProgress::setText(text);
+        shown << text;
+        if (onText)
+            onText(text);
+    }
 };
+
+// The download's display with its stop (the progress control of the main
+// window), the history page's progress (the status bar's panel 2) and the
+// session's end, as the test sets them.
+struct StoppableServices : RecordingServices {
+    HookedProgress display;
+    HookedProgress history;
+    bool ending = false;
+    StoppableServices() { history.texts = &statusTexts; }
+    Progress &jinDuProgress() override { return display; }
+    Progress &historyProgress() override { return history; }
+    bool isSessionEnding() const override { return ending; }
+};
+
+const QString kReceived = QStringLiteral("正在下载数据，已收到 ");
 
 class DownloadFailures : public ::testing::Test {
 protected:
@@ -153,15 +206,13 @@ TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
         server.serve(c.page);
         setPage(c.address);
         std::optional<HandTicks> ticks;
-        QTimer late;
         if (c.hand) {
-            // The whole 120 s pass at once, once the request is out.
+            // The whole 120 s pass at once, once the request is at the server.
             ticks.emplace();
-            late.setSingleShot(true);
-            QObject::connect(&late, &QTimer::timeout, [&] { ticks->now += 120001; });
-            late.start(100);
+            server.onRequest = [&] { ticks->now += 120001; };
         }
         EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        server.onRequest = nullptr;
         ticks.reset();
         ASSERT_EQ(ask.records().size(), 1);
         EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
@@ -210,38 +261,136 @@ TEST_F(DownloadFailures, TheFetcherKnowsTheReason)
     EXPECT_FALSE(given.ok());
 }
 
-// A stop while the page is awaited (the session ends, the window is closed):
-// the wait ends at once, not at its time-out, nothing is stored, nothing said.
+// A stop before the draws are kept: while the page is awaited, as it comes,
+// while its draws are stored. The wait ends at once (the program's clock
+// never moves here: only the stop can end it), nothing is stored, and the
+// stop button's stop is said; a session end or the window's close box ends
+// the download without a word.
 TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
 {
-    server.serve({200, "text/html", {}, true});
-    setPage(server.base() + QStringLiteral("/?op=dcjb&num=100"));
-    // The program's own time-out: a wait that ran to it would take two minutes.
     HandTicks ticks;
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [&] { services.stopProgress.stop = true; });
-    stop.start(100);
-    // Should the stop be missed, the time-out still ends the test.
-    QTimer missed;
-    missed.setSingleShot(true);
-    QObject::connect(&missed, &QTimer::timeout, [&] { ticks.now += 120001; });
-    missed.start(30000);
-    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
-    EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(ask.records().isEmpty()) << ask.lastMessage().toStdString();
-    EXPECT_EQ(storedCount(), 0);
-    EXPECT_EQ(view.reopened, 0);
-    EXPECT_FALSE(downloader.bannerRunning());
-    EXPECT_EQ(services.statusTexts.last(), QString()) << "the banner panel is cleared";
+    const FixtureServer::Page hanging{200, "text/html", {}, true};
+    const FixtureServer::Page results{200, "text/html", fixture("results-gbk.html")};
+    enum class When { Awaited, Coming, Storing };
+    const struct {
+        const char *what;
+        When when;
+        std::function<void()> stop;
+        bool said;
+    } cases[] = {
+        {"the stop button, while the page is awaited", When::Awaited, [&] { services.display.stop = true; }, true},
+        {"the stop button, as the page comes", When::Coming, [&] { services.display.stop = true; }, true},
+        {"the stop button, while its draws are stored", When::Storing, [&] { services.display.stop = true; }, true},
+        {"the session's end", When::Awaited,
+         [&] {
+             services.ending = true;
+             services.display.stop = true;
+         },
+         false},
+        {"the session's end, without the stop flag", When::Storing, [&] { services.ending = true; }, false},
+        {"the window's close box", When::Awaited, [&] { downloader.stopQuietly(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        services.display = HookedProgress();
+        services.history.onText = nullptr;
+        services.ending = false;
+        services.passes.clear();
+        view.reopened = 0;
+        server.serve(c.when == When::Awaited ? hanging : results);
+        setPage(server.base() + QStringLiteral("/?op=dcjb&num=100"));
+        bool stopped = false;
+        const auto once = [&] {
+            if (!std::exchange(stopped, true))
+                c.stop();
+        };
+        server.onRequest = c.when == When::Awaited ? std::function<void()>(once) : nullptr;
+        services.display.onText = [&](const QString &text) {
+            if (c.when == When::Coming && text.startsWith(kReceived))
+                once();
+        };
+        services.history.onText = [&](const QString &text) {
+            if (c.when == When::Storing && text.startsWith(QStringLiteral("数据下载中：   正在下载 ")))
+                once();
+        };
 
-    // A stop asked for before the page has come stores none of it either.
-    services.stopProgress.stop = true;
-    server.serve({200, "text/html", fixture("results-gbk.html")});
-    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
-    EXPECT_TRUE(ask.records().isEmpty());
-    EXPECT_EQ(storedCount(), 0);
-    EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        server.onRequest = nullptr;
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(downloader.downloading());
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_EQ(view.reopened, 0);
+        if (c.said) {
+            ASSERT_EQ(ask.records().size(), 1);
+            EXPECT_EQ(ask.lastMessage(), QStringLiteral("下载已停止，没有保存任何数据，历史数据与下载前相同。"));
+            EXPECT_EQ(ask.records()[0].icon, PromptIcon::Information);
+        } else {
+            EXPECT_TRUE(ask.records().isEmpty()) << ask.lastMessage().toStdString();
+        }
+        // The display with the stop came at the start and is gone.
+        EXPECT_EQ(services.display.starts, QList<int>{120});
+        EXPECT_EQ(services.display.finishes, 1);
+        EXPECT_FALSE(downloader.bannerRunning());
+        EXPECT_EQ(services.statusTexts.last(), QString()) << "the banner panel is cleared";
+    }
+}
+
+// The wait for the page is bounded as a whole: a server that never answers
+// is said so, and one whose bytes keep coming but too slowly says that bytes
+// came. The program's clock is the test's; the limit is short.
+TEST_F(DownloadFailures, AWaitPastItsLimitSaysWhetherBytesCame)
+{
+    HandTicks ticks;
+    downloader.setPageTimeoutMs(5000);
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n";
+    const QByteArray piece = pageStart(100);
+    const struct {
+        const char *what;
+        FixtureServer::Page page;
+        QString reason;
+    } cases[] = {
+        {"no byte comes", {200, "text/html", {}, true}, QStringLiteral("服务器在 5 秒内没有回答")},
+        // Two seconds go by for each part that comes: no gap reaches the
+        // limit, the whole wait passes it.
+        {"a head, then a part now and then", {.raw = head, .holdOpen = true},
+         QStringLiteral("网页下载太慢，5 秒内只收到 %1 字节，没有下载完").arg(head.size() + 2 * piece.size())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ask.clear();
+        services.display = HookedProgress();
+        server.serve(c.page);
+        const QString address = server.base() + QStringLiteral("/?op=dcjb&num=100");
+        setPage(address);
+        server.onRequest = [&] {
+            if (c.page.hang)
+                ticks.now += 5001;
+        };
+        int sent = 0;
+        services.display.onText = [&](const QString &text) {
+            // Each part once it is all there; after the second the clock
+            // has passed the limit and nothing more is sent.
+            if (text != kReceived + QStringLiteral("%1 字节。。。").arg(sent * piece.size()))
+                return;
+            ticks.now += 2000;
+            if (sent < 2) {
+                ++sent;
+                server.sendMore(piece);
+            }
+        };
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        server.onRequest = nullptr;
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.lastMessage(),
+                  kNetwork + QStringLiteral("\r\n\r\n原因：") + c.reason + QStringLiteral("。网址：") + address);
+        EXPECT_EQ(storedCount(), 0);
+        // The bar is the wait, in seconds of its limit, and it ran to its end.
+        EXPECT_EQ(services.display.starts, QList<int>{5});
+        EXPECT_EQ(services.display.lastValue, 5);
+        EXPECT_EQ(services.display.finishes, 1);
+    }
 }
 
 // A page that breaks off after its status: the fetcher keeps nothing of it,
@@ -363,6 +512,125 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         EXPECT_FALSE(page.ok());
         EXPECT_TRUE(page.body.isEmpty());
     }
+}
+
+// A head past its bound is refused where it passes it: the rest of it is
+// never read, and the message says what was refused.
+TEST_F(DownloadFailures, AHeadPastItsBoundIsRefusedWhereItPassesIt)
+{
+    const QByteArray page = fixture("results-gbk.html");
+    constexpr qsizetype kHuge = 20 * 1024 * 1024;
+    QByteArray fields;
+    const QByteArray field = "X-Filler: " + QByteArray(500, 'a') + "\r\n";
+    while (fields.size() < kHuge)
+        fields += field;
+    const struct {
+        const char *what;
+        QByteArray fields;
+    } cases[] = {
+        {"20 MB of fields", fields},
+        {"one field of 20 MB", "X-Filler: " + QByteArray(kHuge, 'a') + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.serve({.raw = answerOf(c.fields, page)});
+        const QString address = server.base() + QStringLiteral("/?op=dcjb&num=100");
+
+        const FetchedPage fetched = fetcher.fetch(QUrl(address), [] { return false; });
+        EXPECT_EQ(fetched.failure, FetchFailure::HeadTooLarge);
+        EXPECT_FALSE(fetched.ok());
+        EXPECT_TRUE(fetched.body.isEmpty());
+        // Read up to the bound and the part of the stream it lay in, no further.
+        EXPECT_LE(fetched.received, kMaxHeadBytes + 64 * 1024);
+
+        ask.clear();
+        setPage(address);
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_EQ(ask.messages(),
+                  QStringList{refusedText(QStringLiteral("服务器回答的头部超过256KB"), env.paths().settingsFile())});
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_TRUE(services.passes.isEmpty());
+    }
+
+    // The bound is the fetcher's: a head of its size is read, one byte more is not.
+    const QByteArray head = answerOf({}, page).left(answerOf({}, page).indexOf("\r\n\r\n") + 4);
+    for (const qint64 bound : {qint64(head.size()), qint64(head.size()) - 1}) {
+        SCOPED_TRACE(bound);
+        NetworkPageFetcher bounded(nullptr, bound);
+        server.serve({.raw = answerOf({}, page)});
+        const FetchedPage fetched = bounded.fetch(QUrl(server.base() + QStringLiteral("/")), [] { return false; });
+        EXPECT_EQ(fetched.ok(), bound == head.size());
+        EXPECT_EQ(fetched.failure, bound == head.size() ? FetchFailure::None : FetchFailure::HeadTooLarge);
+    }
+}
+
+// A page sent packed (gzip, or deflate as servers send it) is unpacked as it
+// comes and held to the page's bound unpacked: past it, it is refused as a
+// page too large, whatever its packed size.
+TEST_F(DownloadFailures, APackedPageIsHeldToTheBoundUnpacked)
+{
+    const QByteArray page = fixture("results-gbk.html");
+    QByteArray atLimit = page;
+    atLimit.append(QByteArray(kMaxPageBytes - page.size(), ' '));
+    const QByteArray overLimit = atLimit + ' ';
+    const struct {
+        const char *what;
+        QByteArray coding;
+        int windowBits;
+    } cases[] = {
+        {"gzip", "gzip", 31},
+        {"deflate, a zlib stream", "deflate", 15},
+        {"deflate, raw", "deflate", -15},
+    };
+    const QString address = server.base() + QStringLiteral("/?op=dcjb&num=100");
+    setPage(address);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray fields = "Content-Encoding: " + c.coding + "\r\n";
+        TestEnv::clearHistory();
+        ask.clear();
+        server.serve({.raw = answerOf(fields, packed(page, c.windowBits))});
+        EXPECT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_EQ(storedCount(), 3);
+
+        server.serve({.raw = answerOf(fields, packed(atLimit, c.windowBits))});
+        const FetchedPage fits = fetcher.fetch(QUrl(address), [] { return false; });
+        EXPECT_TRUE(fits.ok());
+        EXPECT_EQ(fits.body, atLimit);
+
+        TestEnv::clearHistory();
+        ask.clear();
+        server.serve({.raw = answerOf(fields, packed(overLimit, c.windowBits))});
+        const FetchedPage refused = fetcher.fetch(QUrl(address), [] { return false; });
+        EXPECT_EQ(refused.failure, FetchFailure::TooLarge);
+        EXPECT_TRUE(refused.tooLarge);
+        EXPECT_TRUE(refused.body.isEmpty());
+        EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+        EXPECT_EQ(ask.messages(), QStringList{refusedText(QStringLiteral("网页超过16MB"), env.paths().settingsFile())});
+        EXPECT_EQ(storedCount(), 0);
+    }
+
+    // Packed data that does not unpack is said as such.
+    ask.clear();
+    server.serve({.raw = answerOf("Content-Encoding: gzip\r\n", QByteArray(5000, 'x'))});
+    EXPECT_FALSE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue));
+    EXPECT_EQ(ask.lastMessage(), kNetwork + QStringLiteral("\r\n\r\n原因：网页的压缩数据有误，无法解开。网址：") + address);
+}
+
+// A web proxy the system names for an address is asked for the whole address,
+// as a browser asks it.
+TEST_F(DownloadFailures, AWebProxyIsAskedForTheWholeAddress)
+{
+    FixtureServer proxy;
+    proxy.serve({200, "text/html", QByteArray("<p>11选5</p>")});
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(QUrl(proxy.base()).port())));
+    const auto back = qScopeGuard([] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
+    const FetchedPage page =
+        fetcher.fetch(QUrl(QStringLiteral("http://results.invalid/kj/sd.html?num=100")), [] { return false; });
+    EXPECT_TRUE(page.ok()) << page.errorText.toStdString();
+    EXPECT_EQ(page.body, QByteArray("<p>11选5</p>"));
+    EXPECT_EQ(proxy.requests(), QList<QByteArray>{"http://results.invalid/kj/sd.html?num=100"});
 }
 
 }  // namespace

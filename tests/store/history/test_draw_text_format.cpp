@@ -36,6 +36,7 @@ const ImportCase kImport[] = {
     {"issue beyond 32 bits", u"99999999999 01 02 03 04 05", std::nullopt, {}},
     {"issue with words", u"第11031510期 01 02 03 04 05", std::nullopt, {}},
     {"no issue field", u",01,02,03,04,05,06", std::nullopt, {}},
+    {"a minus before the issue", u"-5 01 02 03 04 06", std::nullopt, {}},
     // Only three numbers: the pieces must not reach into the issue.
     {"three numbers after the issue", u"1103150403 03 02 01", std::nullopt, {}},
     {"four numbers after the issue", u"11031510 01 02 03 04", std::nullopt, {}},

@@ -1,11 +1,13 @@
 // A disk that fills up during an import or a download: SQLite rolls the batch
 // back by itself, and the message must say what is stored. Nothing of the
 // batch may stay, and no draw may be left without its indicators.
+#include "DrawImport.h"
 #include "FixtureServer.h"
 #include "FullDisk.h"
 #include "PassServices.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "store/Gbk.h"
 #include "store/HistoryDownloader.h"
 #include "store/HistoryEditor.h"
@@ -25,19 +27,28 @@ namespace {
 const QString kImportFailed = QStringLiteral("导入失败，没有导入任何数据！");
 const QString kDownloadFailed = QStringLiteral("开奖数据保存失败,无法完成更新!");
 
-// Fills the disk once a given number of lines has gone by.
+// Fills the disk at the first event turn at which `when` holds.
 struct FillingPump : EventPump {
     FullDisk &disk;
-    int fillAt;
-    int pumps = 0;
-    FillingPump(FullDisk &d, int at) : disk(d), fillAt(at) {}
+    std::function<bool()> when;
+    bool filled = false;
+    FillingPump(FullDisk &d, std::function<bool()> w) : disk(d), when(std::move(w)) {}
     void pump() override
     {
-        if (++pumps == fillAt)
+        if (!filled && when()) {
             disk.fill();
+            filled = true;
+        }
     }
     void pumpNow() override {}
 };
+
+// The new draws (issues from 12000001 on) the connection holds: those of the
+// import's batch while it runs.
+int importedSoFar()
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号>12000000")).toInt();
+}
 
 // Services whose pass meets a full disk.
 struct FillingPassServices : PassServices {
@@ -114,14 +125,14 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     const QString file = env.root() + QStringLiteral("/draws.txt");
     writeFileBytes(file, drawLines(3000, 12000000, "01 03 05 07", 9, 3));
 
-    FillingPump halfway(disk, 1500);
+    FillingPump halfway(disk, [] { return importedSoFar() >= 1500; });
     struct Case {
         const char *what;
         std::function<void()> arrange;
     } cases[] = {
         {"full from the first write", [&] { disk.fill(); }},
-        {"full after half the lines", [&] {
-             halfway.pumps = 0;
+        {"full once half the lines are stored", [&] {
+             halfway.filled = false;
              Seams::setEvents(&halfway);
          }},
         {"full during the indicator pass", [&] { services.disk = &disk; }},
@@ -130,7 +141,8 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
         SCOPED_TRACE(c.what);
         startCase();
         c.arrange();
-        HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+        HistoryTextFiles files(env.paths(), services, view, progress);
+        importDrawFile(files, file, true);
         Seams::setEvents(nullptr);
         disk.free();
 
@@ -141,7 +153,8 @@ TEST_F(FullDiskTest, AnImportThatMeetsAFullDiskKeepsNothingAndSaysSo)
     // With room on the disk the same file is imported whole.
     ask.clear();
     services = FillingPassServices();
-    HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(file, true);
+    HistoryTextFiles files(env.paths(), services, view, progress);
+    importDrawFile(files, file, true);
     EXPECT_EQ(ask.messages(), QStringList{QStringLiteral("导入完成!共导入 3000 期开奖数据。")});
     EXPECT_EQ(storedIssues().size(), 3001);
     EXPECT_EQ(drawsWithoutIndicators(), 0);
@@ -187,16 +200,17 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
 
     StoppingProgress stopping;
     StoppingPassServices stoppingServices;
-    FillingPump halfway(disk, 1500);
+    // The disk fills as the stop is pressed, before the import sees it.
+    FillingPump atTheStop(disk, [&stopping] { return stopping.stop; });
     struct Case {
         const char *what;
         std::function<void()> arrange;
     } cases[] = {
         {"stopped after half the lines, the disk full meanwhile",
          [&] {
-             halfway.pumps = 0;
+             atTheStop.filled = false;
              stopping.stopAt = 1500;
-             Seams::setEvents(&halfway);
+             Seams::setEvents(&atTheStop);
          }},
         {"stopped after the indicator pass, the disk full", [&] { stoppingServices.inPass = true; }},
     };
@@ -208,7 +222,7 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
         stoppingServices.disk = &disk;
         stoppingServices.progress = &stopping;
         HistoryTextFiles files(env.paths(), stoppingServices, view, stopping);
-        // The events counted from the import's first line on.
+        // The check first: the stop counts the import's lines.
         const auto checked = files.checkHistoryText(file, true);
         ASSERT_TRUE(checked.has_value());
         c.arrange();
@@ -217,6 +231,9 @@ TEST_F(FullDiskTest, AStopWhileTheDiskIsFullKeepsNothing)
         files.importHistoryText(*checked, true, true);
         Seams::setEvents(nullptr);
         disk.free();
+        if (stopping.stopAt > 0) {
+            EXPECT_TRUE(atTheStop.filled) << "the disk was full when the stop was seen";
+        }
 
         EXPECT_TRUE(files.lastImportStopped());
         EXPECT_EQ(ask.messages(),
@@ -253,6 +270,8 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
     HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
     env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
     downloader.setPageTimeoutMs(1500);
+    // The program's clock stands still: a slow machine never ends the wait.
+    HandTicks ticks;
 
     const std::pair<const char *, std::function<void()>> cases[] = {
         {"full from the first write", [&] { disk.fill(); }},

@@ -4,6 +4,7 @@
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TestTicks.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryDownloader.h"
 #include "store/IssueQueries.h"
@@ -12,6 +13,7 @@
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/UrlPageText.h"
+#include "WholePass.h"
 
 #include <QFile>
 #include <QTest>
@@ -59,6 +61,9 @@ protected:
     FixtureServer server;
     NetworkPageFetcher fetcher;
     HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), services, view};
+    // The program's clock stands still: a page's wait ends at its limit only
+    // when a test moves the clock past it, never because the machine is slow.
+    HandTicks ticks;
 
     void SetUp() override
     {
@@ -115,8 +120,14 @@ TEST_F(DownloadTest, PagesOverHttp)
         view = RecordingView();
         ask.clear();
         server.serve(c.page);
+        // A page that never answers: its limit passes once the request is at the server.
+        server.onRequest = [&] {
+            if (c.page.hang)
+                ticks.now += 1501;
+        };
 
         const bool ok = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue);
+        server.onRequest = nullptr;
         EXPECT_EQ(ok, c.result);
         EXPECT_EQ(storedDraws(), c.stored);
         if (c.pass) {
@@ -245,7 +256,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
     // Fifteen draws after the downloaded ones, computed before the download.
     for (int i = 0; i < 15; ++i)
         TestEnv::insertDraw(170806010 + i, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7);
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
 
     HistoryDownloader passDownloader{fetcher, ResultsSites(env.paths().settingsFile()), passServices, view};
     passDownloader.setPageTimeoutMs(1500);
@@ -256,7 +267,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
 
     const QStringList afterDownload = indicatorRows();
     ASSERT_EQ(afterDownload.size(), 18);
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
     EXPECT_EQ(afterDownload, indicatorRows());
 }
 
@@ -375,6 +386,8 @@ TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
     EXPECT_FALSE(reader.OpenURLDone);
     EXPECT_EQ(reader.OpenURLTicks, 0);
 
+    // From here the page comes: the ticks are long enough that only its coming ends the wait.
+    reader.setTickInterval(1000);
     server.serve({200, "text/html; charset=utf-8", QByteArray("  <p>广东11选5</p>  ")});
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
     EXPECT_LT(reader.lastWaitTicks(), 51);

@@ -286,8 +286,6 @@ TEST(ResultsSitesTest, NoAddressIsShipped)
     ASSERT_EQ(types.size(), 29);
     for (const LotteryTypes::Type &t : types)
         EXPECT_EQ(sites.pageForName(t.name), QString()) << t.name.toStdString();
-    EXPECT_EQ(sites.chartPageURL(), QString());
-    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QString());
     EXPECT_EQ(sites.siteAddress(), QString());
     EXPECT_EQ(sites.drawPageBase(), QString());
 }
@@ -319,21 +317,18 @@ TEST(ResultsSitesTest, AddressesAreReadFromTheSettingsFileAsTheUserWroteThem)
                    "[Results]\r\n"
                    "guangdong=http://127.0.0.1:8080/gd/?op=dcjb&num=100\r\n"
                    "hubei = http://results.lan/hb.html?draws=1,2 \r\n"
-                   "chartsite=http://charts.lan/\r\n"
                    "[Links]\r\n"
                    "site=\"https://pravik.lan/\"\r\n"
                    "drawpages=https://draws.lan/kj/\r\n");
     EXPECT_EQ(sites.pageForName(QStringLiteral("广东11选5")), QStringLiteral("http://127.0.0.1:8080/gd/?op=dcjb&num=100"));
     EXPECT_EQ(sites.pageForName(QStringLiteral("湖北11选5")), QStringLiteral("http://results.lan/hb.html?draws=1,2"));
     EXPECT_EQ(sites.pageForName(QStringLiteral("河北11选5")), QString()) << "湖北 has its own page";
-    EXPECT_EQ(sites.chartPageURL(), QStringLiteral("http://charts.lan/chart.asp?siteid=2"));
-    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QString());
     EXPECT_EQ(sites.siteAddress(), QStringLiteral("https://pravik.lan/"));
     EXPECT_EQ(sites.drawPageBase(), QStringLiteral("https://draws.lan/kj/"));
 
     // An address set while the program runs counts at once.
-    env.setSetting(ResultsSites::daySiteKey(), QStringLiteral("http://days.lan"));
-    EXPECT_EQ(sites.dayPageURL(QStringLiteral("20260301")), QStringLiteral("http://days.lan/syxw/syxwlssj/20260301.html"));
+    env.setSetting(ResultsSites::drawPagesKey(), QStringLiteral("http://days.lan/kj/"));
+    EXPECT_EQ(sites.drawPageBase(), QStringLiteral("http://days.lan/kj/"));
     EXPECT_EQ(sites.howToSet(QStringLiteral("Results/hebei"), QStringLiteral("地址")),
               QStringLiteral("请在设置文件\r\n") + env.paths().settingsFile() + QStringLiteral("\r\n的 [Results] 节中加入一行：\r\nhebei=地址"));
 }

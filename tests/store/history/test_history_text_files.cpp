@@ -1,5 +1,6 @@
 // Draw text export and import: GBK files with CR LF, byte for byte; the file
 // check and the indicator pass of an import, both of which a stop ends.
+#include "DrawImport.h"
 #include "PassServices.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
@@ -104,7 +105,7 @@ TEST_F(TextFilesTest, ImportReadsEveryUsableLine)
         "开奖号码 01 02 03 04 05\r\n"
         "11031515 7 8 9 10 11");
     const QString path = importFile(Gbk::encode(text));
-    files.importHistoryText(path, true);
+    importDrawFile(files, path, true);
 
     EXPECT_EQ(storedLines(), (QStringList{QStringLiteral("11031501 2 3 4 5 6 2026-03-01"),
                                           QStringLiteral("11031510 2 5 6 9 11 2026-03-01"),
@@ -142,7 +143,7 @@ TEST_F(TextFilesTest, IssuesWhoseComingIssueWouldOverflowAreRefusedWithAMessage)
         SCOPED_TRACE(c.what);
         TestEnv::clearHistory();
         ask.clear();
-        files.importHistoryText(importFile(c.text), true);
+        importDrawFile(files, importFile(c.text), true);
         EXPECT_EQ(storedLines(), c.stored);
         EXPECT_EQ(ask.messages(), QStringList{c.message});
         EXPECT_EQ(ask.records().last().icon, c.icon);
@@ -158,7 +159,7 @@ TEST_F(TextFilesTest, ExportThenImportRestoresTheHistory)
     const QStringList before = storedLines();
     ASSERT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 30);
     TestEnv::clearHistory();
-    files.importHistoryText(files.exportPath(HistoryTextFiles::exportFileName()), false);
+    importDrawFile(files, files.exportPath(HistoryTextFiles::exportFileName()), false);
     EXPECT_TRUE(ask.records().isEmpty());
     QStringList after = storedLines();
     ASSERT_EQ(after.size(), 30);
@@ -184,7 +185,7 @@ TEST_F(TextFilesTest, UnicodeFilesReadAsTheirDraws)
     };
     for (const auto &c : cases) {
         TestEnv::clearHistory();
-        files.importHistoryText(importFile(c.bytes), false);
+        importDrawFile(files, importFile(c.bytes), false);
         EXPECT_EQ(storedLines(), (QStringList{"2026121240 1 2 3 4 5 2026-03-01", "2026121241 7 8 9 10 11 2026-03-01"}))
             << c.name;
     }
@@ -193,9 +194,10 @@ TEST_F(TextFilesTest, UnicodeFilesReadAsTheirDraws)
 TEST_F(TextFilesTest, AFileWithoutADrawLineSaysThatNothingWasImportedAndWhy)
 {
     TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
-    files.importHistoryText(importFile(Gbk::encode(QStringLiteral("开奖号码 一 二 三 四 五\r\n11031510 01 02 03\r\n"
-                                                                  "11031511 01 01 02 03 04\r\n"))),
-                            true);
+    importDrawFile(files,
+                   importFile(Gbk::encode(QStringLiteral("开奖号码 一 二 三 四 五\r\n11031510 01 02 03\r\n"
+                                                         "11031511 01 01 02 03 04\r\n"))),
+                   true);
     EXPECT_EQ(ask.messages(),
               QStringList{QStringLiteral("导入失败，没有导入任何数据！\r\n") + HistoryTextFiles::noDrawLineText()});
     EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
@@ -206,14 +208,14 @@ TEST_F(TextFilesTest, AFileWithoutADrawLineSaysThatNothingWasImportedAndWhy)
 
 TEST_F(TextFilesTest, EmptyAndMissingFiles)
 {
-    files.importHistoryText(importFile(QByteArray()), true);
+    importDrawFile(files, importFile(QByteArray()), true);
     ASSERT_EQ(ask.records().size(), 1);
     EXPECT_EQ(ask.lastMessage(), QStringLiteral("没有数据，无法导入！"));
     EXPECT_EQ(ask.records()[0].icon, PromptIcon::None);
 
     ask.clear();
     const QString missing = env.root() + QStringLiteral("/missing.txt");
-    files.importHistoryText(missing, true);
+    importDrawFile(files, missing, true);
     ASSERT_EQ(ask.records().size(), 1);
     EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
     EXPECT_TRUE(ask.lastMessage().contains(missing));
@@ -246,7 +248,7 @@ TEST_F(TextFilesTest, FailedStoresAreReportedNotFinished)
         services = RecordingServices();
         Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA foreign_keys=%1").arg(c.foreignKeys ? 1 : 0));
         Sql::exec(Sql::mainDb(), QString::fromUtf8(c.trigger));
-        files.importHistoryText(importFile("11031502 02 03 04 05 06\r\n11031503 02 03 04 05 07\r\n"), true);
+        importDrawFile(files, importFile("11031502 02 03 04 05 06\r\n11031503 02 03 04 05 07\r\n"), true);
         Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER spoil"));
         Sql::exec(Sql::mainDb(), QStringLiteral("PRAGMA foreign_keys=0"));
 

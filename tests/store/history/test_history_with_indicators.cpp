@@ -1,6 +1,7 @@
 // The history operations with the real indicator pass behind them: after an
 // import, a typed draw or a deletion below the latest draw, every stored draw
 // carries the indicators a fresh pass over the whole history would give.
+#include "DrawImport.h"
 #include "PassServices.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -11,6 +12,7 @@
 #include "store/HistoryTextFiles.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
+#include "WholePass.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -54,12 +56,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(Gbk::encode(text));
         f.close();
-        HistoryTextFiles(env.paths(), services, view, progress).importHistoryText(path, false);
+        HistoryTextFiles files(env.paths(), services, view, progress);
+        importDrawFile(files, path, false);
     }
     // What a fresh pass over the whole history gives.
     static QStringList freshRows()
     {
-        HistoryIndicatorPass().calcWholeHistory(false);
+        passOverWholeHistory();
         return indicatorRows();
     }
 };
@@ -83,7 +86,7 @@ TEST_F(WithIndicatorsTest, ImportComputesEveryDraw)
 TEST_F(WithIndicatorsTest, ChangesBelowTheLatestKeepTheHistoryConsistent)
 {
     importDraws(40);
-    HistoryIndicatorPass().calcWholeHistory(false);
+    passOverWholeHistory();
     HistoryEditor editor(services, view);
 
     // A typed draw between two stored ones.

@@ -109,6 +109,14 @@ TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
         {"a date", u"2026-12-12", std::nullopt, {}},
         {"an empty line", u"", std::nullopt, {}},
         {"blanks only", u"      ", std::nullopt, {}},
+        // A minus before the issue makes it no issue: the line is no draw.
+        {"a minus before the issue", u"-5 01 02 03 04 06", std::nullopt, {}},
+        {"a minus before a ten-digit issue", u"-2026121241 01 02 03 04 05", std::nullopt, {}},
+        {"blanks, then a minus before the issue", u"  -2026121241 01 02 03 04 05", std::nullopt, {}},
+        {"a minus before an issue with date and time", u"-2026121208 01 03 05 07 09 2026-12-12 09:10:00", std::nullopt,
+         {}},
+        {"a minus before the sites' issue", u"-17080601 01 03 05 07 09 2017-08-06 09:10:00", std::nullopt, {}},
+        {"dashes between the issue and the numbers", u"2026121241-01-02-03-04-05", 2026121241, {1, 2, 3, 4, 5}},
     };
     for (const LineCase &c : cases) {
         const auto d = DrawLineRule::parseResultsLine(QString::fromUtf16(c.line));
@@ -120,39 +128,10 @@ TEST(ResultsLine, APageLineIsADrawOnlyWhenItIsExactlyOne)
     }
 }
 
-TEST(ResultsLine, KeepDigitsAndDrawLineTest)
+TEST(ResultsLine, DrawLineTest)
 {
-    EXPECT_EQ(DrawLineRule::keepDigits(QStringLiteral("a1２b3 -4")), QStringLiteral("134"));
     EXPECT_TRUE(DrawLineRule::isDrawLine(QStringLiteral("xxxxxxxxxx 01 02 03 2017-08-06 09:10:00")));
     EXPECT_FALSE(DrawLineRule::isDrawLine(QStringLiteral("2017-08-06 09:10:00")));
-}
-
-TEST(ResultsLine, DigitTokensAndChartLines)
-{
-    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("期号17080601 开奖2017/08/06")),
-              QStringLiteral("#17080601#2017/08/06"));
-    EXPECT_EQ(DrawLineRule::toDigitTokens(QStringLiteral("12")), QStringLiteral("12"));
-
-    struct Chart {
-        const char *line;
-        int length;
-    } charts[] = {
-        {"<td class=\"Chart-bg-qh\">170806001</td>", 9},
-        {"<td class=\"chart-bg-qh\">170806</td>", 6},
-        {"<td class=\"chart-bg-qh\">17080</td>", 8},
-        {"<td class=\"chart-bg-qh\">17080600012</td>", 8},
-        {"<td class=\"chart-bg-qh\">1708a601</td>", 8},
-        {"<td>no marker</td>", 8},
-    };
-    for (const Chart &c : charts)
-        EXPECT_EQ(DrawLineRule::findQiHaoInChartLine(QString::fromUtf8(c.line)), c.length) << c.line;
-
-    // The record reader counts from the "#" before a six-digit issue.
-    const auto r = DrawLineRule::parseDigitRecord(170806, QStringLiteral("x#170806#2017/08/06#01#03#05#07#12#"));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->date, QDate(2017, 8, 6));
-    EXPECT_EQ(r->numbers, (std::array<int, 5>{1, 3, 5, 7, 0}));
-    EXPECT_FALSE(DrawLineRule::parseDigitRecord(17080602, QStringLiteral("#17080601#2017/08/06#01")).has_value());
 }
 
 }  // namespace

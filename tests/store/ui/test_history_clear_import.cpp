@@ -3,6 +3,7 @@
 // and anything but a finished import leaves the history exactly as it was. A
 // clear that fails (a full disk) says so.
 #include "FullDisk.h"
+#include "OpenFiles.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -145,6 +146,21 @@ TEST_F(ClearAndImport, TheFileComesFirstAndOnlyAFinishedImportClearsTheHistory)
     EXPECT_TRUE(after[1].startsWith(QStringLiteral("11031521|2026-03-01|2|5|6|9|11|"))) << after[1].toStdString();
 }
 
+// The question left without a button (Escape, its close box): both buttons
+// import, and the import would replace a stored draw, so nothing is
+// imported and the history stays as it was.
+TEST_F(ClearAndImport, AQuestionLeftUnansweredImportsNothing)
+{
+    const QStringList before = storedRows();
+    const QString draws = file("draws.txt", "11031520 01 02 03 04 05\r\n11031501 11 09 06 05 02\r\n");
+    ask.answerFile(draws);
+    ask.answerMessage(PromptAnswer::Unanswered);
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(ask.messages(), QStringList{kClearQuestion});
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_TRUE(services.passes.isEmpty());
+}
+
 TEST_F(ClearAndImport, AClearThatFailsSaysSoAndKeepsTheHistory)
 {
     const QStringList before = storedRows();
@@ -216,19 +232,33 @@ TEST_F(ClearAndImport, AFileThatCannotBeReadIsRefusedBeforeTheQuestion)
     }
 }
 
-// Presses the stop button of the import's progress frame once the import has
-// gone through a number of lines, as a player's click comes in between them.
+// Draws of the import (issues from 12000001 on) the connection holds: those
+// of the batch so far while it runs.
+int importedSoFar()
+{
+    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号>12000000")).toInt();
+}
+
+// Presses the stop button of the import's progress frame once the import's
+// batch holds a number of draws, as a player's click comes in between the
+// lines; counts the event turns after the press.
 struct StopAtLine : EventPump {
     QPushButton *stop;
-    int at;
-    int pumps = 0;
-    StopAtLine(QPushButton *button, int line) : stop(button), at(line) {}
+    int rows;
+    bool pressed = false;
+    int turnsAfter = 0;
+    StopAtLine(QPushButton *button, int stored) : stop(button), rows(stored) {}
     void pump() override
     {
-        if (++pumps == at) {
+        if (pressed) {
+            ++turnsAfter;
+            return;
+        }
+        if (importedSoFar() >= rows) {
             EXPECT_TRUE(stop->isVisibleTo(stop->window())) << "the stop button is shown";
             EXPECT_TRUE(stop->isEnabled());
             stop->click();
+            pressed = true;
         }
     }
     void pumpNow() override { pump(); }
@@ -240,19 +270,26 @@ struct EndingServices : RecordingServices {
     bool isSessionEnding() const override { return ending; }
 };
 
-// Ends the session after a number of event turns, as the main window does
-// when the session ends during an operation.
+// Ends the session at the first event turn at which `when` holds, as the main
+// window does when the session ends during an operation; counts the event
+// turns after it.
 struct SessionEndAt : EventPump {
     AppState &state;
     EndingServices &services;
-    int at;
-    int pumps = 0;
-    SessionEndAt(AppState &s, EndingServices &e, int turn) : state(s), services(e), at(turn) {}
+    std::function<bool()> when;
+    bool ended = false;
+    int turnsAfter = 0;
+    SessionEndAt(AppState &s, EndingServices &e, std::function<bool()> w) : state(s), services(e), when(std::move(w)) {}
     void pump() override
     {
-        if (++pumps == at) {
+        if (ended) {
+            ++turnsAfter;
+            return;
+        }
+        if (when()) {
             services.ending = true;
             state.UserStop = true;
+            ended = true;
         }
     }
     void pumpNow() override { pump(); }
@@ -271,7 +308,8 @@ TEST_F(ClearAndImport, AStopMidImportKeepsNothingAndSaysSo)
         Seams::setEvents(&stopper);
         page->newBtnHistory_Click(99);
         Seams::setEvents(nullptr);
-        EXPECT_EQ(stopper.pumps, 1500) << "the import ended at the stop";
+        EXPECT_TRUE(stopper.pressed);
+        EXPECT_EQ(stopper.turnsAfter, 0) << "the import ended at the stop";
         EXPECT_EQ(ask.messages(), (QStringList{kClearQuestion, HistoryTextFiles::stoppedText() +
                                                                    (clearFirst ? QStringLiteral("原有的历史数据没有改变。")
                                                                                : QString())}));
@@ -297,13 +335,14 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     const QStringList before = storedRows();
     EndingServices ending;
     page = std::make_unique<HistoryPage>(state, ending);
-    SessionEndAt sessionEnd(state, ending, 1000);
+    SessionEndAt sessionEnd(state, ending, [] { return importedSoFar() >= 1000; });
     ask.answerFile(draws);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
     page->newBtnHistory_Click(99);
     Seams::setEvents(nullptr);
-    EXPECT_EQ(sessionEnd.pumps, 1000);
+    EXPECT_TRUE(sessionEnd.ended);
+    EXPECT_EQ(sessionEnd.turnsAfter, 0) << "the import ended at the session's end";
     EXPECT_EQ(ask.messages(), QStringList{kClearQuestion}) << "no box after the session end";
     EXPECT_EQ(storedRows(), before);
     EXPECT_TRUE(ending.passes.isEmpty());
@@ -325,13 +364,14 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
     EndingServices ending;
     page = std::make_unique<HistoryPage>(state, ending);
     const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
-    SessionEndAt sessionEnd(state, ending, 10);
+    SessionEndAt sessionEnd(state, ending, [&] { return readingFile(sparse); });
     ask.answerFile(sparse);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
     page->newBtnHistory_Click(99);
     Seams::setEvents(nullptr);
-    EXPECT_EQ(sessionEnd.pumps, 10) << "the check ended at the session's end";
+    EXPECT_TRUE(sessionEnd.ended) << "the session ended while the file was read";
+    EXPECT_EQ(sessionEnd.turnsAfter, 0) << "the check ended at the session's end";
     EXPECT_EQ(ask.messages(), QStringList()) << "nothing asked or said after the file";
     EXPECT_EQ(storedRows(), before);
     EXPECT_FALSE(page->FrameJindu()->isVisible());
@@ -367,14 +407,16 @@ TEST_F(ClearAndImport, TheStopStaysInSightAndLiveThroughTheIndicatorPass)
     struct ClickInThePass : EventPump {
         HistoryPage &page;
         int pumps = 0;
-        int inPass = 0;
         int clickedAt = 0;
         explicit ClickInThePass(HistoryPage &p) : page(p) {}
         void pump() override
         {
             ++pumps;
-            // Some rows into the pass.
-            if (clickedAt > 0 || !page.ProgressBar_TuBiao()->isVisible() || ++inPass < 10)
+            // Some rows into the pass: a hundred of the new draws have their indicators.
+            if (clickedAt > 0 || !page.ProgressBar_TuBiao()->isVisible() ||
+                Sql::scalar(Sql::mainDb(),
+                            QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号>12000000 AND 和值 IS NOT NULL"))
+                        .toInt() < 100)
                 return;
             QProgressBar *bar = page.ProgressBar_TuBiao();
             QPushButton *stop = page.CmmDaoruStop();

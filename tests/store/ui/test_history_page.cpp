@@ -17,6 +17,7 @@
 #include "store/ui/HistoryPage.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/WidgetPrompter.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -290,7 +291,7 @@ TEST_F(HistoryPageTest, EntryBoxesTakeOnlyDigits)
 TEST_F(HistoryPageTest, EntryBoxesTakeNavigationAndEditingKeys)
 {
     page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get(), kWaitGuardMs));
     page->TextHistory(0)->setFocus(Qt::OtherFocusReason);
     auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), k, m);
@@ -368,7 +369,7 @@ TEST_F(HistoryPageTest, AfterAStoredDrawTheNextDrawIsTypedAtOnce)
 {
     fill(3, 11031507);
     page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get(), kWaitGuardMs));
     auto type = [](const char *text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); };
     auto typeNumbers = [&](std::initializer_list<const char *> numbers) {
         for (const char *n : numbers) {
@@ -409,7 +410,7 @@ TEST_F(HistoryPageTest, AfterAStoredDrawTheNextDrawIsTypedAtOnce)
 TEST_F(HistoryPageTest, FocusIntoABoxOutOfSightSlidesTheBoxesIn)
 {
     page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get(), kWaitGuardMs));
     ASSERT_LT(page->FrameHkaijian()->x(), 0);
     // The window's own activation does not move anything.
     QFocusEvent activated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
@@ -525,7 +526,7 @@ TEST_F(HistoryPageTest, TheSearchTipDoesNotTakeTheNextKeys)
     fill(3);
     page->setupHistoryGrid();
     page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get(), kWaitGuardMs));
     QLineEdit *cell = page->TDBGridHistory()->rightHeader()->editor(column("和值"));
     ASSERT_NE(cell, nullptr);
     cell->setFocus(Qt::MouseFocusReason);

@@ -1,0 +1,193 @@
+// The draw import through the history page on a file that changes between
+// its check and its import (at the question about the stored draws), or
+// while the import reads it: nothing of it is stored, the history stays as
+// it was, and the box says that the file changed.
+#include "Recorders.h"
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "store/AppState.h"
+#include "store/Seams.h"
+#include "store/Sql.h"
+#include "store/ui/HistoryPage.h"
+#include "tests/shell/QtPrint.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+const QString kClearQuestion = QStringLiteral("原有的历史数据是否要清空？");
+constexpr int kDraws = 3000;
+
+// Every column of every stored draw.
+QStringList storedRows()
+{
+    QStringList rows;
+    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells << q.value(c).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// A file last written long ago, so that a rewrite shows in its time.
+void writeOldFile(const QString &path, const QByteArray &bytes)
+{
+    writeFileBytes(path, bytes);
+    const struct timespec times[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Lets no events through, and once armed does `change` at the import's
+// line `line` (the import lets events through after every line).
+struct ChangeAtLine : EventPump {
+    int line = 0;
+    std::function<void()> change;
+    bool armed = false;
+    int lines = 0;
+    bool done = false;
+    ChangeAtLine() { Seams::setEvents(this); }
+    ~ChangeAtLine() override { Seams::setEvents(nullptr); }
+    void pump() override
+    {
+        if (armed && !done && ++lines == line) {
+            done = true;
+            change();
+        }
+    }
+    void pumpNow() override { pump(); }
+};
+
+class HistoryChangingFile : public ::testing::Test {
+protected:
+    TestEnv env;
+    ScriptedPrompter ask;
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
+    RecordingServices services;
+    AppState state;
+    std::unique_ptr<HistoryPage> page;
+
+    void SetUp() override
+    {
+        Seams::setClock(&clock);
+        TestEnv::clearHistory();
+        for (int i = 0; i < 3; ++i)
+            TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
+        state.paths = env.paths();
+        page = std::make_unique<HistoryPage>(state, services);
+        page->resize(1180, 560);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        Seams::setClock(nullptr);
+    }
+};
+
+TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
+{
+    const QStringList before = storedRows();
+    const QString file = env.root() + QStringLiteral("/draws.txt");
+    const QByteArray draws = drawLines(kDraws, 12000000, "01 03 05 07", 9, 3);
+    const QByteArray otherDraws = drawLines(kDraws, 13000000, "02 04 06 08", 9, 3);
+    ASSERT_EQ(draws.size(), otherDraws.size());
+    const QString size = QLocale(QLocale::Chinese, QLocale::China).toString(draws.size());
+    const auto cut = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(draws.size() / 5));
+    };
+    const QString cutWhy = QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
+                               .arg(size, QLocale(QLocale::Chinese, QLocale::China).toString(draws.size() / 5));
+    const struct Case {
+        const char *what;
+        bool clearFirst;
+        int atLine;  // 0: at the question, before the import reads a line
+        std::function<void()> change;
+        QString why;
+    } cases[] = {
+        {"cut to a fifth at the question, the stored draws to be cleared", true, 0, cut, cutWhy},
+        {"cut to a fifth at the question", false, 0, cut, cutWhy},
+        {"cut to a fifth while it is read", true, 1000, cut, cutWhy},
+        {"grown while it is read", false, 1000,
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("13000001 02 04 06 08 10\r\n");
+         },
+         QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
+             .arg(size, QLocale(QLocale::Chinese, QLocale::China).toString(draws.size() + 25))},
+        {"written over with other draws at the question", true, 0,
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(otherDraws);
+         },
+         QStringLiteral("文件在读取期间被改动了（修改时间变了）")},
+        {"another file of as many lines put in its place at the question", false, 0,
+         [&] {
+             writeFileBytes(file + QStringLiteral(".new"), otherDraws);
+             ASSERT_TRUE(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
+                                  QFile::encodeName(file).constData()) == 0);
+         },
+         QStringLiteral("文件在读取期间被另一个文件替换了")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOldFile(file, draws);
+        ask.clear();
+        ask.answerFile(file);
+        ask.answerMessage(c.clearFirst ? PromptAnswer::Yes : PromptAnswer::No);
+        ChangeAtLine changer;
+        changer.line = c.atLine;
+        changer.change = c.change;
+        ask.onMessage = [&](const PromptRecord &r) {
+            if (r.text != kClearQuestion)
+                return;
+            if (c.atLine == 0) {
+                changer.done = true;
+                c.change();
+            } else {
+                changer.armed = true;
+            }
+        };
+        page->newBtnHistory_Click(99);
+        ask.onMessage = nullptr;
+        ASSERT_TRUE(changer.done) << "the file was changed";
+        EXPECT_EQ(ask.messages(),
+                  (QStringList{kClearQuestion,
+                               QStringLiteral("导入失败，没有导入任何数据！") +
+                                   (c.clearFirst ? QStringLiteral("原有的历史数据没有改变。") : QString()) +
+                                   QStringLiteral("\r\n无法读取文件：%1\r\n原因：%2，请在文件不再变动后重新导入。")
+                                       .arg(file, c.why)}))
+            << ask.messages().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(ask.records().last().icon, PromptIcon::Critical);
+        EXPECT_EQ(storedRows(), before);
+        EXPECT_TRUE(services.passes.isEmpty());
+        EXPECT_TRUE(page->newBtnHistory(99)->isEnabled());
+    }
+
+    // Left alone, the same file imports whole.
+    writeOldFile(file, draws);
+    ask.clear();
+    ask.answerFile(file);
+    ask.answerMessage(PromptAnswer::No);
+    page->newBtnHistory_Click(99);
+    EXPECT_EQ(ask.messages().last(), QStringLiteral("导入完成!共导入 %1 期开奖数据。").arg(kDraws));
+    EXPECT_EQ(storedRows().size(), before.size() + kDraws);
+}
+
+}  // namespace
