@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -114,6 +115,44 @@ std::deque<Step> &longWriteSteps()
     return steps;
 }
 
+// Notes that MainConnection's data version went from before to now by long
+// writes alone.
+void noteStep(sqlite3 *handle, qint64 before, qint64 now)
+{
+    if (before < 0 || now < 0 || now <= before)
+        return;
+    auto &steps = longWriteSteps();
+    steps.push_back({handle, before, now});
+    while (steps.size() > 64)
+        steps.pop_front();
+}
+
+// The writes under way on MainConnection's handle, from their start to the
+// end of their end, each with the last data version noted for it (the
+// window may read the data a write committed before the write has noted
+// where it led).
+struct UnderWay {
+    sqlite3 *handle;
+    std::shared_ptr<qint64> noted;
+};
+std::vector<UnderWay> &underWay()
+{
+    static std::vector<UnderWay> writes;
+    return writes;
+}
+std::shared_ptr<qint64> beginSteps(sqlite3 *handle, qint64 version)
+{
+    auto noted = std::make_shared<qint64>(version);
+    underWay().push_back({handle, noted});
+    return noted;
+}
+void endSteps(const std::shared_ptr<qint64> &noted)
+{
+    auto &writes = underWay();
+    writes.erase(std::remove_if(writes.begin(), writes.end(), [&](const UnderWay &w) { return w.noted == noted; }),
+                 writes.end());
+}
+
 // The rows changed by the long writes that ended, and the connection of
 // the one under way.
 qint64 g_rowsChanged = 0;
@@ -136,7 +175,17 @@ LongWrite::LongWrite() : m_db(Sql::mainDb())
     // transaction; the mode is refused while it still reads.
     if (main && sqlite3_get_autocommit(main) != 0 && !file.isEmpty() && listSpan(main) > kShortListRows) {
         m_versionBefore = dataVersion(main);
+        m_noted = beginSteps(main, m_versionBefore);
         if (pragmaText(main, "PRAGMA journal_mode=WAL") == "wal") {
+            // MainConnection never copies the log into the file itself, which
+            // waits on the disk: what it writes in this mode is copied by the
+            // write's end, beside the window.
+            sqlite3_wal_autocheckpoint(main, 0);
+            // Going into the log's mode is new data to MainConnection, though
+            // the data are as they were.
+            const qint64 now = dataVersion(main);
+            noteStep(main, *m_noted, now);
+            *m_noted = now;
             m_name = QStringLiteral("LongWrite-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
             try {
                 QSqlDatabase side = WorkingDatabase::openFile(m_name, file, false);
@@ -160,6 +209,7 @@ LongWrite::LongWrite() : m_db(Sql::mainDb())
             }
             end(false);
         }
+        endSteps(std::exchange(m_noted, nullptr));
         m_db = Sql::mainDb();
     }
     if (main) {
@@ -342,17 +392,77 @@ void finishPendingEnds(const std::function<void(WorkBeside &)> &wait = {})
     }
 }
 
-// The main connection back in the journal, once the log is empty: a log that
-// still holds something (the main connection wrote meanwhile) is not
-// removed by the main thread; the next long write, or the close, takes it
-// back. Left in the log's mode too while the connection still reads.
-void backToTheJournalOnceEmpty(sqlite3 *main)
+// Puts the rest of an end beside the window: work runs on a thread of its
+// own, then onMain on the main thread, once the events come round to it (or
+// a wait for the earlier writes' ends does).
+void endBeside(std::function<void()> work, std::function<void()> onMain)
+{
+    PendingEnd pending;
+    pending.beside = std::make_unique<WorkBeside>([work = std::move(work)] {
+        work();
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { finishPendingEnds(); }, Qt::QueuedConnection);
+    });
+    pending.onMain = std::move(onMain);
+    pendingEnds().push_back(std::move(pending));
+}
+
+qint64 logBytes(sqlite3 *main)
 {
     const QByteArray log = QByteArray(sqlite3_db_filename(main, "main")) + "-wal";
     struct stat st {};
-    if (::stat(log.constData(), &st) == 0 && st.st_size > 0)
+    return ::stat(log.constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+// How often the main connection's return to the journal is tried again
+// before it is left to the next long write, or the close.
+constexpr int kReturnTries = 8;
+
+// MainConnection back in the journal once the log is empty; the main thread
+// then removes an empty log. A log that still holds something (the main
+// connection wrote meanwhile) is first copied into the file and emptied
+// beside the window, on a connection of its own, as a write's end does; a
+// connection still reading is asked again a moment later.
+void returnToTheJournal(sqlite3 *main, int triesLeft)
+{
+    if (main != Sql::sqliteHandle(Sql::mainDb()) || pragmaText(main, "PRAGMA journal_mode") != "wal")
         return;
-    leaveLog(main);
+    if (logBytes(main) == 0) {
+        // Leaving the log's mode is new data to MainConnection too, though
+        // the data are as they were.
+        const qint64 before = dataVersion(main);
+        const bool left = leaveLog(main);
+        noteStep(main, before, dataVersion(main));
+        if (left)
+            return;
+    }
+    if (triesLeft <= 0)
+        return;
+    if (logBytes(main) == 0) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QTimer::singleShot(50, app, [main, triesLeft] { returnToTheJournal(main, triesLeft - 1); });
+        return;
+    }
+    const QByteArray file(sqlite3_db_filename(main, "main"));
+    const std::shared_ptr<qint64> noted = beginSteps(main, dataVersion(main));
+    endBeside(
+        [file] {
+            sqlite3 *side = nullptr;
+            const int rc = sqlite3_open_v2(file.constData(), &side, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+            // A first read finds the log, which the checkpoint then empties.
+            if (rc == SQLITE_OK && sqlite3_exec(side, "PRAGMA user_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+                closeBeside(side, QSqlDatabase());
+            sqlite3_close(side);
+        },
+        [main, triesLeft, noted] {
+            const auto ended = qScopeGuard([noted] { endSteps(noted); });
+            if (main != Sql::sqliteHandle(Sql::mainDb()))
+                return;
+            // The emptied log is new data to MainConnection, though the data
+            // are as they were.
+            noteStep(main, *noted, dataVersion(main));
+            returnToTheJournal(main, triesLeft - 1);
+        });
 }
 
 }  // namespace
@@ -383,27 +493,18 @@ std::optional<DbError> LongWrite::end(bool keep)
         g_current = nullptr;
     // The data versions of MainConnection this write leads through: the
     // commit's, then the emptied log's.
-    auto noted = std::make_shared<qint64>(m_versionBefore);
+    const std::shared_ptr<qint64> noted =
+        m_noted ? std::exchange(m_noted, nullptr) : std::make_shared<qint64>(m_versionBefore);
     const auto noteVersion = [main, noted] {
         const qint64 now = main ? dataVersion(main) : -1;
-        if (main && *noted >= 0 && now >= 0 && now != *noted) {
-            auto &steps = longWriteSteps();
-            steps.push_back({main, *noted, now});
-            while (steps.size() > 64)
-                steps.pop_front();
-        }
+        noteStep(main, *noted, now);
         *noted = now;
     };
     // The rest of the end goes on beside the window, which waits for none of
     // it: a new write, and the close, wait for it.
-    const auto endBeside = [main, name, noteVersion](std::function<void()> work, std::shared_ptr<qint64> changes) {
-        PendingEnd pending;
-        pending.beside = std::make_unique<WorkBeside>([work = std::move(work)] {
-            work();
-            if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [] { finishPendingEnds(); }, Qt::QueuedConnection);
-        });
-        pending.onMain = [main, name, changes, noteVersion] {
+    const auto onMain = [main, name, noteVersion, noted](std::shared_ptr<qint64> changes) {
+        return [main, name, changes, noteVersion, noted] {
+            const auto ended = qScopeGuard([noted] { endSteps(noted); });
             if (changes)
                 g_rowsChanged += *changes;
             if (!name.isEmpty())
@@ -412,10 +513,9 @@ std::optional<DbError> LongWrite::end(bool keep)
                 // The emptied log is new data to MainConnection, though
                 // the data are as the write left them.
                 noteVersion();
-                backToTheJournalOnceEmpty(main);
+                returnToTheJournal(main, kReturnTries);
             }
         };
-        pendingEnds().push_back(std::move(pending));
     };
     if (m_statement) {
         // Given up at a stop while a statement still runs on its thread:
@@ -430,7 +530,7 @@ std::optional<DbError> LongWrite::end(bool keep)
                     *changes = endTransaction(side, false).changes;
                 closeBeside(side, std::exchange(connection, QSqlDatabase()));
             },
-            changes);
+            onMain(changes));
         return std::nullopt;
     }
     Ended ended;
@@ -443,7 +543,8 @@ std::optional<DbError> LongWrite::end(bool keep)
         // version it led to is noted at once.
         noteVersion();
     }
-    endBeside([side, connection]() mutable { closeBeside(side, std::exchange(connection, QSqlDatabase())); }, nullptr);
+    endBeside([side, connection]() mutable { closeBeside(side, std::exchange(connection, QSqlDatabase())); },
+              onMain(nullptr));
     if (ended.rc != SQLITE_OK && keep)
         return DbError::fromSqlite(ended.why, ended.rc);
     return std::nullopt;
@@ -453,13 +554,23 @@ qint64 LongWrite::rowsChanged() { return g_rowsChanged + (g_current ? sqlite3_to
 
 bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
 {
-    if (from == to)
-        return true;
-    for (const Step &step : longWriteSteps())
-        if (step.handle == handle && step.before == from)
-            return onlyLongWritesBetween(handle, step.after, to);
-    return false;
+    // A connection's data version only grows: every version after from up
+    // to to must lie in a step of the long writes.
+    if (to < from)
+        return false;
+    qint64 at = from;
+    for (bool moved = true; at < to && moved;) {
+        moved = false;
+        for (const Step &step : longWriteSteps())
+            if (step.handle == handle && step.before <= at && at < step.after) {
+                at = step.after;
+                moved = true;
+            }
+    }
+    return at >= to;
 }
+
+bool LongWrite::anyUnderWay() { return !underWay().empty(); }
 
 void LongWrite::forgetSteps() { longWriteSteps().clear(); }
 

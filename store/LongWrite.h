@@ -77,8 +77,10 @@ public:
     // True when the data MainConnection (open on handle) reads changed
     // between two of its PRAGMA data_version values by long writes alone,
     // which can write the bet list and nothing else. Forgotten when the
-    // connection closes.
+    // connection closes. Known once a write's end is over: until then
+    // anyUnderWay() is true.
     static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
+    static bool anyUnderWay();
     static void forgetSteps();
     // The rows all long writes on a connection of their own inserted,
     // changed or deleted so far, kept or not (SQLite's count of changes);
@@ -102,6 +104,9 @@ private:
     // The write's transaction on MainConnection.
     std::optional<Transaction> m_tx;
     qint64 m_versionBefore = -1;
+    // The last data version of MainConnection noted for this write while it
+    // is under way (see onlyLongWritesBetween).
+    std::shared_ptr<qint64> m_noted;
     // A statement of the write was refused: it cannot be kept.
     bool m_refused = false;
     // The statement runWhileEventsGoThrough left running at a stop.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -233,6 +234,43 @@ TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
         EXPECT_EQ(journalMode(), QStringLiteral("delete"));
         EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
     }
+}
+
+// The main connection writes while a write's end still goes on beside the
+// window (the log's mode lasts until then): what it wrote is copied into the
+// file and the log emptied beside the window too, and the database goes back
+// to its journal all the same, keeping both writes.
+TEST(LongWrite, AWriteOfTheMainConnectionDuringTheEndIsTakenBackToTheJournal)
+{
+    FileCalls calls;
+    TestEnv env;
+    storeBets(20000);
+    calls.start();
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+        write.commit();
+    }
+    // The write's connection is closed beside the window, its log emptied;
+    // the main thread has not come round to its part of the end.
+    const auto closedBeside = [&calls] {
+        const QStringList elsewhere = calls.elsewhere();
+        return std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                           [](const QString &c) { return c.startsWith(QStringLiteral("close pravik_work.db ")); });
+    };
+    while (!closedBeside())
+        std::this_thread::yield();
+    ASSERT_EQ(journalMode(), QStringLiteral("wal"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数 = 3 WHERE ID <= 2001"));
+    LongWrite::waitForEarlierWrites();
+    EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+    EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
+    EXPECT_EQ(bets(), 10000);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total(买中个数) FROM 日志表")).toLongLong(), 3 * 1001);
+    for (const QString &call : calls.onTheMainThread())
+        EXPECT_TRUE(!call.startsWith(QStringLiteral("truncate")) && !call.startsWith(QStringLiteral("sync")))
+            << call.toStdString();
 }
 
 // A short list is written through the main connection in a transaction, as
