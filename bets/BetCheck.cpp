@@ -23,7 +23,9 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
     QSqlDatabase db = Sql::mainDb();
     QSqlQuery draw = Sql::exec(db, QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"), {issue});
     const bool haveDraw = draw.next();
-    const int bets = BetListRows::countIssue(db, issue);
+    const BetListRows::Counts counts = BetListRows::countWithIssue(db, issue);
+    const int bets = counts.issue;
+    r.listRows = counts.list;
     if (!haveDraw) {
         r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") +
                     QString(10, QLatin1Char(' ')) + QStringLiteral("无法核对哦^_^！！");

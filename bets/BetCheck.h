@@ -15,6 +15,8 @@ struct BetCheckResult {
     // Numbers 1..11 of the draw (index 0 unused).
     std::array<bool, 12> drawn{};
     int bets = 0;
+    // The rows of the whole list, which the check leaves as many.
+    int listRows = 0;
     int fiveHits = 0;
     int fourHits = 0;
     int best = 0;  // the largest 买中个数 written

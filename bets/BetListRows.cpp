@@ -27,14 +27,18 @@ int count(const QSqlDatabase &db)
     return st.step() ? asInt(st.columnInt(0)) : 0;
 }
 
-int countIssue(const QSqlDatabase &db, qint32 issue)
+int countIssue(const QSqlDatabase &db, qint32 issue) { return countWithIssue(db, issue).issue; }
+
+Counts countWithIssue(const QSqlDatabase &db, qint32 issue)
 {
-    SqliteStatement st(db, QStringLiteral("SELECT (SELECT count(*) FROM 日志表) - "
-                                          "(SELECT count(*) FROM 日志表 WHERE 期号<?1) - "
+    SqliteStatement st(db, QStringLiteral("SELECT n, n - (SELECT count(*) FROM 日志表 WHERE 期号<?1) - "
                                           "(SELECT count(*) FROM 日志表 WHERE 期号>?1) - "
-                                          "(SELECT count(*) FROM 日志表 WHERE 期号 IS NULL)"));
+                                          "(SELECT count(*) FROM 日志表 WHERE 期号 IS NULL) "
+                                          "FROM (SELECT count(*) AS n FROM 日志表)"));
     st.bindInt(1, issue);
-    return st.step() ? asInt(st.columnInt(0)) : 0;
+    if (!st.step())
+        return {};
+    return {asInt(st.columnInt(0)), asInt(st.columnInt(1))};
 }
 
 bool deleteAll(LongWrite &write, Progress &progress)

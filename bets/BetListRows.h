@@ -19,6 +19,14 @@ int count(const QSqlDatabase &db);
 // (a Null 期号 is another issue too), which lie on both sides of the issue's
 // in the index of 期号 and are counted there without visiting the issue's.
 int countIssue(const QSqlDatabase &db, qint32 issue);
+// The same with the rows of the whole list, which it counts anyway: an
+// operation on the issue that knows what it removed knows the list's rows
+// after it without a second count.
+struct Counts {
+    int list = 0;
+    int issue = 0;
+};
+Counts countWithIssue(const QSqlDatabase &db, qint32 issue);
 // Every row of every issue, in the write's transaction: one statement that
 // frees the list's pages whole, on the write's own thread while the events
 // go through (a busy display, without a count). False when a stop ended it:

@@ -3,11 +3,13 @@
 #include "bets/BetListRows.h"
 #include "filter/CombinationTable.h"
 #include "store/LongWrite.h"
+#include "store/MemoryRelease.h"
 #include "store/SqliteStatement.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -188,7 +190,9 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
 {
     Result result;
     QSqlDatabase db = Sql::mainDb();
-    result.rows = BetListRows::countIssue(db, issue);
+    const BetListRows::Counts counts = BetListRows::countWithIssue(db, issue);
+    result.rows = counts.issue;
+    result.listRows = counts.list;
     if (result.rows == 0)
         return result;
     // A stop anywhere leaves every row as it was.
@@ -205,6 +209,8 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
     // a finished run keeps no score (its rows end as kept or deleted).
     progress.start(result.rows);
     std::vector<ScoredRow> rows;
+    // However it ends, a long list's memory goes back beside the window.
+    const auto letGoRows = qScopeGuard([&rows] { MemoryRelease::letGo(rows); });
     rows.reserve(size_t(result.rows));
     bool seqsExact = true;
     {

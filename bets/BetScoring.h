@@ -40,6 +40,7 @@ public:
         int rows = 0;    // rows of the issue when it began
         int scored = 0;  // rows scored
         int kept = 0;    // rows left
+        int listRows = 0;  // rows of the whole list when it began
     };
     // Scores the issue's rows in ID order, testing the stop request after
     // each row; only an ID, a 序号 and a score are held for each. Unless

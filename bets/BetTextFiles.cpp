@@ -9,6 +9,7 @@
 #include "store/ExportFile.h"
 #include "store/Gbk.h"
 #include "store/LongWrite.h"
+#include "store/MemoryRelease.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -136,6 +137,9 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
     std::optional<LongWrite> write;
     QSqlDatabase db;
     if (keepOld) {
+        // A long write still ending beside the window goes first: this batch
+        // is then written in the journal, as any other.
+        LongWrite::waitForEarlierWrites();
         db = Sql::mainDb();
         batch.emplace(db);
     } else {
@@ -190,6 +194,8 @@ BetList::BetList(std::initializer_list<BetLine> bets)
 }
 
 void BetList::reserve(std::size_t count) { m_bets.reserve(count); }
+
+void BetList::letGo() { MemoryRelease::letGo(m_bets); }
 
 void BetList::push_back(const BetLine &bet)
 {

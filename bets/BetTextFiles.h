@@ -24,6 +24,8 @@ public:
     std::size_t size() const { return m_bets.size(); }
     bool empty() const { return m_bets.empty(); }
     BetLine operator[](std::size_t i) const;
+    // Empties the list; a long one's memory goes back beside the window.
+    void letGo();
 
 private:
     struct Packed {

@@ -219,16 +219,6 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
     return true;
 }
 
-std::optional<int> BetWorkflow::countGridRows()
-{
-    try {
-        return BetListRows::count(Sql::mainDb());
-    } catch (const DbError &) {
-        // The grid counts them itself.
-        return std::nullopt;
-    }
-}
-
 void BetWorkflow::refreshGrid(std::optional<int> rows)
 {
     if (rows)
@@ -265,7 +255,8 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
     m_log.moveCaretToEnd();
     const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
-    const std::optional<int> rows = countGridRows();
+    // The list less the rows the run removed: no second count of it.
+    const int rows = r.listRows - (r.outcome == BetScoring::Outcome::Done ? r.rows - r.kept : 0);
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
@@ -313,7 +304,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     // cannot be read, or that gives no bet, leaves the list as it was.
     Progress &busy = m_view.busyWithStop();
     BetFileReport report;
-    const BetList bets = BetTextFiles::readBets(path, options->layout, busy, &report);
+    BetList bets = BetTextFiles::readBets(path, options->layout, busy, &report);
+    const auto letGoBets = qScopeGuard([&bets] { bets.letGo(); });
     busy.finish();
     m_importOutOfRange = report.issueOutOfRange;
     if (report.stopped) {
@@ -377,7 +369,8 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
-    const std::optional<int> rows = r.ran ? countGridRows() : std::nullopt;
+    // As many rows as before: no second count of them.
+    const std::optional<int> rows = r.ran ? std::optional<int>(r.listRows) : std::nullopt;
     busy.finish();
     if (r.stopped) {
         sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));

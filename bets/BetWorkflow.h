@@ -96,9 +96,6 @@ private:
     // empty answer or a refused one (which says why).
     std::optional<qint32> askIssue(const QString &prompt, qint32 offered);
     qint32 gridIssueDefault();
-    // The list's rows after an action that wrote them, counted while its
-    // display is still up; nothing when they cannot be counted.
-    std::optional<int> countGridRows();
     // The grid shows the list anew: with its row count when one is known.
     void refreshGrid(std::optional<int> rows);
     // Shows the busy display and lets the events through at once.

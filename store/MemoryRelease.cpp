@@ -3,6 +3,7 @@
 #include "store/Sql.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -30,6 +31,13 @@ const bool g_bigBlocksApart = [] {
 }  // namespace
 
 int ownMappingFrom() { return g_bigBlocksApart ? kOwnMappingFrom : 0; }
+
+void freeBeside(std::function<void()> release)
+{
+    static QThreadPool freeing;
+    freeing.setMaxThreadCount(1);
+    freeing.start(std::move(release));
+}
 
 void giveBack()
 {

@@ -13,6 +13,11 @@
 // walked, which holds the allocator's lock for as long as it takes, against
 // every thread that allocates meanwhile, the window's included.
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace MemoryRelease {
 
 // Frees what SQLite caches for the working database's connection.
@@ -23,5 +28,23 @@ void giveBack();
 void giveBackSoon();
 // The bound from which a block has a mapping of its own, in bytes.
 int ownMappingFrom();
+
+// Runs release on a thread of its own, one after the other: the system's
+// work on the pages of a long list it frees (a few hundredths of a second at
+// millions of rows) is done there, not where the list was held.
+void freeBeside(std::function<void()> release);
+// Empties list; its memory goes back as freeBeside says when it has a
+// mapping of its own, else at once.
+template <typename T>
+void letGo(std::vector<T> &list)
+{
+    if (ownMappingFrom() == 0 || list.capacity() * sizeof(T) < std::size_t(ownMappingFrom())) {
+        std::vector<T>().swap(list);
+        return;
+    }
+    auto held = std::make_shared<std::vector<T>>(std::move(list));
+    std::vector<T>().swap(list);
+    freeBeside([held]() mutable { held.reset(); });
+}
 
 }  // namespace MemoryRelease

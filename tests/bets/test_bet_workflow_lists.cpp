@@ -227,6 +227,53 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     EXPECT_EQ(m_ask.records().last().title, QStringLiteral("出错啦!"));
 }
 
+// Keeping the best and the check hand the grid the list's rows, other
+// issues' and a row without an issue among them: the rows left, or as many
+// as before when stopped or when the check wrote them, with no second count.
+TEST_F(BetWorkflowTest, KeepingTheBestAndTheCheckHandTheGridTheListsRows)
+{
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    const struct {
+        const char *name;
+        int button;
+        bool stop;
+        int handedIn;
+    } cases[] = {
+        {"keep the best 3", 2, false, 2 + 1 + 3},
+        {"keep the best, stopped", 2, true, 2 + 1 + 8},
+        {"check", 6, false, 2 + 1 + 8},
+        {"check, stopped", 6, true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        addBet(kIssue - 1, 1, {1, 2, 3, 4, 6});
+        addBet(kIssue + 1, 1, {1, 2, 3, 4, 7});
+        Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,号码1,号码2,号码3,号码4,号码5) "
+                                                "VALUES (1,1,2,3,4,8)"));
+        for (int i = 1; i <= 8; ++i)
+            addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
+        WatchedPump pump;
+        pump.onPump = [&] {
+            if (c.stop && m_view.stopBar.shown)
+                m_state.UserStop = true;
+        };
+        m_ask.clear();
+        m_ask.answerInput(QString::number(kIssue));
+        if (c.button == 2)
+            m_ask.answerInput(QStringLiteral("3"));
+        m_services.knownRows.clear();
+        click(c.button);
+        if (c.handedIn < 0) {
+            EXPECT_TRUE(m_services.knownRows.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(m_services.knownRows.size(), 1);
+        EXPECT_EQ(m_services.knownRows.last(), c.handedIn);
+        EXPECT_EQ(m_services.knownRows.last(), count());
+    }
+}
+
 TEST_F(BetWorkflowTest, AStoppedCheckSaysSoAndWritesNothing)
 {
     TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);

@@ -4,9 +4,13 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -44,6 +48,37 @@ TEST(MemoryRelease, ABigBlockGoesBackToTheSystemOnceFreed)
     EXPECT_GE(residentBytes() - before, qint64(12 * kMb));
     std::free(block);
     EXPECT_LT(residentBytes() - before, qint64(4 * kMb));
+}
+
+// An element that tells on which thread it went.
+std::atomic<int> g_gone{0};
+std::thread::id g_goneOn;
+struct Telling {
+    qint64 value = 0;
+    ~Telling()
+    {
+        if (g_gone.fetch_add(1) == 0)
+            g_goneOn = std::this_thread::get_id();
+    }
+};
+
+// A long list is emptied at once and its elements go on a thread of their
+// own; a short one's go at once, where it was held.
+TEST(MemoryRelease, ALongListGoesBesideAShortOneAtOnce)
+{
+    ASSERT_GT(MemoryRelease::ownMappingFrom(), 0);
+    for (const std::size_t bytes : {std::size_t(4) << 20, std::size_t(4) << 10}) {
+        SCOPED_TRACE(bytes);
+        std::vector<Telling> list(bytes / sizeof(Telling));
+        const std::size_t elements = list.size();
+        g_gone = 0;
+        MemoryRelease::letGo(list);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list.capacity(), 0u);
+        while (std::size_t(g_gone.load()) < elements)
+            std::this_thread::yield();
+        EXPECT_EQ(g_goneOn == std::this_thread::get_id(), bytes < std::size_t(MemoryRelease::ownMappingFrom()));
+    }
 }
 
 }  // namespace
