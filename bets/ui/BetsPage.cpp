@@ -206,10 +206,32 @@ void BetsPage::growRowHeader()
     if (next != has)
         m_headerRows->setRows(next);
     m_headerHeld = std::max(m_headerHeld, next);
+    // A header that grew may have had its items moved into a larger block
+    // on the way, and the system hands such pages over anew at their first
+    // look, which can cost far more than the look: the first paint, which
+    // reads every item, would pay for all of them at once. So they are
+    // looked at a page at a time, a few thousand pages a turn, before the
+    // header is bound; a header cut back is bound at once.
+    if (next > has)
+        m_headerWarm = 0;
+    else if (next < has)
+        m_headerWarm = -1;
     if (next < target) {
         m_headerGrowth.start(0);
         return;
     }
+    if (m_headerWarm >= 0 && m_headerWarm < next) {
+        // An item is 8 bytes: a look at every 256th touches every page.
+        const int to = std::min(next, m_headerWarm + kRowHeaderWarmRows);
+        for (int row = m_headerWarm; row < to; row += 256)
+            header->sectionSize(row);
+        m_headerWarm = to;
+        if (to < next) {
+            m_headerGrowth.start(0);
+            return;
+        }
+    }
+    m_headerWarm = -1;
     m_headerGrowth.stop();
     // As many rows as the list: binding it changes none. The header follows
     // the grid's selection again, as the grid set it up.
