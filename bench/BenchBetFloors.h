@@ -11,6 +11,22 @@
 #include <array>
 #include <vector>
 
+// Runs floor with deleted rows' bytes not written over with zeros where that
+// costs a page write of its own (SQLite's default here zeroes them), as the
+// program's long writes delete them: the same rows left for less work. The
+// connection's setting is put back after.
+template <typename Floor>
+auto withDeletedBytesLeft(Floor floor)
+{
+    const qint64 before = bareScalar("PRAGMA secure_delete");
+    bareExec("PRAGMA secure_delete=FAST");
+    struct Back {
+        qint64 mode;
+        ~Back() { bareExec(mode == 0 ? "PRAGMA secure_delete=OFF" : mode == 1 ? "PRAGMA secure_delete=ON" : "PRAGMA secure_delete=FAST"); }
+    } back{before};
+    return floor();
+}
+
 // The floor of the import: the file's bytes and the five numbers of each
 // line read, the old rows gone and the new ones in, in one transaction.
 inline void bareImport(const QString &file, qint64 issue)
@@ -26,8 +42,9 @@ inline void bareImport(const QString &file, qint64 issue)
 // The floor of the keep-best: the rows of the issue (in ID order) and the
 // ten draws before it read, every row scored and the cut chosen in memory;
 // then, in one transaction, each stretch of rows that goes (neighbours in ID
-// order) deleted by one statement and the rows left marked by one. No more
-// than that outcome needs: no row written twice, no row named on its own.
+// order) deleted by one statement and the rows left marked by one, deleted
+// bytes left as the program leaves them. No more than that outcome needs: no
+// row written twice, no row named on its own.
 inline void bareKeepBest(qint64 issue, qint64 topN)
 {
     struct Scored {
@@ -74,29 +91,32 @@ inline void bareKeepBest(qint64 issue, qint64 topN)
     const size_t cutAt = size_t(std::min<qint64>(std::max<qint64>(topN, 1), qint64(rows.size()))) - 1;
     std::nth_element(keys.begin(), keys.begin() + qsizetype(cutAt), keys.end());
     const qint64 cut = keys[cutAt];
-    bareExec("BEGIN");
-    {
-        BareStatement drop("DELETE FROM 日志表 WHERE 期号=? AND ID BETWEEN ? AND ?");
-        drop.bind(1, issue);
-        for (size_t i = 0; i < rows.size();) {
-            if (keyOf(rows[i]) <= cut) {
-                ++i;
-                continue;
+    withDeletedBytesLeft([&] {
+        bareExec("BEGIN");
+        {
+            BareStatement drop("DELETE FROM 日志表 WHERE 期号=? AND ID BETWEEN ? AND ?");
+            drop.bind(1, issue);
+            for (size_t i = 0; i < rows.size();) {
+                if (keyOf(rows[i]) <= cut) {
+                    ++i;
+                    continue;
+                }
+                size_t end = i;
+                while (end + 1 < rows.size() && keyOf(rows[end + 1]) > cut)
+                    ++end;
+                drop.bind(2, rows[i].id).bind(3, rows[end].id).run();
+                i = end + 1;
             }
-            size_t end = i;
-            while (end + 1 < rows.size() && keyOf(rows[end + 1]) > cut)
-                ++end;
-            drop.bind(2, rows[i].id).bind(3, rows[end].id).run();
-            i = end + 1;
         }
-    }
-    // What stays of the issue is what is kept: marked in one statement.
-    BareStatement("UPDATE 日志表 SET 临时数据=? WHERE 期号=?").bind(1, BetScoring::kKept).bind(2, issue).run();
-    bareExec("COMMIT");
+        // What stays of the issue is what is kept: marked in one statement.
+        BareStatement("UPDATE 日志表 SET 临时数据=? WHERE 期号=?").bind(1, BetScoring::kKept).bind(2, issue).run();
+        bareExec("COMMIT");
+    });
 }
 
 // The floor of the check: the draw read, then one UPDATE over the issue's
-// rows that counts their hits, and one read of the tally.
+// rows that counts their hits and hands each back as it is written, the
+// tally made of those: one pass over the rows, as the check makes.
 inline qint64 bareCheck(qint64 issue)
 {
     BareStatement draw("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?");
@@ -110,14 +130,27 @@ inline qint64 bareCheck(qint64 issue)
             mask |= qint64(1) << n;
     }
     draw.reset();
+    qint64 rows = 0, best = 0, five = 0, four = 0;
     bareExec("BEGIN");
-    BareStatement("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
-                  "((?1>>号码5)&1) WHERE 期号=?2")
-        .bind(1, mask)
-        .bind(2, issue)
-        .run();
-    const qint64 tally = bareSum("SELECT count(*),max(买中个数),sum(买中个数=5),sum(买中个数=4) FROM 日志表 WHERE 期号=?",
-                                 {issue});
+    {
+        BareStatement write("UPDATE 日志表 SET 买中个数=((?1>>号码1)&1)+((?1>>号码2)&1)+((?1>>号码3)&1)+((?1>>号码4)&1)+"
+                            "((?1>>号码5)&1) WHERE 期号=?2 RETURNING 买中个数");
+        write.bind(1, mask).bind(2, issue);
+        while (write.next()) {
+            const qint64 hits = write.integer(0);
+            ++rows;
+            best = std::max(best, hits);
+            five += hits == 5;
+            four += hits == 4;
+        }
+    }
     bareExec("COMMIT");
-    return tally;
+    return rows + best + five + four;
+}
+
+// The floor of the deletion of the whole list: one DELETE, which frees the
+// list's pages whole, deleted bytes left as the program leaves them.
+inline void bareDeleteAll()
+{
+    withDeletedBytesLeft([] { bareExec("DELETE FROM 日志表"); });
 }

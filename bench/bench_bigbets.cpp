@@ -1,34 +1,45 @@
 // A shop's big bet list through the real main window (offscreen, on the bets
 // tab): 3,000,000 bets on a 300,000-draw history, one tour after another:
-//  - the import of the bet text file (the button's path: file, options,
+//  - the import of the bet file (the button's path: file, options,
 //    question, read, store, box, log, grid);
 //  - a visit of the bets tab (from the history tab);
 //  - drags of the grid's scroll thumb to forty places, at once after the
 //    visit;
-//  - keeping the best nine tenths of the list;
+//  - keeping the best nine tenths of the list, stopped once its outcome is
+//    being written (停止 pressed as the window system hands a press over),
+//    up to its box, and then run to its end;
 //  - the check against the issue's draw;
 //  - the export with the text window, until the window has found every line,
 //    and the text window alone with the exported file (its floor: the
 //    file read and its line ends counted);
-//  - a deletion of the whole list stopped a third of the way ("全部删除",
-//    then 停止), up to its box;
-//  - the deletion of the whole list.
+//  - the deletion of the whole list stopped while the rows go ("全部删除",
+//    then 停止), up to its box, and then run to its end.
 // Each tour's floor (the least work leaving the same rows, straight on
-// SQLite: the import, keep-best and check floors of bench_bets, the look at
-// whether the list changed for the visit, the rows written out as text and read back
-// for the export, one DELETE) runs in the same iteration, which of the two
-// goes first alternating.
+// SQLite: the import, keep-best and check floors of bench_bets, the rows
+// written out as text and read back for the export, one DELETE that frees
+// the list's pages) runs in the same iteration, which of the two goes first
+// alternating.
 // Each operation's outcome is checked: the rows imported, every row's hits
 // and the tallies the log gives against a count made here, the rows kept
-// against the floor's, the lines exported against the rows, a stopped
-// deletion deleting nothing, and the list gone after the deletion.
+// against the floor's, the lines exported against the rows, a stopped keep
+// best and a stopped deletion leaving every row as it was (and the box
+// saying so once they are back), and the list gone after the deletion.
 // Printed for each operation, over the tours (min / median / max; goal 0.1 s
-// on both): the longest stretch in which the event loop did not turn, by the
-// wall clock, and the most CPU time the main thread spent in one such
-// stretch (CLOCK_THREAD_CPUTIME_ID, which a loaded machine does not swell);
-// its ratio to its floor and the peak memory while it ran; then the peak
-// memory of the window's tours (goal under 500 MB) and the memory once the
-// list is deleted and the text window closed (goal under 150 MB).
+// on the late events and the CPU):
+//  - seen from outside: a thread of its own posts an event to the main
+//    thread every 5 ms, as a window manager's ping would; the latest one is
+//    handled how late, with the main thread's CPU time in that while
+//    (CLOCK_THREAD_CPUTIME_ID, which a loaded machine does not swell);
+//  - the longest stretch in which the event loop did not turn, by the wall
+//    clock and in main-thread CPU;
+//  - the operation's total from the click to its end (its box answered, the
+//    events it left handled), its floor and their ratio;
+//  - for a stopped one, the time from the press to its end (the box that
+//    says so), by the wall clock and in main-thread CPU;
+//  - its peak memory;
+// then the peak memory of the window's tours (goal under 500 MB) and the
+// memory once the list is deleted and the text window closed (goal under
+// 150 MB), with the machine's load at the start and the end.
 // The sizes are settable: PRAVIK_BENCH_BETS (default 3000000),
 // PRAVIK_BENCH_DRAWS (default 300000), PRAVIK_BENCH_TOURS (default 3).
 #include "BenchBetFile.h"
@@ -36,6 +47,7 @@
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
+#include "OutsideProbe.h"
 
 #include "bets/BetCheck.h"
 #include "bets/ui/BetOptionDialogs.h"
@@ -43,11 +55,13 @@
 #include "filter/BetGridModel.h"
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
+#include "store/LongWrite.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,9 +74,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -83,8 +99,28 @@ const std::size_t kBets = sizeFromEnv("PRAVIK_BENCH_BETS", 3000000);
 const std::size_t kDraws = sizeFromEnv("PRAVIK_BENCH_DRAWS", 300000);
 const int kTours = int(sizeFromEnv("PRAVIK_BENCH_TOURS", 3));
 
-const char *const kOperations[] = {"import", "tab visit", "thumb drag", "keep best", "check",
-                                   "export with the text window", "the text window alone", "stopped delete", "delete"};
+const char *const kOperations[] = {"import",
+                                   "tab visit",
+                                   "thumb drag",
+                                   "keep best, stopped",
+                                   "keep best",
+                                   "check",
+                                   "export with the text window",
+                                   "the text window alone",
+                                   "delete, stopped",
+                                   "delete"};
+
+// The box that says a stop came, for the operations stopped here.
+const QString kKeepBestStopped = QStringLiteral("精选号码已中止，没有删除任何号码！");
+
+// The machine's load: the mean number of runnable tasks over 1, 5 and 15 minutes.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 // Memory of the process from /proc/self/status, in MB: VmRSS now, VmHWM the peak.
 double statusMb(const char *field)
@@ -104,15 +140,18 @@ void resetPeak()
     clear << "5";
 }
 
-// The stretches between two turns of the event loop, by a timer that fires
-// at every turn: the longest by the wall clock, and the most CPU time the
-// main thread spent in one.
+// The stretches between two turns of the event loop, as the loop's own
+// dispatcher tells them (it wakes, or is about to wait): the longest by the
+// wall clock, and the most CPU time the main thread spent in one. Nothing
+// here keeps the loop busy, so a wait costs the main thread no CPU.
 class LoopProbe {
 public:
     LoopProbe()
     {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
+            QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { tick(); });
+            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { tick(); });
+        }
     }
     void start()
     {
@@ -121,19 +160,21 @@ public:
         m_lastCpu = threadCpuSeconds();
         m_longest = 0;
         m_mostCpu = 0;
-        m_timer.start();
+        m_on = true;
     }
     // Seconds: the longest stretch, and the most CPU in one.
     std::pair<double, double> stop()
     {
         tick();
-        m_timer.stop();
+        m_on = false;
         return {double(m_longest) / 1e9, m_mostCpu};
     }
 
 private:
     void tick()
     {
+        if (!m_on)
+            return;
         const qint64 now = m_clock.nsecsElapsed();
         const double cpu = threadCpuSeconds();
         m_longest = std::max(m_longest, now - m_last);
@@ -141,10 +182,10 @@ private:
         m_last = now;
         m_lastCpu = cpu;
     }
-    QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0, m_longest = 0;
     double m_lastCpu = 0, m_mostCpu = 0;
+    bool m_on = false;
 };
 
 // The page's questions without a person: the bet file, the issue, how many
@@ -154,13 +195,20 @@ struct BenchPrompter : SilentPrompter {
     qint32 issue = 0;
     qint64 keep = 0;
     QStringList said;
+    // When a box said a stop came: the rows then, the moment and the main
+    // thread's CPU.
     qint64 rowsWhenStopSaid = -1;
+    std::chrono::steady_clock::time_point stopSaidAt;
+    double stopSaidCpu = 0;
     QString fileDialog(const FileDialogRequest &) override { return file; }
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
     {
-        said << text;
-        if (text == BetWorkflow::deleteStoppedText())
+        if (text == BetWorkflow::deleteStoppedText() || text == kKeepBestStopped) {
+            stopSaidAt = std::chrono::steady_clock::now();
+            stopSaidCpu = threadCpuSeconds();
             rowsWhenStopSaid = bareScalar("SELECT count(*) FROM 日志表");
+        }
+        said << text;
         return SilentPrompter::message(text, icon, buttons, title);
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *cancelled) override
@@ -231,7 +279,11 @@ std::unique_ptr<Stage> g_stage;
 // stall, the seconds of the window's work and of the floor over all tours,
 // and the highest peak of memory while it ran.
 std::map<std::string, std::vector<double>> g_stalls, g_stallCpu;
+// Per operation, seen from outside: the latest ping of each tour and the
+// main thread's CPU while it waited; for a stopped one, press to end.
+std::map<std::string, std::vector<double>> g_late, g_lateCpu, g_pressToEnd, g_pressToEndCpu;
 std::map<std::string, BenchTimes> g_times;
+std::string g_loadAtStart;
 // Each tour's seconds of the window's work and of its floor, in tour order.
 std::map<std::string, std::vector<double>> g_workSeconds, g_floorSeconds;
 std::map<std::string, double> g_opPeakMb;
@@ -294,13 +346,16 @@ QList<TextWindow *> textWindows()
     return out;
 }
 
-// One operation through the window: its time and its longest stall.
+// One operation through the window: its time, its longest stall and its
+// latest ping.
 template <typename Op>
 void throughWindow(const char *name, Op op)
 {
     static LoopProbe probe;
+    static OutsideProbe outside;
     QApplication::processEvents();
     resetPeak();
+    outside.start();
     probe.start();
     QElapsedTimer t;
     t.start();
@@ -309,10 +364,64 @@ void throughWindow(const char *name, Op op)
     g_times[name].work += double(t.nsecsElapsed()) / 1e9;
     g_workSeconds[name].push_back(double(t.nsecsElapsed()) / 1e9);
     const auto [stall, cpu] = probe.stop();
+    const OutsideProbe::Figures seen = outside.stop();
     g_stalls[name].push_back(stall);
     g_stallCpu[name].push_back(cpu);
+    g_late[name].push_back(seen.longestLate);
+    g_lateCpu[name].push_back(seen.itsCpu);
     g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
     g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
+}
+
+// Presses 停止 at the first look (the event loop's, every few milliseconds)
+// at which `when` holds, as the window system hands a press over, and notes
+// the moment and the main thread's CPU; the box that says the stop came
+// notes the end.
+class StopPress {
+public:
+    StopPress(Stage &s, std::function<bool()> when) : m_stage(s), m_when(std::move(when))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_pressed || !m_when())
+                return;
+            m_pressed = true;
+            m_timer.stop();
+            m_at = std::chrono::steady_clock::now();
+            m_cpu = threadCpuSeconds();
+            emit m_stage.page().cmm_stop()->pressed();
+        });
+        s.prompter.rowsWhenStopSaid = -1;
+        m_timer.start();
+    }
+    // Notes press to end for the operation; false when no stop was pressed
+    // or said.
+    bool note(const char *name)
+    {
+        m_timer.stop();
+        if (!m_pressed || m_stage.prompter.rowsWhenStopSaid < 0)
+            return false;
+        g_pressToEnd[name].push_back(std::chrono::duration<double>(m_stage.prompter.stopSaidAt - m_at).count());
+        g_pressToEndCpu[name].push_back(m_stage.prompter.stopSaidCpu - m_cpu);
+        return true;
+    }
+
+private:
+    Stage &m_stage;
+    std::function<bool()> m_when;
+    QTimer m_timer;
+    bool m_pressed = false;
+    std::chrono::steady_clock::time_point m_at;
+    double m_cpu = 0;
+};
+
+// The list as a digest: the rows, and sums over their IDs and the values
+// a stopped operation must leave as they were.
+std::array<qint64, 4> listDigest()
+{
+    return {bareScalar("SELECT count(*) FROM 日志表"), bareScalar("SELECT total(ID) FROM 日志表"),
+            bareScalar("SELECT total(临时数据 * (ID % 1009)) FROM 日志表"),
+            bareScalar("SELECT total(买中个数 * (ID % 1013)) FROM 日志表")};
 }
 
 void closeTextWindows()
@@ -361,6 +470,20 @@ void windowTour(Stage &s)
             g_faults << QStringLiteral("thumb drag: no row in view");
         bar->setValue(0);
     });
+    // Stopped once its outcome is being written: every row as it was, and
+    // the box says so once they are.
+    {
+        const auto before = listDigest();
+        const qint64 changed = LongWrite::rowsChanged();
+        StopPress press(s, [changed] { return LongWrite::rowsChanged() > changed; });
+        s.prompter.said.clear();
+        throughWindow("keep best, stopped", [&s] { s.page().cmmTouZhu_Click(2); });
+        if (!press.note("keep best, stopped"))
+            g_faults << QStringLiteral("keep best, stopped: no stop pressed or said");
+        if (listDigest() != before)
+            g_faults << QStringLiteral("keep best, stopped: the list changed");
+        expectEqual("keep best, stopped: rows when said", s.prompter.rowsWhenStopSaid, before[0]);
+    }
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
     g_keptByWindow.push_back(keptRows(s));
     throughWindow("check", [&s] { s.page().cmmTouZhu_Click(6); });
@@ -387,26 +510,22 @@ void windowTour(Stage &s)
         });
         closeTextWindows();
     }
-    // Stopped a third of the way: nothing deleted, and the box says so.
+    // Stopped while the rows go (the write under way keeps the database in
+    // the log's mode): nothing deleted, and the box says so once every row
+    // is back.
     {
-        const qint64 before = bareScalar("SELECT count(*) FROM 日志表");
-        QTimer stopper;
-        stopper.setInterval(10);
-        QObject::connect(&stopper, &QTimer::timeout, [&s] {
-            const QProgressBar *bar = s.page().ProgressBar_TouZu_Busy();
-            if (bar->isVisible() && bar->maximum() > 0 && bar->value() > bar->maximum() / 3)
-                emit s.page().cmm_stop()->pressed();
+        const auto before = listDigest();
+        StopPress press(s, [&s] {
+            return s.page().ProgressBar_TouZu_Busy()->isVisible() &&
+                   Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
         });
         s.prompter.said.clear();
-        throughWindow("stopped delete", [&s, &stopper] {
-            stopper.start();
-            s.page().cmmTouZhu_Click(5);
-            stopper.stop();
-        });
-        expectEqual("stopped delete: rows", bareScalar("SELECT count(*) FROM 日志表"), before);
-        if (!s.prompter.said.contains(BetWorkflow::deleteStoppedText()))
-            g_faults << QStringLiteral("stopped delete: not said");
-        expectEqual("stopped delete: rows when said", s.prompter.rowsWhenStopSaid, before);
+        throughWindow("delete, stopped", [&s] { s.page().cmmTouZhu_Click(5); });
+        if (!press.note("delete, stopped"))
+            g_faults << QStringLiteral("delete, stopped: no stop pressed or said");
+        if (listDigest() != before)
+            g_faults << QStringLiteral("delete, stopped: the list changed");
+        expectEqual("delete, stopped: rows when said", s.prompter.rowsWhenStopSaid, before[0]);
     }
     throughWindow("delete", [&s] { s.page().cmmTouZhu_Click(5); });
 }
@@ -414,13 +533,6 @@ void windowTour(Stage &s)
 void floorTour(Stage &s)
 {
     floorOf("import", [&s] { bareImport(s.betFile, s.issue); });
-    floorOf("tab visit", [] {
-        // Nothing changed since the import told the grid its rows: the visit
-        // need only learn that (the rows on screen are held).
-        benchmark::DoNotOptimize(sqlite3_total_changes64(sqliteHandle()));
-        benchmark::DoNotOptimize(bareScalar("PRAGMA data_version"));
-        benchmark::DoNotOptimize(bareScalar("PRAGMA schema_version"));
-    });
     floorOf("keep best", [&s] { bareKeepBest(s.issue, qint64(kBets - kBets / 10)); });
     g_keptByFloor.push_back(keptRows(s));
     floorOf("check", [&s] { benchmark::DoNotOptimize(bareCheck(s.issue)); });
@@ -442,7 +554,7 @@ void floorTour(Stage &s)
         const std::string bytes = bareReadFile(s.floorExport);
         benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
     });
-    floorOf("delete", [] { bareExec("DELETE FROM 日志表"); });
+    floorOf("delete", [] { bareDeleteAll(); });
 }
 
 void BM_BigBetTour(benchmark::State &state)
@@ -454,6 +566,7 @@ void BM_BigBetTour(benchmark::State &state)
         return;
     }
     Stage &s = *g_stage;
+    g_loadAtStart = loadAverage();
     bareExec("DELETE FROM 日志表");
     s.page().refreshGrid_RZ();
     QApplication::processEvents();
@@ -477,26 +590,39 @@ void BM_BigBetTour(benchmark::State &state)
     }
 }
 
+void printSpread(const char *what, const std::vector<double> &v, const char *unit, int decimals = 3)
+{
+    if (v.empty())
+        return;
+    const RatioSpread r = spreadOf(v);
+    std::printf("    %-44s %8.*f / %8.*f / %8.*f %s\n", what, decimals, r.min, decimals, r.median, decimals, r.max, unit);
+}
+
 void report()
 {
-    std::printf("%zu bets, %zu draws, %d tours\n", kBets, kDraws, kTours);
-    std::printf("the longest stretch without a turn of the event loop, s, and the most main-thread CPU in one "
-                "stretch, s (min / median / max; goal 0.1 on both); ratio to the floor (min / median / max):\n");
+    std::printf("%zu bets, %zu draws, %d tours; load at the start %s, at the end %s\n", kBets, kDraws, kTours,
+                g_loadAtStart.c_str(), loadAverage().c_str());
+    std::printf("each figure min / median / max over the tours; goal 0.1 s on the late ping, the CPU and the stop\n");
     for (const char *name : kOperations) {
-        const std::vector<double> &v = g_stalls[name];
-        if (v.empty())
+        if (g_stalls[name].empty())
             continue;
-        const RatioSpread wall = spreadOf(v), cpu = spreadOf(g_stallCpu[name]);
+        std::printf("  %s\n", name);
+        printSpread("latest ping from outside", g_late[name], "s");
+        printSpread("  main-thread CPU meanwhile", g_lateCpu[name], "s");
+        printSpread("longest stretch between event turns, wall", g_stalls[name], "s");
+        printSpread("  its main-thread CPU", g_stallCpu[name], "s");
+        printSpread("press of 停止 to the end, wall", g_pressToEnd[name], "s");
+        printSpread("  main-thread CPU in it", g_pressToEndCpu[name], "s");
         const std::vector<double> &work = g_workSeconds[name], &bare = g_floorSeconds[name];
-        for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
-            g_times[name].ratios.push_back(work[i] / bare[i]);
-        std::printf("  %-28s wall %.3f / %.3f / %.3f   cpu %.3f / %.3f / %.3f", name, wall.min, wall.median, wall.max,
-                    cpu.min, cpu.median, cpu.max);
+        printSpread("total", work, "s");
         if (!bare.empty()) {
+            printSpread("floor", bare, "s");
+            for (std::size_t i = 0; i < std::min(work.size(), bare.size()); ++i)
+                g_times[name].ratios.push_back(work[i] / bare[i]);
             const RatioSpread r = g_times[name].spread();
-            std::printf("   ratio %.2f / %.2f / %.2f", r.min, r.median, r.max);
+            std::printf("    %-44s %8.2f / %8.2f / %8.2f\n", "total / floor", r.min, r.median, r.max);
         }
-        std::printf("   peak %.0f MB\n", g_opPeakMb[name]);
+        std::printf("    %-44s %8.0f MB\n", "peak memory", g_opPeakMb[name]);
     }
     std::printf("memory before the tours: %.0f MB\n", g_beforeMb);
     std::printf("peak memory of the window's tours: %.0f MB (goal under 500)\n", g_peakMb);

@@ -63,7 +63,7 @@ struct BenchPrompter : SilentPrompter {
 struct QuietBetsView : BetsView {
     QString currentGridIssueText() override { return QString(); }
     void showDrawnBalls(qint32, const std::array<bool, 12> &) override {}
-    std::optional<BetExportOptions> askExportOptions() override { return std::nullopt; }
+    std::optional<BetExportOptions> askExportOptions(qint32) override { return std::nullopt; }
     std::optional<BetImportOptions> askImportOptions() override { return BetImportOptions{BetLayout::NumbersOnly, kIssue}; }
     void showExportedFile(const QString &) override {}
     void setButtonsEnabled(bool) override {}

@@ -1,6 +1,7 @@
 #include "bets/BetCheck.h"
 
-#include "filter/CombinationTable.h"
+#include "bets/BetListRows.h"
+#include "store/LongWrite.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -22,8 +23,9 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
     QSqlDatabase db = Sql::mainDb();
     QSqlQuery draw = Sql::exec(db, QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号=?"), {issue});
     const bool haveDraw = draw.next();
-    // Counted a step at a time, the events let through between steps.
-    const int bets = CombinationTable::countIssueInSteps(db, issue);
+    const BetListRows::Counts counts = BetListRows::countWithIssue(db, issue);
+    const int bets = counts.issue;
+    r.listRows = counts.list;
     if (!haveDraw) {
         r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") +
                     QString(10, QLatin1Char(' ')) + QStringLiteral("无法核对哦^_^！！");
@@ -44,54 +46,55 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
             mask |= qint64(1) << n;
         }
     }
-    Transaction batch(db);
+    draw.finish();
     progress.start(bets);
-    // A block at a time, in the order of the issue's index: the block ends
-    // at the ID kBlockRows rows on (or runs to the end), its rows are written
-    // and counted by range of ID.
-    SqliteStatement blockEnd(db, QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
-    blockEnd.bindInt(1, issue);
-    blockEnd.bindInt(3, kBlockRows - 1);
-    SqliteStatement write(db, QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
-                                             " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
-                                             " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4"));
-    write.bindInt(1, mask);
-    write.bindInt(2, issue);
-    SqliteStatement tally(db, QStringLiteral("SELECT count(*), coalesce(max(买中个数),0), coalesce(sum(买中个数=5),0),"
-                                             " coalesce(sum(买中个数=4),0) FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 AND ID <= ?3"));
-    tally.bindInt(1, issue);
-    qint64 from = std::numeric_limits<qint64>::min();
-    int done = 0;
-    for (;;) {
-        blockEnd.bindInt(2, from);
-        const qint64 to = blockEnd.step() ? blockEnd.columnInt(0) : std::numeric_limits<qint64>::max();
-        blockEnd.reset();
-        write.bindInt(3, from);
-        write.bindInt(4, to);
-        write.step();
-        write.reset();
-        tally.bindInt(2, from);
-        tally.bindInt(3, to);
-        tally.step();
-        const int rows = int(tally.columnInt(0));
-        r.best = std::max(r.best, int(tally.columnInt(1)));
-        r.fiveHits += int(tally.columnInt(2));
-        r.fourHits += int(tally.columnInt(3));
-        tally.reset();
-        done += rows;
-        progress.setValue(std::min(done, bets));
-        Seams::events().pump();
-        if (progress.stopRequested()) {
-            // Nothing half-written: the rows done so far roll back.
-            r.stopped = true;
-            return r;
+    // On a connection of its own for a long list: a stop drops what was
+    // written at once, and the commit runs beside the window.
+    LongWrite write;
+    {
+        // A block at a time, in the order of the issue's index: the block ends
+        // at the ID kBlockRows rows on (or runs to the end), its rows are written
+        // by range of ID and hand back their hits as they are written.
+        SqliteStatement blockEnd(write.db(),
+                                 QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
+        blockEnd.bindInt(1, issue);
+        blockEnd.bindInt(3, kBlockRows - 1);
+        SqliteStatement writeBlock(write.db(),
+                                   QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
+                                                  " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
+                                                  " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4 RETURNING 买中个数"));
+        writeBlock.bindInt(1, mask);
+        writeBlock.bindInt(2, issue);
+        qint64 from = std::numeric_limits<qint64>::min();
+        int done = 0;
+        for (;;) {
+            blockEnd.bindInt(2, from);
+            const qint64 to = blockEnd.step() ? blockEnd.columnInt(0) : std::numeric_limits<qint64>::max();
+            blockEnd.reset();
+            writeBlock.bindInt(3, from);
+            writeBlock.bindInt(4, to);
+            while (writeBlock.step()) {
+                const int hits = int(writeBlock.columnInt(0));
+                r.best = std::max(r.best, hits);
+                r.fiveHits += hits == 5;
+                r.fourHits += hits == 4;
+                ++done;
+            }
+            writeBlock.reset();
+            progress.setValue(std::min(done, bets));
+            Seams::events().pump();
+            if (progress.stopRequested()) {
+                // Nothing half-written: the rows done so far are given up.
+                r.stopped = true;
+                return r;
+            }
+            if (to == std::numeric_limits<qint64>::max())
+                break;
+            from = to;
         }
-        if (to == std::numeric_limits<qint64>::max())
-            break;
-        from = to;
+        r.bets = done;
     }
-    r.bets = done;
-    batch.commit();
+    write.commit();
     r.ran = true;
     return r;
 }

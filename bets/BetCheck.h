@@ -1,7 +1,8 @@
 #pragma once
 // The check of an issue's bets against its draw: every bet row of the issue
 // gets in 买中个数 how many of its numbers were drawn. The rows are written a
-// block at a time in one transaction, the display showing the rows done.
+// block at a time in one long write (LongWrite), the display showing the rows
+// done and the stop read after each block.
 
 #include <QString>
 
@@ -14,6 +15,8 @@ struct BetCheckResult {
     // Numbers 1..11 of the draw (index 0 unused).
     std::array<bool, 12> drawn{};
     int bets = 0;
+    // The rows of the whole list, which the check leaves as many.
+    int listRows = 0;
     int fiveHits = 0;
     int fourHits = 0;
     int best = 0;  // the largest 买中个数 written
@@ -31,8 +34,9 @@ public:
     // The rows written between two looks at the display and its stop.
     static constexpr int kBlockRows = 8192;
 
-    // Writes 买中个数 of the issue's rows and counts the hits. The display
-    // shows 0 to the number of bets; a stop rolls every row back.
+    // Writes 买中个数 of the issue's rows and counts the hits as they are
+    // written. The display shows 0 to the number of bets; a stop leaves every
+    // row as it was.
     static BetCheckResult checkRiZhiKaiJiang(qint32 issue, Progress &progress);
     // The log entry of a check that ran.
     static QString logEntry(const BetCheckResult &result);

@@ -1,8 +1,7 @@
 #include "bets/BetListRows.h"
 
-#include "filter/CombinationTable.h"
+#include "store/LongWrite.h"
 #include "store/Progress.h"
-#include "store/Seams.h"
 #include "store/SqliteStatement.h"
 
 #include <algorithm>
@@ -10,42 +9,46 @@
 
 namespace BetListRows {
 
+namespace {
+
+int asInt(qint64 rows) { return int(std::clamp<qint64>(rows, 0, std::numeric_limits<int>::max())); }
+
+}  // namespace
+
 bool any(const QSqlDatabase &db)
 {
     SqliteStatement st(db, QStringLiteral("SELECT 1 FROM 日志表 LIMIT 1"));
     return st.step();
 }
 
-int countInSteps(const QSqlDatabase &db)
+int count(const QSqlDatabase &db)
 {
-    return CombinationTable::countInSteps(db, std::nullopt, kCountStepRows);
+    SqliteStatement st(db, QStringLiteral("SELECT count(*) FROM 日志表"));
+    return st.step() ? asInt(st.columnInt(0)) : 0;
 }
 
-bool deleteAll(const QSqlDatabase &db, Progress &progress)
+int countIssue(const QSqlDatabase &db, qint32 issue) { return countWithIssue(db, issue).issue; }
+
+Counts countWithIssue(const QSqlDatabase &db, qint32 issue)
 {
-    const int total = countInSteps(db);
-    progress.start(total);
-    constexpr int kSlice = CombinationTable::kDeleteSliceRows;
-    // The slice ends at the ID kSlice rows on, or runs to the end.
-    SqliteStatement sliceEnd(db, QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID LIMIT 1 OFFSET ?"));
-    sliceEnd.bindInt(1, kSlice - 1);
-    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
-    int done = 0;
-    for (;;) {
-        const bool last = !sliceEnd.step();
-        const qint64 end = last ? std::numeric_limits<qint64>::max() : sliceEnd.columnInt(0);
-        sliceEnd.reset();
-        remove.bindInt(1, end);
-        remove.step();
-        remove.reset();
-        done = last ? total : std::min(total, done + kSlice);
-        progress.setValue(done);
-        Seams::events().pump();
-        if (progress.stopRequested())
-            return false;
-        if (last)
-            return true;
-    }
+    SqliteStatement st(db, QStringLiteral("SELECT n, n - (SELECT count(*) FROM 日志表 WHERE 期号<?1) - "
+                                          "(SELECT count(*) FROM 日志表 WHERE 期号>?1) - "
+                                          "(SELECT count(*) FROM 日志表 WHERE 期号 IS NULL) "
+                                          "FROM (SELECT count(*) AS n FROM 日志表)"));
+    st.bindInt(1, issue);
+    if (!st.step())
+        return {};
+    return {asInt(st.columnInt(0)), asInt(st.columnInt(1))};
+}
+
+bool deleteAll(LongWrite &write, Progress &progress)
+{
+    progress.start(0);
+    // Without a condition SQLite frees the table's pages and its indexes'
+    // whole instead of taking the rows out one by one: a long list goes in
+    // a fraction of the time, and its pages are not written.
+    return write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表"),
+                                         [&progress] { return progress.stopRequested(); });
 }
 
 }  // namespace BetListRows

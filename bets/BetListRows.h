@@ -1,23 +1,36 @@
 #pragma once
-// The whole bet list 日志表 at once: counted or deleted a slice of rows at a
-// time in ID order, the events let through between slices, so that a list
-// of millions of bets never holds the window for longer than a slice.
+// The whole bet list 日志表 at once: its rows counted, an issue's rows
+// counted, the whole list deleted. Each count is one count of an index's
+// entries, which SQLite makes page by page without reading a row: a few
+// hundredths of a second for millions of bets.
 
 #include <QSqlDatabase>
 
+class LongWrite;
 class Progress;
 
 namespace BetListRows {
 
 // Whether the list has a row (without counting them).
 bool any(const QSqlDatabase &db);
-// The rows of every issue, counted a stretch of IDs at a time.
-int countInSteps(const QSqlDatabase &db);
-constexpr int kCountStepRows = 32768;
-// Every row of every issue, a slice at a time (CombinationTable's slice) in
-// ID order; the rows are counted in steps first, and the display goes from 0
-// to that count. False when a stop ended it (at a slice's end, the last one
-// too): the caller runs it in a transaction and rolls that back.
-bool deleteAll(const QSqlDatabase &db, Progress &progress);
+// The rows of every issue.
+int count(const QSqlDatabase &db);
+// The rows of the issue: those of the list less those of every other issue
+// (a Null 期号 is another issue too), which lie on both sides of the issue's
+// in the index of 期号 and are counted there without visiting the issue's.
+int countIssue(const QSqlDatabase &db, qint32 issue);
+// The same with the rows of the whole list, which it counts anyway: an
+// operation on the issue that knows what it removed knows the list's rows
+// after it without a second count.
+struct Counts {
+    int list = 0;
+    int issue = 0;
+};
+Counts countWithIssue(const QSqlDatabase &db, qint32 issue);
+// Every row of every issue, in the write's transaction: one statement that
+// frees the list's pages whole, on the write's own thread while the events
+// go through (a busy display, without a count). False when a stop ended it:
+// the caller gives the write up, and the list is as it was.
+bool deleteAll(LongWrite &write, Progress &progress);
 
 }  // namespace BetListRows

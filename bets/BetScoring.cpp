@@ -1,11 +1,15 @@
 #include "bets/BetScoring.h"
 
+#include "bets/BetListRows.h"
 #include "filter/CombinationTable.h"
+#include "store/LongWrite.h"
+#include "store/MemoryRelease.h"
 #include "store/SqliteStatement.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -103,8 +107,8 @@ struct ScoredRow {
 constexpr int kBlockRows = BetScoring::kBlockRows;
 
 // Writes the scores of the first `count` rows into 临时数据, letting the
-// events through after each block.
-void writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, size_t count)
+// events through after each block; false when a stop came.
+bool writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, size_t count, Progress &progress)
 {
     SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
     for (size_t i = 0; i < count; ++i) {
@@ -112,9 +116,13 @@ void writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, siz
         update.bindInt(2, rows[i].id);
         update.step();
         update.reset();
-        if ((i + 1) % kBlockRows == 0)
+        if ((i + 1) % kBlockRows == 0) {
             Seams::events().pump();
+            if (progress.stopRequested())
+                return false;
+        }
     }
+    return true;
 }
 
 // The cut as SQLite makes it from the written scores, for rows whose 序号 a
@@ -137,9 +145,9 @@ void cutInSqlite(const QSqlDatabase &db, qint32 issue, qint64 topN)
 }
 
 // Deletes the removed rows and marks the others as kept, a block of rows at
-// a time in ID order, letting the events through after each block. rows are
-// every row of the issue, in ID order.
-void keepInBlocks(const QSqlDatabase &db, qint32 issue, const std::vector<ScoredRow> &rows)
+// a time in ID order, letting the events through after each block; false
+// when a stop came. rows are every row of the issue, in ID order.
+bool keepInBlocks(const QSqlDatabase &db, qint32 issue, const std::vector<ScoredRow> &rows, Progress &progress)
 {
     SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
     remove.bindInt(1, issue);
@@ -170,7 +178,10 @@ void keepInBlocks(const QSqlDatabase &db, qint32 issue, const std::vector<Scored
         keep.step();
         keep.reset();
         Seams::events().pump();
+        if (progress.stopRequested())
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -179,18 +190,27 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
 {
     Result result;
     QSqlDatabase db = Sql::mainDb();
-    result.rows = CombinationTable::countIssueInSteps(db, issue);
+    const BetListRows::Counts counts = BetListRows::countWithIssue(db, issue);
+    result.rows = counts.issue;
+    result.listRows = counts.list;
     if (result.rows == 0)
         return result;
+    // A stop anywhere leaves every row as it was.
+    const auto stopped = [&result] {
+        result.outcome = Outcome::Stopped;
+        result.kept = result.rows;
+        return result;
+    };
 
     const Window window = drawWindow(issue);
     const Vector reference = referenceVector(window);
 
     // Read in ID order and scored as read, keeping only what the cut needs;
-    // a finished run keeps no score (its rows end as kept or deleted), so
-    // only a stop writes the scores so far.
+    // a finished run keeps no score (its rows end as kept or deleted).
     progress.start(result.rows);
     std::vector<ScoredRow> rows;
+    // However it ends, a long list's memory goes back beside the window.
+    const auto letGoRows = qScopeGuard([&rows] { MemoryRelease::letGo(rows); });
     rows.reserve(size_t(result.rows));
     bool seqsExact = true;
     {
@@ -214,61 +234,73 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
                 break;
         }
     }
-    Transaction batch(db);
-    if (progress.stopRequested()) {
-        // A stop keeps every row; the scores written so far stay.
-        writeScores(db, rows, rows.size());
-        batch.commit();
-        result.outcome = Outcome::Stopped;
-        result.kept = result.rows;
+    if (progress.stopRequested())
+        return stopped();
+
+    if (!seqsExact) {
+        // On a connection of its own for a long list: a stop drops what was
+        // written at once.
+        LongWrite write;
+        if (!writeScores(write.db(), rows, rows.size(), progress))
+            return stopped();
+        cutInSqlite(write.db(), issue, topN);
+        result.kept = CombinationTable::countIssue(write.db(), issue);
+        write.commit();
+        result.outcome = Outcome::Done;
         return result;
     }
 
-    if (seqsExact) {
-        // The topN-th row by (score, 序号, a Null as 0) sets the cut; rows equal
-        // to it on both keys are kept with it.
-        // Both keys in one number, in the same order.
-        const auto keyOf = [](const ScoredRow &row) {
-            return (qint64(row.score) << 32) | qint64(quint32(row.seq) ^ 0x80000000u);
-        };
-        std::optional<qint64> cut;
-        const size_t place = size_t(std::max<qint64>(topN, 1));
-        if (place <= rows.size()) {
-            // The score first: the rows of each score are counted, and the
-            // cut lies among the rows of the score where the running count
-            // reaches place. Only those rows' keys are put in order, so a long
-            // list is not ordered whole between two turns of the events.
-            std::vector<size_t> perScore(size_t(1) << 16);
-            for (const ScoredRow &row : rows)
-                ++perScore[size_t(int(row.score) + 32768)];
-            Seams::events().pump();
-            size_t below = 0, at = 0;
-            while (below + perScore[at] < place)
-                below += perScore[at++];
-            const qint16 cutScore = qint16(int(at) - 32768);
-            std::vector<qint64> keys;
-            keys.reserve(perScore[at]);
-            for (const ScoredRow &row : rows)
-                if (row.score == cutScore)
-                    keys.push_back(keyOf(row));
-            Seams::events().pump();
-            const size_t within = place - below - 1;
-            std::nth_element(keys.begin(), keys.begin() + qsizetype(within), keys.end());
-            cut = keys[within];
-        }
+    // The topN-th row by (score, 序号, a Null as 0) sets the cut; rows equal
+    // to it on both keys are kept with it.
+    // Both keys in one number, in the same order.
+    const auto keyOf = [](const ScoredRow &row) {
+        return (qint64(row.score) << 32) | qint64(quint32(row.seq) ^ 0x80000000u);
+    };
+    std::optional<qint64> cut;
+    const size_t place = size_t(std::max<qint64>(topN, 1));
+    if (place <= rows.size()) {
+        // The score first: the rows of each score are counted, and the
+        // cut lies among the rows of the score where the running count
+        // reaches place. Only those rows' keys are put in order, so a long
+        // list is not ordered whole between two turns of the events.
+        std::vector<size_t> perScore(size_t(1) << 16);
+        for (const ScoredRow &row : rows)
+            ++perScore[size_t(int(row.score) + 32768)];
         Seams::events().pump();
-        for (ScoredRow &row : rows) {
-            row.removed = cut && *cut < keyOf(row);
-            result.kept += !row.removed;
-        }
-        // The rows were the issue's whole set: what is left of it is kept.
-        keepInBlocks(db, issue, rows);
-    } else {
-        writeScores(db, rows, rows.size());
-        cutInSqlite(db, issue, topN);
-        result.kept = CombinationTable::countIssue(db, issue);
+        if (progress.stopRequested())
+            return stopped();
+        size_t below = 0, at = 0;
+        while (below + perScore[at] < place)
+            below += perScore[at++];
+        const qint16 cutScore = qint16(int(at) - 32768);
+        std::vector<qint64> keys;
+        keys.reserve(perScore[at]);
+        for (const ScoredRow &row : rows)
+            if (row.score == cutScore)
+                keys.push_back(keyOf(row));
+        Seams::events().pump();
+        if (progress.stopRequested())
+            return stopped();
+        const size_t within = place - below - 1;
+        std::nth_element(keys.begin(), keys.begin() + qsizetype(within), keys.end());
+        cut = keys[within];
     }
-    batch.commit();
+    Seams::events().pump();
+    if (progress.stopRequested())
+        return stopped();
+    for (ScoredRow &row : rows) {
+        row.removed = cut && *cut < keyOf(row);
+        result.kept += !row.removed;
+    }
+    {
+        // The rows were the issue's whole set: what is left of it is kept.
+        // On a connection of its own for a long list: a stop drops what was
+        // written at once, and the commit runs beside the window.
+        LongWrite write;
+        if (!keepInBlocks(write.db(), issue, rows, progress))
+            return stopped();
+        write.commit();
+    }
     result.outcome = Outcome::Done;
     return result;
 }

@@ -2,8 +2,7 @@
 // Keep the best: every bet row of an issue gets a score from the ten draws
 // before the issue (lower is better); the N rows with the lowest scores are
 // kept with the mark 999 in 临时数据 and the other rows of the issue are
-// deleted. A stopped run deletes nothing and leaves the scores so far in
-// 临时数据.
+// deleted. A stopped run leaves every row as it was.
 
 #include "store/IssueQueries.h"
 
@@ -41,12 +40,13 @@ public:
         int rows = 0;    // rows of the issue when it began
         int scored = 0;  // rows scored
         int kept = 0;    // rows left
+        int listRows = 0;  // rows of the whole list when it began
     };
     // Scores the issue's rows in ID order, testing the stop request after
     // each row; only an ID, a 序号 and a score are held for each. Unless
     // stopped, marks the best topN (ties on both score and 序号 with the
     // topN-th row come along) and deletes the others of the issue, a block at
-    // a time in one batch. A stopped run keeps every row with the scores
-    // written so far.
+    // a time in one long write (LongWrite), the stop read after each block.
+    // A stop at any point, the write's included, leaves every row as it was.
     static Result haoMaFenXi(qint32 issue, qint64 topN, Progress &progress);
 };

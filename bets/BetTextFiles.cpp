@@ -8,6 +8,8 @@
 #include "store/Errors.h"
 #include "store/ExportFile.h"
 #include "store/Gbk.h"
+#include "store/LongWrite.h"
+#include "store/MemoryRelease.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -26,7 +28,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     ExportFile file(path);
     if (!file.open())
         throw AppError(QStringLiteral("无法写入文件：") + path);
-    progress.start(CombinationTable::countIssueInSteps(db, options.issue) + 1);
+    progress.start(BetListRows::countIssue(db, options.issue) + 1);
     int done = 0;
     {
         // Streamed in 序号 and ID order (a Null 序号 first), the order of the
@@ -50,12 +52,18 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
                 writeBlock();
             progress.setValue(done);
             Seams::events().pump();
+            // Only the end of the session stops an export: the file is not
+            // put in place.
+            if (progress.stopRequested()) {
+                file.giveUp();
+                return -1;
+            }
         }
         writeBlock();
     }
     progress.finish();
     // A long list's bytes reach the disk on a thread of their own while the
-    // window answers.
+    // window answers, and so does the rename that puts the file in place.
     if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
     return done;
@@ -122,8 +130,22 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
 std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
                                            Progress &progress)
 {
-    QSqlDatabase db = Sql::mainDb();
-    Transaction batch(db);
+    // Rows added after the old ones fill new pages, which a stop gives up
+    // at no cost: the main connection's batch takes them. In place of the
+    // old list, giving up may have a long list to bring back: a long write.
+    std::optional<Transaction> batch;
+    std::optional<LongWrite> write;
+    QSqlDatabase db;
+    if (keepOld) {
+        // A long write still ending beside the window goes first: this batch
+        // is then written in the journal, as any other.
+        LongWrite::waitForEarlierWrites();
+        db = Sql::mainDb();
+        batch.emplace(db);
+    } else {
+        write.emplace();
+        db = write->db();
+    }
     qint64 nextId = 1;
     qint64 nextSeq = 1;
     if (keepOld) {
@@ -131,8 +153,8 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
         last.next();
         nextId = last.value(0).toLongLong() + 1;
         nextSeq = last.value(1).toLongLong() + 1;
-    } else if (!BetListRows::deleteAll(db, progress)) {
-        // Stopped while the old rows went: the batch rolls back.
+    } else if (!BetListRows::deleteAll(*write, progress)) {
+        // Stopped while the old rows went: the write is given up.
         return std::nullopt;
     }
     const int count = int(bets.size());
@@ -152,12 +174,15 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
             progress.setValue(i + 1);
             Seams::events().pump();
             // A stop leaves the table as it was: the batch, the deletion of
-            // the old rows with it, rolls back.
+            // the old rows with it, is given up.
             if (progress.stopRequested())
                 return std::nullopt;
         }
     }
-    batch.commit();
+    if (batch)
+        batch->commit();
+    else
+        write->commit();
     return count;
 }
 
@@ -169,6 +194,8 @@ BetList::BetList(std::initializer_list<BetLine> bets)
 }
 
 void BetList::reserve(std::size_t count) { m_bets.reserve(count); }
+
+void BetList::letGo() { MemoryRelease::letGo(m_bets); }
 
 void BetList::push_back(const BetLine &bet)
 {

@@ -24,6 +24,8 @@ public:
     std::size_t size() const { return m_bets.size(); }
     bool empty() const { return m_bets.empty(); }
     BetLine operator[](std::size_t i) const;
+    // Empties the list; a long one's memory goes back beside the window.
+    void letGo();
 
 private:
     struct Packed {
@@ -45,7 +47,8 @@ public:
     // Writes the bets of options.issue, in 序号 order, to path (put in place
     // whole at the end) and returns how many were written; an issue without
     // bets gives an empty file and 0. Throws AppError when the file cannot be
-    // written, leaving an older file as it was.
+    // written, leaving an older file as it was; -1 when a stop (the end of
+    // the session) ended it, which leaves an older file as it was too.
     // The rows are read and written a block at a time.
     static int exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
     static constexpr int kExportBlockRows = 8192;

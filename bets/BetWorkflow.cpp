@@ -203,9 +203,9 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         showBusyAtOnce(busy);
         bool done = false;
         {
-            // On a connection of its own: a stop drops what was deleted at once.
+            // A stop drops what was deleted at once.
             LongWrite batch;
-            done = BetListRows::deleteAll(batch.db(), busy);
+            done = BetListRows::deleteAll(batch, busy);
             if (done)
                 batch.commit();
             // A stopped batch is given up here, the display still up: the
@@ -223,16 +223,6 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         emit betListChanged(std::nullopt);
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return true;
-}
-
-std::optional<int> BetWorkflow::countGridRows()
-{
-    try {
-        return BetListRows::countInSteps(Sql::mainDb());
-    } catch (const DbError &) {
-        // The grid counts them itself.
-        return std::nullopt;
-    }
 }
 
 void BetWorkflow::refreshGrid(std::optional<int> rows)
@@ -268,16 +258,17 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
     m_log.moveCaretToEnd();
     const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
-    const std::optional<int> rows = countGridRows();
+    // The list less the rows the run removed: no second count of it.
+    const int rows = r.listRows - (r.outcome == BetScoring::Outcome::Done ? r.rows - r.kept : 0);
     busy.finish();
     if (r.outcome == BetScoring::Outcome::Done) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
         if (!m_state.SessionEnding)
             ask.message(QStringLiteral("精选号码完成！"));
     } else {
-        // A stop deletes nothing; the rows keep the scores written so far.
-        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,当前记录余：") + toFullWidthDigits(r.kept) +
-                      QStringLiteral(" 注"));
+        // A stop leaves every row as it was.
+        m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,表格未改动,当前记录余：") +
+                      toFullWidthDigits(r.kept) + QStringLiteral(" 注"));
         if (!m_state.SessionEnding)
             ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
     }
@@ -288,11 +279,14 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
 
 int BetWorkflow::exportRiZhiNotepad()
 {
-    const std::optional<BetExportOptions> options = m_view.askExportOptions();
+    const std::optional<BetExportOptions> options = m_view.askExportOptions(gridIssueDefault());
     if (!options)
         return -1;
     const QString path = exportPath();
     const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
+    // Ended by the end of the session: the exit follows, nothing is said.
+    if (count < 0)
+        return -1;
     appendLog(QStringLiteral("号码导出完成．"));
     if (count > 0)
         m_view.showExportedFile(path);
@@ -313,7 +307,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     // cannot be read, or that gives no bet, leaves the list as it was.
     Progress &busy = m_view.busyWithStop();
     BetFileReport report;
-    const BetList bets = BetTextFiles::readBets(path, options->layout, busy, &report);
+    BetList bets = BetTextFiles::readBets(path, options->layout, busy, &report);
+    const auto letGoBets = qScopeGuard([&bets] { bets.letGo(); });
     busy.finish();
     m_importOutOfRange = report.issueOutOfRange;
     if (report.stopped) {
@@ -336,8 +331,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
         keepOld = keep == PromptAnswer::Yes;
     }
     showBusyAtOnce(busy);
-    // The rows kept are counted in steps under the display, for the grid.
-    const int oldRows = hadRows && keepOld ? BetListRows::countInSteps(Sql::mainDb()) : 0;
+    // The rows kept are counted under the display, for the grid.
+    const int oldRows = hadRows && keepOld ? BetListRows::count(Sql::mainDb()) : 0;
     const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
     if (!n) {
@@ -377,7 +372,8 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
-    const std::optional<int> rows = r.ran ? countGridRows() : std::nullopt;
+    // As many rows as before: no second count of them.
+    const std::optional<int> rows = r.ran ? std::optional<int>(r.listRows) : std::nullopt;
     busy.finish();
     if (r.stopped) {
         sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));

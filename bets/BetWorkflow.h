@@ -28,8 +28,9 @@ public:
     virtual QString currentGridIssueText() = 0;
     // After a check: the issue's rows in the grid show these numbers (1..11) as balls.
     virtual void showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn) = 0;
-    // The option windows; nothing when cancelled or closed.
-    virtual std::optional<BetExportOptions> askExportOptions() = 0;
+    // The option windows; nothing when cancelled or closed. The export's
+    // offers the issue `offered`.
+    virtual std::optional<BetExportOptions> askExportOptions(qint32 offered) = 0;
     virtual std::optional<BetImportOptions> askImportOptions() = 0;
     // The exported file's text in a window of its own, read from the file.
     virtual void showExportedFile(const QString &path) = 0;
@@ -105,10 +106,6 @@ private:
     // empty answer or a refused one (which says why).
     std::optional<qint32> askIssue(const QString &prompt, qint32 offered);
     qint32 gridIssueDefault();
-    // The list's rows after an action that wrote them, counted in steps
-    // while its display is still up (not in one count after it); nothing
-    // when they cannot be counted.
-    std::optional<int> countGridRows();
     // The grid shows the list anew: with its row count when one is known.
     void refreshGrid(std::optional<int> rows);
     // Shows the busy display and lets the events through at once.

@@ -3,11 +3,11 @@
 #include "store/AppState.h"
 #include "store/LongWrite.h"
 #include "store/MainServices.h"
+#include "store/MemoryRelease.h"
 #include "store/Seams.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -26,21 +26,9 @@ bool isCountedCondition(int condition)
 }
 
 // The rows' memory goes back to the system on a thread of its own when the
-// list is long: the kernel's work on its pages (a few hundredths of a
-// second at millions of rows) would otherwise hold the run's end.
-void letGo(std::vector<BetRow> &rows)
-{
-    constexpr size_t kOnItsOwnRows = 65536;
-    if (rows.size() < kOnItsOwnRows) {
-        std::vector<BetRow>().swap(rows);
-        return;
-    }
-    static QThreadPool freeing;
-    freeing.setMaxThreadCount(1);
-    auto *held = new std::vector<BetRow>(std::move(rows));
-    std::vector<BetRow>().swap(rows);
-    freeing.start([held] { delete held; });
-}
+// list is long: the kernel's work on its pages would otherwise hold the
+// run's end.
+void letGo(std::vector<BetRow> &rows) { MemoryRelease::letGo(rows); }
 
 }  // namespace
 

@@ -237,6 +237,11 @@ std::size_t HistoryMirror::rereadLimit() const { return m_draws.size() / 8 + 256
 
 bool HistoryMirror::readAhead(int rows)
 {
+    // A long write of the bet list, or its end, is under way: the data
+    // versions it leads through are known once it is over, and it writes no
+    // draw. Nothing to read ahead for it meanwhile.
+    if (LongWrite::anyUnderWay())
+        return true;
     qint64 version = 0;
     sqlite3 *handle = nullptr;
     const QSqlDatabase db = database(version, handle);
@@ -254,6 +259,11 @@ bool HistoryMirror::readAhead(int rows)
         if (!m_journal)
             return true;
         m_ahead.emplace();
+        // Room for every draw from the start: a copy grown slice by slice
+        // would otherwise be moved whole into new memory now and then, in
+        // one slice, and new memory is slow to come by the first time.
+        SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM 历史记录"));
+        m_ahead->reserve(std::max(m_draws.size(), std::size_t(count.step() ? count.columnInt(0) : 0)) + 64);
         m_aheadVersion = version;
     }
     return readAheadTo(db, rows);

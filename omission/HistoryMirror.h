@@ -54,7 +54,8 @@ public:
     // Reads up to `rows` more draws of a whole read made in slices while the
     // program waits for input, begun here when the copy does not follow the
     // database. True when the copy is complete: update() then only follows
-    // what changed since the slices began. Throws DbError.
+    // what changed since the slices began; true too, reading nothing, while
+    // a long write of the bet list or its end is under way. Throws DbError.
     bool readAhead(int rows);
     // True while the connection is inside a transaction: an operation's batch,
     // whose rows may still be rolled back; a read ahead waits for its end.

@@ -1,19 +1,50 @@
 #pragma once
 // Work that waits on the system (the disk, a lock, a copy) run on a thread of
-// its own while the window answers: the events go through, at their usual
-// pace, until it is done. The work touches nothing the window uses.
+// its own while the window answers: the main thread handles its events in a
+// loop of its own, which a queued call from the work's thread ends as the
+// work ends. The work touches nothing the window uses.
 
-#include "store/Seams.h"
-
-#include <chrono>
-#include <future>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
+// Work under way on a thread of its own, from its making.
+class WorkBeside {
+public:
+    explicit WorkBeside(std::function<void()> work);
+    // Waits for the work (without the events) unless it was waited for.
+    ~WorkBeside();
+    WorkBeside(const WorkBeside &) = delete;
+    WorkBeside &operator=(const WorkBeside &) = delete;
+
+    // Lets the events through until the work is done: true, and what the
+    // work threw is thrown here. When leave is given it runs on this thread
+    // each time the events that came have been handled; once it says true
+    // the wait ends there, false, and the work goes on by itself.
+    bool waitWithEvents(const std::function<bool()> &leave = {});
+    // Waits for the work without letting the events through, on any thread
+    // (once); what it threw stays untold.
+    void join();
+    bool done() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// Runs work on a thread of its own; the events go through until it is done.
 template <typename Work>
 auto withEventsMeanwhile(Work work)
 {
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-        Seams::events().pump();
-    return done.get();
+    using Result = std::invoke_result_t<Work &>;
+    if constexpr (std::is_void_v<Result>) {
+        WorkBeside(std::move(work)).waitWithEvents();
+    } else {
+        std::optional<Result> result;
+        WorkBeside([&] { result.emplace(work()); }).waitWithEvents();
+        return std::move(*result);
+    }
 }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 QString errorText(int error)
@@ -50,9 +52,13 @@ void ExportFile::discard()
 {
     if (m_fd < 0)
         return;
-    ::close(m_fd);
-    m_fd = -1;
-    ::unlink(QFile::encodeName(m_part).constData());
+    // Closing and removing a long file frees its blocks: beside the window.
+    const int fd = std::exchange(m_fd, -1);
+    const QByteArray part = QFile::encodeName(m_part);
+    withEventsMeanwhile([fd, part] {
+        ::close(fd);
+        ::unlink(part.constData());
+    });
 }
 
 bool ExportFile::open()
@@ -91,27 +97,31 @@ bool ExportFile::commit()
 {
     if (m_fd < 0)
         return false;
-    // A long file's bytes reach the disk while the window answers.
-    const int fd = m_fd;
-    const int synced = withEventsMeanwhile([fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
-    if (synced != 0)
-        return fail(synced);
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(QFile::encodeName(m_part).constData());
-        m_error = errorText(error);
-        return false;
-    }
-    // The rename replaces whatever lay at the path, a link too, in one step.
-    if (std::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(QFile::encodeName(m_part).constData());
+    // A long file's bytes reach the disk, and the rename frees the blocks of
+    // the file it replaces, while the window answers.
+    const int fd = std::exchange(m_fd, -1);
+    const QByteArray part = QFile::encodeName(m_part);
+    const QByteArray target = QFile::encodeName(m_path);
+    const int error = withEventsMeanwhile([fd, part, target] {
+        int failed = ::fdatasync(fd) == 0 ? 0 : errno;
+        if (::close(fd) != 0 && failed == 0)
+            failed = errno;
+        // The rename replaces whatever lay at the path, a link too, in one
+        // step.
+        if (failed == 0 && std::rename(part.constData(), target.constData()) != 0)
+            failed = errno;
+        if (failed != 0)
+            ::unlink(part.constData());
+        return failed;
+    });
+    if (error != 0) {
         m_error = errorText(error);
         return false;
     }
     return true;
 }
+
+void ExportFile::giveUp() { discard(); }
 
 bool ExportFile::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {

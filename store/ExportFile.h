@@ -20,9 +20,13 @@ public:
     // Each step gives false when it failed; errorString() says why.
     bool open();
     bool write(const QByteArray &bytes);
-    // Puts the bytes on the disk (on a thread of their own while the window
-    // answers), then the file in its place.
+    // Puts the bytes on the disk, then the file in its place, on a thread of
+    // their own while the window answers.
     bool commit();
+    // Leaves the path as it was and nothing beside it; the file is closed
+    // and removed on a thread of its own while the window answers (as it is
+    // when the export fails or is dropped unfinished).
+    void giveUp();
     QString errorString() const { return m_error; }
 
     // The whole of bytes as the file at path, in the same way.

@@ -1,25 +1,37 @@
 #pragma once
-// A long write that a stop must be able to give up at once: a filter run's
-// outcome, a whole bet list deleted. It runs on a connection of its own
-// while the working database keeps a write-ahead log, so a write given up is
-// dropped in a moment however much it wrote (the rollback journal would
-// first copy every page it touched back into the file), and MainConnection
-// goes on reading the database as it was until the commit. The commit, and
-// the copy of the log into the file after it, run on a thread of their own
-// while the window answers; then the database goes back to its rollback
-// journal, so every other write (and the file the exit packs) is as before.
-// Where the log cannot be kept (MainConnection inside a transaction or still
-// reading, a file system without shared memory), the write goes through
-// MainConnection in a transaction, as any other.
+// A write of the bet list that a stop must be able to give up at once: a
+// filter run's outcome, a whole bet list deleted or cut to its best, a check
+// against the draw, an import in place of a long list. On a long list it
+// runs on a connection of its own while the working database keeps a
+// write-ahead log, so a write given up is dropped in a moment however much
+// it wrote (the rollback journal would first copy every page it touched back
+// into the file), and MainConnection goes on reading the database as it was
+// until the commit. The commit runs on a thread of its own while the window
+// answers; the copy of the log into the file, the emptying of the log (until
+// the file system has taken back its blocks) and the close of that
+// connection then go on there while the window goes on, so the window never
+// waits on the disk for them; then the database goes back to its rollback
+// journal (removing the emptied log), and every other write (and the file the
+// exit packs) is as before. A write waits for the end of the one before. A short list (a few thousand rows at most, whose
+// rollback costs nothing) is written through MainConnection in a
+// transaction, as any other write; so is every list where the log cannot be
+// kept (MainConnection inside a transaction or still reading, a file system
+// without shared memory).
+// Either way the write can touch the bet list 日志表 and no other table of
+// the database: a statement that tries is refused, and the write can then
+// no longer be kept.
 
 #include "store/Sql.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
+class WorkBeside;
 
 class LongWrite {
 public:
@@ -30,13 +42,31 @@ public:
     LongWrite(const LongWrite &) = delete;
     LongWrite &operator=(const LongWrite &) = delete;
 
+    // A list whose IDs span fewer rows is short: written through MainConnection.
+    static constexpr qint64 kShortListRows = 4096;
+
     // The connection the write's statements run on.
     const QSqlDatabase &db() const { return m_db; }
     // True when the write has a connection of its own (and the log).
     bool onItsOwnConnection() const { return m_side != nullptr; }
+    // Runs one statement of the write (sql, without bound values or rows) on
+    // a thread of its own while the events go through; stopped is read each
+    // time they have been handled and, once true, ends the wait at once and
+    // the statement at its next step (one step that frees a whole table's
+    // pages runs to its end on its thread; the write, given up, ends there).
+    // False when it was stopped: the write is then to be given up. Throws
+    // DbError when the statement fails. On MainConnection it runs at once.
+    bool runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped);
     // Keeps the write; throws DbError when it cannot be kept (nothing of it
-    // is then).
+    // is then), as when one of its statements was refused.
     void commit();
+
+    // The end of a write goes on beside the window after its commit (or
+    // after the statement a stop left running). These wait for such ends,
+    // and take the database back to its journal: with the events going
+    // through (a new write waits so), or not (the close of the database).
+    static void waitForEarlierWrites();
+    static void waitForEarlierWritesHere();
 
     // True when the file is in write-ahead-log mode no more (or never was):
     // a connection that could not leave the mode left it so. Opens the file
@@ -46,9 +76,11 @@ public:
     static QString fileInLogMode(const QSqlDatabase &db);
     // True when the data MainConnection (open on handle) reads changed
     // between two of its PRAGMA data_version values by long writes alone,
-    // which write the bet list and nothing else. Forgotten when the
-    // connection closes.
+    // which can write the bet list and nothing else. Forgotten when the
+    // connection closes. Known once a write's end is over: until then
+    // anyUnderWay() is true.
     static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
+    static bool anyUnderWay();
     static void forgetSteps();
     // The rows all long writes on a connection of their own inserted,
     // changed or deleted so far, kept or not (SQLite's count of changes);
@@ -56,15 +88,27 @@ public:
     static qint64 rowsChanged();
 
 private:
-    // Gives up what is not committed, copies what the log holds into the
-    // file and empties it (on a thread of its own, events going through),
-    // closes the connection and takes MainConnection back to the journal.
-    void end();
+    // Ends the write, keeping it or not: on its own connection, a thread of
+    // its own commits it (the events going through) or gives it up; then,
+    // with the window no longer waiting, it copies what the log holds into
+    // the file, empties the log and closes the connection, and MainConnection
+    // goes back to the journal. Returns the commit's error.
+    std::optional<DbError> end(bool keep);
+    void stopGuarding();
 
     QSqlDatabase m_db;
     QString m_name;
     sqlite3 *m_side = nullptr;
-    // The write's transaction: on its own connection, or MainConnection's.
+    // MainConnection while the write guards it (a write through it).
+    sqlite3 *m_guarded = nullptr;
+    // The write's transaction on MainConnection.
     std::optional<Transaction> m_tx;
     qint64 m_versionBefore = -1;
+    // The last data version of MainConnection noted for this write while it
+    // is under way (see onlyLongWritesBetween).
+    std::shared_ptr<qint64> m_noted;
+    // A statement of the write was refused: it cannot be kept.
+    bool m_refused = false;
+    // The statement runWhileEventsGoThrough left running at a stop.
+    std::unique_ptr<WorkBeside> m_statement;
 };

@@ -14,13 +14,35 @@
 
 namespace MemoryRelease {
 
+namespace {
+
+constexpr int kOwnMappingFrom = 1 << 20;
+
+// Set as the program starts, before any long list is held: a bound that is
+// set stays where it is.
+const bool g_bigBlocksApart = [] {
+#if defined(__GLIBC__)
+    return mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 1;
+#else
+    return false;
+#endif
+}();
+
+}  // namespace
+
+int ownMappingFrom() { return g_bigBlocksApart ? kOwnMappingFrom : 0; }
+
+void freeBeside(std::function<void()> release)
+{
+    static QThreadPool freeing;
+    freeing.setMaxThreadCount(1);
+    freeing.start(std::move(release));
+}
+
 void giveBack()
 {
     if (sqlite3 *handle = Sql::sqliteHandle(Sql::mainDb()))
         sqlite3_db_release_memory(handle);
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 void giveBackSoon()
@@ -36,17 +58,7 @@ void giveBackSoon()
     asked = true;
     QTimer::singleShot(0, app, [] {
         asked = false;
-        if (sqlite3 *handle = Sql::sqliteHandle(Sql::mainDb()))
-            sqlite3_db_release_memory(handle);
-#if defined(__GLIBC__)
-        // Handing the pages back walks the whole heap and costs the
-        // kernel a step per page: after millions of rows a long while, which
-        // a thread of its own spends beside the window.
-        static QThreadPool trimmer;
-        trimmer.setMaxThreadCount(1);
-        if (trimmer.activeThreadCount() == 0)
-            trimmer.start([] { malloc_trim(0); });
-#endif
+        giveBack();
     });
 }
 

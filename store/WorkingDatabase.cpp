@@ -438,6 +438,8 @@ void WorkingDatabase::closeDatabase()
     const QString name = QLatin1String(kMainConnection);
     if (!QSqlDatabase::contains(name))
         return;
+    // A write given up at a stop ends first: it uses the connection.
+    LongWrite::waitForEarlierWritesHere();
     QString logFile;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

@@ -124,6 +124,8 @@ void BetExportDialog::Form_Load()
     m_separator->setText(defaults.separator);
 }
 
+void BetExportDialog::offerIssue(qint32 issue) { m_issue->setText(QString::number(issue)); }
+
 void BetExportDialog::cmm_ToFileOK_Click()
 {
     // Nothing is handed back until the values pass.

@@ -47,6 +47,8 @@ public:
     explicit BetExportDialog(QWidget *parent = nullptr);
 
     void Form_Load();
+    // The issue the box shows in place of the coming one.
+    void offerIssue(qint32 issue);
     void cmm_ToFileOK_Click();
     void cmm_Cancel_Click();
 

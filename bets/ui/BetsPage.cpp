@@ -30,18 +30,6 @@ using Controls::named;
 namespace {
 // The row height of the grid once it shows balls.
 constexpr double kBallRowTwips = 405;
-
-// The grid's row header keeps an item of 8 bytes a row in one block of a
-// power of two bytes (16 of them its own), and copies the items into a block
-// twice as large when they outgrow theirs. The fewest rows that take them
-// into the block that holds `rows` rows.
-int rowsMovingIntoBlockFor(int rows)
-{
-    qint64 block = 1;
-    while (block <= 16 + 8 * qint64(rows))
-        block *= 2;
-    return int((block / 2 - 16) / 8) + 1;
-}
 }  // namespace
 
 // A list of so many empty rows: what the grid's row header counts while it
@@ -215,23 +203,41 @@ void BetsPage::growRowHeader()
     int next = target;
     if (has < target) {
         // Rows up to the most it held cost no new memory: they come with the
-        // next slice.
+        // next slice. Each turn makes a slice of new items at most; a turn
+        // whose items outgrow their block also copies them into one twice as
+        // large (a few megabytes), never the whole list's items at once.
         const int held = std::max(has, m_headerHeld);
-        next = held + m_rowHeaderSlice;
-        // The items are copied into the block that holds the whole list in
-        // one turn, with the fewest rows that take them there: once, and
-        // however many it has then, a copy of new memory no slice avoids.
-        if (const int moving = rowsMovingIntoBlockFor(target); held < moving)
-            next = moving;
-        next = std::min(next, target);
+        next = std::min(held + m_rowHeaderSlice, target);
     }
     if (next != has)
         m_headerRows->setRows(next);
     m_headerHeld = std::max(m_headerHeld, next);
+    // A header that grew may have had its items moved into a larger block
+    // on the way, and the system hands such pages over anew at their first
+    // look, which can cost far more than the look: the first paint, which
+    // reads every item, would pay for all of them at once. So they are
+    // looked at a page at a time, a few thousand pages a turn, before the
+    // header is bound; a header cut back is bound at once.
+    if (next > has)
+        m_headerWarm = 0;
+    else if (next < has)
+        m_headerWarm = -1;
     if (next < target) {
         m_headerGrowth.start(0);
         return;
     }
+    if (m_headerWarm >= 0 && m_headerWarm < next) {
+        // An item is 8 bytes: a look at every 256th touches every page.
+        const int to = std::min(next, m_headerWarm + kRowHeaderWarmRows);
+        for (int row = m_headerWarm; row < to; row += 256)
+            header->sectionSize(row);
+        m_headerWarm = to;
+        if (to < next) {
+            m_headerGrowth.start(0);
+            return;
+        }
+    }
+    m_headerWarm = -1;
     m_headerGrowth.stop();
     // As many rows as the list: binding it changes none. The header follows
     // the grid's selection again, as the grid set it up.
@@ -290,9 +296,10 @@ void BetsPage::showDrawnBalls(qint32 issue, const std::array<bool, 12> &drawn)
     m_grid->viewport()->update();
 }
 
-std::optional<BetExportOptions> BetsPage::askExportOptions()
+std::optional<BetExportOptions> BetsPage::askExportOptions(qint32 offered)
 {
     BetExportDialog dialog(window());
+    dialog.offerIssue(offered);
     return DialogRunner::exec(dialog) == QDialog::Accepted ? dialog.options() : std::nullopt;
 }
 

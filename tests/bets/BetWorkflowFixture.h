@@ -8,12 +8,19 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
+#include "store/LongWrite.h"
 #include "store/MainServices.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
 #include "store/SqliteStatement.h"
 #include "store/TextHelpers.h"
 #include "WatchedPump.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -33,6 +40,8 @@ public:
             starts << maximum;
             if (journal)
                 *journal << QStringLiteral("display");
+            if (onStart)
+                onStart(maximum);
         }
         void setValue(int v) override { value = v; }
         void finish() override { shown = false; }
@@ -42,6 +51,7 @@ public:
         int value = 0;
         QList<int> starts;
         QStringList *journal = nullptr;
+        std::function<void(int)> onStart;
     };
 
     explicit FakeView(AppState &state) : bar(state), stopBar(state) {}
@@ -51,9 +61,10 @@ public:
         ballsIssue = issue;
         drawn = d;
     }
-    std::optional<BetExportOptions> askExportOptions() override
+    std::optional<BetExportOptions> askExportOptions(qint32 offered) override
     {
         ++exportWindows;
+        exportOffered << offered;
         return exportOptions;
     }
     std::optional<BetImportOptions> askImportOptions() override
@@ -77,6 +88,7 @@ public:
     std::optional<BetExportOptions> exportOptions;
     std::optional<BetImportOptions> importOptions;
     int exportWindows = 0, importWindows = 0;
+    QList<qint32> exportOffered;
     QStringList shownTexts;
     bool buttonsEnabled = true;
     int buttonsOff = 0;

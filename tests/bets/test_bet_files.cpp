@@ -405,8 +405,9 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
         StoppingProgress stopping;
         stopping.stopAt = 2500;
         EXPECT_EQ(BetTextFiles::storeBets(lines, o, keepOld, stopping), std::nullopt);
-        // Without the old rows, the display shows their deletion first.
-        EXPECT_EQ(stopping.starts, (keepOld ? QList<int>{5000} : QList<int>{2, 5000}));
+        // Without the old rows, the display shows their deletion first (busy,
+        // without a count: it is one statement).
+        EXPECT_EQ(stopping.starts, (keepOld ? QList<int>{5000} : QList<int>{0, 5000}));
         EXPECT_EQ(stopping.lastValue, 2500);
         const std::vector<StoredBet> after = bets();
         ASSERT_EQ(after.size(), before.size());

@@ -2,6 +2,7 @@
 // order with ties, the cut at N, and a stopped run that keeps every row.
 #include "BetsFixture.h"
 #include "bets/BetScoring.h"
+#include "store/LongWrite.h"
 #include "store/Progress.h"
 #include "store/SqliteStatement.h"
 #include "WatchedPump.h"
@@ -192,25 +193,55 @@ TEST_F(BetScoringTest, ImportedRowsWithoutMarksAreCutToo)
     EXPECT_EQ(count(), 1);
 }
 
-TEST_F(BetScoringTest, AStopKeepsEveryRowWithTheScoresSoFar)
+// Stops once the write of the outcome has changed a row.
+class StopInTheWrite : public Progress {
+public:
+    StopInTheWrite() : m_before(LongWrite::rowsChanged()) {}
+    bool stopRequested() const override
+    {
+        return LongWrite::rowsChanged() > m_before ||
+               Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() > m_mainBefore;
+    }
+
+private:
+    qint64 m_before;
+    qint64 m_mainBefore = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong();
+};
+
+TEST_F(BetScoringTest, AStopLeavesEveryRowAsItWas)
 {
-    addBet(kIssue, 1, {1, 2, 3, 4, 5}, 17);
-    addBet(kIssue, 2, {3, 5, 7, 9, 11}, 17);
-    addBet(kIssue, 3, {4, 5, 7, 9, 11}, 17);
-    StopAfter afterTwo(2);
-    const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, afterTwo);
-    EXPECT_EQ(r.outcome, BetScoring::Outcome::Stopped);
-    EXPECT_EQ(r.scored, 2);
-    const std::vector<StoredBet> rows = bets();
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].score.toInt(), 235);
-    EXPECT_EQ(rows[1].score.toInt(), 215);
-    EXPECT_EQ(rows[2].score.toInt(), 17);  // not reached
+    // A short list and one long enough for a write of its own, stopped while
+    // the rows are scored and once the outcome's write has begun: every row
+    // keeps its score, nothing is deleted.
+    for (const int rows : {3, 2 * BetScoring::kBlockRows + 7}) {
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                                 "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,临时数据) "
+                                 "SELECT i, i, ?, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7, 17 FROM k"),
+                  {rows, kIssue});
+        StopAfter afterTwo(2);
+        StopInTheWrite inTheWrite;
+        const struct {
+            const char *when;
+            Progress &progress;
+            int scored;
+        } cases[] = {{"scoring", afterTwo, 2}, {"writing", inTheWrite, rows}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + c.when);
+            const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, c.progress);
+            EXPECT_EQ(r.outcome, BetScoring::Outcome::Stopped);
+            EXPECT_EQ(r.scored, c.scored);
+            EXPECT_EQ(r.kept, rows);
+            EXPECT_EQ(count(), rows);
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 临时数据=17")).toInt(),
+                      rows);
+        }
+    }
 
     // The first row is always scored, even with the stop already set.
     StopAfter atOnce(1);
     EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, atOnce).scored, 1);
-    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
@@ -282,14 +313,20 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
         if (!(cut < keys[i]))
             expected.push_back(rows[i].id);
 
-    // The events go through while the rows go, block by block.
-    // (The scoring lets them through after each row; what follows it is looked at.)
-    QList<int> seen;
+    // The events go through while the rows go, block by block: the rows the
+    // write has changed so far, looked at as they go through. (The scoring
+    // lets them through after each row; what follows it is looked at.) The
+    // main connection reads the list as it was until the commit.
+    QList<qint64> seen;
+    QList<int> readMeanwhile;
     int pumps = 0;
+    const qint64 changedBefore = LongWrite::rowsChanged();
     WatchedPump pump;
-    pump.onPump = [&seen, &pumps] {
-        if (++pumps > kRows)
-            seen << Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {kIssue}).toInt();
+    pump.onPump = [&] {
+        if (++pumps > kRows) {
+            seen << LongWrite::rowsChanged() - changedBefore;
+            readMeanwhile << count();
+        }
     };
     StopAfter never(0);
     const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, kTopN, never);
@@ -306,8 +343,10 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 临时数据=0"), {kIssue + 1})
                   .toInt(),
               others);
-    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int n) { return n < kRows && n > r.kept; }))
+    const qint64 written = LongWrite::rowsChanged() - changedBefore;
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](qint64 n) { return n > 0 && n < written; }))
         << "no events between the blocks of the deletion";
+    EXPECT_EQ(readMeanwhile, QList<int>(readMeanwhile.size(), kRows + others));
 }
 
 TEST_F(BetScoringTest, AnIssueWithoutRowsChangesNothing)

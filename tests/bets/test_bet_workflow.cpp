@@ -213,7 +213,7 @@ TEST_F(BetWorkflowTest, AStoppedScoringSaysSoAndKeepsTheRows)
     click(2);
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("精选号码已中止，没有删除任何号码！")});
-    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n[ 号码分析 ] 用户中止,当前记录余：４ 注"));
+    EXPECT_EQ(logAfterStart(), QStringLiteral("\r\n\r\n[ 号码分析 ] 用户中止,表格未改动,当前记录余：４ 注"));
     EXPECT_FALSE(m_state.UserStop);
 }
 

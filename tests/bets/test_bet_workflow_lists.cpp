@@ -40,18 +40,25 @@ void addManyBets(int n)
 
 TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
 {
-    constexpr int kRows = 2 * CombinationTable::kDeleteSliceRows + 5;
+    // A list long enough for a write of its own.
+    constexpr int kRows = 2 * LongWrite::kShortListRows + 5;
     addManyBets(kRows);
-    // Stopped in its second slice: every row is still there, and it says so.
-    // Until then the list reads as it was: the grid shows every row while
-    // they are being deleted.
-    WatchedPump pump;
+    // The events go through while the rows go: what they see is looked at,
+    // and a stop pressed there. Until the commit the list reads as it was:
+    // the grid shows every row while they are being deleted.
     QList<int> readMeanwhile;
-    pump.onPump = [&] {
-        if (m_view.stopBar.shown && m_view.stopBar.value > 0) {
+    bool pressStop = true;
+    // The busy display shows before the question's box goes, then again as
+    // the rows go: the events after the second showing are the deletion's.
+    int shown = 0;
+    m_view.stopBar.onStart = [&](int) {
+        if (++shown != 2)
+            return;
+        QTimer::singleShot(0, [&] {
             readMeanwhile << count();
-            m_state.UserStop = true;
-        }
+            if (pressStop)
+                m_state.UserStop = true;
+        });
     };
     // The box that says nothing was deleted comes once every row is back.
     int rowsWhenSaid = -1;
@@ -64,27 +71,27 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     m_ask.onMessage = nullptr;
     EXPECT_EQ(rowsWhenSaid, kRows);
     EXPECT_EQ(count(), kRows);
-    ASSERT_FALSE(readMeanwhile.isEmpty());
-    EXPECT_EQ(readMeanwhile, QList<int>(readMeanwhile.size(), kRows));
+    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(),
               (QStringList{QStringLiteral("确认要删除全部记录吗？"), BetWorkflow::deleteStoppedText()}));
     EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
-    EXPECT_EQ(m_view.stopBar.starts.last(), kRows);
+    // A busy display: the deletion is one statement, without a count.
+    EXPECT_EQ(m_view.stopBar.starts.last(), 0);
     EXPECT_FALSE(m_view.stopBar.shown);
     EXPECT_FALSE(m_state.UserStop);
 
-    // Unstopped, the rows go a slice at a time, the events let through between.
-    QList<int> seen;
-    pump.onPump = [&] {
-        if (m_view.stopBar.shown)
-            seen << m_view.stopBar.value;
-    };
+    // Unstopped, the events go through while the rows go, the list read as
+    // it was until the commit.
+    readMeanwhile.clear();
+    pressStop = false;
+    shown = 0;
     m_ask.clear();
     m_ask.answerMessage(PromptAnswer::Ok);
     click(5);
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(seen.contains(CombinationTable::kDeleteSliceRows)) << seen.size();
+    EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("删除记录完成！")}));
+    m_view.stopBar.onStart = nullptr;
 }
 
 TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
@@ -105,7 +112,7 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
         {"import, storing", 4, {}, PromptAnswer::Yes, 3000},
         {"check", 6, {QString::number(kIssue)}, std::nullopt, 2},
         {"keep best", 2, {QString::number(kIssue), QStringLiteral("1")}, std::nullopt, 2},
-        {"delete all", 5, {}, PromptAnswer::Ok, 2},
+        {"delete all", 5, {}, PromptAnswer::Ok, 0},  // busy, without a count
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +149,34 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
         EXPECT_FALSE(m_view.stopBar.shown);
         EXPECT_FALSE(m_state.UserStop);
     }
+}
+
+// The end of the session during an export: the older file stays as it was,
+// and nothing is shown, said or logged; the exit follows.
+TEST_F(BetWorkflowTest, ASessionEndStopsAnExportAndKeepsTheOlderFile)
+{
+    addManyBets(3000);
+    const QString path = m_flow.exportPath();
+    writeFileBytes(path, "older");
+    m_view.exportOptions = BetExportOptions{};
+    m_view.exportOptions->issue = kIssue;
+    WatchedPump pump;
+    pump.onPump = [&] {
+        if (m_view.bar.shown && m_view.bar.value > 0) {
+            m_state.SessionEnding = true;
+            m_state.UserStop = true;
+        }
+    };
+    click(3);
+    EXPECT_TRUE(m_state.SessionEnding) << "the session did not end during the export";
+    EXPECT_EQ(readFileBytes(path), QByteArray("older"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()),
+              QStringList{QFileInfo(path).fileName()});
+    EXPECT_TRUE(m_view.shownTexts.isEmpty());
+    EXPECT_TRUE(m_ask.messages().isEmpty());
+    EXPECT_EQ(m_log.text(), QStringLiteral("日志"));
+    EXPECT_FALSE(m_view.bar.shown);
+    EXPECT_FALSE(m_state.UserStop);
 }
 
 TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
@@ -190,6 +225,53 @@ TEST_F(BetWorkflowTest, CheckAgainstTheDraw)
     ASSERT_EQ(m_ask.messages().size(), 1);
     EXPECT_TRUE(m_ask.lastMessage().startsWith(QStringLiteral("第26010112期的日志记录或历史记录不完整！")));
     EXPECT_EQ(m_ask.records().last().title, QStringLiteral("出错啦!"));
+}
+
+// Keeping the best and the check hand the grid the list's rows, other
+// issues' and a row without an issue among them: the rows left, or as many
+// as before when stopped or when the check wrote them, with no second count.
+TEST_F(BetWorkflowTest, KeepingTheBestAndTheCheckHandTheGridTheListsRows)
+{
+    TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
+    const struct {
+        const char *name;
+        int button;
+        bool stop;
+        int handedIn;
+    } cases[] = {
+        {"keep the best 3", 2, false, 2 + 1 + 3},
+        {"keep the best, stopped", 2, true, 2 + 1 + 8},
+        {"check", 6, false, 2 + 1 + 8},
+        {"check, stopped", 6, true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        addBet(kIssue - 1, 1, {1, 2, 3, 4, 6});
+        addBet(kIssue + 1, 1, {1, 2, 3, 4, 7});
+        Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,号码1,号码2,号码3,号码4,号码5) "
+                                                "VALUES (1,1,2,3,4,8)"));
+        for (int i = 1; i <= 8; ++i)
+            addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
+        WatchedPump pump;
+        pump.onPump = [&] {
+            if (c.stop && m_view.stopBar.shown)
+                m_state.UserStop = true;
+        };
+        m_ask.clear();
+        m_ask.answerInput(QString::number(kIssue));
+        if (c.button == 2)
+            m_ask.answerInput(QStringLiteral("3"));
+        m_services.knownRows.clear();
+        click(c.button);
+        if (c.handedIn < 0) {
+            EXPECT_TRUE(m_services.knownRows.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(m_services.knownRows.size(), 1);
+        EXPECT_EQ(m_services.knownRows.last(), c.handedIn);
+        EXPECT_EQ(m_services.knownRows.last(), count());
+    }
 }
 
 TEST_F(BetWorkflowTest, AStoppedCheckSaysSoAndWritesNothing)

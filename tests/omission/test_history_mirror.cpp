@@ -13,6 +13,7 @@
 #include "WholePass.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -212,6 +214,12 @@ TEST_F(HistoryMirrorTest, ChangesItCannotFollowReadTheWholeHistoryAgain)
 TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
 {
     storeHistory(randomDraws(60, 6));
+    // A list long enough for a connection of the write's own.
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                             "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
+              {LongWrite::kShortListRows + 10, issueAt(61)});
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const int wholeReads = mirror.wholeReads();
@@ -235,6 +243,47 @@ TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("another connection's write after a long one"));
     EXPECT_GT(mirror.wholeReads(), wholeReads);
+}
+
+// The copy is read ahead while the window waits, between a long write's
+// steps too: once the database is in the log's mode, after the commit, and
+// once its log was emptied beside the window but before the main thread came
+// round to the end. It reads nothing for the write, then or after, and a
+// look at the copy meanwhile reads nothing either.
+TEST_F(HistoryMirrorTest, ALongWriteUnderWayIsReadAheadForNothing)
+{
+    storeHistory(randomDraws(60, 6));
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                             "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
+              {LongWrite::kShortListRows + 10, issueAt(61)});
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    const int wholeReads = mirror.wholeReads();
+    const qint64 rowsRead = mirror.rowsRead();
+    const QString log = Sql::mainDb().databaseName() + QStringLiteral("-wal");
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        EXPECT_TRUE(LongWrite::anyUnderWay());
+        EXPECT_TRUE(mirror.readAhead(100)) << "in the log's mode";
+        mirror.update();
+        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+        write.commit();
+        EXPECT_TRUE(mirror.readAhead(100)) << "after the commit";
+        while (QFileInfo(log).exists() && QFileInfo(log).size() > 0)
+            std::this_thread::yield();
+        EXPECT_TRUE(mirror.readAhead(100)) << "the log emptied beside the window";
+        EXPECT_TRUE(LongWrite::anyUnderWay());
+    }
+    LongWrite::waitForEarlierWrites();
+    EXPECT_FALSE(LongWrite::anyUnderWay());
+    EXPECT_TRUE(mirror.readAhead(100));
+    mirror.update();
+    EXPECT_EQ(mirror.wholeReads(), wholeReads);
+    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after a long write"));
 }
 
 TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)

@@ -238,7 +238,11 @@ TEST(ForeignSchema, EveryConnectionRunsWithTrustedSchemaOff)
     TestEnv env;
     EXPECT_EQ(trustedSchema(Sql::sqliteHandle(Sql::mainDb())), 0);
     {
-        // The long write's connection of its own.
+        // The long write's connection of its own, which a long list takes.
+        Sql::exec(Sql::mainDb(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                                "INSERT INTO 日志表 (期号,序号,号码1,号码2,号码3,号码4,号码5) "
+                                                "SELECT 26121301,i,1,2,3,4,5 FROM n")
+                                     .arg(LongWrite::kShortListRows + 1));
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
         EXPECT_EQ(trustedSchema(Sql::sqliteHandle(write.db())), 0);

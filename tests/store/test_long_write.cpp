@@ -3,6 +3,7 @@
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 #include "store/WorkingDatabase.h"
+#include "FileCalls.h"
 #include "FullDisk.h"
 #include "TestEnv.h"
 
@@ -10,6 +11,15 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -70,6 +80,8 @@ TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
         EXPECT_EQ(bets(), keep ? 10000 : 20000);
         EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total(过滤标记) FROM 日志表")).toLongLong(),
                   keep ? 10000 : 0);
+        // The rest of the end goes on beside the window.
+        LongWrite::waitForEarlierWrites();
         EXPECT_EQ(journalMode(), QStringLiteral("delete"));
         const FileMode mode = headerMode(working);
         EXPECT_EQ(mode.write, 1);
@@ -175,6 +187,250 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
     EXPECT_EQ(Sql::scalar(check, QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 30000);
     check = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// The end of a long write waits on the disk on a thread of its own: the
+// commit, the copy of the log into the file and its truncation, the close of
+// the write's connection. The main thread truncates and syncs nothing, and
+// closes or removes only the log once emptied, its index and the journal of
+// the file's header, as the database goes back to its journal (what any
+// write of the program does); the work is done all the same, kept or given up.
+TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
+{
+    FileCalls calls;
+    TestEnv env;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "committed" : "given up");
+        storeBets(20000);
+        {
+            LongWrite write;
+            ASSERT_TRUE(write.onItsOwnConnection());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            calls.start();
+            if (keep)
+                write.commit();
+        }
+        // The rest of the end goes on beside the window.
+        LongWrite::waitForEarlierWrites();
+        const QStringList main = calls.onTheMainThread(), elsewhere = calls.elsewhere();
+        for (const QString &call : main) {
+            const bool emptiedLog = call.endsWith(QStringLiteral("pravik_work.db-wal (0 bytes)"));
+            const bool index = call.contains(QStringLiteral("the index of"));
+            // The journal of one page, the header's, and its own header.
+            const QRegularExpression journal(QStringLiteral("pravik_work.db-journal \\((\\d+) bytes\\)$"));
+            const QRegularExpressionMatch m = journal.match(call);
+            const bool headerJournal = m.hasMatch() && m.captured(1).toInt() <= 2 * 4096;
+            EXPECT_TRUE(!call.startsWith(QStringLiteral("truncate")) && !call.startsWith(QStringLiteral("sync")) &&
+                        (emptiedLog || index || headerJournal))
+                << call.toStdString();
+        }
+        EXPECT_TRUE(std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                                [](const QString &c) { return c.startsWith(QStringLiteral("truncate pravik_work.db-wal")); }))
+            << elsewhere.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                                [](const QString &c) { return c.startsWith(QStringLiteral("close pravik_work.db ")); }))
+            << elsewhere.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bets(), keep ? 10000 : 20000);
+        EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+        EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
+    }
+}
+
+// The main connection writes while a write's end still goes on beside the
+// window (the log's mode lasts until then): what it wrote is copied into the
+// file and the log emptied beside the window too, and the database goes back
+// to its journal all the same, keeping both writes.
+TEST(LongWrite, AWriteOfTheMainConnectionDuringTheEndIsTakenBackToTheJournal)
+{
+    FileCalls calls;
+    TestEnv env;
+    storeBets(20000);
+    calls.start();
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+        write.commit();
+    }
+    // The write's connection is closed beside the window, its log emptied;
+    // the main thread has not come round to its part of the end.
+    const auto closedBeside = [&calls] {
+        const QStringList elsewhere = calls.elsewhere();
+        return std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                           [](const QString &c) { return c.startsWith(QStringLiteral("close pravik_work.db ")); });
+    };
+    while (!closedBeside())
+        std::this_thread::yield();
+    ASSERT_EQ(journalMode(), QStringLiteral("wal"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数 = 3 WHERE ID <= 2001"));
+    LongWrite::waitForEarlierWrites();
+    EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+    EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
+    EXPECT_EQ(bets(), 10000);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total(买中个数) FROM 日志表")).toLongLong(), 3 * 1001);
+    for (const QString &call : calls.onTheMainThread())
+        EXPECT_TRUE(!call.startsWith(QStringLiteral("truncate")) && !call.startsWith(QStringLiteral("sync")))
+            << call.toStdString();
+}
+
+// A short list is written through the main connection in a transaction, as
+// any other write: no log, no connection of its own; a write given up
+// leaves nothing.
+TEST(LongWrite, AShortListIsWrittenThroughTheMainConnection)
+{
+    TestEnv env;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "committed" : "given up");
+        storeBets(int(LongWrite::kShortListRows));
+        {
+            LongWrite write;
+            EXPECT_FALSE(write.onItsOwnConnection());
+            EXPECT_EQ(write.db().connectionName(), Sql::mainDb().connectionName());
+            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_EQ(journalMode(), QStringLiteral("delete"));
+            EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QStringLiteral("-wal")));
+            if (keep)
+                write.commit();
+        }
+        EXPECT_EQ(bets(), keep ? LongWrite::kShortListRows / 2 : LongWrite::kShortListRows);
+    }
+}
+
+// A long write writes the bet list and nothing else: a statement on another
+// table (or one that would change the database's make-up) is refused, the
+// write can no longer be kept, and it leaves nothing, on a list short or long.
+TEST(LongWrite, AWriteOfAnotherTableFailsAndLeavesNothing)
+{
+    TestEnv env;
+    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26121301,1,2,3,4,5)"));
+    const auto draws = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) || '/' || total(号码1) FROM 历史记录")).toString();
+    };
+    const QString drawsBefore = draws();
+    const struct {
+        const char *what;
+        const char *sql;
+    } others[] = {
+        {"a draw added", "INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26121302,1,2,3,4,6)"},
+        {"a draw changed", "UPDATE 历史记录 SET 号码1 = 7"},
+        {"the draws deleted", "DELETE FROM 历史记录"},
+        {"a table made", "CREATE TABLE 另一个 (x)"},
+        {"an index dropped", "DROP INDEX 日志表_序号"},
+        {"the file's version set", "PRAGMA user_version = 7"},
+    };
+    for (const int rows : {100, 20000}) {
+        for (const auto &other : others) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + other.what);
+            storeBets(rows);
+            {
+                LongWrite write;
+                EXPECT_EQ(write.onItsOwnConnection(), rows > LongWrite::kShortListRows);
+                Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+                EXPECT_THROW(Sql::exec(write.db(), QString::fromUtf8(other.sql)), DbError);
+                EXPECT_THROW(write.commit(), DbError);
+            }
+            EXPECT_EQ(bets(), rows);
+            EXPECT_EQ(draws(), drawsBefore);
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                                                 "('另一个','日志表_序号')")).toInt(),
+                      1);
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        }
+    }
+    // After it, the main connection writes as before.
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1 = 2"));
+    EXPECT_NE(draws(), drawsBefore);
+}
+
+// A statement run beside the window ends at a stop pressed while it runs,
+// however long it would run: here one that never ends by itself.
+TEST(LongWrite, AStopEndsAStatementRunBesideTheWindow)
+{
+    TestEnv env;
+    storeBets(20000);
+    bool stop = false;
+    bool ranMeanwhile = false;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        // Pressed as the events go through while the statement runs.
+        QTimer::singleShot(0, [&] {
+            ranMeanwhile = true;
+            stop = true;
+        });
+        EXPECT_FALSE(write.runWhileEventsGoThrough(
+            QStringLiteral("DELETE FROM 日志表 WHERE ID = -(SELECT count(*) FROM "
+                           "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k) SELECT i FROM k))"),
+            [&stop] { return stop; }));
+    }
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_EQ(bets(), 20000);
+
+    // Unstopped, it runs to its end and the write keeps it.
+    {
+        LongWrite write;
+        EXPECT_TRUE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表"), [] { return false; }));
+        write.commit();
+    }
+    EXPECT_EQ(bets(), 0);
+}
+
+// A stop pressed while a step of the statement runs that does not look at
+// it (as one that frees a whole list's pages): the wait ends at once, the
+// step goes on by itself, the write given up ends on its thread once it is
+// over, and the list is as it was; a write after it waits for that end.
+TEST(LongWrite, AStopEndsTheWaitWhileAStepThatDoesNotLookAtItRuns)
+{
+    TestEnv env;
+    storeBets(20000);
+    struct Hold {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false, released = false;
+    } hold;
+    bool stop = false;
+    bool heldWhenLeft = false;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        // A step that waits, inside the statement, until it is let go.
+        ASSERT_EQ(sqlite3_create_function_v2(
+                      Sql::sqliteHandle(write.db()), "held", 0, SQLITE_UTF8, &hold,
+                      [](sqlite3_context *context, int, sqlite3_value **) {
+                          auto *h = static_cast<Hold *>(sqlite3_user_data(context));
+                          std::unique_lock<std::mutex> wait(h->lock);
+                          h->entered = true;
+                          h->changed.notify_all();
+                          h->changed.wait(wait, [h] { return h->released; });
+                          sqlite3_result_int(context, 1);
+                      },
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // Pressed once the step has begun.
+        QTimer::singleShot(0, [&] {
+            std::unique_lock<std::mutex> wait(hold.lock);
+            hold.changed.wait(wait, [&] { return hold.entered; });
+            stop = true;
+        });
+        EXPECT_FALSE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表 WHERE held()"),
+                                                   [&stop] { return stop; }));
+        {
+            const std::lock_guard<std::mutex> look(hold.lock);
+            heldWhenLeft = !hold.released;
+            hold.released = true;
+        }
+        hold.changed.notify_all();
+    }
+    EXPECT_TRUE(heldWhenLeft) << "the wait lasted as long as the step";
+    EXPECT_EQ(bets(), 20000);
+    {
+        LongWrite write;
+        EXPECT_TRUE(write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表 WHERE ID > 100"), [] { return false; }));
+        write.commit();
+    }
+    EXPECT_EQ(bets(), 100);
+    LongWrite::waitForEarlierWrites();
+    EXPECT_EQ(journalMode(), QStringLiteral("delete"));
 }
 
 }  // namespace

@@ -237,19 +237,33 @@ TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
         QTest::mouseClick(page().cmmTouZhu(button), Qt::LeftButton);
         return ask.records().isEmpty() ? QString() : ask.records().first().arguments.value(0);
     };
+    // The export offers it in its window.
+    const auto offeredForExport = [&] {
+        QString shown;
+        onDialog = [&shown](QDialog &d) {
+            shown = dynamic_cast<BetExportDialog &>(d).Txt_ToFileQS()->text();
+            d.reject();
+        };
+        QTest::mouseClick(page().cmmTouZhu(3), Qt::LeftButton);
+        onDialog = nullptr;
+        return shown;
+    };
     // Shown anew, the grid stands on its first row, as a bound grid does.
     window.selectTopTab(1);
     window.selectTopTab(3);
     for (int button : {2, 6})
         EXPECT_EQ(offered(button), QString::number(kIssue - 1)) << button;
+    EXPECT_EQ(offeredForExport(), QString::number(kIssue - 1));
     // The row the user clicks.
     QTableView *grid = page().TDBGrid_RZ();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(page().gridModel().index(2, 2)).center());
     EXPECT_EQ(offered(6), QString::number(kIssue));
+    EXPECT_EQ(offeredForExport(), QString::number(kIssue));
     // An empty grid offers the coming issue.
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
     page().refreshGrid_RZ();
     EXPECT_EQ(offered(6), QString::number(kIssue + 1));
+    EXPECT_EQ(offeredForExport(), QString::number(kIssue + 1));
 }
 
 // The import's option window cancelled: nothing is said, the grid still

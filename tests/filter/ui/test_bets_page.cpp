@@ -319,7 +319,10 @@ TEST_F(BetsPageRun, AListIntoAnEmptyGridStandsOnItsFirstRowWhileTheRowHeaderGrow
     page->setRowHeaderSlice(100);
     ASSERT_EQ(page->filterRun().initChoseNumber(26030101), 462);
     EXPECT_EQ(page->TDBGrid_RZ()->currentIndex().row(), 0);
-    EXPECT_FALSE(turnsUntilTheRowHeaderIsBound(*page).empty());
+    const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
+    ASSERT_FALSE(gains.empty());
+    // A slice a turn from the first row on, however far the list is from it.
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 100);
     expectRowHeaderAsSetUp(*page, 462);
 }
 
