@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 using TextHelpers::toFullWidthDigits;
 
@@ -36,10 +37,18 @@ void letGo(std::vector<BetRow> &rows)
         return;
     }
     static QThreadPool freeing;
+    // The pool hands its task over through Qt's own atomics, which a thread
+    // checker built into this program does not see: the rows change hands
+    // under a lock of ours as well, taken on both sides.
+    static std::mutex handOver;
     freeing.setMaxThreadCount(1);
+    const std::lock_guard<std::mutex> handing(handOver);
     auto *held = new std::vector<BetRow>(std::move(rows));
     std::vector<BetRow>().swap(rows);
-    freeing.start([held] { delete held; });
+    freeing.start([held] {
+        { const std::lock_guard<std::mutex> taken(handOver); }
+        delete held;
+    });
 }
 
 }  // namespace
