@@ -6,6 +6,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <mutex>
+
 #include <sqlite3.h>
 
 #if defined(__GLIBC__)
@@ -35,8 +37,16 @@ int ownMappingFrom() { return g_bigBlocksApart ? kOwnMappingFrom : 0; }
 void freeBeside(std::function<void()> release)
 {
     static QThreadPool freeing;
+    // The pool hands its task over through Qt's own atomics, which a thread
+    // checker built into this program does not see: what is freed changes
+    // hands under a lock of ours as well, taken on both sides.
+    static std::mutex handOver;
     freeing.setMaxThreadCount(1);
-    freeing.start(std::move(release));
+    const std::lock_guard<std::mutex> handing(handOver);
+    freeing.start([release = std::move(release)]() mutable {
+        { const std::lock_guard<std::mutex> taken(handOver); }
+        release();
+    });
 }
 
 void giveBack()
