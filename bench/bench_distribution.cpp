@@ -12,6 +12,7 @@
 // Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchMain.h"
 #include "BenchRatio.h"
+#include "DistributionFloor.h"
 
 #include "charts/NumberDistribution.h"
 #include "omission/ComboStatistics.h"
@@ -44,72 +45,8 @@ History &history()
     return *g_history;
 }
 
-// The latest `count` draws up to lastIssue, read newest first, in ascending
-// order, each as the mask of its numbers.
-std::vector<ComboStatistics::WindowDraw> bareWindow(qint64 lastIssue, qint64 count)
-{
-    BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<=? ORDER BY 期号 DESC LIMIT ?");
-    read.bind(1, lastIssue).bind(2, count);
-    std::vector<ComboStatistics::WindowDraw> draws;
-    while (read.next())
-        draws.push_back(ComboStatistics::drawOf(
-            qint32(read.integer(0)),
-            {read.integer(1), read.integer(2), read.integer(3), read.integer(4), read.integer(5)}));
-    return {draws.rbegin(), draws.rend()};
-}
-
 // ---------------------------------------------------------------------------
 // Number distribution
-
-const char *kDistributionInsert =
-    "INSERT INTO 号码分布 (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\",\"09\",\"10\",\"11\") "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
-
-void bareRebuild(qint64 lastIssue, int window)
-{
-    const qint64 coming = bareScalar("SELECT max(期号) FROM 历史记录") + 1;
-    const std::vector<ComboStatistics::WindowDraw> draws = bareWindow(lastIssue, window + 1);
-    std::array<qint64, 12> picks{};
-    {
-        BareStatement read("SELECT ID,VALUE FROM 过滤条件 WHERE ID BETWEEN 1 AND 11");
-        while (read.next())
-            picks[size_t(read.integer(0))] = read.isNull(1) ? -1 : read.integer(1);
-    }
-    bareExec("BEGIN");
-    bareExec("DELETE FROM 号码分布");
-    BareStatement insert(kDistributionInsert);
-    std::array<int, 12> since{};
-    std::array<char[12], 12> cells{};
-    for (const ComboStatistics::WindowDraw &d : draws) {
-        insert.bind(1, d.issue);
-        for (int n = 1; n <= 11; ++n) {
-            int length;
-            if (d.numbers & (1u << n)) {
-                since[size_t(n)] = 0;
-                cells[size_t(n)][0] = char('A' + n - 1);
-                length = 1;
-            } else {
-                length = std::snprintf(cells[size_t(n)], sizeof cells[0], "%d", ++since[size_t(n)]);
-            }
-            insert.bindText(n + 1, cells[size_t(n)], length);
-        }
-        insert.run();
-    }
-    insert.bind(1, coming);
-    for (int n = 1; n <= 11; ++n) {
-        const qint64 v = picks[size_t(n)];
-        if (v == 1)
-            insert.bindText(n + 1, "*", 1);
-        else if (v == 2)
-            insert.bindText(n + 1, "+", 1);
-        else if (v == 0)
-            insert.bindText(n + 1, "", 0);
-        else
-            insert.bindNull(n + 1);
-    }
-    insert.run();
-    bareExec("COMMIT");
-}
 
 void BM_DistributionRebuildVsBare(benchmark::State &state)
 {
