@@ -6,7 +6,7 @@
 // latest 200 values of its chart, the rows of its ratio grid, the picks, the
 // rows of the history grid and the count of the bet grid; the history tab
 // that shows the number distribution writes its table anew, as showing it
-// does (DistributionFloor.h). Then the page is
+// does (DistributionFloors.h). Then the page is
 // painted once as it stands (QWidget::repaint: what showing it needs, with
 // nothing read or laid out again). The draws the omission page counts are
 // kept in memory by the program once read; the floor keeps a copy of its own
@@ -18,7 +18,7 @@
 // that does not read what the page shows ends the benchmark with an error.
 
 #include "BenchRatio.h"
-#include "DistributionFloor.h"
+#include "DistributionFloors.h"
 
 #include "charts/NumberDistribution.h"
 #include "charts/TrendChartDispatcher.h"

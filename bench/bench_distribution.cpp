@@ -12,7 +12,7 @@
 // Before the timing, each floor is checked to leave the rows the work leaves.
 #include "BenchMain.h"
 #include "BenchRatio.h"
-#include "DistributionFloor.h"
+#include "DistributionFloors.h"
 
 #include "charts/NumberDistribution.h"
 #include "omission/ComboStatistics.h"
@@ -114,51 +114,6 @@ void BM_PickRowClickVsBare(benchmark::State &state)
 
 // ---------------------------------------------------------------------------
 // Combination omission statistics
-
-// Counting a combination over the window is the statistic's own arithmetic:
-// the floor does it with the same function.
-void bareComboStatistics(int k)
-{
-    const bool sets = k >= 6;
-    ComboStatistics::Window window;
-    window.draws = bareWindow(bareScalar("SELECT max(期号) FROM 历史记录"),
-                              sets ? ComboStatistics::kSetWindow : ComboStatistics::kShortComboLookBack + 1);
-    const std::vector<ComboStatistics::Mask> combos = ComboStatistics::combinations(k);
-
-    bareExec("BEGIN");
-    if (!sets) {
-        bareExec("DELETE FROM TBLhmYLTJfenbu");
-        BareStatement insert("INSERT INTO TBLhmYLTJfenbu (期号,\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"08\","
-                             "\"09\",\"10\",\"11\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const ComboStatistics::WindowDraw &d : window.draws) {
-            insert.bind(1, d.issue);
-            for (int n = 1; n <= 11; ++n) {
-                if (d.numbers & (1u << n))
-                    insert.bind(n + 1, n);
-                else
-                    insert.bindNull(n + 1);
-            }
-            insert.run();
-        }
-    }
-    bareExec("DELETE FROM TBLyilouZhuhe");
-    BareStatement insert("INSERT INTO TBLyilouZhuhe (Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
-                         "VALUES (?,?,?,?,?,?)");
-    for (ComboStatistics::Mask combo : combos) {
-        const ComboStatistics::Figures f = ComboStatistics::figuresOf(combo, k, window);
-        const QByteArray haoma = f.haoma.toUtf8();
-        insert.bindText(1, haoma.constData(), int(haoma.size()));
-        insert.bind(2, f.current).bind(3, f.average).bind(4, f.previous).bind(5, f.longest).bind(6, f.total).run();
-    }
-    // The sets of 6 and more leave the marks of the last set in the window's draws.
-    if (sets) {
-        BareStatement mark("UPDATE 历史记录 SET 遗漏数据=? WHERE 期号=?");
-        const unsigned last = combos.back();
-        for (const ComboStatistics::WindowDraw &d : window.draws)
-            mark.bind(1, d.valid == 5 && (d.numbers & ~last) == 0 ? 1 : 0).bind(2, d.issue).run();
-    }
-    bareExec("COMMIT");
-}
 
 void BM_ComboStatisticsVsBare(benchmark::State &state)
 {
