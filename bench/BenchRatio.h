@@ -281,6 +281,12 @@ public:
     void reset() { sqlite3_reset(m_st); }
     qint64 integer(int column) const { return sqlite3_column_int64(m_st, column); }
     bool isNull(int column) const { return sqlite3_column_type(m_st, column) == SQLITE_NULL; }
+    bool isInteger(int column) const { return sqlite3_column_type(m_st, column) == SQLITE_INTEGER; }
+    std::string text(int column) const
+    {
+        return std::string(reinterpret_cast<const char *>(sqlite3_column_text(m_st, column)),
+                           std::size_t(sqlite3_column_bytes(m_st, column)));
+    }
     int textLength(int column) const { return sqlite3_column_bytes(m_st, column); }
 
 private:

@@ -25,6 +25,7 @@
 // The ratio counters are work time / floor time.
 #include "BenchMain.h"
 #include "BenchRatio.h"
+#include "FilterFloors.h"
 
 #include "conditions/IdMap.h"
 #include "filter/FilterRun.h"
@@ -58,82 +59,6 @@ const char *kRowsLeft = "SELECT ID,序号,期号,号码1,号码2,号码3,号码4
 
 // ---------------------------------------------------------------------------
 // The floors
-
-// A row of the issue as the run reads it, with the marks it holds.
-struct Row {
-    qint64 id;
-    DrawNumbers numbers;
-    std::array<qint64, 3> marks;  // 序号, 过滤标记, 缩水标记
-};
-
-// The rows of the issue in 序号 and ID order: read as they lie and put in
-// order in memory, which costs less than SQLite's sort.
-std::vector<Row> bareRows()
-{
-    BareStatement read("SELECT ID,号码1,号码2,号码3,号码4,号码5,序号,过滤标记,缩水标记 FROM 日志表 WHERE 期号=?");
-    read.bind(1, kIssue);
-    std::vector<Row> rows;
-    while (read.next()) {
-        Row r{read.integer(0), {}, {read.integer(6), read.integer(7), read.integer(8)}};
-        for (int i = 0; i < 5; ++i)
-            r.numbers[size_t(i)] = int(read.integer(i + 1));
-        rows.push_back(r);
-    }
-    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        return a.marks[0] != b.marks[0] ? a.marks[0] < b.marks[0] : a.id < b.id;
-    });
-    return rows;
-}
-
-// What a run leaves: the kept rows with their new 序号 and marks (ID, 序号,
-// 过滤标记, 缩水标记), the others go.
-struct Left {
-    std::vector<std::array<qint64, 4>> kept;
-    std::vector<qint64> removed;
-};
-
-// Writes what a run leaves over the rows it read, in one transaction, with
-// the least statements: a kept row only when its 序号 or marks change, and
-// the rows that go one stretch of neighbours in ID order at a time (a wheel
-// or a cut keeps a few of thousands).
-void bareWriteBack(const Left &left, const std::vector<Row> &read)
-{
-    std::vector<std::pair<qint64, const Row *>> byId;
-    byId.reserve(read.size());
-    for (const Row &r : read)
-        byId.emplace_back(r.id, &r);
-    std::sort(byId.begin(), byId.end());
-    const size_t ids = byId.empty() ? 0 : size_t(byId.back().first) + 1;
-    std::vector<char> goes(ids, 0);
-    for (qint64 id : left.removed)
-        goes[size_t(id)] = 1;
-    std::vector<const Row *> was(ids, nullptr);
-    for (const auto &[id, row] : byId)
-        was[size_t(id)] = row;
-    bareExec("BEGIN");
-    {
-        BareStatement update("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=? WHERE ID=?");
-        for (const auto &k : left.kept) {
-            const Row *r = size_t(k[0]) < ids ? was[size_t(k[0])] : nullptr;
-            if (!r || r->marks != std::array<qint64, 3>{k[1], k[2], k[3]})
-                update.bind(1, k[1]).bind(2, k[2]).bind(3, k[3]).bind(4, k[0]).run();
-        }
-        BareStatement remove("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?");
-        remove.bind(1, kIssue);
-        for (size_t i = 0; i < byId.size();) {
-            if (!goes[size_t(byId[i].first)]) {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end + 1 < byId.size() && goes[size_t(byId[end + 1].first)])
-                ++end;
-            remove.bind(2, byId[i].first).bind(3, byId[end].first).run();
-            i = end + 1;
-        }
-    }
-    bareExec("COMMIT");
-}
 
 void bareExpansion()
 {
@@ -178,20 +103,6 @@ void bareExpansion()
     bareExec("COMMIT");
 }
 
-// The marks of a whole run by ID, kept from the work (its judging is
-// arithmetic on numbers in memory): 序号, 过滤标记, 缩水标记, or none for a
-// row that goes.
-using Judged = std::vector<std::optional<std::array<qint64, 3>>>;
-
-Judged judgedRows()
-{
-    Judged out(size_t(bareScalar("SELECT max(ID) FROM 日志表")) + 1);
-    BareStatement read("SELECT ID,序号,过滤标记,缩水标记 FROM 日志表");
-    while (read.next())
-        out[size_t(read.integer(0))] = std::array<qint64, 3>{read.integer(1), read.integer(2), read.integer(3)};
-    return out;
-}
-
 void bareWholeRun(const Judged &judged)
 {
     // What the steps apply: the condition set, the number classes, the group
@@ -209,10 +120,10 @@ void bareWholeRun(const Judged &judged)
         pattern[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
     previous.reset();
     Left left;
-    const std::vector<Row> rows = bareRows();
+    const std::vector<Row> rows = bareRows(kIssue);
     for (const Row &r : rows) {
-        if (const auto &j = judged[size_t(r.id)])
-            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2]});
+        if (const auto *j = size_t(r.id) < judged.size() && judged[size_t(r.id)] ? &*judged[size_t(r.id)] : nullptr)
+            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2], (*j)[3], (*j)[4]});
         else
             left.removed.push_back(r.id);
     }
@@ -221,7 +132,7 @@ void bareWholeRun(const Judged &judged)
         for (int j = 0; j < 5; ++j)
             write.bind(1, pattern[size_t(j)]).bind(2, IdMap::patternRow(0).first + j).run();
     }
-    bareWriteBack(left, rows);
+    bareWriteBack(left, rows, kIssue);
 }
 
 // What a run with no counted condition in use reads of the condition set
@@ -270,7 +181,7 @@ void bareHistoryMatch()
         return;
     const qint64 window = run.window;
     const int threshold = run.threshold;
-    const std::vector<Row> rows = bareRows();
+    const std::vector<Row> rows = bareRows(kIssue);
     DrawSubsets subsets;
     if (window >= 1) {
         BareStatement draws("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?");
@@ -289,9 +200,9 @@ void bareHistoryMatch()
         if (subsets.matches(r.numbers, threshold))
             left.removed.push_back(r.id);
         else
-            left.kept.push_back({r.id, qint64(left.kept.size()) + 1, 1, 0});
+            left.kept.push_back({r.id, qint64(left.kept.size()) + 1, 1, 0, r.marks[3], r.marks[4]});
     }
-    bareWriteBack(left, rows);
+    bareWriteBack(left, rows, kIssue);
 }
 
 // The run's wheel takes the rows in 序号 order: the run sets every score to 0.
@@ -301,7 +212,7 @@ void bareWheel()
     const int k = int(run.wheelType);
     if (k != 3 && k != 4)
         return;
-    const std::vector<Row> rows = bareRows();
+    const std::vector<Row> rows = bareRows(kIssue);
     std::vector<DrawNumbers> numbers;
     numbers.reserve(rows.size());
     for (const Row &r : rows)
@@ -312,8 +223,9 @@ void bareWheel()
         if (cover.decisions[i] == Wheel::Removed)
             left.removed.push_back(rows[i].id);
     for (int i : cover.keptOrder)
-        left.kept.push_back({rows[size_t(i)].id, qint64(left.kept.size()) + 1, 0, k});
-    bareWriteBack(left, rows);
+        left.kept.push_back(
+            {rows[size_t(i)].id, qint64(left.kept.size()) + 1, 0, k, rows[size_t(i)].marks[3], rows[size_t(i)].marks[4]});
+    bareWriteBack(left, rows, kIssue);
 }
 
 // ---------------------------------------------------------------------------

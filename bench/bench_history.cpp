@@ -9,8 +9,11 @@
 //    columns are taken from the import beforehand: working them out is
 //    arithmetic in memory) (counter "ratio": import / floor, and each
 //    repetition's ratio, printed as min / median / max);
-//  - a jump to a row in the middle of the 300,000-row "显示全部" grid against
-//    a jump to a row near its top (counter "ratio": middle / top);
+//  - a jump to a row in the middle of the 300,000-row "显示全部" grid, and
+//    one near its top, each against its floor: the window of rows that holds
+//    the row read bare by the window's first issue (known beforehand, as the
+//    model knows it), every column the grid shows; before the timing the
+//    floor is checked to read the values the model shows;
 //  - opening "显示全部" over 300,000 draws and scrolling the grid to its end,
 //    with the rows the model holds and the growth of the heap in use.
 // The ratios are printed at the end.
@@ -25,6 +28,7 @@
 #include "store/AppState.h"
 #include "store/DrawTextFormat.h"
 #include "store/Gbk.h"
+#include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
@@ -44,6 +48,7 @@
 #include <malloc.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,7 +152,60 @@ GridHistory &gridHistory()
     return h;
 }
 
-void BM_GridJumpMiddleVsTop(benchmark::State &state)
+// A jump's floor: the window of rows that holds the row read bare by its
+// first issue, every column the grid shows, into plain values; the first
+// issue of every window is known beforehand, as the model knows it from the
+// count it made when the grid was opened.
+class BareGridWindows {
+public:
+    BareGridWindows()
+    {
+        QStringList columns;
+        for (const QString &c : HistoryStore::columnNames())
+            columns << QLatin1Char('"') + c + QLatin1Char('"');
+        m_read = std::make_unique<BareStatement>("SELECT " + columns.join(QLatin1Char(',')).toStdString() +
+                                                 " FROM 历史记录 WHERE 期号>=? ORDER BY 期号 LIMIT " +
+                                                 std::to_string(HistoryTableModel::kWindowRows));
+        BareStatement issues("SELECT 期号 FROM 历史记录 ORDER BY 期号");
+        for (qint64 row = 0; issues.next(); ++row)
+            if (row % HistoryTableModel::kWindowRows == 0)
+                m_starts.push_back(issues.integer(0));
+        m_columns = int(columns.size());
+    }
+    // The values of row's window, and the issue of row.
+    qint64 jumpTo(int row)
+    {
+        m_values.clear();
+        m_read->bind(1, m_starts[std::size_t(row / HistoryTableModel::kWindowRows)]);
+        while (m_read->next())
+            for (int c = 0; c < m_columns; ++c)
+                m_values.push_back(m_read->isNull(c)      ? Value{}
+                                   : m_read->isInteger(c) ? Value{m_read->integer(c), {}, true}
+                                                          : Value{0, m_read->text(c), true});
+        m_read->reset();
+        return m_values.at(std::size_t(row % HistoryTableModel::kWindowRows) * std::size_t(m_columns)).integer;
+    }
+    // A value as read: a whole number or a text, or nothing.
+    struct Value {
+        qint64 integer = 0;
+        std::string text;
+        bool present = false;
+    };
+    // Column c of row of the last window read.
+    const Value &value(int row, int c) const
+    {
+        return m_values.at(std::size_t(row % HistoryTableModel::kWindowRows) * std::size_t(m_columns) + std::size_t(c));
+    }
+    int columns() const { return m_columns; }
+
+private:
+    std::unique_ptr<BareStatement> m_read;
+    std::vector<qint64> m_starts;
+    std::vector<Value> m_values;
+    int m_columns = 0;
+};
+
+void BM_GridJumpVsBare(benchmark::State &state)
 {
     gridHistory();
     HistoryTableModel model;
@@ -156,16 +214,32 @@ void BM_GridJumpMiddleVsTop(benchmark::State &state)
         state.SkipWithError("the grid does not show the history");
         return;
     }
-    // A jump reads the window of the row the view asks for.
+    BareGridWindows bare;
+    // A jump reads the window of the row the view asks for; the floor reads
+    // the same window, checked to hold the model's values.
+    const int first = int(state.range(0));
+    for (int row : {first, first + 37 * 99}) {
+        model.forgetRows();
+        bare.jumpTo(row);
+        for (int c = 0; c < bare.columns(); ++c) {
+            const QVariant shown = model.data(model.index(row, c));
+            const BareGridWindows::Value &read = bare.value(row, c);
+            const QString readText = read.text.empty() ? QString::number(read.integer) : QString::fromStdString(read.text);
+            if (shown.isNull() == read.present || (read.present && shown.toString() != readText)) {
+                state.SkipWithError("the floor does not read the row the grid shows");
+                return;
+            }
+        }
+    }
     int step = 0;
     auto jumpTo = [&model](int row) {
         model.forgetRows();
         return model.data(model.index(row, 0)).toInt();
     };
     timeAgainstBare(
-        state, "grid jump to the middle / near the top",
-        [&] { benchmark::DoNotOptimize(jumpTo(150000 + 37 * (step++ % 100))); },
-        [&] { return jumpTo(300 + 37 * (step % 100)); });
+        state, std::string("grid jump to ") + (first == 150000 ? "the middle" : "near the top") + " / its floor",
+        [&] { benchmark::DoNotOptimize(jumpTo(first + 37 * (step % 100))); },
+        [&] { return bare.jumpTo(first + 37 * (step++ % 100)); });
 }
 
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
@@ -216,7 +290,7 @@ void BM_ShowAllAndScrollToEnd(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_ImportDrawFileVsBare)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridJumpMiddleVsTop)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridJumpVsBare)->Arg(150000)->Arg(300)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowAllAndScrollToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 // error.
 #include "BenchMain.h"
 #include "BenchRatio.h"
+#include "IndicatorFloors.h"
 
 #include "indicators/DrawIndicators.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -48,55 +49,15 @@ std::unique_ptr<History> g_history;
 
 History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
-// The columns the pass writes.
-const std::vector<std::string> kColumns{
-    "和值",     "奇数和值",   "偶数和值",   "跨度",      "最大间距",  "AC值",      "奇数个数",  "偶数个数",  "大数个数",
-    "小数个数", "低尾码个数", "高尾码个数", "重叠号",    "斜位码",    "区间1",     "区间2",     "区间3",     "区间4",
-    "头数和值", "尾数和值",   "温度值5",    "温度值10",  "自定义组1", "自定义组2", "自定义组3", "自定义组4", "自定义组5",
-    "自定义组6", "自定义组7", "自定义组8",  "自定义组9", "自定义组10", "连号",     "尾数形式",  "头数形式",  "已完成"};
-
-// The columns joined, each followed by suffix.
-std::string columnList(const char *suffix)
-{
-    std::string out;
-    for (const std::string &c : kColumns)
-        out += (out.empty() ? "" : ",") + c + suffix;
-    return out;
-}
-
-void bareWholeHistoryPass(const StoredRows &values)
-{
-    benchmark::DoNotOptimize(bareSum("SELECT * FROM 号码特性", {}));
-    std::vector<qint64> issues;
-    {
-        BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 ORDER BY 期号");
-        long long numbers = 0;
-        while (read.next()) {
-            issues.push_back(read.integer(0));
-            for (int j = 1; j <= 5; ++j)
-                numbers += read.integer(j);
-        }
-        benchmark::DoNotOptimize(numbers);
-    }
-    bareExec("BEGIN");
-    BareStatement update("UPDATE 历史记录 SET " + columnList("=?") + " WHERE 期号=?");
-    const int issueParameter = int(kColumns.size()) + 1;
-    for (std::size_t i = 0; i < issues.size() && i < values.size(); ++i) {
-        values.bind(update, i, 1);
-        update.bind(issueParameter, issues[i]).run();
-    }
-    bareExec("COMMIT");
-}
-
 void BM_WholeHistoryPassVsBare(benchmark::State &state)
 {
     historyOf(std::size_t(state.range(0)));
     HistoryIndicatorPass pass;
-    const StoredRows values(("SELECT " + columnList("") + " FROM 历史记录 ORDER BY 期号").c_str());
+    const StoredRows values(("SELECT " + passColumnList("") + " FROM 历史记录 ORDER BY 期号").c_str());
     auto work = [&pass] { wholeHistoryPass(pass); };
     auto bare = [&values] { bareWholeHistoryPass(values); };
     // From rows whose values are gone, both leave the same rows.
-    const std::string clear = "UPDATE 历史记录 SET " + columnList("=NULL");
+    const std::string clear = "UPDATE 历史记录 SET " + passColumnList("=NULL");
     if (!leaveTheSame(state, {"SELECT * FROM 历史记录 ORDER BY 期号"}, work, bare, [&clear] { bareExec(clear.c_str()); }))
         return;
     timeAgainstBare(state, "whole-history pass / its floor at " + std::to_string(state.range(0)) + " draws", work,

@@ -8,9 +8,11 @@
 //    latest draw and the issue lists, against one bare ordered read of what
 //    they need: every draw's issue and numbers and whether its scratch
 //    columns are right, the numbers counted into the same figures (the
-//    arithmetic in memory, OmissionCounter's); before the timing the floor's
-//    figures are compared with the analysis's, and the issue lists with the
-//    history's issues, newest first;
+//    arithmetic in memory, OmissionCounter's) and the issues copied newest
+//    first into the two lists (every issue, the latest 50); before the
+//    timing the floor's figures are compared with the analysis's, and the
+//    issue lists, the page's and the floor's, with the history's issues,
+//    newest first;
 //  - the analysis alone against the same read;
 //  - the first build, which writes the scratch columns for every draw, is
 //    timed on its own; each build is checked to write every draw's scratch
@@ -71,6 +73,34 @@ FloorFigures bareFigures()
     return out;
 }
 
+// The page's floor: the same read, every issue kept too and copied newest
+// first into the page's two lists (every issue, the latest 50).
+struct FloorPage {
+    FloorFigures figures;
+    std::vector<qint32> every, latest;
+};
+FloorPage bareFiguresAndLists()
+{
+    BareStatement read(kBareOrderedRead);
+    OmissionCounter counter;
+    FloorPage out;
+    std::vector<qint32> ascending;
+    qint64 position = 0;
+    while (read.next()) {
+        ascending.push_back(qint32(read.integer(0)));
+        WindowDraw d{};
+        for (int j = 0; j < 5; ++j)
+            d[size_t(j)] = std::uint8_t(read.integer(1 + j));
+        counter.add(d);
+        out.figures.wrongScratch += read.integer(6) != position++ || read.integer(7) != 1;
+    }
+    out.figures.figures = counter.figures();
+    out.every.assign(ascending.rbegin(), ascending.rend());
+    out.latest.assign(out.every.begin(),
+                      out.every.begin() + std::min<std::ptrdiff_t>(IssueLists::kLatestCount, std::ptrdiff_t(out.every.size())));
+    return out;
+}
+
 // Ends the benchmark with an error unless the floor counts the analysis's
 // figures and finds every scratch column right.
 bool sameFigures(benchmark::State &state, const OmissionFigures &work)
@@ -113,14 +143,20 @@ void BM_PageFirstSightVsBareOrderedRead(benchmark::State &state)
         state.SkipWithError("the issue lists are not the history's issues, newest first");
         return;
     }
+    // The floor's lists are the page's.
+    const FloorPage floor = bareFiguresAndLists();
+    if (floor.every != newestFirst || floor.latest != latestFifty) {
+        state.SkipWithError("the floor's issue lists are not the page's");
+        return;
+    }
     timeAgainstBare(
-        state, "omission page's first sight (analysis, issue lists) / bare ordered read and count at " +
+        state, "omission page's first sight (analysis, issue lists) / bare ordered read, count and lists at " +
                    std::to_string(state.range(0)),
         [&] {
             benchmark::DoNotOptimize(OmissionAnalysis().calc_YiLouFenXi(latest(h)));
             lists.load(Sql::mainDb());
         },
-        bareFigures, [&] { h.reopen(); });
+        bareFiguresAndLists, [&] { h.reopen(); });
 }
 
 void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)

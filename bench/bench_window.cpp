@@ -18,16 +18,26 @@
 //    the box, the visit of each main tab and condition tab again;
 //  - a draw typed on the history page ("<-添加记录" with the entry boxes filled);
 //  - after it, the visit of each main tab and condition tab again.
-// The goal of each visit after the start, the import and the typed draw:
-// 300,000 / 100 within 2.
+// Each visit and the typed draw against its floor, timed right after it (the
+// floor paints the page the visit showed): for a visit, the rows the page
+// shows read bare into plain values and the page painted once (VisitFloors.h;
+// checked to show what the page shows); for the typed draw, its row written
+// with the values the program stored, the rows the history grid shows read
+// and the page painted once (checked to leave the row the program left and
+// to read the grid's rows). A check that fails ends the benchmark with an
+// error.
+// The goal of each visit after the start, the import and the typed draw: its
+// growth from 100 to 300,000 draws (300,000 / 100) within 2.
 // Printed: each ratio as min / median / max over the iterations, of the wall
 // time and of the main thread's CPU time (which a loaded machine does not
-// inflate). PRAVIK_BENCH_ROUNDS sets the iterations; PRAVIK_BENCH_TRACE
+// inflate): every visit and the typed draw against its floor at each size,
+// and its growth. PRAVIK_BENCH_ROUNDS sets the iterations; PRAVIK_BENCH_TRACE
 // writes each visit's CLOCK_MONOTONIC span to stderr, to find it in a
 // profile recorded with that clock.
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "BenchRatio.h"
+#include "VisitFloors.h"
 
 #include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
@@ -150,6 +160,10 @@ std::map<std::size_t, int> g_copyWholeAtBoxClose;
 
 // The main thread's CPU time: what a visit costs on a loaded machine too.
 const std::string kCpu = "cpu ";
+// The floor of what follows.
+const std::string kFloor = "floor: ";
+// The first floor that did not read what its page shows.
+std::string g_fault;
 
 // A time point as CLOCK_MONOTONIC seconds (the steady clock's, on Linux), to
 // find a visit in a profile recorded with that clock.
@@ -197,14 +211,45 @@ void settle()
     QApplication::processEvents();
 }
 
+// The first difference between what a floor worked out from its rows and
+// what the page shows; empty when there is none.
+std::string firstDifference(const QStringList &worked, const QStringList &shown)
+{
+    // A text box shows a line break as one character, however it was given.
+    const auto lines = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+    for (int i = 0; i < std::max(worked.size(), shown.size()); ++i)
+        if (lines(worked.value(i)) != lines(shown.value(i)))
+            return "item " + std::to_string(i) + ": the floor's \"" + worked.value(i).left(80).toStdString() +
+                   "\", the page's \"" + shown.value(i).left(80).toStdString() + "\"";
+    return {};
+}
+
+// A floor of the page in view, timed (wall and main-thread CPU) into seconds
+// under key, then checked against the page; a fault is kept in g_fault.
+void timeFloor(const VisitFloors::Floor &floor, std::map<std::string, std::vector<double>> &seconds,
+               const std::string &key)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuSeconds();
+    const std::vector<VisitFloors::Rows> rows = floor.read();
+    floor.page->repaint();
+    seconds[kFloor + key].push_back(secondsSince(t0));
+    seconds[kFloor + kCpu + key].push_back(threadCpuSeconds() - cpu0);
+    const std::string difference = firstDifference(floor.worked(rows), floor.shown());
+    if (!difference.empty() && g_fault.empty())
+        g_fault = "the floor of \"" + key + "\" does not read what the page shows (" + difference + ")";
+}
+
 // Every main tab and condition tab once, each timed into seconds when given
-// (under its name prefixed by prefix):
+// (under its name prefixed by prefix), then its floor:
 // the conditions tab (on "选取号码", the omission page), the other condition
 // tabs, "选取号码" again, the bets tab and the history tab.
-void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>> *seconds, const std::string &prefix = {})
+void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>> *seconds,
+                   VisitFloors::Session &floors, const std::string &prefix = {})
 {
     TabStrip *conditionTabs = window.conditionsPage()->TabStrip_TiaoJian();
-    const auto visit = [&](const std::string &what, const std::function<void()> &go) {
+    const auto visit = [&](const std::string &what, const std::function<void()> &go,
+                           const std::function<VisitFloors::Floor()> &floorOf) {
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = threadCpuSeconds();
         go();
@@ -218,17 +263,55 @@ void visitEveryTab(MainWindow &window, std::map<std::string, std::vector<double>
                          monotonicSeconds(std::chrono::steady_clock::now()));
         if (prefix.empty() && std::find(g_visitOrder.begin(), g_visitOrder.end(), what) == g_visitOrder.end())
             g_visitOrder.push_back(what);
+        timeFloor(floorOf(), *seconds, prefix + what);
     };
     const auto conditionTab = [&](int i) {
         visit("condition tab " + std::to_string(i) + " " + conditionTabs->caption(i).trimmed().toStdString(),
-              [&] { window.selectConditionTab(i); });
+              [&] { window.selectConditionTab(i); }, [&] { return floors.conditionTab(i); });
     };
-    visit("main tab 2 设置过滤条件", [&] { window.selectTopTab(2); });
+    const auto mainTab = [&](int i, const std::string &what) {
+        visit(what, [&] { window.selectTopTab(i); }, [&] { return floors.mainTab(i); });
+    };
+    mainTab(2, "main tab 2 设置过滤条件");
     for (int i = 2; i <= conditionTabs->count(); ++i)
         conditionTab(i);
     conditionTab(1);
-    visit("main tab 3 生成投注号码", [&] { window.selectTopTab(3); });
-    visit("main tab 1 历史开奖数据", [&] { window.selectTopTab(1); });
+    mainTab(3, "main tab 3 生成投注号码");
+    mainTab(1, "main tab 1 历史开奖数据");
+}
+
+// The typed draw's floor: the draw's row written with the values the program
+// stored (working them out is arithmetic), then the history tab's view as a
+// visit of the tab shows it (the grid's rows read, or the number
+// distribution written anew) and the page painted once. The row is taken out
+// first, untimed; the floor is checked to leave the row and the view as the
+// program did.
+void timeTypedDrawFloor(VisitFloors::Session &floors, MainWindow &window, qint32 issue,
+                        std::map<std::string, std::vector<double>> &seconds)
+{
+    const std::string row = "SELECT * FROM 历史记录 WHERE 期号=" + std::to_string(issue);
+    const StoredRows stored(row.c_str());
+    const std::uint64_t before = bareDigest(row.c_str());
+    std::string insert = "INSERT INTO 历史记录 VALUES (?";
+    for (qint64 c = 1; c < bareScalar("SELECT count(*) FROM pragma_table_info('历史记录')"); ++c)
+        insert += ",?";
+    insert += ")";
+    BareStatement write(insert);
+    BareStatement("DELETE FROM 历史记录 WHERE 期号=?").bind(1, issue).run();
+    const VisitFloors::Floor grid = floors.mainTab(1);
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuSeconds();
+    stored.bind(write, 0, 1);
+    write.run();
+    const std::vector<VisitFloors::Rows> rows = grid.read();
+    window.historyPage()->repaint();
+    seconds[kFloor + "typed draw"].push_back(secondsSince(t0));
+    seconds[kFloor + kCpu + "typed draw"].push_back(threadCpuSeconds() - cpu0);
+    const std::string difference = firstDifference(grid.worked(rows), grid.shown());
+    if (g_fault.empty() && bareDigest(row.c_str()) != before)
+        g_fault = "the typed draw's floor does not leave the row the program stored";
+    if (g_fault.empty() && !difference.empty())
+        g_fault = "the typed draw's floor does not show what the history tab shows (" + difference + ")";
 }
 
 // One session on a folder: start, half a second's look, the true first visit
@@ -258,8 +341,11 @@ bool runSession(std::size_t count, benchmark::State &state)
         glance.start();
         while (glance.elapsed() < 500)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The floors' own copy of the draws, as the program has read its own by now.
+        VisitFloors::Session floors(window);
+        floors.takeDrawCopy();
         // No page was seen before: these are the first visits.
-        visitEveryTab(window, &seconds, kFirstVisit);
+        visitEveryTab(window, &seconds, floors, kFirstVisit);
         HistoryPage &page = *window.historyPage();
 
         // The same draws imported again from the history tab, the stored ones
@@ -279,7 +365,8 @@ bool runSession(std::size_t count, benchmark::State &state)
             return false;
         }
         g_copyWholeAtBoxClose[count] += importer.copyWholeAtClose;
-        visitEveryTab(window, &seconds, kAfterImport);
+        floors.takeDrawCopy();
+        visitEveryTab(window, &seconds, floors, kAfterImport);
 
         const qint32 issue = IssueQueries().getUpcomingQiHao();
         page.TextHistory(0)->setText(QString::number(issue));
@@ -287,17 +374,24 @@ bool runSession(std::size_t count, benchmark::State &state)
         for (int k = 1; k <= 5; ++k)
             page.TextHistory(k)->setText(QString::fromLatin1(numbers[k - 1]));
         const auto t1 = std::chrono::steady_clock::now();
+        const double cpu1 = threadCpuSeconds();
         page.cmmUpdateHistory_Click(0);
         settle();
         seconds["typed draw"].push_back(secondsSince(t1));
+        seconds[kCpu + "typed draw"].push_back(threadCpuSeconds() - cpu1);
         ok = IssueQueries().getMaxQiHao() == issue;
+        if (ok)
+            timeTypedDrawFloor(floors, window, issue, seconds);
+        floors.takeDrawCopy();
 
-        visitEveryTab(window, &seconds);
+        visitEveryTab(window, &seconds, floors);
     }
     WorkingDatabase::closeDatabase();
     if (!ok)
         state.SkipWithError("the typed draw was not stored");
-    return ok;
+    else if (!g_fault.empty())
+        state.SkipWithError(g_fault.c_str());
+    return ok && g_fault.empty();
 }
 
 void BM_WindowBothSizesAlternated(benchmark::State &state)
@@ -341,6 +435,19 @@ std::vector<double> inMs(std::vector<double> seconds)
     return seconds;
 }
 
+// The largest median of the ratios printed, and what it belongs to.
+struct Worst {
+    double ratio = 0;
+    std::string what;
+    void take(double r, const std::string &w)
+    {
+        if (r > ratio) {
+            ratio = r;
+            what = w;
+        }
+    }
+};
+
 void printRatios()
 {
     if (g_rounds == 0)
@@ -356,54 +463,54 @@ void printRatios()
     for (std::size_t i = 0; i < g_floor.size() && i < large["start"].size() && i < small["start"].size(); ++i)
         growth.push_back((large["start"][i] - small["start"][i]) / g_floor[i]);
     std::printf("(start at %zu - start at %zu) / file floor: %s\n", kLarge, kSmall, Spread(growth).text().c_str());
-    std::printf("typed draw at %zu / at %zu: %s\n", kLarge, kSmall,
-                Spread(ratiosOf(large["typed draw"], small["typed draw"])).text().c_str());
     std::printf("import through the window: %s ms at %zu draws, %s ms at %zu; the omission page's copy whole when "
                 "the done box closed (after %d ms): %d of %d at %zu, %d of %d at %zu\n",
                 Spread(inMs(large["import"])).text("%.0f").c_str(), kLarge,
                 Spread(inMs(small["import"])).text("%.0f").c_str(), kSmall, kBoxMs, g_copyWholeAtBoxClose[kLarge],
                 g_rounds, kLarge, g_copyWholeAtBoxClose[kSmall], g_rounds, kSmall);
-    // The largest median ratio of any visit, of the wall time and of the
-    // main thread's CPU time.
-    struct Worst {
-        double ratio = 0;
-        std::string what;
-        void take(double r, const std::string &w)
-        {
-            if (r > ratio) {
-                ratio = r;
-                what = w;
+
+    // One line for what was timed under key: at each size its wall time, its
+    // floor's and the ratio, and the ratio of the main thread's CPU time;
+    // then the growth from the small history to the large.
+    Worst floorWall, floorCpu, growthWall, growthCpu;
+    const auto line = [&](const std::string &shown, const std::string &key) {
+        std::string text = shown + ":";
+        for (const std::size_t size : {kLarge, kSmall}) {
+            std::map<std::string, std::vector<double>> &s = g_seconds[size];
+            const Spread wall(ratiosOf(s[key], s[kFloor + key])), cpu(ratiosOf(s[kCpu + key], s[kFloor + kCpu + key]));
+            text += " at " + std::to_string(size) + " " + Spread(inMs(s[key])).text("%.1f") + " ms, floor " +
+                    Spread(inMs(s[kFloor + key])).text("%.1f") + " ms, ratio " + wall.text() + " (CPU " + cpu.text() +
+                    ");";
+            if (size == kLarge) {
+                floorWall.take(wall.median, shown);
+                floorCpu.take(cpu.median, shown);
             }
         }
-    } worstWall, worstCpu;
+        const Spread wall(ratiosOf(large[key], small[key])), cpu(ratiosOf(large[kCpu + key], small[kCpu + key]));
+        std::printf("%s growth %zu / %zu %s (CPU %s)\n", text.c_str(), kLarge, kSmall, wall.text().c_str(),
+                    cpu.text().c_str());
+        if (key != "typed draw") {
+            growthWall.take(wall.median, shown);
+            growthCpu.take(cpu.median, shown);
+        }
+    };
+    line("typed draw", "typed draw");
     for (const std::string &prefix : {kFirstVisit, kAfterImport, std::string("after a typed draw: ")}) {
         const std::string key = prefix == kFirstVisit || prefix == kAfterImport ? prefix : std::string();
-        Worst wall, cpu;
-        for (const std::string &what : g_visitOrder) {
-            const std::vector<double> &l = large[key + what], &s = small[key + what];
-            const std::vector<double> &lCpu = large[kCpu + key + what], &sCpu = small[kCpu + key + what];
-            const Spread r(ratiosOf(l, s)), rCpu(ratiosOf(lCpu, sCpu));
-            std::printf("%s%s: %s ms / %s ms, ratio %s; main thread CPU %s ms / %s ms, ratio %s\n", prefix.c_str(),
-                        what.c_str(), Spread(inMs(l)).text("%.1f").c_str(), Spread(inMs(s)).text("%.1f").c_str(),
-                        r.text().c_str(), Spread(inMs(lCpu)).text("%.1f").c_str(),
-                        Spread(inMs(sCpu)).text("%.1f").c_str(), rCpu.text().c_str());
-            wall.take(r.median, what);
-            cpu.take(rCpu.median, what);
-        }
-        std::printf("%slargest median ratio %zu / %zu: wall %.2f (%s), CPU %.2f (%s)\n", prefix.c_str(), kLarge, kSmall,
-                    wall.ratio, wall.what.c_str(), cpu.ratio, cpu.what.c_str());
-        worstWall.take(wall.ratio, prefix + wall.what);
-        worstCpu.take(cpu.ratio, prefix + cpu.what);
+        for (const std::string &what : g_visitOrder)
+            line(prefix + what, key + what);
     }
+    std::printf("largest median ratio to the floor at %zu: wall %.2f (%s), CPU %.2f (%s)\n", kLarge, floorWall.ratio,
+                floorWall.what.c_str(), floorCpu.ratio, floorCpu.what.c_str());
     for (const std::string &prefix : {kFirstVisit, kAfterImport}) {
         const std::string conditions = prefix + "main tab 2 设置过滤条件";
-        std::printf("%s设置过滤条件 at %zu / at %zu: wall %s, CPU %s\n", prefix.c_str(), kLarge, kSmall,
+        std::printf("%s设置过滤条件, growth %zu / %zu: wall %s, CPU %s\n", prefix.c_str(), kLarge, kSmall,
                     Spread(ratiosOf(large[conditions], small[conditions])).text().c_str(),
                     Spread(ratiosOf(large[kCpu + conditions], small[kCpu + conditions])).text().c_str());
     }
-    std::printf("goal (every visit after the start, an import or a typed draw, median within 2): largest wall %.2f "
-                "(%s), CPU %.2f (%s)\n",
-                worstWall.ratio, worstWall.what.c_str(), worstCpu.ratio, worstCpu.what.c_str());
+    std::printf("goal (the growth from %zu to %zu draws of every visit after the start, an import or a typed draw, "
+                "median within 2): largest wall %.2f (%s), CPU %.2f (%s)\n",
+                kSmall, kLarge, growthWall.ratio, growthWall.what.c_str(), growthCpu.ratio, growthCpu.what.c_str());
 }
 
 }  // namespace
