@@ -141,7 +141,7 @@ protected:
     void expandAll()
     {
         pickAll();
-        ASSERT_EQ(run.initChoseNumber(kIssue), 462);
+        ASSERT_EQ(run.initChoseNumber(kIssue).rows, 462);
         prompter.clear();
         log.setText(QString());
         services.gridRefreshes = 0;
@@ -235,7 +235,7 @@ TEST_F(Run, TheShippedConditionSetOnAFixtureHistory)
     storeDraws(history);
     const qint32 issue = 26030113;
     pickAll();
-    ASSERT_EQ(run.initChoseNumber(issue), 462);
+    ASSERT_EQ(run.initChoseNumber(issue).rows, 462);
     log.setText(QString());
     prompter.clear();
     run.runGuoLuShuoSui(issue);
