@@ -52,7 +52,7 @@ FilterRun::Expansion FilterRun::initChoseNumber(qint32 issue)
 {
     if (issue < 1)
         return {};
-    OperationGuard guard(m_services.operations(), QStringLiteral("initChoseNumber"), true);
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("initChoseNumber"), true);
     // A stop pressed during an earlier operation does not end this one.
     m_state.UserStop = false;
     if (!checkChoseNumber(true))

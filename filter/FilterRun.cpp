@@ -139,7 +139,7 @@ Outcome FilterRun::readRun(Session &s)
 
 Outcome FilterRun::runGuoLuShuoSui(qint32 issue)
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("runGuoLuShuoSui"), true);
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("runGuoLuShuoSui"), true);
     // A stop pressed during an earlier operation does not end this run.
     m_state.UserStop = false;
     emit betListWriting(true);

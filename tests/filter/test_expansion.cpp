@@ -36,7 +36,7 @@ TEST_F(Expansion, AllElevenPicksGiveEveryCombinationInOrder)
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(progress.maximum, 462);
     EXPECT_EQ(progress.value, 462);
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, BankNumbersGiveTheCountThePickTipPredicts)
@@ -213,7 +213,7 @@ TEST_F(Expansion, AQuestionLeftUnansweredExpandsNothing)
     EXPECT_EQ(column(QStringLiteral("ID")), before);
     EXPECT_EQ(rowCount(25000001), 1);
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true})) << "the user switch is back";
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
@@ -250,7 +250,7 @@ TEST_F(Expansion, ARowThatCannotBeStoredLeavesTheTableAsItWas)
     EXPECT_TRUE(log.text().isEmpty());
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, CheckChoseNumberRecountsThePickTip)
