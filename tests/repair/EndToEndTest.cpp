@@ -81,15 +81,29 @@ protected:
         for (const char *xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             env.remove(xdg);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root.path());
         // A run that reads without end fails its allocation instead of
         // taking the machine's memory.
-        if (memoryCap > 0)
+        if (memoryCap > 0) {
+#if defined(__SANITIZE_ADDRESS__)
+            // AddressSanitizer maps terabytes of shadow at its start, which
+            // no cap on the address space leaves room for: its own limit on
+            // the memory in use ends such a run instead.
+            const QString rss = "hard_rss_limit_mb=" + QString::number(memoryCap >> 20);
+            const QString options = env.value("ASAN_OPTIONS");
+            env.insert("ASAN_OPTIONS", options.isEmpty() ? rss : options + ':' + rss);
+#elif defined(__SANITIZE_THREAD__)
+            // ThreadSanitizer's shadow leaves no room for a cap either, and it
+            // has no limit of its own that holds: the run goes without one,
+            // and the wait's guard below ends a run that never stops.
+#else
             p.setChildProcessModifier([cap = memoryCap] {
                 const rlimit limit{rlim_t(cap), rlim_t(cap)};
                 ::setrlimit(RLIMIT_AS, &limit);
             });
+#endif
+        }
+        p.setProcessEnvironment(env);
         p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         // A message box would wait forever offscreen; a stuck run is a failure.
