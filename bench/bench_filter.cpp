@@ -302,7 +302,7 @@ void BM_ExpansionVsBare(benchmark::State &state)
     Bench &b = bench();
     bareExec("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1 AND 11");
     auto work = [&] {
-        if (b.run->initChoseNumber(kIssue) != 462)
+        if (b.run->initChoseNumber(kIssue).rows != 462)
             state.SkipWithError("the expansion did not write 462 rows");
     };
     auto reset = [] { bareExec("DELETE FROM 日志表"); };

@@ -48,17 +48,18 @@ bool FilterRun::checkChoseNumber(bool showMessage)
     return ok;
 }
 
-int FilterRun::initChoseNumber(qint32 issue)
+FilterRun::Expansion FilterRun::initChoseNumber(qint32 issue)
 {
     if (issue < 1)
-        return 0;
-    OperationGuard guard(m_services.operations(), QStringLiteral("initChoseNumber"), true);
+        return {};
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("initChoseNumber"), true);
     // A stop pressed during an earlier operation does not end this one.
     m_state.UserStop = false;
     if (!checkChoseNumber(true))
-        return 0;
+        return {};
     emit betListWriting(true);
 
+    Outcome outcome;
     int count = 0;
     try {
         const Picks picks = readPicks(store());
@@ -75,7 +76,7 @@ int FilterRun::initChoseNumber(qint32 issue)
             // question left without an answer expands nothing.
             if (a != PromptAnswer::Yes && a != PromptAnswer::No) {
                 emit betListWriting(false);
-                return 0;
+                return {};
             }
             if (a == PromptAnswer::Yes) {
                 Seams::events().pump();
@@ -122,7 +123,10 @@ int FilterRun::initChoseNumber(qint32 issue)
             CombinationTable::insertRows(db(), issue, rows);
             tx.commit();
         }
-        if (!m_state.UserStop) {
+        // A stop keeps the rows made before it and says nothing.
+        if (m_state.UserStop) {
+            outcome = Outcome::stopped();
+        } else {
             const QString text = toFullWidthDigits(QStringLiteral("初始化选号完成!共 ") + QString::number(count) +
                                                    QStringLiteral(" 注！"));
             Seams::prompter().message(text, PromptIcon::Information, PromptButtons::Ok);
@@ -132,9 +136,11 @@ int FilterRun::initChoseNumber(qint32 issue)
     } catch (const AppError &e) {
         m_busy.reset();
         showError(e.text());
+        // Said already.
+        outcome = Outcome::failed();
         count = 0;
     }
     m_state.UserStop = false;
     emit betListWriting(false);
-    return count;
+    return {outcome, count};
 }

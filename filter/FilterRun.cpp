@@ -71,14 +71,14 @@ QString readingEntry(const QString &log, qint32 issue)
 }
 }  // namespace
 
-bool FilterRun::readRun(Session &s)
+Outcome FilterRun::readRun(Session &s)
 {
     const qint32 issue = s.issue;
     if (!CombinationTable::hasIssue(db(), issue)) {
         if (issue > 0)
             m_log.append(QStringLiteral("表格中无[") + toFullWidthDigits(issue) + QStringLiteral("]期数据．"));
         m_log.moveCaretToEnd();
-        return false;
+        return Outcome::done();
     }
     // The display (with the stop button) and the start entry are shown
     // before a row is read; the display stays on to the run's end.
@@ -117,17 +117,17 @@ bool FilterRun::readRun(Session &s)
         letGo(s.rows);
         m_log.append(stopEntry(false, count));
         m_log.showNow();
-        return false;
+        return Outcome::stopped();
     }
     s.loaded = true;
     m_log.append(QStringLiteral("过滤缩水之前共：") + toFullWidthDigits(qint64(s.rows.size())) + QStringLiteral("注．"));
     m_log.moveCaretToEnd();
-    return true;
+    return Outcome::done();
 }
 
-void FilterRun::runGuoLuShuoSui(qint32 issue)
+Outcome FilterRun::runGuoLuShuoSui(qint32 issue)
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("runGuoLuShuoSui"), true);
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("runGuoLuShuoSui"), true);
     // A stop pressed during an earlier operation does not end this run.
     m_state.UserStop = false;
     emit betListWriting(true);
@@ -142,27 +142,30 @@ void FilterRun::runGuoLuShuoSui(qint32 issue)
         m_run.reset();
         m_busy.reset();
         showError(text);
+        // Said already.
+        return Outcome::failed();
     };
+    Outcome outcome;
     try {
         m_run = std::make_unique<Session>();
         m_run->issue = issue;
         m_run->conditions = store().snapshot();
-        if (readRun(*m_run)) {
-            runSteps(issue);
-            finishRun(issue);
-        }
+        outcome = readRun(*m_run);
+        if (outcome.isDone() && m_run->loaded)
+            outcome = finishRun(issue, runSteps(issue));
     } catch (const AppError &e) {
-        failed(e.text());
+        outcome = failed(e.text());
     } catch (const std::exception &e) {
-        failed(QString::fromLocal8Bit(e.what()));
+        outcome = failed(QString::fromLocal8Bit(e.what()));
     }
     m_run.reset();
     m_state.UserStop = false;
     emit betListWriting(false);
     m_busy.reset();
+    return outcome;
 }
 
-void FilterRun::runSteps(qint32 issue)
+Outcome FilterRun::runSteps(qint32 issue)
 {
     using Step = int (FilterRun::*)(qint32);
     static constexpr Step kFirst[] = {
@@ -214,19 +217,20 @@ void FilterRun::runSteps(qint32 issue)
         GuoLu_RongCuo(issue, m_state.GuoLuRongCuo);
 
     if (stopped())
-        return;
+        return Outcome::stopped();
     GuoLu_DingWei(issue);
     if (stopped())
-        return;
+        return Outcome::stopped();
     GuoLu_LiShiShuJu(issue);
     if (stopped())
-        return;
+        return Outcome::stopped();
     runShuoSui(m_run->conditions.value(IdMap::kWheelTypeId), issue);
+    return stopped() ? Outcome::stopped() : Outcome::done();
 }
 
-void FilterRun::finishRun(qint32 issue)
+Outcome FilterRun::finishRun(qint32 issue, const Outcome &steps)
 {
-    const bool stoppedInSteps = m_state.UserStop;
+    const bool stoppedInSteps = steps.isStopped();
     const int before = int(m_run->rows.size());
     const int otherRows = m_run->otherRows;
     CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows);
@@ -245,7 +249,7 @@ void FilterRun::finishRun(qint32 issue)
     if (write) {
         // A press from here on stops the write itself.
         m_state.UserStop = false;
-        written = writeOutcome(writer);
+        written = writeOutcome(writer).isDone();
         if (!written) {
             // Rolled back, then said: the list is as it was before the run.
             m_log.setText(t0 + kGap + stopEntry(false, before));
@@ -258,9 +262,10 @@ void FilterRun::finishRun(qint32 issue)
     if (written && !stoppedInSteps)
         m_log.append(QStringLiteral("全部过滤缩水完成,余：") + toFullWidthDigits(left) + QStringLiteral(" 注"));
     Seams::events().pump();
+    return written && !stoppedInSteps ? Outcome::done() : Outcome::stopped();
 }
 
-bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
+Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 {
     // On a connection of its own: a stop drops what was written at once.
     LongWrite write;
@@ -279,14 +284,14 @@ bool FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         Seams::events().pump();
         // The write is given up as it goes out of scope.
         if (m_state.UserStop)
-            return false;
+            return Outcome::stopped();
     }
     // The commit ends the write and its connection: the statements go first.
     writer.writeThrough(db());
     write.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());
-    return true;
+    return Outcome::done();
 }
 
 // --- Tolerance ----------------------------------------------------------------

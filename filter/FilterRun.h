@@ -26,6 +26,7 @@
 #include "filter/CombinationTable.h"
 #include "filter/FilterSteps.h"
 #include "filter/OperationLog.h"
+#include "store/Outcome.h"
 #include "store/Sql.h"
 
 #include <QObject>
@@ -67,16 +68,27 @@ public:
     // True when the picks 1..11 give at least one combination; otherwise
     // (with showMessage) says so and shows the number-pick page.
     bool checkChoseNumber(bool showMessage);
+    // How an expansion ended, and the issue's row count after it.
+    struct Expansion {
+        Outcome outcome;
+        int rows = 0;
+    };
     // Writes every combination of the picks that holds all bank numbers as
-    // rows of the issue, after deleting the rows of every other issue, and
-    // returns the issue's row count; 0 when it did nothing or failed (a
-    // failure stores nothing and is shown).
-    int initChoseNumber(qint32 issue);
+    // rows of the issue, after deleting the rows of every other issue. Done
+    // with the issue's row count, or with 0 when it did nothing (no issue,
+    // no picks, the question left without an answer); Stopped with the rows
+    // made before the stop, which are kept and not said; Failed with 0 when
+    // nothing could be stored, which it has said.
+    Expansion initChoseNumber(qint32 issue);
 
     // --- The run -------------------------------------------------------
 
-    // The run of the issue with the tolerance AppState::GuoLuRongCuo.
-    void runGuoLuShuoSui(qint32 issue);
+    // The run of the issue with the tolerance AppState::GuoLuRongCuo. Done
+    // when it ran to its end, or found no rows of the issue (the log says
+    // so); Stopped when a stop ended it, whichever list it left; Failed when
+    // it kept nothing for an error, which it has said. The log's last entry
+    // says each.
+    Outcome runGuoLuShuoSui(qint32 issue);
     // The stop button: the running operation stops at its next test.
     void cmm_stop_setUserStop();
 
@@ -161,13 +173,16 @@ private:
     void readDrawsBefore(qint32 issue, qint64 count, const std::function<bool(const DrawNumbers &)> &take) const;
 
     // The run's preparation: reads the issue's rows while the events go
-    // through; false when it has none or the user stopped the reading.
-    bool readRun(Session &s);
-    void runSteps(qint32 issue);
-    void finishRun(qint32 issue);
-    // Writes the outcome in one transaction, a slice at a time; false when
+    // through. Stopped when the user stopped the reading; Done otherwise,
+    // with the session loaded only when the issue has rows.
+    Outcome readRun(Session &s);
+    // Stopped when a stop came during the steps.
+    Outcome runSteps(qint32 issue);
+    // Writes what the steps left, after steps that ended as given; the run's end.
+    Outcome finishRun(qint32 issue, const Outcome &steps);
+    // Writes the outcome in one transaction, a slice at a time; Stopped when
     // a stop rolled it back.
-    bool writeOutcome(CombinationTable::OutcomeWriter &writer);
+    Outcome writeOutcome(CombinationTable::OutcomeWriter &writer);
     // The run's last entry after a stop: the list as the run leaves it
     // (kept) or as it was before the run, with its rows.
     static QString stopEntry(bool kept, qint64 rows);

@@ -245,12 +245,12 @@ void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, cons
     if (index < 0 || index > 9)
         return;
     // One statistic at a time: a second click while one counts is refused.
-    OperationGuard guard(services.operations(), QStringLiteral("cmmHaomayltj_Click"));
+    OperationGuard guard(state.operations.lock(), QStringLiteral("cmmHaomayltj_Click"));
     if (!guard)
         return;
     const int k = index + 1;
     Prompter &ask = Seams::prompter();
-    Progress &progress = services.jinDuProgress();
+    Progress &progress = state.operations.jinDuProgress();
     try {
         if (window.unload)
             window.unload();

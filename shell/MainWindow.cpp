@@ -49,6 +49,7 @@ MainWindow::~MainWindow()
 {
     m_startPrompts.uninstall();
     DialogRunner::setSessionEnding(false);
+    m_state.operations.setJinDuProgress(nullptr);
 }
 
 void MainWindow::Form_Initialize()
@@ -72,7 +73,8 @@ void MainWindow::buildFrame()
 
     // Every progress display reads the one stop request, AppState::UserStop.
     m_jinDuProgress = std::make_unique<JinDuProgress>(*m_jinDu);
-    connect(&m_operations, &OperationLock::busyChanged, this, &MainWindow::operationsBusyChanged);
+    m_state.operations.setJinDuProgress(m_jinDuProgress.get());
+    connect(&m_state.operations.lock(), &OperationLock::busyChanged, this, &MainWindow::operationsBusyChanged);
 
     m_geom = MainLayout::designed();
     applyAllGeometry();

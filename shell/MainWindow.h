@@ -113,8 +113,8 @@ public:
     void setStatusText(const QString &text) override;
     // The history page's progress bar (HistoryPage::historyProgress).
     Progress &historyProgress();
-    Progress &jinDuProgress() override { return *m_jinDuProgress; }
-    OperationLock &operations() override { return m_operations; }
+    Progress &jinDuProgress() { return *m_jinDuProgress; }
+    OperationLock &operations() override { return m_state.operations.lock(); }
     void setMainWindowEnabled(bool enabled) override;
     // The menu item "切换用户"; off while the bets page rewrites the list.
     void setUserSwitchEnabled(bool enabled);
@@ -225,7 +225,6 @@ private:
 
     AppState m_state;
     WorkingDatabase m_db;
-    OperationLock m_operations;
     bool m_unloaded = false;
     bool m_inActivate = false;
     bool m_closePending = false;

@@ -305,7 +305,7 @@ void MainWindow::saveUserConditions()
 
 bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
-    OperationGuard guard(m_operations, QStringLiteral("calc_QuJianGeShu"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("calc_QuJianGeShu"));
     if (!guard)
         return false;
     try {
@@ -340,7 +340,7 @@ void MainWindow::performPendingAction()
     if (m_state.DialogActionCode <= 0)
         return;
     // A running operation keeps the action waiting until it ends.
-    if (m_operations.busy())
+    if (m_state.operations.lock().busy())
         return;
     // Taken before the action runs: the windows the action opens activate this
     // window again when they close, and must not repeat it.
@@ -416,7 +416,7 @@ bool MainWindow::Form_Unload(bool ask)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && m_operations.busy()) {
+    if (!m_unloaded && m_state.operations.lock().busy()) {
         // The window closes once the running operation has ended. A download
         // is not waited for: its wait for the page ends at the stop request.
         if (m_history->downloading())
@@ -450,10 +450,10 @@ void MainWindow::sessionEnding()
     const bool nested = QThread::currentThread()->loopLevel() > 1 && m_sessionEndRechecks < kSessionEndRechecks;
     if (nested)
         ++m_sessionEndRechecks;
-    if (m_starting || m_operations.busy() || nested) {
+    if (m_starting || m_state.operations.lock().busy() || nested) {
         m_sessionEndPending = true;
         m_state.UserStop = true;
-        if (!m_starting && !m_operations.busy())
+        if (!m_starting && !m_state.operations.lock().busy())
             QTimer::singleShot(kSessionEndRecheckMs, this, &MainWindow::sessionEnding);
         return;
     }

@@ -4,6 +4,7 @@
 // except through the tables named where it is used.
 
 #include "store/AppPaths.h"
+#include "store/Operations.h"
 
 #include <QString>
 
@@ -32,6 +33,9 @@ struct AppState {
     // through the Progress it was given (Progress::stopRequested) or here,
     // after each row. The progress control shows it as its Tingzhi.
     bool UserStop = false;
+    // The lock of the one long operation and the progress control with its
+    // stop button, which the operations take and report on.
+    Operations operations;
     // The session is ending: a stopped operation says nothing and the exit
     // path follows.
     bool SessionEnding = false;

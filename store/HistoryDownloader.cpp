@@ -105,7 +105,7 @@ void HistoryDownloader::TimerXZ_Timer()
 bool HistoryDownloader::stopRequested() const
 {
     // The session's end stops it whatever became of the stop flag.
-    return m_quietStop || m_state.SessionEnding || m_services.jinDuProgress().stopRequested();
+    return m_quietStop || m_state.SessionEnding || m_state.operations.jinDuProgress().stopRequested();
 }
 
 QString HistoryDownloader::stoppedText()
@@ -246,7 +246,7 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
     Outcome outcome;
     // The display with its stop, from the wait for the page until the draws
     // are about to be kept for good.
-    Progress &display = m_services.jinDuProgress();
+    Progress &display = m_state.operations.jinDuProgress();
     display.setText(QStringLiteral("正在下载数据，请稍候。。。"));
     DisplayShown shown(display, std::max(1, m_pageTimeoutMs / 1000));
     const bool loaded = capturePage(address, &display);

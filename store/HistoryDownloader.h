@@ -5,8 +5,8 @@
 // the status-bar banner of a download and the page readers of the results
 // sites that nothing calls. The addresses come from the settings file
 // (ResultsSites); a page that is not set is said at once, without a wait.
-// The download shows the progress control with its stop button (the main
-// window's jinDuProgress) from the wait for the page until its draws are
+// The download shows the progress control with its stop button
+// (AppState::operations' jinDuProgress) from the wait for the page until its draws are
 // about to be kept: its bar is the wait against its limit, its tip line what
 // came of the page. The wait ends at its limit on the whole wait, or at once
 // when a stop is asked for; a stop before the draws are kept keeps none of
@@ -38,8 +38,8 @@ class MainServices;
 class HistoryDownloader : public QObject {
     Q_OBJECT
 public:
-    // state: the session's end; services: the status bar's text and the
-    // progress control with its stop (jinDuProgress); passes: the indicator
+    // state: the session's end and the progress control with its stop
+    // (operations.jinDuProgress); services: the status bar's text; passes: the indicator
     // pass of the stored draws; history: the history page's progress display,
     // whose text is the status bar's middle panel.
     HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state, MainServices &services,

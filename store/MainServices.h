@@ -5,7 +5,6 @@
 // that is not there yet simply does nothing, which is what these defaults do.
 
 #include "store/OperationLock.h"
-#include "store/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +17,9 @@ public:
     virtual void showStatusBar() {}
     // Status bar panel 2, a free text.
     virtual void setStatusText(const QString &text) { (void)text; }
-    // The progress control with a stop button in the middle of the main area.
-    virtual Progress &jinDuProgress() { return noProgress(); }
-
-    // The one long operation of the moment (see OperationGuard).
+    // The one long operation of the moment, for the bet workflow: the main
+    // window hands it AppState::operations' lock, which everything else takes
+    // from the AppState it was given.
     virtual OperationLock &operations()
     {
         static OperationLock idle;

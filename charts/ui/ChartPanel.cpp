@@ -102,7 +102,7 @@ ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
     // After the start, and after each long operation (an import or a
     // download may change the number of draws a chart shows).
     prepareBodyPicture();
-    connect(&m_services.operations(), &OperationLock::busyChanged, this, [this](bool busy) {
+    connect(&m_state.operations.lock(), &OperationLock::busyChanged, this, [this](bool busy) {
         if (!busy)
             prepareBodyPicture();
     });
@@ -124,7 +124,7 @@ void ChartPanel::prepareBodySlice()
     // Only while nothing else goes on: no long operation (its end starts the
     // preparation again) and no box or dialog waiting for an answer (the
     // login and the start's boxes among them: it is tried again later).
-    if (m_services.operations().busy())
+    if (m_state.operations.lock().busy())
         return;
     constexpr int kRetryMs = 250;
     const QSqlDatabase db = Sql::mainDb();

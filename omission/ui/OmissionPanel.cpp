@@ -143,7 +143,7 @@ OmissionPanel::OmissionPanel(AppState &state, MainServices &services, QWidget *c
     layoutFrame();
     // A long operation may change the history (an import rewrites all of
     // it): its changes are read ahead while it runs, between its batches.
-    connect(&m_services.operations(), &OperationLock::busyChanged, this, [this](bool busy) {
+    connect(&m_state.operations.lock(), &OperationLock::busyChanged, this, [this](bool busy) {
         if (busy)
             startReadingAhead();
     });
@@ -405,7 +405,7 @@ void OmissionPanel::readAheadSlice()
         QTimer::singleShot(kRetryMs, this, &OmissionPanel::readAheadSlice);
     else if (!done)
         QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
-    else if (m_services.operations().busy())
+    else if (m_state.operations.lock().busy())
         QTimer::singleShot(kWatchMs, this, &OmissionPanel::readAheadSlice);
     else
         m_readingAhead = false;

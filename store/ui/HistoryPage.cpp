@@ -627,7 +627,7 @@ void HistoryPage::TDBGridHistory_markRecordsDeleted()
 
 void HistoryPage::deleteGridRow(int row)
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("TDBGridHistory_Delete"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("TDBGridHistory_Delete"));
     if (!guard)
         return;
     const qint32 issue = m_model->issueAt(row);

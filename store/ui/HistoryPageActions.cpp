@@ -70,7 +70,7 @@ bool HistoryPage::checkInputHistory()
 void HistoryPage::cmmUpdateHistory_Click(int index)
 {
     // One long operation at a time: a download or an entry with its pass.
-    OperationGuard guard(m_services.operations(), QStringLiteral("cmmUpdateHistory_Click"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("cmmUpdateHistory_Click"));
     if (!guard)
         return;
     ButtonsOff off(*this);
@@ -142,7 +142,7 @@ void HistoryPage::offerComingIssue()
 
 void HistoryPage::cmm_scls_Click()
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("cmm_scls_Click"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("cmm_scls_Click"));
     if (!guard)
         return;
     ButtonsOff off(*this);
@@ -174,7 +174,7 @@ void HistoryPage::cmm_scls_Click()
 
 void HistoryPage::newBtnHistory_Click(int index)
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("newBtnHistory_Click"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("newBtnHistory_Click"));
     if (!guard)
         return;
     ButtonsOff off(*this);
@@ -293,7 +293,7 @@ void HistoryPage::TimerHuadong_Timer()
 
 void HistoryPage::cmm_Daocu_Click()
 {
-    OperationGuard guard(m_services.operations(), QStringLiteral("cmm_Daocu_Click"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("cmm_Daocu_Click"));
     if (!guard)
         return;
     ButtonsOff off(*this);

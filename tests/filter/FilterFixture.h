@@ -50,11 +50,9 @@ public:
 
 class RunServices : public MainServices {
 public:
-    OperationLock lock;
     int gridRefreshes = 0;
     QList<int> topTabs, conditionTabs;
     QList<bool> userSwitch;
-    OperationLock &operations() override { return lock; }
     void refreshGrid_RZ() { ++gridRefreshes; }
     // The row counts the grid was told (an operation that knows them).
     QList<int> toldRows;

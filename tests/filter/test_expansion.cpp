@@ -18,7 +18,7 @@ TEST_F(Expansion, AllElevenPicksGiveEveryCombinationInOrder)
 {
     pickAll();
     state.UserStop = true;  // left over from an earlier stopped operation
-    EXPECT_EQ(run.initChoseNumber(kIssue), 462);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 462);
 
     EXPECT_EQ(combos(), allCombos());
     QList<int> expectedSeq;
@@ -37,7 +37,7 @@ TEST_F(Expansion, AllElevenPicksGiveEveryCombinationInOrder)
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(progress.maximum, 462);
     EXPECT_EQ(progress.value, 462);
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, BankNumbersGiveTheCountThePickTipPredicts)
@@ -57,7 +57,7 @@ TEST_F(Expansion, BankNumbersGiveTheCountThePickTipPredicts)
         TestEnv::clearHistory();
         prompter.clear();
         setPicks(c.picks);
-        EXPECT_EQ(run.initChoseNumber(kIssue), c.rows);
+        EXPECT_EQ(run.initChoseNumber(kIssue).rows, c.rows);
         EXPECT_EQ(state.ZuHeZongShu, c.rows) << "the pick tip says the same";
         const std::vector<Combo> rows = combos();
         ASSERT_EQ(int(rows.size()), c.rows);
@@ -88,7 +88,7 @@ TEST_F(Expansion, PicksThatGiveNoCombinationShowThePickPageAndDeleteNothing)
         services.topTabs.clear();
         services.conditionTabs.clear();
         setPicks(c.picks);
-        EXPECT_EQ(run.initChoseNumber(kIssue), 0) << c.what;
+        EXPECT_EQ(run.initChoseNumber(kIssue).rows, 0) << c.what;
         EXPECT_EQ(prompter.messages(), QStringList{kTooFew}) << c.what;
         EXPECT_EQ(services.topTabs, QList<int>{2});
         EXPECT_EQ(services.conditionTabs, QList<int>{1});
@@ -103,7 +103,7 @@ TEST_F(Expansion, BankPicksBeyondTheGameNumbersDoNotCount)
     // the game has only 1..11, so the eleven drag numbers still give 462.
     pickAll();
     ASSERT_TRUE(store.writeValue(20, 2));
-    EXPECT_EQ(run.initChoseNumber(kIssue), 462);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 462);
 }
 
 // A condition-set file from elsewhere with picks among IDs 12..39 (which no
@@ -139,7 +139,7 @@ TEST_F(Expansion, AConditionFileWithPicksPastElevenCountsWhatItExpands)
     EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 7);
     EXPECT_EQ(state.ZuHeZongShu, 35);
     EXPECT_TRUE(tip.contains(QStringLiteral("已选“胆码”个数： １"))) << tip.toStdString();
-    EXPECT_EQ(run.initChoseNumber(kIssue), 35);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 35);
     EXPECT_EQ(rowCount(), 35);
     // Three more visible banks are taken; the fifth visible one is refused.
     const QString limit = QStringLiteral("“胆码”最多只设 ４ 个.");
@@ -153,7 +153,7 @@ TEST_F(Expansion, AConditionFileWithPicksPastElevenCountsWhatItExpands)
     // Banks 1, 9, 10, 11 and the drag numbers 2..8: C(7, 1) = 7.
     prompter.clear();
     prompter.answerMessage(PromptAnswer::Yes);
-    EXPECT_EQ(run.initChoseNumber(kIssue), 7);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 7);
     EXPECT_EQ(state.ZuHeZongShu, 7);
 }
 
@@ -161,7 +161,7 @@ TEST_F(Expansion, AnIssueBelowOneDoesNothing)
 {
     pickAll();
     state.UserStop = true;
-    EXPECT_EQ(run.initChoseNumber(0), 0);
+    EXPECT_EQ(run.initChoseNumber(0).rows, 0);
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_EQ(rowCount(0), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(Expansion, RowsOfOtherIssuesGoBeforeTheIdsAreCounted)
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}}, 25000001);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET ID=ID+40"));  // IDs 41, 42
     setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
-    EXPECT_EQ(run.initChoseNumber(kIssue), 6);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 6);
     EXPECT_EQ(rowCount(25000001), 0);
     EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{1, 2, 3, 4, 5, 6}));
 }
@@ -183,7 +183,7 @@ TEST_F(Expansion, RowsOfTheIssueAreKeptOrReplacedAsTheUserAnswers)
     storeRows({{7, 8, 9, 10, 11}, {1, 2, 3, 4, 5}});
 
     prompter.answerMessage(PromptAnswer::No);
-    EXPECT_EQ(run.initChoseNumber(kIssue), 8);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 8);
     ASSERT_EQ(prompter.records().size(), 2);
     EXPECT_EQ(prompter.records()[0].text, question);
     EXPECT_EQ(prompter.records()[0].title, QStringLiteral("信息提示"));
@@ -194,7 +194,7 @@ TEST_F(Expansion, RowsOfTheIssueAreKeptOrReplacedAsTheUserAnswers)
 
     prompter.clear();
     prompter.answerMessage(PromptAnswer::Yes);
-    EXPECT_EQ(run.initChoseNumber(kIssue), 6);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 6);
     EXPECT_EQ(rowCount(), 6);
     EXPECT_EQ(column(QStringLiteral("ID")), (QList<int>{9, 10, 11, 12, 13, 14}));
 }
@@ -209,12 +209,12 @@ TEST_F(Expansion, AQuestionLeftUnansweredExpandsNothing)
     storeRows({{7, 8, 9, 10, 11}, {1, 2, 3, 4, 5}});
     const QList<int> before = column(QStringLiteral("ID"));
     prompter.answerMessage(PromptAnswer::Unanswered);
-    EXPECT_EQ(run.initChoseNumber(kIssue), 0);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 0);
     EXPECT_EQ(prompter.messages().size(), 1) << "the question, and nothing after it";
     EXPECT_EQ(column(QStringLiteral("ID")), before);
     EXPECT_EQ(rowCount(25000001), 1);
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true})) << "the user switch is back";
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
@@ -222,7 +222,9 @@ TEST_F(Expansion, AStopKeepsTheRowsWrittenSoFarAndSaysNothing)
     pickAll();
     log.setText(QStringLiteral("旧的记录"));
     stopInStep(QString(), 9);
-    const int written = run.initChoseNumber(kIssue);
+    const FilterRun::Expansion expansion = run.initChoseNumber(kIssue);
+    EXPECT_TRUE(expansion.outcome.isStopped());
+    const int written = expansion.rows;
     ASSERT_GE(pressedAt, 9);
     // The row being made when the stop came is the last.
     EXPECT_EQ(written, judgedAtStop());
@@ -241,7 +243,7 @@ TEST_F(Expansion, ARowThatCannotBeStoredLeavesTheTableAsItWas)
     Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 日志表 WHEN NEW.号码1=7 "
                                             "BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
     pickAll();
-    EXPECT_EQ(run.initChoseNumber(kIssue), 0);
+    EXPECT_EQ(run.initChoseNumber(kIssue).rows, 0);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("磁盘已满"))) << prompter.lastMessage().toStdString();
     EXPECT_EQ(rowCount(), 0);
@@ -249,7 +251,7 @@ TEST_F(Expansion, ARowThatCannotBeStoredLeavesTheTableAsItWas)
     EXPECT_TRUE(log.text().isEmpty());
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(Expansion, CheckChoseNumberRecountsThePickTip)

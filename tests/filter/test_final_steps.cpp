@@ -391,7 +391,7 @@ TEST_F(FinalSteps, AStoppedWheelDeletesTheRemovedRowsAndLeavesTheUndecided)
 TEST_F(FinalSteps, AWheelThatCannotBeStoredLeavesTheTableAsBeforeTheRun)
 {
     pickAll();
-    ASSERT_EQ(run.initChoseNumber(kIssue), 462);
+    ASSERT_EQ(run.initChoseNumber(kIssue).rows, 462);
     prompter.clear();
     ASSERT_TRUE(store.writeValue(3900, 4));
     Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF 缩水标记 ON 日志表 "

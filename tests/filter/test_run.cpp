@@ -141,7 +141,7 @@ protected:
     void expandAll()
     {
         pickAll();
-        ASSERT_EQ(run.initChoseNumber(kIssue), 462);
+        ASSERT_EQ(run.initChoseNumber(kIssue).rows, 462);
         prompter.clear();
         log.setText(QString());
         services.gridRefreshes = 0;
@@ -215,7 +215,7 @@ TEST_F(Run, EveryValueStepInItsOrderWithTheGoldenLog)
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(progress.finishes, 1) << "the display stays on from the first step to the last";
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(Run, TheShippedConditionSetOnAFixtureHistory)
     storeDraws(history);
     const qint32 issue = 26030113;
     pickAll();
-    ASSERT_EQ(run.initChoseNumber(issue), 462);
+    ASSERT_EQ(run.initChoseNumber(issue).rows, 462);
     log.setText(QString());
     prompter.clear();
     run.runGuoLuShuoSui(issue);
@@ -618,7 +618,7 @@ TEST_F(Run, AFailureLeavesTheTableAsBeforeTheRunAndRestoresEverything)
     EXPECT_EQ(column(QStringLiteral("过滤标记")), QList<int>(462, 3));
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(services.userSwitch, (QList<bool>{false, true}));
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
     EXPECT_FALSE(state.UserStop);
 }
 

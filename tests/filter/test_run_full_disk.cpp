@@ -25,8 +25,9 @@ TEST_F(RunOnFullDisk, AWriteBackThatFailsSaysInTheLogThatTheListIsAsItWas)
             .toString();
     log.setText(QString());
     disk.fillForGood();
-    run.runGuoLuShuoSui(kIssue);
+    const Outcome outcome = run.runGuoLuShuoSui(kIssue);
     disk.free();
+    EXPECT_TRUE(outcome.isFailed());
     EXPECT_GT(disk.takeFailedWrites(), 0) << "the disk was never full";
 
     ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join(QStringLiteral(" / ")).toStdString();

@@ -290,8 +290,9 @@ TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
                 judged = progress.value + 1;
             }
         };
-        run.runGuoLuShuoSui(kIssue);
+        const Outcome outcome = run.runGuoLuShuoSui(kIssue);
         EXPECT_TRUE(pressed);
+        EXPECT_TRUE(outcome.isStopped()) << "a stop is the run's end, whichever list it leaves";
         EXPECT_FALSE(state.UserStop);
         EXPECT_FALSE(progress.shown);
         const int left = c.left(judged);
@@ -312,7 +313,7 @@ TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
     storeLongList(n);
     pump.onPump = nullptr;
-    run.runGuoLuShuoSui(kIssue);
+    EXPECT_TRUE(run.runGuoLuShuoSui(kIssue).isDone());
     EXPECT_EQ(rowCount(), n - failing);
 }
 

@@ -186,11 +186,8 @@ public:
 class RecordingServices : public MainServices {
 public:
     RecordingProgress progress;
-    OperationLock lock;
     QStringList enabled;
     bool windowEnabled = true;
-    Progress &jinDuProgress() override { return progress; }
-    OperationLock &operations() override { return lock; }
     void setMainWindowEnabled(bool e) override
     {
         windowEnabled = e;
@@ -209,6 +206,8 @@ protected:
     ResultWindow window{[this] { windowCalls << QStringLiteral("unload"); },
                         [this] { windowCalls << QStringLiteral("show"); }};
 
+    // The progress control the statistics report on, as the main window hands it.
+    ComboStatisticsTest() { state.operations.setJinDuProgress(&services.progress); }
     void run(int index) { cmmHaomayltj_Click(index, state, services, window); }
     static int marked()
     {
@@ -442,7 +441,7 @@ TEST_F(ComboStatisticsTest, ARunAsksCountsAndShowsTheWindow)
     EXPECT_EQ(services.progress.calls,
               (QStringList{"正在打开，请稍候．．．", "start 2", "stop 0", "start 40", "stop 0", "finish",
                            "正在统计，请稍候．．．", "start 165", "stop 0", "finish"}));
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(ComboStatisticsTest, CancelLeavesNoResultsAndNoBusyState)
@@ -470,7 +469,7 @@ TEST_F(ComboStatisticsTest, AQuestionLeftWithoutAButtonKeepsTheOldResults)
     EXPECT_EQ(storedRows(), before);
     EXPECT_EQ(windowCalls, (QStringList{"unload"}));
     EXPECT_TRUE(services.enabled.isEmpty());
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(ComboStatisticsTest, SetsLeaveTheWindowTableAlone)
@@ -502,13 +501,13 @@ TEST_F(ComboStatisticsTest, AFailedRunIsShownAndTheMainWindowComesBack)
     EXPECT_EQ(windowCalls, (QStringList{"unload"}));
     // Nothing half-written.
     EXPECT_TRUE(storedRows().empty());
-    EXPECT_FALSE(services.lock.busy());
+    EXPECT_FALSE(state.operations.lock().busy());
 }
 
 TEST_F(ComboStatisticsTest, ASecondStartWhileOneRunsIsRefused)
 {
     insertRandomDraws(30, 1);
-    OperationGuard busy(services.lock, QStringLiteral("another"));
+    OperationGuard busy(state.operations.lock(), QStringLiteral("another"));
     run(0);
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_TRUE(windowCalls.isEmpty());

@@ -30,20 +30,12 @@
 namespace {
 
 // The main window as the panel sees it: redraws go back to the panel with
-// the selected tab's caption. The panel asks for the operation of the moment
-// each time it looks whether it may prepare its picture.
+// the selected tab's caption.
 class PanelServices : public FooterServices {
 public:
     ChartPanel *panel = nullptr;
     QString caption;
     int draws = 0;
-    OperationLock lock;
-    int operationLooks = 0;
-    OperationLock &operations() override
-    {
-        ++operationLooks;
-        return lock;
-    }
     void drawTiaoJianChart() override
     {
         ++draws;
@@ -167,15 +159,18 @@ TEST_F(ChartPanelTest, APictureWaitsForAModalWindowAndIsPreparedAfterIt)
     login.setModal(true);
     login.show();
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
-    PanelServices own;  // its looks alone are counted
-    ChartPanel fresh(state, own, &window);
+    // The panel asks its AppState for the operation of the moment each time
+    // it looks whether it may prepare its picture: its looks alone are counted.
+    PanelServices own;
+    AppState ownState;
+    ChartPanel fresh(ownState, own, &window);
     fresh.setGeometry(0, 20, 840, 293);
     fresh.show();
     PictureBox *body = fresh.PICshow();
     // The panel has looked again and again, more times than its picture has
     // slices: without the window it would have prepared the whole of it.
-    const int looks = own.operationLooks;
-    ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid() || own.operationLooks >= looks + 8; }));
+    const int looks = ownState.operations.looks();
+    ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid() || ownState.operations.looks() >= looks + 8; }));
     EXPECT_FALSE(body->preparedSize().isValid()) << "nothing prepared under a modal window";
     login.close();
     EXPECT_TRUE(waitFor([&] { return body->preparedSize().isValid(); }));

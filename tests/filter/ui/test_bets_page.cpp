@@ -69,7 +69,7 @@ protected:
 TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)
 {
     const qint32 issue = 26030101;
-    EXPECT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    EXPECT_EQ(page->filterRun().initChoseNumber(issue).rows, 462);
     EXPECT_EQ(page->TDBGrid_RZ()->model()->rowCount(), 462);
     EXPECT_EQ(page->TextChaoZuoTip()->toPlainText(), QStringLiteral("\n初始化选号完成!共 ４６２ 注！\n\n"));
 
@@ -103,7 +103,7 @@ TEST_F(BetsPageRun, TheGridAndTheLogShowTheExpansionAndTheRun)
 TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
 {
     const qint32 issue = 26030101;
-    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue).rows, 462);
     int checks = 0;
     bool pressed = false;
     pump.onPump = [&] {
@@ -136,7 +136,7 @@ TEST_F(BetsPageRun, TheBusyDisplayHoldsThePageAndTheWindowUntilTheRunEnds)
 TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
 {
     const qint32 issue = 26030101;
-    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue).rows, 462);
     // The run's pace is counted, not waited for.
     CountingTicks ticks;
     // The program's own pump, not the fixture's: events go through only at its pace.
@@ -195,7 +195,7 @@ TEST_F(BetsPageRun, TheStopButtonStopsAThrottledRunAtItsNextRow)
 TEST_F(BetsPageRun, AStopPressedJustBeforeANoteOpensStopsTheRun)
 {
     const qint32 issue = 26030101;
-    ASSERT_EQ(page->filterRun().initChoseNumber(issue), 462);
+    ASSERT_EQ(page->filterRun().initChoseNumber(issue).rows, 462);
     // 温度值5: its note opens before it walks, right after the sum step.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件=46"));
     // The program's own boxes, each one closed as soon as it is up.
@@ -279,7 +279,7 @@ void doubleTheList()
 // refresh to fewer rows meanwhile ends the growth at once.
 TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
 {
-    ASSERT_EQ(page->filterRun().initChoseNumber(26030101), 462);
+    ASSERT_EQ(page->filterRun().initChoseNumber(26030101).rows, 462);
     QCoreApplication::processEvents();
     QTableView *grid = page->TDBGrid_RZ();
     QHeaderView *rows = grid->verticalHeader();
@@ -317,7 +317,7 @@ TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
 TEST_F(BetsPageRun, AListIntoAnEmptyGridStandsOnItsFirstRowWhileTheRowHeaderGrows)
 {
     page->setRowHeaderSlice(100);
-    ASSERT_EQ(page->filterRun().initChoseNumber(26030101), 462);
+    ASSERT_EQ(page->filterRun().initChoseNumber(26030101).rows, 462);
     EXPECT_EQ(page->TDBGrid_RZ()->currentIndex().row(), 0);
     const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
     ASSERT_FALSE(gains.empty());

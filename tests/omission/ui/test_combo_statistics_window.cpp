@@ -27,9 +27,7 @@ namespace {
 
 class LauncherServices : public MainServices {
 public:
-    OperationLock lock;
     QStringList enabled;
-    OperationLock &operations() override { return lock; }
     void setMainWindowEnabled(bool e) override { enabled << QString::number(e); }
 };
 

@@ -129,13 +129,12 @@ struct HookedProgress : RecordingProgress {
 };
 
 // The download's display with its stop (the progress control of the main
-// window), the history page's progress (the status bar's panel 2) and the
+// window, which the fixture puts in the session's AppState::operations), the history page's progress (the status bar's panel 2) and the
 // session's end (the session's AppState::SessionEnding), as the test sets them.
 struct StoppableServices : RecordingServices {
     HookedProgress display;
     HookedProgress history;
     StoppableServices() { history.texts = &statusTexts; }
-    Progress &jinDuProgress() override { return display; }
     Progress &historyProgress() override { return history; }
 };
 
@@ -155,9 +154,14 @@ protected:
     void SetUp() override
     {
         Seams::setClock(&clock);
+        env.state().operations.setJinDuProgress(&services.display);
         TestEnv::clearHistory();
     }
-    void TearDown() override { Seams::setClock(nullptr); }
+    void TearDown() override
+    {
+        env.state().operations.setJinDuProgress(nullptr);
+        Seams::setClock(nullptr);
+    }
 
     // The type in use is the first shipped one, 山东11选5.
     void setPage(const QString &address) const { env.setSetting(QStringLiteral("Results/shandong"), address); }

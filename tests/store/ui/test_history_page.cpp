@@ -256,7 +256,7 @@ TEST_F(HistoryPageTest, RejectedAndFailedTypedDraws)
 TEST_F(HistoryPageTest, NothingStartsWhileAnotherOperationRuns)
 {
     fill(3);
-    OperationGuard other(services.operations(), QStringLiteral("a filter run"));
+    OperationGuard other(state.operations.lock(), QStringLiteral("a filter run"));
     ASSERT_TRUE(other.active());
     typeDraw(QStringLiteral("11031510"), {"1", "2", "3", "4", "5"});
     page->cmmUpdateHistory_Click(0);
