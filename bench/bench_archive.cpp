@@ -161,7 +161,7 @@ void BM_UnpackVsLeastFloor(benchmark::State &state)
     Files &f = files();
     DataArchive::packTwoFiles(f.db, f.icon, f.archive);
     auto work = [&] {
-        if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
+        if (DataArchive::unpackArchive(f.archive, f.out2, f.out1) != DataArchive::Unpack::Done)
             state.SkipWithError("unpack failed");
     };
     // Both ways of the floor leave the members' bytes.
@@ -187,7 +187,7 @@ void BM_UnpackVsAlignedKernelCopy(benchmark::State &state)
         return;
     }
     auto work = [&] {
-        if (!DataArchive::unpackTwoFiles(f.archive, f.out2, f.out1))
+        if (DataArchive::unpackArchive(f.archive, f.out2, f.out1) != DataArchive::Unpack::Done)
             state.SkipWithError("unpack failed");
     };
     auto copy = [&] { bareCopyFile(f.db, f.copy, false); };

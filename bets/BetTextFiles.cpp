@@ -161,13 +161,6 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
     return count;
 }
 
-BetList::BetList(std::initializer_list<BetLine> bets)
-{
-    m_bets.reserve(bets.size());
-    for (const BetLine &bet : bets)
-        push_back(bet);
-}
-
 void BetList::reserve(std::size_t count) { m_bets.reserve(count); }
 
 void BetList::push_back(const BetLine &bet)

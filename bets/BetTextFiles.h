@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -18,7 +17,6 @@ class Progress;
 class BetList {
 public:
     BetList() = default;
-    BetList(std::initializer_list<BetLine> bets);
     void reserve(std::size_t count);
     void push_back(const BetLine &bet);
     std::size_t size() const { return m_bets.size(); }

@@ -264,8 +264,6 @@ const QStringList &ConditionSetCopy::tableNames()
     return names;
 }
 
-void ConditionSetCopy::check(const QSqlDatabase &db) { readSet(db); }
-
 void ConditionSetCopy::checkFile(const QSqlDatabase &db)
 {
     if (!db.isOpen())

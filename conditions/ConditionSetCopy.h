@@ -28,9 +28,8 @@ public:
     // DbError when the writing fails; target is unchanged in both cases.
     static void copy(const QSqlDatabase &source, const QSqlDatabase &target);
 
-    // Checks that db holds a well-formed condition set; throws ConditionSetError.
-    static void check(const QSqlDatabase &db);
-    // The same for a condition file, which holds nothing else: no other
-    // table, no view, no trigger.
+    // Checks that db is a condition file: a well-formed condition set and
+    // nothing else (no other table, no view, no trigger); throws
+    // ConditionSetError.
     static void checkFile(const QSqlDatabase &db);
 };

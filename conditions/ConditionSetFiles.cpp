@@ -173,7 +173,6 @@ void ConditionSetFiles::noteZoneChange(const QStringList &before)
         m_state.HistoryReloadPending = true;
 }
 
-bool ConditionSetFiles::isReadableFile(const QString &path) { return ChosenFile::whyNotReadable(path).isEmpty(); }
 
 QString ConditionSetFiles::formatErrorText(const QString &why)
 {

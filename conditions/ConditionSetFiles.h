@@ -40,11 +40,6 @@ public:
     static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     // A file refused for what it holds, and why.
     static QString formatErrorText(const QString &why);
-    // True for a regular file this process may open for reading
-    // (ChosenFile::whyNotReadable). Looked at without waiting: a FIFO or a
-    // device in a file's place is refused at once instead of blocking the
-    // program until something writes into it.
-    static bool isReadableFile(const QString &path);
 
     // The menu items "导出过滤条件...", "导入过滤条件..." and "全部还原为默认值".
     void exportTiaoJian();

@@ -91,12 +91,6 @@ ValueBlock ConditionStore::valueBlock(int firstID, int lastID) const
     return ValueBlock({firstID, lastID}, std::move(rows));
 }
 
-ValueBlock ConditionStore::conditionBlock(int condition) const
-{
-    const std::optional<IdRange> ids = IdMap::blockOfCondition(condition);
-    return ids ? valueBlock(ids->first, ids->last) : ValueBlock();
-}
-
 ConditionSnapshot ConditionStore::snapshot() const { return readSnapshot(m_db, ConditionTables::Working); }
 
 ConditionSnapshot ConditionStore::readSnapshot(const QSqlDatabase &db, ConditionTables tables)
@@ -295,16 +289,10 @@ ConditionStore::PickCounts ConditionStore::countPicks() const
     return {rows.at(0, 0), rows.at(0, 1), rows.at(0, 2)};
 }
 
-int ConditionStore::countQianQuTuoMa() const
-{
-    return countPicks(QStringLiteral("ID>=1 AND ID<=%1 AND VALUE=1").arg(IdMap::kGameNumbers));
-}
 int ConditionStore::countQianQuDanMa() const
 {
     return countPicks(QStringLiteral("ID>=1 AND ID<=%1 AND VALUE=2").arg(IdMap::kGameNumbers));
 }
-int ConditionStore::countHouQuTuoMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=1")); }
-int ConditionStore::countHouQuDanMa() const { return countPicks(QStringLiteral("ID>100 AND ID<=111 AND VALUE=2")); }
 
 void ConditionStore::selectAllQianQu()
 {
@@ -402,11 +390,6 @@ QString ConditionStore::getValueRangeText(int kind) const
         idValues(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID ASC"),
                  {ids->first, ids->last}, idWhat),
         kind);
-}
-
-QString ConditionStore::getDanShuangText(int fromID, int toID) const
-{
-    return ConditionTexts::danShuangText(valueBlock(fromID, toID).rowValues());
 }
 
 QList<int> ConditionStore::zdyMembers(int group) const

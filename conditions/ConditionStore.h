@@ -49,8 +49,6 @@ public:
     void setTiaoJianValues(int firstID, int lastID, int value);
     // The same rows as a bounded private copy (see ValueBlock).
     ValueBlock valueBlock(int firstID, int lastID) const;
-    // The block a condition's filter step loads; empty for a condition without one.
-    ValueBlock conditionBlock(int condition) const;
     // The whole condition set of this connection, for a filter run.
     ConditionSnapshot snapshot() const;
     // The same from any database that holds the condition tables (a condition file).
@@ -109,14 +107,10 @@ public:
 
     // --- Picks ----------------------------------------------------------
 
-    // Picks of the game's numbers (IDs 1..11) that are 拖码, and those that
-    // are 胆码: what the expansion expands. Front pick rows 12..39 count for
+    // Picks of the game's numbers (IDs 1..11) that are 胆码: what the
+    // expansion holds in every combination. Front pick rows 12..39 count for
     // nothing (no page shows them).
-    int countQianQuTuoMa() const;
     int countQianQuDanMa() const;
-    // Rows of back-zone picks 101..111 that are 拖码, and 胆码.
-    int countHouQuTuoMa() const;
-    int countHouQuDanMa() const;
     // Every row with ID up to 11 becomes 拖码, bank numbers included.
     void selectAllQianQu();
     // Every row with ID below 40 becomes unpicked (ID 40 keeps its value).
@@ -137,8 +131,6 @@ public:
     // The allowed values of a sum-like condition as runs, "[１９-４０]" or
     // "[０-４] , [６-７]"; "" when nothing is allowed or the kind has no block.
     QString getValueRangeText(int kind) const;
-    // The odd/even pattern of the rows fromID..toID (one exclusion row: five IDs).
-    QString getDanShuangText(int fromID, int toID) const;
     // The display names of the groups 1..20 (index 0 = group 1); "" where a row is missing.
     QStringList zdyAliases() const;
     // The twenty lines of the custom-group list, group 1 first.

@@ -1,6 +1,7 @@
 // The archive reader on arbitrary bytes: the header check, the split, and the
 // unpack of the same bytes from a file.
 #include "store/DataArchive.h"
+#include "tests/support/ArchiveMembers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto members = DataArchive::split(bytes);
+    const auto members = archiveMembers(bytes);
     if (members && (members->first.isEmpty() || members->second.isEmpty()))
         std::abort();
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     f.close();
     QFile::remove(m1);
     QFile::remove(m2);
-    const bool ok = DataArchive::unpackTwoFiles(archive, m2, m1);
+    const bool ok = DataArchive::unpackArchive(archive, m2, m1) == DataArchive::Unpack::Done;
     // The file reader and the in-memory split agree on what is an archive.
     if (ok != members.has_value())
         std::abort();

@@ -36,7 +36,6 @@ public:
     // The repair pass; on failure its report goes into TextTip.
     RepairResult checkAndRepairComponents();
 
-    bool hasEnded() const { return m_ended; }
     QPlainTextEdit *TextTip() const { return m_textTip; }
     QPushButton *cmmXiufu(int index) const { return m_buttons.at(index); }
 

@@ -147,11 +147,6 @@ QString whyNotReadable(const QString &path, qint64 maxBytes)
     return why;
 }
 
-bool open(QFile &file, const QString &path, QString *why, qint64 maxBytes)
-{
-    return open(file, path, nullptr, why, maxBytes);
-}
-
 bool open(QFile &file, const QString &path, Stamp *stamp, QString *why, qint64 maxBytes)
 {
     QString reason;

@@ -27,10 +27,9 @@ struct Stamp {
 // no limit on the size.
 QString whyNotReadable(const QString &path, qint64 maxBytes = -1);
 
-// Opens file on path for reading after the check above. On failure the file
-// stays closed and *why (when given) holds the reason.
-bool open(QFile &file, const QString &path, QString *why = nullptr, qint64 maxBytes = -1);
-// The same, and *stamp says what was opened.
+// Opens file on path for reading after the check above; *stamp (when
+// given) says what was opened. On failure the file stays closed and *why
+// (when given) holds the reason.
 bool open(QFile &file, const QString &path, Stamp *stamp, QString *why, qint64 maxBytes);
 
 // Why file, open on path, is no longer the file stamped (empty while it is):

@@ -244,14 +244,6 @@ std::optional<Layout> readLayout(const char *header, qint64 available, qint64 fi
     return l;
 }
 
-std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive)
-{
-    auto layout = readLayout(archive.constData(), archive.size(), archive.size());
-    if (!layout)
-        return std::nullopt;
-    return std::make_pair(archive.mid(8, layout->len1), archive.mid(8 + layout->len1, layout->len2));
-}
-
 StagedFile::StagedFile(StagedFile &&other) noexcept
     : m_part(std::exchange(other.m_part, QString())), m_target(std::move(other.m_target))
 {
@@ -398,11 +390,6 @@ Unpack unpackSecondMember(const QString &archive, const QString &dst2)
         return Unpack::Broken;
     const QString part = writePart(dst2, false, [&](int out) { return copyBytes(in.get(), out, layout.len2); });
     return !part.isEmpty() && putWorkingFileInPlace(part, dst2) ? Unpack::Done : writeFailure();
-}
-
-bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1)
-{
-    return unpackArchive(archive, dst2, dst1) == Unpack::Done;
 }
 
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes)

@@ -22,10 +22,6 @@ struct Layout {
 // byte and both members inside the file.
 std::optional<Layout> readLayout(const char *header, qint64 available, qint64 fileSize);
 
-// Splits archive bytes into its two members; nullopt for an archive that
-// readLayout refuses.
-std::optional<std::pair<QByteArray, QByteArray>> split(const QByteArray &archive);
-
 // Every file written here is private to the user (0600), is written beside its
 // target under a temporary name and replaces the target in one rename, and
 // takes the stale journals of an old database at that path away with it.
@@ -95,8 +91,6 @@ enum class Unpack {
 Unpack unpackArchive(const QString &archive, const QString &dst2, const QString &dst1);
 // Writes member 2 alone to dst2, as a working file.
 Unpack unpackSecondMember(const QString &archive, const QString &dst2);
-// The same as unpackArchive, true when it was done.
-bool unpackTwoFiles(const QString &archive, const QString &dst2, const QString &dst1);
 
 // Writes bytes as the whole file dst, flushed to the disk before the rename.
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes);

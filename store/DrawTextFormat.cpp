@@ -2,7 +2,6 @@
 
 #include "store/DrawLineRule.h"
 
-
 QString DrawTextFormat::exportLine(qint32 issue, const std::array<int, 5> &numbers)
 {
     QString line = QString::number(issue);
@@ -59,21 +58,3 @@ std::optional<Draw> DrawTextFormat::parseImportLine(const QString &raw, bool *is
     return Draw{qint32(issue), *numbers};
 }
 
-QStringList DrawTextFormat::splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}

@@ -27,8 +27,4 @@ public:
     // five distinct numbers 1..11. A line that is a draw but for an issue above
     // DrawLineRule::kMaxIssue gives nothing either and sets *issueTooLarge.
     static std::optional<Draw> parseImportLine(const QString &line, bool *issueTooLarge = nullptr);
-
-    // The lines of a text; a line ends at CR LF, LF or a lone CR. A break at the
-    // very end does not start another line, so an empty text has no line.
-    static QStringList splitLines(const QString &text);
 };

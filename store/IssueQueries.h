@@ -24,7 +24,6 @@ public:
     qint32 getUpcomingQiHao() const;
     qint32 getFirstQiHao() const;
     qint32 getQiHao_Back(qint32 issue, int n) const;
-    qint32 getQiHao_Back2(qint32 issue, int n) const { return getQiHao_Back(issue, n); }
     qint32 getPrevQiHao(qint32 issue, int n) const;
     qint32 getNextQiHao(qint32 issue, int n) const;
     // The latest 开奖日期, or the zero date 1899-12-30 on an empty history.

@@ -28,8 +28,6 @@ public:
     // output, never into a box); a trigger's RAISE keeps its own text.
     static DbError fromSqlite(const QString &text, int sqliteCode);
 
-    // SQLite's primary result code (SQLITE_FULL, ...), 0 when unknown.
-    int sqliteCode() const { return m_code; }
     // The database could not do its work at all (disk full, I/O error, a
     // damaged file, a transaction SQLite already rolled back): unlike a
     // refused row, nothing after it in the same batch may go on.

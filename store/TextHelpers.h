@@ -14,8 +14,6 @@ inline constexpr int kScrambleKeyLength = 8;
 // the result is empty); any other mode scrambles. The two are inverse.
 QString descrambleText(const QString &text, int mode, const QString &key);
 
-inline bool strContains(const QString &text, const QString &part) { return text.contains(part, Qt::CaseSensitive); }
-
 inline bool allCharsIn(const QString &text, const QString &allowed)
 {
     for (QChar c : text)

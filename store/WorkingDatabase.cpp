@@ -341,8 +341,6 @@ QSqlDatabase WorkingDatabase::openFile(const QString &connectionName, const QStr
     return db;
 }
 
-bool WorkingDatabase::isHealthyDatabase(const QString &path) { return DatabaseCheck::fileIsSound(path); }
-
 void WorkingDatabase::dropFile(const QString &path)
 {
     QFile::remove(path);

@@ -97,9 +97,6 @@ public:
     // Opens a connection of its own to another database file (condition
     // files, scratch work). Throws DbError when it does not open.
     static QSqlDatabase openFile(const QString &connectionName, const QString &path, bool readOnly);
-    // True when the file is a database that passes PRAGMA quick_check,
-    // whatever its schema. Safe to call on any thread.
-    static bool isHealthyDatabase(const QString &path);
 
 private:
     // VACUUM INTO scratch (0600, in the folder of path, so the rename never

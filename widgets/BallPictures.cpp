@@ -184,13 +184,6 @@ QPixmap ball(int set, int number, int size, qreal dpr)
                   [&](QPainter &p, const QRectF &r) { drawBall(p, r, set, number); });
 }
 
-QPixmap chosenBall(const AppState &state, int number, int size, qreal dpr)
-{
-    if (number < 1 || number > 11)
-        return QPixmap();
-    return ball(state.BallColorSet[size_t(number)], number, size, dpr);
-}
-
 QPixmap mark(Mark which, QSize size, qreal dpr)
 {
     return cached(PictureKey{kSetCount, which == Mark::Drag ? 0 : 1, size.width(), size.height()}, dpr,

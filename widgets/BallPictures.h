@@ -9,7 +9,7 @@
 //   small labelled tags as wide as a ball and two thirds as high.
 // - Each number 1..11 has a chosen colour set, AppState::BallColorSet (read
 //   from BallColor at start-up, changed on the ball-colour page). A page that
-//   shows a number "as its ball" uses chosenBall() / paintChosenBall() at
+//   shows a number "as its ball" uses paintChosenBall() at
 //   paint time, so a changed colour shows at the next repaint; the main
 //   window repaints its views when a colour changes (MainServices::
 //   ballColoursChanged). Pages that show a whole set (random pick, omission
@@ -47,8 +47,6 @@ QString setName(int set);
 // made for `dpr` device pixels per logical pixel. An empty pixmap for a
 // number outside 1..37 or a size below 1.
 QPixmap ball(int set, int number, int size = kBallSize, qreal dpr = 1.0);
-// The ball of number 1..11 in its chosen colour.
-QPixmap chosenBall(const AppState &state, int number, int size = kBallSize, qreal dpr = 1.0);
 QPixmap mark(Mark which, QSize size = kMarkSize, qreal dpr = 1.0);
 
 // The same into a rectangle of a painter (a grid cell), copied from the made

@@ -35,7 +35,6 @@ public:
     void setTipTxt(const QString &s);
     qint32 ValueJindu() const { return m_s.ValueJindu; }
     void setValueJindu(qint32 v);
-    bool StopEnabled() const { return m_s.StopEnabled; }
     void setStopEnabled(bool b);
     bool Tingzhi() const { return *m_stopFlag; }
     void setTingzhi(bool b);

@@ -72,7 +72,6 @@ public:
     PictureBox *PICshow() const { return m_body; }
     PictureBox *PIC_HeadTable() const { return m_head; }
     QScrollBar *VScroll_PICshow_V() const { return m_vBar; }
-    QScrollBar *VScroll_PICshow_H() const { return m_hBar; }
     QPushButton *Command_reDraw() const { return m_redraw; }
     QProgressBar *ProgressBar_HaoMafenbu() const { return m_progressBar; }
     QTableView *TDBGrid_jioubi() const { return m_grid; }

@@ -178,7 +178,6 @@ void ConditionsPage::saveUserTiaoJian(const QString &user)
     ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
 }
 
-void ConditionsPage::loadZDYgroup(int group) { m_groups->loadZDYgroup(group); }
 
 void ConditionsPage::showTiaoJianList()
 {

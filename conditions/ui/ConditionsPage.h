@@ -70,9 +70,6 @@ public:
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
-    // The custom-group page: loads group 1..20 into the page (members,
-    // allowed counts, in-use box) and refills the list of all twenty groups.
-    void loadZDYgroup(int group);
     // The condition summary of the tab "查看全部".
     void showTiaoJianList();
 

@@ -32,8 +32,6 @@ public:
     // The tips as they were set, line breaks CR LF.
     QString tiaojianTipText() const { return m_tiaojianTip; }
     QString elseTiaojianTipText() const { return m_elseTip; }
-    // The tab whose values List_TiaoJian shows.
-    int TiaoJianTabIndex() const { return m_tiaoJianTab; }
 
     // What the condition tab switch does on these pages.
     void showTiaoJianTab(int tab);

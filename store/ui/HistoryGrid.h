@@ -22,7 +22,6 @@ public:
     HistoryTableModel *model() const { return m_model; }
     QTableView *leftView() const { return m_left; }
     QTableView *rightView() const { return m_right; }
-    FilterHeader *leftHeader() const { return m_leftHeader; }
     FilterHeader *rightHeader() const { return m_rightHeader; }
     BallDelegate *ballDelegate() const { return m_balls; }
 

@@ -122,10 +122,8 @@ public:
     QPushButton *CmmSousuo() const { return m_sousuo; }
     QPushButton *filterBegin() const { return m_filterBegin; }
     QPushButton *cmdClearFilter() const { return m_clearFilter; }
-    QPushButton *cmmTisi() const { return m_tisi; }
     QWidget *fraCaizongTip() const { return m_chooser; }
     QRadioButton *OptionSSC(int index) const { return m_optionSSC.value(index); }
-    QCheckBox *CheckTip() const { return m_checkTip; }
     QPushButton *cmmCaizongOK() const { return m_chooserOk; }
     QWidget *FrameJindu() const { return m_jinduFrame; }
     QLabel *Label_jindu(int index) const { return m_jinduLabels.value(index); }

@@ -79,15 +79,6 @@ TextWindow::TextWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(640, 480);
 }
 
-TextWindow::TextWindow(const QString &text, QWidget *parent) : TextWindow(parent)
-{
-    if (text.size() <= kLongText)
-        showShort(text);
-    else
-        // The view shares the text.
-        showLong(new LargeTextView(text, this), text.size());
-}
-
 TextWindow *TextWindow::ofFile(const QString &path, QWidget *parent)
 {
     auto *w = new TextWindow(parent);

@@ -30,7 +30,6 @@ public:
     // Texts longer than this many characters are shown in the long text's view.
     static constexpr qsizetype kLongText = qsizetype(1) << 18;
 
-    explicit TextWindow(const QString &text, QWidget *parent = nullptr);
     // The text of the file at path (GBK or a marked Unicode file): a file of
     // more than kLongText bytes is read in steps into the long text's view.
     static TextWindow *ofFile(const QString &path, QWidget *parent = nullptr);

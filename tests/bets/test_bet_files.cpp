@@ -1,6 +1,7 @@
 // The bet list as text files: the exported bytes (GBK, CR LF), the import of
 // the files people have, the numbering of imported rows, and a round trip.
 #include "BetsFixture.h"
+#include "TextLines.h"
 #include "bets/BetTextFiles.h"
 #include "store/Errors.h"
 #include "store/Gbk.h"
@@ -275,7 +276,7 @@ TEST_F(BetFilesTest, AFileThatCannotBeReadIsRefusedAtOnceSayingWhy)
 std::vector<BetLine> wholeFileBets(const QByteArray &bytes, BetLayout layout)
 {
     std::vector<BetLine> out;
-    for (const QString &line : DrawTextFormat::splitLines(Gbk::decodeTextFile(bytes)))
+    for (const QString &line : wholeTextLines(Gbk::decodeTextFile(bytes)))
         if (const auto bet = BetText::parseImportLine(line, layout))
             out.push_back(*bet);
     return out;
@@ -425,7 +426,9 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 {
     addBet(kIssue, 7, {1, 2, 3, 4, 5});
     addBet(kIssue, 3, {1, 2, 3, 4, 6});
-    const BetList lines = {{0, {1, 2, 3, 4, 5}}, {99, {7, 8, 9, 10, 11}}};
+    BetList lines;
+    lines.push_back({0, {1, 2, 3, 4, 5}});
+    lines.push_back({99, {7, 8, 9, 10, 11}});
     BetImportOptions o{BetLayout::NumbersOnly, 26010101};
 
     EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, noProgress()), 2);

@@ -10,6 +10,7 @@
 
 #include "RandomHistory.h"
 #include "TestEnv.h"
+#include "ConditionRows.h"
 
 #include <gtest/gtest.h>
 
@@ -355,7 +356,7 @@ TEST_F(DistributionTest, ThePickRowStoresPicksAsTheNumberButtonsRead)
         table.pickNumberByMouse(n, coming, false);
     table.pickNumberByMouse(6, coming, true);
     EXPECT_EQ(store.countQianQuDanMa(), 5);
-    EXPECT_EQ(store.countQianQuTuoMa(), 1);
+    EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 1);
     // A button click in drag mode on the drag number 6 clears it: both ways share the rows.
     EXPECT_EQ(store.cmm_C7_Click(6, PickMode::Drag), ConditionStore::kNoPick);
     // And a rebuild shows the stored picks again.

@@ -266,8 +266,8 @@ TEST(ConditionTexts, OddEvenPatterns)
 
 TEST_F(ListsTest, OddEvenTextOfStoredRows)
 {
-    EXPECT_EQ(store.getDanShuangText(5011, 5015), QStringLiteral("单单单单单"));
-    EXPECT_EQ(store.getDanShuangText(5021, 5025), QStringLiteral("双单单单*"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5011, 5015).rowValues()), QStringLiteral("单单单单单"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5021, 5025).rowValues()), QStringLiteral("双单单单*"));
 }
 
 TEST_F(ListsTest, CustomGroupLines)

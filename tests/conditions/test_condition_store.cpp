@@ -89,7 +89,8 @@ TEST_F(StoreTest, ACopiedBlockNeverReadsAStaleSlot)
     store.loadTiaoJianValues(4160, 4179);
     EXPECT_EQ(state.TiaoJianValue[25], 1) << "the array keeps what the sum block left";
 
-    const ValueBlock fromStore = store.conditionBlock(46);
+    const IdRange ids = *IdMap::blockOfCondition(46);
+    const ValueBlock fromStore = store.valueBlock(ids.first, ids.last);
     const ValueBlock fromSnapshot = snap().conditionBlock(46);
     for (const ValueBlock &b : {fromStore, fromSnapshot}) {
         EXPECT_FALSE(b.allows(25));
@@ -107,7 +108,7 @@ TEST_F(StoreTest, ConditionBlocksOfStoreAndSnapshotAgree)
     const ConditionSnapshot s = snap();
     for (const ConditionDef &c : IdMap::conditions()) {
         SCOPED_TRACE(c.number);
-        const ValueBlock b = store.conditionBlock(c.number);
+        const ValueBlock b = c.block ? store.valueBlock(c.block->first, c.block->last) : ValueBlock();
         EXPECT_EQ(s.conditionBlock(c.number), b);
         if (c.block) {
             EXPECT_EQ(b.rowCount(), c.block->size());

@@ -5,6 +5,7 @@
 
 #include "ScriptedPrompter.h"
 #include "store/TextHelpers.h"
+#include "ConditionRows.h"
 
 #include <optional>
 
@@ -79,7 +80,7 @@ TEST_F(PicksTest, PickTipCountsAndTotal)
 
         const QString text = store.showChoseNumberTip();
 
-        EXPECT_EQ(store.countQianQuTuoMa(), c.tuo);
+        EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), c.tuo);
         EXPECT_EQ(store.countQianQuDanMa(), c.dan);
         EXPECT_EQ(state.ZuHeZongShu, c.total);
         const auto fw = [](qint64 n) { return TextHelpers::toFullWidthDigits(QString::number(n)); };
@@ -121,7 +122,7 @@ TEST_F(PicksTest, SelectAllAndClear)
     store.clearHouQuPick();
     for (int id = 101; id <= 116; ++id)
         EXPECT_EQ(store.readValue(id), 0) << id;
-    EXPECT_EQ(store.countQianQuTuoMa(), 11);
+    EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 11);
 }
 
 TEST_F(PicksTest, CountsSeeOnlyTheirRanges)
@@ -129,10 +130,10 @@ TEST_F(PicksTest, CountsSeeOnlyTheirRanges)
     store.setTiaoJianValues(1, 200, 0);
     for (const auto &[id, v] : std::map<int, int>{{1, 1}, {39, 1}, {40, 1}, {2, 2}, {101, 1}, {111, 2}, {112, 2}, {116, 1}})
         store.writeValue(id, v);
-    EXPECT_EQ(store.countQianQuTuoMa(), 1) << "ID 39 is no number of the game";
+    EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 1) << "ID 39 is no number of the game";
     EXPECT_EQ(store.countQianQuDanMa(), 1);
-    EXPECT_EQ(store.countHouQuTuoMa(), 1);
-    EXPECT_EQ(store.countHouQuDanMa(), 1);
+    EXPECT_EQ(storedPicks(store.db(), 1, 101, 111), 1);
+    EXPECT_EQ(storedPicks(store.db(), 2, 101, 111), 1);
     const std::map<int, int> states = store.pickStates();
     EXPECT_EQ(states.size(), 56u);
     EXPECT_EQ(states.at(112), 2);

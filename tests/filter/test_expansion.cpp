@@ -4,6 +4,7 @@
 #include "conditions/ConditionSetFiles.h"
 #include "filter/CombinationTable.h"
 #include "store/WorkingDatabase.h"
+#include "ConditionRows.h"
 
 #include <QUuid>
 
@@ -135,7 +136,7 @@ TEST_F(Expansion, AConditionFileWithPicksPastElevenCountsWhatItExpands)
     // One bank and seven drag numbers: C(7, 4) = 35, and 35 rows come out.
     const QString tip = store.showChoseNumberTip();
     EXPECT_EQ(store.countQianQuDanMa(), 1);
-    EXPECT_EQ(store.countQianQuTuoMa(), 7);
+    EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 7);
     EXPECT_EQ(state.ZuHeZongShu, 35);
     EXPECT_TRUE(tip.contains(QStringLiteral("已选“胆码”个数： １"))) << tip.toStdString();
     EXPECT_EQ(run.initChoseNumber(kIssue), 35);

@@ -4,9 +4,11 @@
 
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "TestEnv.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -129,13 +131,13 @@ inline QString endSessionWhileImporting(QProcess &run)
 // "no archive" / "damaged".
 inline QStringList queryInArchive(const QString &archive, const QString &scratchFolder, const QString &sql)
 {
-    const auto members = DataArchive::split(readFileBytes(archive));
+    const auto members = archiveMembers(readFileBytes(archive));
     if (!members)
         return {QStringLiteral("no archive")};
     const QString db = scratchFolder + QStringLiteral("/member.db");
     QFile::remove(db);
     writeFileBytes(db, members->first);
-    if (!WorkingDatabase::isHealthyDatabase(db))
+    if (!DatabaseCheck::fileIsSound(db))
         return {QStringLiteral("damaged")};
     QStringList rows;
     const QString name = QStringLiteral("archive-member");

@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST_F(DownloadInWindow, TheCloseBoxAndTheSessionEndStopTheWaitForThePage)
         QCoreApplication::processEvents();
         EXPECT_EQ(prompter.messages(), c.asked);
         if (c.exited) {
-            const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
+            const auto members = archiveMembers(readFileBytes(env.paths().dataArchiveFile()));
             ASSERT_TRUE(members.has_value());
             EXPECT_EQ(members->first, readFileBytes(env.paths().workingDatabase()));
             return;  // the window is unloaded

@@ -9,6 +9,7 @@
 #include "SpyWindow.h"
 #include "TestEnv.h"
 #include "Activation.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 bool archiveHoldsTheWorkingDatabase(const TestEnv &env)
 {
-    const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
+    const auto members = archiveMembers(readFileBytes(env.paths().dataArchiveFile()));
     return members && members->first == readFileBytes(env.paths().workingDatabase());
 }
 

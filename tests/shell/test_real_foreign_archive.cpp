@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ struct Folders : DriverFolders {
 // Rewrites the database member of an archive with the statements run on it.
 void plant(const QString &archive, const QStringList &statements, const QString &scratch)
 {
-    const auto members = DataArchive::split(readFileBytes(archive));
+    const auto members = archiveMembers(readFileBytes(archive));
     ASSERT_TRUE(members.has_value()) << archive.toStdString();
     const QString db = scratch + QStringLiteral("/planted.db"), icon = scratch + QStringLiteral("/planted.ico");
     QFile::remove(db);

@@ -6,8 +6,10 @@
 #include "TestEnv.h"
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ struct Folders : DriverFolders {
 // The number of draws a database file holds; -1 when it is none.
 int drawCount(const QString &db)
 {
-    if (!WorkingDatabase::isHealthyDatabase(db))
+    if (!DatabaseCheck::fileIsSound(db))
         return -1;
     int count = -1;
     const QString name = QStringLiteral("draw-count");
@@ -55,7 +57,7 @@ int drawCountOfFile(const QString &path, const QString &scratch)
     const int plain = drawCount(path);
     if (plain >= 0)
         return plain;
-    const auto members = DataArchive::split(readFileBytes(path));
+    const auto members = archiveMembers(readFileBytes(path));
     if (!members)
         return -1;
     const QString db = scratch + QStringLiteral("/member.db");
@@ -78,7 +80,7 @@ TEST(RealRecovery, ACopyThatLooksNewerThanTheBackupLosesNothing)
     ASSERT_EQ(drawCount(f.paths.databaseBackupFile()), 0);
 
     // The last exit's backup holds 50 draws.
-    const auto members = DataArchive::split(readFileBytes(f.paths.exitArchiveFile()));
+    const auto members = archiveMembers(readFileBytes(f.paths.exitArchiveFile()));
     ASSERT_TRUE(members.has_value());
     const QString db = f.root.filePath(QStringLiteral("fifty.db")), icon = f.root.filePath(QStringLiteral("icon"));
     writeFileBytes(db, members->first);

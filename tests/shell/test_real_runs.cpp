@@ -9,6 +9,7 @@
 #include "store/DataArchive.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(RealRuns, APortableRunWritesOnlyIntoItsPrivateDataFolder)
     EXPECT_EQ(pravik.exitStatus(), QProcess::NormalExit);
 
     // The session end took the exit path into the data folder...
-    EXPECT_EQ(DataArchive::split(readFileBytes(f.paths.dataArchiveFile())).has_value(), true);
+    EXPECT_EQ(archiveMembers(readFileBytes(f.paths.dataArchiveFile())).has_value(), true);
     EXPECT_EQ(readFileBytes(f.paths.dataArchiveFile()), readFileBytes(f.paths.exitArchiveFile()));
     EXPECT_TRUE(QFile::exists(f.paths.templateFile()));
     // ...and left the program's own folder as the build made it.

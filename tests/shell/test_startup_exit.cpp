@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST(StartupExit, ConfirmedExitPacksTheRunIntoTheArchive)
     EXPECT_EQ(prompter.records().last().buttons, PromptButtons::YesNo);
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     EXPECT_EQ(archive, readFileBytes(env.paths().exitArchiveFile()));
-    const auto members = DataArchive::split(archive);
+    const auto members = archiveMembers(archive);
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(members->first, readFileBytes(env.paths().workingDatabase()));
 }

@@ -12,6 +12,7 @@
 #include "store/WorkingDatabase.h"
 #include "widgets/TabStrip.h"
 #include "Activation.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST_F(MultiUser, AFailedSaveAtTheSessionsEndIsNotAskedAndTheRunIsPacked)
     prompter.clear();
     w.sessionEnding();
     EXPECT_TRUE(prompter.messages().isEmpty());
-    const auto members = DataArchive::split(bytesOf(env.paths().dataArchiveFile()));
+    const auto members = archiveMembers(bytesOf(env.paths().dataArchiveFile()));
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(members->first, bytesOf(env.paths().workingDatabase()));
 }

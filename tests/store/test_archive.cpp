@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "store/DataArchive.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(ArchiveTest, PackThenUnpackIsByteIdentical)
     const QByteArray arc = readFileBytes(p("arc"));
     EXPECT_EQ(arc.size(), 8 + m1.size() + m2.size());
     EXPECT_EQ(arc.left(8), le32(m1.size()) + le32(m2.size()));
-    ASSERT_TRUE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
+    ASSERT_EQ(DataArchive::unpackArchive(p("arc"), p("out2"), p("out1")), DataArchive::Unpack::Done);
     EXPECT_EQ(readFileBytes(p("out1")), m1);
     EXPECT_EQ(readFileBytes(p("out2")), m2);
     // Nothing but the two members is left beside them.
@@ -65,7 +66,7 @@ TEST_F(ArchiveTest, PackingOverALongerArchiveReplacesItWhole)
 TEST_F(ArchiveTest, TrailingBytesAfterTheMembersAreIgnored)
 {
     writeFileBytes(p("arc"), le32(3) + le32(2) + "abc" + "de" + QByteArray(50, 'z'));
-    ASSERT_TRUE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
+    ASSERT_EQ(DataArchive::unpackArchive(p("arc"), p("out2"), p("out1")), DataArchive::Unpack::Done);
     EXPECT_EQ(readFileBytes(p("out1")), QByteArray("abc"));
     EXPECT_EQ(readFileBytes(p("out2")), QByteArray("de"));
 }
@@ -92,17 +93,17 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndChangeNothing)
         writeFileBytes(p("arc"), c.bytes);
         writeFileBytes(p("out1"), "previous working database");
         writeFileBytes(p("out2"), "previous icon");
-        EXPECT_FALSE(DataArchive::unpackTwoFiles(p("arc"), p("out2"), p("out1")));
+        EXPECT_NE(DataArchive::unpackArchive(p("arc"), p("out2"), p("out1")), DataArchive::Unpack::Done);
         EXPECT_EQ(readFileBytes(p("out1")), QByteArray("previous working database"));
         EXPECT_EQ(readFileBytes(p("out2")), QByteArray("previous icon"));
         EXPECT_FALSE(QFile::exists(p("out1.part")));
-        EXPECT_FALSE(DataArchive::split(c.bytes).has_value());
+        EXPECT_FALSE(archiveMembers(c.bytes).has_value());
     }
 }
 
 TEST_F(ArchiveTest, MissingArchiveCreatesNothing)
 {
-    EXPECT_FALSE(DataArchive::unpackTwoFiles(p("none"), p("out2"), p("out1")));
+    EXPECT_NE(DataArchive::unpackArchive(p("none"), p("out2"), p("out1")), DataArchive::Unpack::Done);
     EXPECT_FALSE(QFile::exists(p("out1")));
     EXPECT_FALSE(QFile::exists(p("out2")));
 }

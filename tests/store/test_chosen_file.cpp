@@ -88,7 +88,7 @@ TEST(ChosenFile, OnlyARegularFileTheUserMayReadIsOpened)
         QString why = QStringLiteral("untouched");
         const bool opened = withoutHanging(
                                 [&] {
-                                    return ChosenFile::open(file, c.path, &why, c.maxBytes) ? QString() : why;
+                                    return ChosenFile::open(file, c.path, nullptr, &why, c.maxBytes) ? QString() : why;
                                 },
                                 c.path)
                                 .isEmpty();
@@ -118,7 +118,7 @@ TEST(ChosenFile, AFileLargerThanTheCallerHoldsIsRefusedBeforeItIsRead)
     EXPECT_TRUE(why.startsWith(QStringLiteral("文件太大（"))) << why.toStdString();
     EXPECT_TRUE(why.endsWith(QStringLiteral("），超过了程序能处理的大小（512.0 MB）"))) << why.toStdString();
     QFile file;
-    EXPECT_FALSE(ChosenFile::open(file, sparse, nullptr, limit));
+    EXPECT_FALSE(ChosenFile::open(file, sparse, nullptr, nullptr, limit));
     EXPECT_FALSE(file.isOpen());
     // Without a limit it is a file like any other.
     EXPECT_TRUE(ChosenFile::whyNotReadable(sparse).isEmpty());

@@ -7,10 +7,12 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/Errors.h"
 #include "store/HistoryTextFiles.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +153,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     ASSERT_TRUE(QFile::copy(QStringLiteral(PRAVIK_DATA_DB), control));
     QFile::setPermissions(control, QFile::ReadOwner | QFile::WriteOwner);
     writeFileBytes(control + QStringLiteral("-journal"), journal);
-    EXPECT_TRUE(!WorkingDatabase::isHealthyDatabase(control) || !drawsIn(control).isEmpty());
+    EXPECT_TRUE(!DatabaseCheck::fileIsSound(control) || !drawsIn(control).isEmpty());
 
     WorkingDatabase wd(env.paths());
     for (const char *suffix : {"-journal", "-wal", "-shm"})
@@ -159,7 +161,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     wd.restoreDataArchive();
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QLatin1String(suffix))) << suffix;
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
+    EXPECT_TRUE(DatabaseCheck::fileIsSound(env.paths().workingDatabase()));
     EXPECT_EQ(drawsIn(env.paths().workingDatabase()), QList<int>());
 
     // The same with no archive: the copy takes the working database's place.
@@ -200,7 +202,7 @@ TEST(Journals, EveryFilePutInPlaceTakesTheOldJournalsAway)
         ASSERT_TRUE(c.put());
         for (const char *suffix : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFile::exists(target + QLatin1String(suffix))) << suffix;
-        EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(target));
+        EXPECT_TRUE(DatabaseCheck::fileIsSound(target));
     }
 }
 
@@ -234,7 +236,7 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
         WorkingDatabase wd(env.paths());
         EXPECT_EQ(wd.prepareForStart(), c.result);
         if (c.result == SF::Ready || c.result == SF::ReadyFromCopy) {
-            EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(working));
+            EXPECT_TRUE(DatabaseCheck::fileIsSound(working));
             EXPECT_EQ(drawsIn(working), QList<int>{26010101});
             EXPECT_EQ(readFileBytes(copy), c.copyRefreshed ? workingBefore : copyBefore);
             EXPECT_EQ(fileMode(working), 0600);
@@ -348,7 +350,7 @@ TEST(StartFiles, AStartFromTheCopyAloneIsSavedAgainAtExit)
         ASSERT_NE(wd.prepareForStart(), WorkingDatabase::StartFiles::Damaged);
         EXPECT_EQ(QFileInfo(paths.archiveSecondMember()).size(), 4286);
         ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
-        const auto members = DataArchive::split(readFileBytes(paths.dataArchiveFile()));
+        const auto members = archiveMembers(readFileBytes(paths.dataArchiveFile()));
         ASSERT_TRUE(members.has_value());
         EXPECT_EQ(members->second.size(), 4286);
     }
@@ -406,7 +408,7 @@ TEST(StartFiles, ADamagedArchiveThatCannotBePutAsideIsNeverWrittenOver)
     wd.removeReplacedArchives();
     EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), damaged);
     EXPECT_EQ(drawsIn(paths.workingDatabase()), (QList<int>{1, 2}));
-    const auto backup = DataArchive::split(readFileBytes(paths.exitArchiveFile()));
+    const auto backup = archiveMembers(readFileBytes(paths.exitArchiveFile()));
     ASSERT_TRUE(backup.has_value());
     EXPECT_EQ(backup->second, QByteArray("backup icon"));
 }

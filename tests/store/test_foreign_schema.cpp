@@ -13,6 +13,7 @@
 #include "store/ProgramSchema.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -202,12 +203,13 @@ TEST(ForeignSchema, AnArchiveOfTheEarlierVersionStartsAndIsBroughtUpToDate)
     wd.restoreDataArchive();
     ASSERT_EQ(wd.prepareForStart(), SF::Ready);
     // The copy of this start is the archive's database as it was.
-    const auto members = DataArchive::split(archive);
+    const auto members = archiveMembers(archive);
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), members->first);
     ASSERT_NO_FATAL_FAILURE(storeADrawAndExit(wd, paths));
     const QString unpacked = env.root() + QStringLiteral("/unpacked.db");
-    ASSERT_TRUE(DataArchive::unpackTwoFiles(paths.dataArchiveFile(), env.root() + QStringLiteral("/unpacked.ico"), unpacked));
+    ASSERT_EQ(DataArchive::unpackArchive(paths.dataArchiveFile(), env.root() + QStringLiteral("/unpacked.ico"), unpacked),
+              DataArchive::Unpack::Done);
     EXPECT_EQ(schemaOf(unpacked), schemaOf(QStringLiteral(PRAVIK_DATA_DB)));
 }
 

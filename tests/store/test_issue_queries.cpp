@@ -65,7 +65,7 @@ TEST_F(IssueQueriesTest, TenDraws)
         {"back(x,1)", q.getQiHao_Back(between9and10, 1), d(8)},
         {"back(d10,10)", q.getQiHao_Back(d(10), 10), d(1)},
         {"back(d10,9)", q.getQiHao_Back(d(10), 9), d(1)},
-        {"back2(d10,2)", q.getQiHao_Back2(d(10), 2), d(8)},
+        {"back(d10,2)", q.getQiHao_Back(d(10), 2), d(8)},
         {"back(before d1)", q.getQiHao_Back(d(1) - 1, 0), 0},
         {"next(d1,2)", q.getNextQiHao(d(1), 2), d(3)},
         {"next(d5,9)", q.getNextQiHao(d(5), 9), d(10)},

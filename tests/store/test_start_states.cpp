@@ -5,7 +5,9 @@
 #include "StartFilesStates.h"
 #include "TestEnv.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/WorkingDatabase.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +35,14 @@ QSet<QList<int>> statesIn(const AppPaths &paths, const QString &scratch)
     QDirIterator it(paths.programDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString path = it.next();
-        if (!WorkingDatabase::isHealthyDatabase(path)) {
-            const auto members = DataArchive::split(readFileBytes(path));
+        if (!DatabaseCheck::fileIsSound(path)) {
+            const auto members = archiveMembers(readFileBytes(path));
             if (!members)
                 continue;
             path = scratch + QStringLiteral("/member-of-archive.db");
             QFile::remove(path);
             writeFileBytes(path, members->first);
-            if (!WorkingDatabase::isHealthyDatabase(path))
+            if (!DatabaseCheck::fileIsSound(path))
                 continue;
         }
         try {
@@ -168,7 +170,7 @@ TEST(StartStates, ABackupThatCannotBeKeptAsideIsNeverWrittenOver)
     ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     wd.removeReplacedArchives();
     EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backup);
-    const auto archive = DataArchive::split(readFileBytes(paths.dataArchiveFile()));
+    const auto archive = archiveMembers(readFileBytes(paths.dataArchiveFile()));
     ASSERT_TRUE(archive.has_value());
     EXPECT_EQ(archive->second, QByteArray("backup icon"));
     EXPECT_EQ(QDir(paths.bakDir()).entryList(QDir::Files), QStringList{AppPaths::archiveName()});

@@ -3,7 +3,7 @@
 // unit), an over-long line passed over without being kept, and a count of the
 // first look that is the lines of the reading, whatever the bytes.
 #include "TestEnv.h"
-#include "store/DrawTextFormat.h"
+#include "TextLines.h"
 #include "store/Gbk.h"
 #include "store/TextFileLines.h"
 
@@ -85,10 +85,36 @@ TEST(TextFileLines, StreamedLinesAreTheLinesOfTheWholeText)
         writeFileBytes(path, c.bytes);
         const Read r = readStreamed(path);
         EXPECT_EQ(r.survey.encoding, c.encoding);
-        const QStringList whole = DrawTextFormat::splitLines(Gbk::decodeTextFile(c.bytes));
+        const QStringList whole = wholeTextLines(Gbk::decodeTextFile(c.bytes));
         EXPECT_EQ(r.survey.lines, whole.size());
         ASSERT_EQ(r.lines.size(), whole.size());
         EXPECT_TRUE(r.lines == whole);
+    }
+}
+
+// A line ends at CR LF, LF or a lone CR; a break at the very end starts no
+// other line, so an empty file has none.
+TEST(TextFileLines, LineBreaks)
+{
+    struct Case {
+        const char *what;
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"mixed with empty lines", "a\r\n\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"empty text", "", {}},
+        {"only a break", "\r\n", {""}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("breaks.txt"));
+        writeFileBytes(path, QByteArray(c.text));
+        EXPECT_EQ(readStreamed(path).lines, c.lines);
+        EXPECT_EQ(wholeTextLines(QString::fromUtf8(c.text)), c.lines);
     }
 }
 

@@ -32,9 +32,6 @@ TEST(TextHelpers, CharacterTests)
     EXPECT_TRUE(allCharsIn(QString(), QStringLiteral("0123")));
     EXPECT_TRUE(allCharsIn(QStringLiteral("3,5"), QStringLiteral("0123456789,")));
     EXPECT_FALSE(allCharsIn(QStringLiteral("3;5"), QStringLiteral("0123456789,")));
-    EXPECT_TRUE(strContains(QStringLiteral("abc"), QString()));
-    EXPECT_TRUE(strContains(QStringLiteral("历史记录"), QStringLiteral("记录")));
-    EXPECT_FALSE(strContains(QStringLiteral("Abc"), QStringLiteral("a")));
 }
 
 TEST(TextHelpers, ScrambleRoundTrip)

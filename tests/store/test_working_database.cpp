@@ -1,9 +1,11 @@
 #include "store/AppPaths.h"
 #include "store/DataArchive.h"
+#include "store/DatabaseCheck.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "TestEnv.h"
+#include "ArchiveMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,8 @@ TEST(WorkingDatabase, RestoreUnpacksTheShippedArchive)
     EXPECT_TRUE(wd.restoreDataArchive());
     EXPECT_TRUE(QFile::exists(env.paths().workingDatabase()));
     EXPECT_EQ(QFileInfo(env.paths().archiveSecondMember()).size(), 4286);
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
-    const auto members = DataArchive::split(readFileBytes(env.paths().dataArchiveFile()));
+    EXPECT_TRUE(DatabaseCheck::fileIsSound(env.paths().workingDatabase()));
+    const auto members = archiveMembers(readFileBytes(env.paths().dataArchiveFile()));
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(readFileBytes(env.paths().workingDatabase()), members->first);
 }
@@ -50,7 +52,7 @@ TEST(WorkingDatabase, TheWorkingDatabaseHasItsOwnName)
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QFile::exists(stale + QStringLiteral("-journal")));
     EXPECT_TRUE(QFile::exists(env.paths().tempDir() + QStringLiteral("/other.txt")));
-    EXPECT_TRUE(WorkingDatabase::isHealthyDatabase(env.paths().workingDatabase()));
+    EXPECT_TRUE(DatabaseCheck::fileIsSound(env.paths().workingDatabase()));
 }
 
 TEST(WorkingDatabase, RestoreFromAMissingOrBadArchiveLeavesNoWorkingDatabase)

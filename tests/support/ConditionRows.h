@@ -38,3 +38,11 @@ inline QStringList tableNamesOf(const QSqlDatabase &db)
         names << q.value(0).toString();
     return names;
 }
+
+// How many rows first..last of 过滤条件 hold the pick state value (1 拖码, 2 胆码).
+inline int storedPicks(const QSqlDatabase &db, int value, int first, int last)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE VALUE=? AND ID BETWEEN ? AND ?"),
+                            {value, first, last});
+    return q.next() ? q.value(0).toInt() : -1;
+}

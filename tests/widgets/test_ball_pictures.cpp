@@ -125,12 +125,23 @@ TEST(BallPictures, MarksAreGreenForDragAndRedForBank)
 
 TEST(BallPictures, ChosenBallFollowsTheNumbersColour)
 {
+    // The ball of a number painted as a grid cell paints it.
+    const auto painted = [](const AppState &state, int number) {
+        QImage cell(40, 40, QImage::Format_ARGB32_Premultiplied);
+        cell.fill(Qt::transparent);
+        QPainter p(&cell);
+        BallPictures::paintChosenBall(p, QRectF(0, 0, 40, 40), state, number);
+        p.end();
+        return cell;
+    };
     AppState state;
-    EXPECT_EQ(leadingChannel(bodyColour(BallPictures::chosenBall(state, 2, 40).toImage())), 'p');
-    EXPECT_EQ(leadingChannel(bodyColour(BallPictures::chosenBall(state, 6, 40).toImage())), 'b');
+    EXPECT_EQ(leadingChannel(bodyColour(painted(state, 2))), 'p');
+    EXPECT_EQ(leadingChannel(bodyColour(painted(state, 6))), 'b');
     state.BallColorSet[2] = 2;
-    EXPECT_EQ(leadingChannel(bodyColour(BallPictures::chosenBall(state, 2, 40).toImage())), 'g');
-    EXPECT_TRUE(BallPictures::chosenBall(state, 12).isNull());
+    EXPECT_EQ(leadingChannel(bodyColour(painted(state, 2))), 'g');
+    QImage nothing(40, 40, QImage::Format_ARGB32_Premultiplied);
+    nothing.fill(Qt::transparent);
+    EXPECT_EQ(painted(state, 12), nothing);
 }
 
 TEST(BallPictures, GridBallsRepaintInTheNewColour)

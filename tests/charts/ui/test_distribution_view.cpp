@@ -19,6 +19,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "WidgetChecks.h"
+#include "ConditionRows.h"
 
 #include <gtest/gtest.h>
 
@@ -419,7 +420,7 @@ TEST_F(DistributionViewTest, SelectAllAndClearGoThroughThePickShortcuts)
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("完成，所有号码都已选取为拖码！"));
     EXPECT_TRUE(services.calls.contains(QStringLiteral("buildHaoMaFenBu(%1,0)").arg(latest())));
     view->Frame_outPut()->cmmtb_qingkong()->click();
-    EXPECT_EQ(store.countQianQuTuoMa(), 0);
+    EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 0);
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("完成，已清空所有号码的选取！"));
 }
 

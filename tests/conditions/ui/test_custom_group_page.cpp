@@ -7,6 +7,7 @@
 #include "conditions/CustomGroups.h"
 #include "conditions/ui/CustomGroupPanel.h"
 #include "conditions/ui/OddEvenPanel.h"
+#include "conditions/ConditionTexts.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -270,7 +271,7 @@ TEST_F(OddEvenPanelTest, OpensOnPageTenWithTheLatestDraw)
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(page->pic_subTiaojian(i)->isVisible()) << i;
     EXPECT_EQ(row(0), (QStringList{"双", "单", "双", "单", "双"}));
-    EXPECT_EQ(store.getDanShuangText(5001, 5005), QStringLiteral("双单双单双"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5001, 5005).rowValues()), QStringLiteral("双单双单双"));
     EXPECT_EQ(row(1), (QStringList{"单", "单", "单", "单", "单"}));
     EXPECT_EQ(row(2), (QStringList{"双", "单", "单", "单", "*"}));
     EXPECT_TRUE(panel()->Check1_paicu(0)->isChecked());
@@ -294,12 +295,12 @@ TEST_F(OddEvenPanelTest, AChoiceIsStoredAndExcludesItsRow)
     EXPECT_TRUE(panel()->Check1_paicu(2)->isChecked());
     EXPECT_EQ(store.readUse(72), 1);
     chooseCell(21, QStringLiteral("单"));
-    EXPECT_EQ(store.getDanShuangText(5021, 5025), QStringLiteral("单单*单*"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5021, 5025).rowValues()), QStringLiteral("单单*单*"));
     EXPECT_EQ(store.readUse(72), 1);
     // Unticking keeps the pattern.
     click(panel()->Check1_paicu(2));
     EXPECT_EQ(store.readUse(72), 0);
-    EXPECT_EQ(store.getDanShuangText(5021, 5025), QStringLiteral("单单*单*"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5021, 5025).rowValues()), QStringLiteral("单单*单*"));
     click(panel()->Check1_paicu(0));
     EXPECT_EQ(store.readUse(70), 0);
 }
@@ -309,7 +310,7 @@ TEST_F(OddEvenPanelTest, AnEmptyHistoryLeavesRowZeroAsStored)
     page->paicu_Click();
     EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_EQ(row(0), (QStringList{"双", "双", "单", "双", "单"}));
-    EXPECT_EQ(store.getDanShuangText(5001, 5005), QStringLiteral("双双单双单"));
+    EXPECT_EQ(ConditionTexts::danShuangText(store.valueBlock(5001, 5005).rowValues()), QStringLiteral("双双单双单"));
 }
 
 }  // namespace

@@ -91,22 +91,4 @@ TEST(DrawTextFormat, IssuesAboveTheRangeAreRefusedAndNamed)
     }
 }
 
-TEST(DrawTextFormat, LineBreaks)
-{
-    struct Case {
-        const char *what;
-        const char *text;
-        QStringList lines;
-    } cases[] = {
-        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-        {"LF", "a\nb", {"a", "b"}},
-        {"lone CR", "a\rb\r", {"a", "b"}},
-        {"mixed with empty lines", "a\r\n\r\nb\n\rc", {"a", "", "b", "", "c"}},
-        {"empty text", "", {}},
-        {"only a break", "\r\n", {""}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(DrawTextFormat::splitLines(QString::fromUtf8(c.text)), c.lines) << c.what;
-}
-
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QString betLine(int i)
@@ -48,18 +50,31 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The window of a text as the program opens one: from its file, written in
+// GBK into dir.
+TextWindow *windowOfText(const QString &text, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("text.txt"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Gbk::encode(text)) < 0)
+        return nullptr;
+    f.close();
+    return TextWindow::ofFile(path);
+}
+
 TEST(TextWindowTest, AShortTextStandsInAnEditableDocument)
 {
     QTemporaryDir dir;
     const QString text = numberedLines(3);
-    TextWindow w(text);
-    EXPECT_EQ(w.longTextView(), nullptr);
-    auto *edit = w.findChild<QPlainTextEdit *>();
+    const std::unique_ptr<TextWindow> w(windowOfText(text, dir));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->longTextView(), nullptr);
+    auto *edit = w->findChild<QPlainTextEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_FALSE(edit->isReadOnly());
-    EXPECT_EQ(w.text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(w->text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const QString saved = dir.filePath(QStringLiteral("short.txt"));
-    ASSERT_TRUE(w.saveTo(saved));
+    ASSERT_TRUE(w->saveTo(saved));
     EXPECT_EQ(fileBytes(saved), Gbk::encode(text));
 }
 
@@ -70,7 +85,8 @@ TEST(TextWindowTest, ALongTextIsShownInStepsWithoutADocument)
     QString text = numberedLines(kLines - 1) + betLine(kLines);  // the last line without a line end
     ASSERT_GT(text.size(), TextWindow::kLongText);
 
-    auto *w = new TextWindow(text);
+    TextWindow *w = windowOfText(text, dir);
+    ASSERT_NE(w, nullptr);
     w->resize(640, 480);
     w->show();
     ASSERT_NE(w->longTextView(), nullptr);
@@ -197,9 +213,10 @@ using Pos = LargeTextView::Position;
 // they go there, and the caret stays in view.
 TEST(TextWindowTest, TheLongTextIsMovedThroughWithTheEditorsKeys)
 {
+    QTemporaryDir dir;
     constexpr int kLines = 200000;
     const QString text = numberedLines(kLines);
-    TextWindow *w = shownWhole(new TextWindow(text));
+    TextWindow *w = shownWhole(windowOfText(text, dir));
     LargeTextView &view = *w->longTextView();
     ASSERT_EQ(view.lineCount(), kLines);
     const auto len = [&](qsizetype i) { return view.line(i).size(); };
@@ -248,10 +265,11 @@ TEST(TextWindowTest, TheLongTextIsMovedThroughWithTheEditorsKeys)
 TEST(TextWindowTest, TheLongTextIsSelectedAndCopied)
 {
     ScriptedPrompter ask;
+    QTemporaryDir dir;
     constexpr int kLines = 200000;  // about 5 million characters
     const QString text = numberedLines(kLines);
     ASSERT_GT(text.size(), LargeTextView::kMaxCopyChars);
-    TextWindow *w = shownWhole(new TextWindow(text));
+    TextWindow *w = shownWhole(windowOfText(text, dir));
     LargeTextView &view = *w->longTextView();
     QClipboard *clipboard = QGuiApplication::clipboard();
 
