@@ -9,9 +9,10 @@
 
 #include "omission/ComboStatistics.h"
 
+#include <QByteArray>
+
 #include <array>
 #include <cstdio>
-#include <QByteArray>
 #include <vector>
 
 // The latest `count` draws up to lastIssue, read newest first, in ascending

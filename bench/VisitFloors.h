@@ -6,12 +6,12 @@
 // latest 200 values of its chart, the rows of its ratio grid, the picks, the
 // rows of the history grid and the count of the bet grid; the history tab
 // that shows the number distribution writes its table anew, as showing it
-// does (DistributionFloors.h). Then the page is
-// painted once as it stands (QWidget::repaint: what showing it needs, with
-// nothing read or laid out again). The draws the omission page counts are
-// kept in memory by the program once read; the floor keeps a copy of its own
-// too, read before the timing (it checks the file's data version, as the
-// program does, and copies the issue lists out of it).
+// does (DistributionFloors.h). Then the page is painted once as it stands
+// (QWidget::repaint: what showing it needs, with nothing read or laid out
+// again). The draws the omission page counts are kept in memory by the
+// program once read; the floor keeps a copy of its own too, read before the
+// timing (it checks the file's data version, as the program does, and copies
+// the issue lists out of it).
 // What the program works out from the rows (ticks, tips, texts, figures,
 // marks) is worked out from the floor's rows after the timing, with the
 // program's own functions, and compared with what the page shows: a floor
@@ -20,12 +20,13 @@
 #include "BenchRatio.h"
 #include "DistributionFloors.h"
 
+#include "bets/ui/BetsPage.h"
 #include "charts/NumberDistribution.h"
+#include "charts/RatioGridModel.h"
 #include "charts/TrendChartDispatcher.h"
-#include "charts/ui/DistributionView.h"
 #include "charts/TrendChartKind.h"
 #include "charts/ui/ChartPanel.h"
-#include "charts/RatioGridModel.h"
+#include "charts/ui/DistributionView.h"
 #include "charts/ui/StatisticsFrame.h"
 #include "conditions/ConditionLists.h"
 #include "conditions/ConditionSnapshot.h"
@@ -35,7 +36,6 @@
 #include "conditions/ConditionTexts.h"
 #include "conditions/IdMap.h"
 #include "conditions/ui/ConditionsPage.h"
-#include "bets/ui/BetsPage.h"
 #include "filter/BetGridModel.h"
 #include "omission/IssueLists.h"
 #include "omission/NumberOmission.h"
@@ -53,9 +53,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -133,7 +133,7 @@ virtuals=0
 # shellcheck disable=SC2086
 for name in $(grep -rhoE 'virtual [^;{(]*[^A-Za-z_0-9~]([A-Za-z_0-9]+)\(' --include='*.h' $folders |
     sed -E 's/.*[^A-Za-z_0-9]([A-Za-z_0-9]+)\($/\1/' | sort -u); do
-    if ! grep -rwhE --include='*.cpp' --include='*.h' "$name\(" $folders |
+    if ! grep -rhE --include='*.cpp' --include='*.h' "$name\(" $folders |
         grep -vE "virtual |override|::$name\(" | grep -qE "(^|[^A-Za-z_0-9])$name\("; then
         printf 'virtual %s\tcalled by no production source\n' "$name"
         virtuals=$((virtuals + 1))
