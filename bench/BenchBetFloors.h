@@ -149,8 +149,11 @@ inline qint64 bareCheck(qint64 issue)
 }
 
 // The floor of the deletion of the whole list: one DELETE, which frees the
-// list's pages whole, deleted bytes left as the program leaves them.
+// list's pages whole, deleted bytes left as the program leaves them; then
+// the pages the connection cached given back, as the program gives them
+// back after a deletion.
 inline void bareDeleteAll()
 {
     withDeletedBytesLeft([] { bareExec("DELETE FROM 日志表"); });
+    sqlite3_db_release_memory(sqliteHandle());
 }

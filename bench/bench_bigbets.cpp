@@ -5,9 +5,10 @@
 //  - a visit of the bets tab (from the history tab);
 //  - drags of the grid's scroll thumb to forty places, at once after the
 //    visit;
-//  - keeping the best nine tenths of the list, stopped once its outcome is
-//    being written (停止 pressed as the window system hands a press over),
-//    up to its box, and then run to its end;
+//  - keeping the best nine tenths of the list, stopped while the rows are
+//    scored and once its outcome is being written (停止 pressed as the
+//    window system hands a press over), up to its box, and then run to its
+//    end;
 //  - the check against the issue's draw;
 //  - the export with the text window, until the window has found every line,
 //    and the text window alone with the exported file (its floor: the
@@ -17,13 +18,15 @@
 // Each tour's floor (the least work leaving the same rows, straight on
 // SQLite: the import, keep-best and check floors of bench_bets, the rows
 // written out as text and read back for the export, one DELETE that frees
-// the list's pages) runs in the same iteration, which of the two goes first
-// alternating.
+// the list's pages and the pages the connection cached given back, as the
+// program gives them back) runs in the same iteration, which of the two goes
+// first alternating.
 // Each operation's outcome is checked: the rows imported, every row's hits
 // and the tallies the log gives against a count made here, the rows kept
 // against the floor's, the lines exported against the rows, a stopped keep
-// best and a stopped deletion leaving every row as it was (and the box
-// saying so once they are back), and the list gone after the deletion.
+// best and a stopped deletion leaving every row as it was (and a box saying
+// so), and the list gone after the deletion. Every floor runs with the
+// database back in its journal, as the program leaves it.
 // Printed for each operation, over the tours (min / median / max; goal 0.1 s
 // on the late events and the CPU):
 //  - seen from outside: a thread of its own posts an event to the main
@@ -102,7 +105,8 @@ const int kTours = int(sizeFromEnv("PRAVIK_BENCH_TOURS", 3));
 const char *const kOperations[] = {"import",
                                    "tab visit",
                                    "thumb drag",
-                                   "keep best, stopped",
+                                   "keep best, stopped in the scoring",
+                                   "keep best, stopped in the write",
                                    "keep best",
                                    "check",
                                    "export with the text window",
@@ -195,9 +199,11 @@ struct BenchPrompter : SilentPrompter {
     qint32 issue = 0;
     qint64 keep = 0;
     QStringList said;
-    // When a box said a stop came: the rows then, the moment and the main
-    // thread's CPU.
-    qint64 rowsWhenStopSaid = -1;
+    // When a box said a stop came: the moment and the main thread's CPU.
+    // (The main connection reads the list as it was while a long write is
+    // under way and after it is given up: the list is checked once the
+    // operation has ended, nothing here holds the window.)
+    bool stopSaid = false;
     std::chrono::steady_clock::time_point stopSaidAt;
     double stopSaidCpu = 0;
     QString fileDialog(const FileDialogRequest &) override { return file; }
@@ -206,7 +212,7 @@ struct BenchPrompter : SilentPrompter {
         if (text == BetWorkflow::deleteStoppedText() || text == kKeepBestStopped) {
             stopSaidAt = std::chrono::steady_clock::now();
             stopSaidCpu = threadCpuSeconds();
-            rowsWhenStopSaid = bareScalar("SELECT count(*) FROM 日志表");
+            stopSaid = true;
         }
         said << text;
         return SilentPrompter::message(text, icon, buttons, title);
@@ -391,7 +397,7 @@ public:
             m_cpu = threadCpuSeconds();
             emit m_stage.page().cmm_stop()->pressed();
         });
-        s.prompter.rowsWhenStopSaid = -1;
+        s.prompter.stopSaid = false;
         m_timer.start();
     }
     // Notes press to end for the operation; false when no stop was pressed
@@ -399,7 +405,7 @@ public:
     bool note(const char *name)
     {
         m_timer.stop();
-        if (!m_pressed || m_stage.prompter.rowsWhenStopSaid < 0)
+        if (!m_pressed || !m_stage.prompter.stopSaid)
             return false;
         g_pressToEnd[name].push_back(std::chrono::duration<double>(m_stage.prompter.stopSaidAt - m_at).count());
         g_pressToEndCpu[name].push_back(m_stage.prompter.stopSaidCpu - m_cpu);
@@ -470,19 +476,30 @@ void windowTour(Stage &s)
             g_faults << QStringLiteral("thumb drag: no row in view");
         bar->setValue(0);
     });
+    // Stopped while the rows are read and scored: every row as it was, and
+    // the box says so.
+    {
+        const auto before = listDigest();
+        QProgressBar *bar = s.page().ProgressBar_TouZu_Busy();
+        StopPress press(s, [bar] { return bar->isVisible() && bar->value() > bar->maximum() / 3; });
+        throughWindow("keep best, stopped in the scoring", [&s] { s.page().cmmTouZhu_Click(2); });
+        if (!press.note("keep best, stopped in the scoring"))
+            g_faults << QStringLiteral("keep best, stopped in the scoring: no stop pressed or said");
+        if (listDigest() != before)
+            g_faults << QStringLiteral("keep best, stopped in the scoring: the list changed");
+    }
     // Stopped once its outcome is being written: every row as it was, and
-    // the box says so once they are.
+    // the box says so.
     {
         const auto before = listDigest();
         const qint64 changed = LongWrite::rowsChanged();
         StopPress press(s, [changed] { return LongWrite::rowsChanged() > changed; });
         s.prompter.said.clear();
-        throughWindow("keep best, stopped", [&s] { s.page().cmmTouZhu_Click(2); });
-        if (!press.note("keep best, stopped"))
-            g_faults << QStringLiteral("keep best, stopped: no stop pressed or said");
+        throughWindow("keep best, stopped in the write", [&s] { s.page().cmmTouZhu_Click(2); });
+        if (!press.note("keep best, stopped in the write"))
+            g_faults << QStringLiteral("keep best, stopped in the write: no stop pressed or said");
         if (listDigest() != before)
-            g_faults << QStringLiteral("keep best, stopped: the list changed");
-        expectEqual("keep best, stopped: rows when said", s.prompter.rowsWhenStopSaid, before[0]);
+            g_faults << QStringLiteral("keep best, stopped in the write: the list changed");
     }
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
     g_keptByWindow.push_back(keptRows(s));
@@ -511,8 +528,7 @@ void windowTour(Stage &s)
         closeTextWindows();
     }
     // Stopped while the rows go (the write under way keeps the database in
-    // the log's mode): nothing deleted, and the box says so once every row
-    // is back.
+    // the log's mode): nothing deleted, and the box says so.
     {
         const auto before = listDigest();
         StopPress press(s, [&s] {
@@ -525,13 +541,17 @@ void windowTour(Stage &s)
             g_faults << QStringLiteral("delete, stopped: no stop pressed or said");
         if (listDigest() != before)
             g_faults << QStringLiteral("delete, stopped: the list changed");
-        expectEqual("delete, stopped: rows when said", s.prompter.rowsWhenStopSaid, before[0]);
     }
     throughWindow("delete", [&s] { s.page().cmmTouZhu_Click(5); });
 }
 
 void floorTour(Stage &s)
 {
+    // The window's last write may still be ending beside it: the floors
+    // start with the database as the program leaves it, in its journal.
+    LongWrite::waitForEarlierWrites();
+    if (bareScalar("SELECT journal_mode = 'delete' FROM pragma_journal_mode") != 1)
+        g_faults << QStringLiteral("the floors: the database is not back in its journal");
     floorOf("import", [&s] { bareImport(s.betFile, s.issue); });
     floorOf("keep best", [&s] { bareKeepBest(s.issue, qint64(kBets - kBets / 10)); });
     g_keptByFloor.push_back(keptRows(s));
