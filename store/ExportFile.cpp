@@ -65,7 +65,11 @@ bool ExportFile::open()
 {
     const QByteArray part = QFile::encodeName(m_part);
     // A name of its own, made anew: nothing that lies there is written into.
-    ::unlink(part.constData());
+    // One a killed export left is removed on a thread of its own (freeing a
+    // long file waits on the disk).
+    struct stat left {};
+    if (::lstat(part.constData(), &left) == 0)
+        withEventsMeanwhile([part] { ::unlink(part.constData()); });
     m_fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0)
         return fail(errno);
