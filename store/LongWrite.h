@@ -10,12 +10,15 @@
 // answers; the copy of the log into the file, the emptying of the log (until
 // the file system has taken back its blocks) and the close of that
 // connection then go on there while the window goes on, so the window never
-// waits on the disk for them; then the database goes back to its rollback
-// journal (removing the emptied log), and every other write (and the file the
-// exit packs) is as before. A write waits for the end of the one before. A short list (a few thousand rows at most, whose
-// rollback costs nothing) is written through MainConnection in a
-// transaction, as any other write; so is every list where the log cannot be
-// kept (MainConnection inside a transaction or still reading, a file system
+// waits on the disk for them. What MainConnection writes meanwhile goes into
+// the log, which it never copies itself: another connection beside the
+// window copies and empties it again. Then the database goes back to its
+// rollback journal (removing the emptied log), and every other write (and
+// the file the exit packs) is as before. A write waits for the end of the
+// one before. A short list (a few thousand rows at most, whose rollback
+// costs nothing) is written through MainConnection in a transaction, as any
+// other write; so is every list where the log cannot be kept
+// (MainConnection inside a transaction or still reading, a file system
 // without shared memory).
 // Either way the write can touch the bet list 日志表 and no other table of
 // the database: a statement that tries is refused, and the write can then
