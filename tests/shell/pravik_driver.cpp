@@ -65,10 +65,10 @@ void say(const char *line)
 }
 
 // The moment of the import the arguments name (see above).
-std::function<bool()> moment(const QString &spec, const QString &file)
+std::function<bool()> moment(const QString &named, const QString &file)
 {
-    const QString kind = spec.section(QLatin1Char(':'), 0, 0);
-    const qint64 issue = spec.section(QLatin1Char(':'), 1).toLongLong();
+    const QString kind = named.section(QLatin1Char(':'), 0, 0);
+    const qint64 issue = named.section(QLatin1Char(':'), 1).toLongLong();
     if (kind == QLatin1String("stored"))
         return [issue] {
             return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号=?"), {issue})
@@ -82,7 +82,7 @@ std::function<bool()> moment(const QString &spec, const QString &file)
         };
     if (kind == QLatin1String("reading"))
         return [file] { return readingFile(file); };
-    std::fprintf(stderr, "unknown moment: %s\n", qPrintable(spec));
+    std::fprintf(stderr, "unknown moment: %s\n", qPrintable(named));
     std::exit(4);
 }
 
