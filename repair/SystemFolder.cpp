@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -20,10 +19,6 @@ namespace {
 
 const char kDataDirVariable[] = "PRAVIK_DATA_DIR";
 
-// A folder that is the user's alone, looked at as pravik looks at its data
-// folder: made 0700 (with its parents) when missing; else the folder itself,
-// never what a link there points to, must be this user's, and the rights of
-// others are taken away from it. what names it in the messages.
 // Makes the folder with its missing parents (the parents as the umask
 // gives them); 0, or the errno of the step that failed.
 int makeFolders(const QByteArray &path, mode_t mode)
@@ -40,6 +35,10 @@ int makeFolders(const QByteArray &path, mode_t mode)
     return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST ? 0 : errno;
 }
 
+// A folder that is the user's alone, looked at as pravik looks at its data
+// folder: made 0700 (with its parents) when missing; else the folder itself,
+// never what a link there points to, must be this user's, and the rights of
+// others are taken away from it. what names it in the messages.
 QString privateFolder(const QString &dir, const QString &what, QString *error)
 {
     const QByteArray name = QFile::encodeName(dir);
