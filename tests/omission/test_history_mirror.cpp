@@ -106,6 +106,18 @@ std::array<int, 5> randomNumbers(std::mt19937 &rng)
 class HistoryMirrorTest : public ::testing::Test {
 protected:
     TestEnv env;
+
+    // Sixty draws, and a bet list long enough for a write of its own
+    // connection (a LongWrite).
+    static void storeHistoryAndALongBetList()
+    {
+        storeHistory(randomDraws(60, 6));
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                                 "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                 "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
+                  {LongWrite::kShortListRows + 10, issueAt(61)});
+    }
 };
 
 TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
@@ -213,13 +225,7 @@ TEST_F(HistoryMirrorTest, ChangesItCannotFollowReadTheWholeHistoryAgain)
 // again. A write of the draws by any other connection still is.
 TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
 {
-    storeHistory(randomDraws(60, 6));
-    // A list long enough for a connection of the write's own.
-    Sql::exec(Sql::mainDb(),
-              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
-                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
-                             "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
-              {LongWrite::kShortListRows + 10, issueAt(61)});
+    storeHistoryAndALongBetList();
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const int wholeReads = mirror.wholeReads();
@@ -252,12 +258,7 @@ TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
 // look at the copy meanwhile reads nothing either.
 TEST_F(HistoryMirrorTest, ALongWriteUnderWayIsReadAheadForNothing)
 {
-    storeHistory(randomDraws(60, 6));
-    Sql::exec(Sql::mainDb(),
-              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM k WHERE i<?) "
-                             "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
-                             "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
-              {LongWrite::kShortListRows + 10, issueAt(61)});
+    storeHistoryAndALongBetList();
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
     const int wholeReads = mirror.wholeReads();
