@@ -220,32 +220,29 @@ TEST_F(HistoryPassTest, ThroughTheCommitTheBarStandsAtItsEnd)
         void showValue(int v) override { value = v; }
         void close() override { shown = false; }
     };
-    struct BarServices : RecordingServices {
-        ShownBar bar;
-        Progress &historyProgress() override { return bar; }
-    } barServices;
+    ShownBar bar;
     insertFixture();
     // The program's clock stands still: the bar shows nothing after its start
     // unless it is made to.
     HandTicks ticks;
     int atCommit = -2;
     struct Hook {
-        BarServices &s;
+        ShownBar &bar;
         int &seen;
         static int call(void *self)
         {
             auto *h = static_cast<Hook *>(self);
-            if (h->s.bar.shown)
-                h->seen = h->s.bar.value;
+            if (h->bar.shown)
+                h->seen = h->bar.value;
             return 0;
         }
-    } hook{barServices, atCommit};
+    } hook{bar, atCommit};
     sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
     sqlite3_commit_hook(db, &Hook::call, &hook);
-    HistoryIndicatorPass(barServices.bar, barServices).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    HistoryIndicatorPass(bar, services).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
     sqlite3_commit_hook(db, nullptr, nullptr);
     EXPECT_EQ(atCommit, 9);
-    EXPECT_FALSE(barServices.bar.shown);
+    EXPECT_FALSE(bar.shown);
 }
 
 TEST_F(HistoryPassTest, CountsFollowThePropertiesOfEachRun)

@@ -55,7 +55,6 @@ public:
     ViewProgress progress;
     bool latest100 = true;
     QStringList calls;
-    Progress &historyProgress() { return progress; }
     bool historyLatest100Chosen() override { return latest100; }
     void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
     void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
@@ -117,7 +116,7 @@ protected:
         placeholder = new QWidget(&window);
         placeholder->setObjectName(QStringLiteral("TDBGrid_FenBu"));
         placeholder->setGeometry(0, 0, 1000, 520);
-        view = new DistributionView(state, services, services.historyProgress(), placeholder);
+        view = new DistributionView(state, services, services.progress, placeholder);
         window.show();
         QApplication::processEvents();
     }
