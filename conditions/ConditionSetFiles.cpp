@@ -173,7 +173,6 @@ void ConditionSetFiles::noteZoneChange(const QStringList &before)
         m_state.HistoryReloadPending = true;
 }
 
-
 QString ConditionSetFiles::formatErrorText(const QString &why)
 {
     return QStringLiteral("文件格式错误无法导入数据！\r\n") + why;
@@ -200,8 +199,6 @@ QString whyLogBeside(const QString &path)
 // a full disk) has the user's words, anything else the words given.
 QString dbErrorText(const DbError &e, const QString &otherwise)
 {
-    // A full disk or a read fault says so in its own words; anything else is
-    // said as what could not be done.
     return e.isStorageFault() ? e.text() : otherwise;
 }
 

@@ -178,7 +178,6 @@ void ConditionsPage::saveUserTiaoJian(const QString &user)
     ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
 }
 
-
 void ConditionsPage::showTiaoJianList()
 {
     try {
