@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <string>
 
 using namespace tollisk;
 using namespace tollisk::test;
@@ -96,7 +97,7 @@ TEST(QtTexts, AQuestionLeftWithoutAButtonAnswersNeither)
     };
     for (const auto &way : ways) {
         for (const PromptButtons buttons : {PromptButtons::YesNo, PromptButtons::Ok}) {
-            SCOPED_TRACE(way.how);
+            SCOPED_TRACE(std::string(way.how) + (buttons == PromptButtons::YesNo ? ", a Yes/No box" : ", an OK box"));
             bool seen = false, stuck = false;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [&] {
