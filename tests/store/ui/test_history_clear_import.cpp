@@ -3,7 +3,7 @@
 // and anything but a finished import leaves the history exactly as it was. A
 // clear that fails (a full disk) says so.
 #include "FullDisk.h"
-#include "OpenFiles.h"
+#include "ReadingOffset.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
