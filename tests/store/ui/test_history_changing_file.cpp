@@ -2,20 +2,12 @@
 // its check and its import (at the question about the stored draws), or
 // while the import reads it: nothing of it is stored, the history stays as
 // it was, and the box says that the file changed.
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
-#include "store/AppState.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
-#include "store/ui/HistoryPage.h"
+#include "HistoryPageFixture.h"
 #include "tests/shell/QtPrint.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -26,22 +18,7 @@
 
 namespace {
 
-const QString kClearQuestion = QStringLiteral("原有的历史数据是否要清空？");
 constexpr int kDraws = 3000;
-
-// Every column of every stored draw.
-QStringList storedRows()
-{
-    QStringList rows;
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells << q.value(c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 // A file last written long ago, so that a rewrite shows in its time.
 void writeOldFile(const QString &path, const QByteArray &bytes)
@@ -71,29 +48,14 @@ struct ChangeAtLine : EventPump {
     void pumpNow() override { pump(); }
 };
 
-class HistoryChangingFile : public ::testing::Test {
+class HistoryChangingFile : public HistoryPageFixture {
 protected:
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
+        HistoryPageFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
-    }
-    void TearDown() override
-    {
-        page.reset();
-        Seams::setClock(nullptr);
+        openPage();
     }
 };
 

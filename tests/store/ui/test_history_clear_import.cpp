@@ -3,17 +3,11 @@
 // and anything but a finished import leaves the history exactly as it was. A
 // clear that fails (a full disk) says so.
 #include "FullDisk.h"
+#include "HistoryPageFixture.h"
 #include "ReadingOffset.h"
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "store/AppState.h"
 #include "store/ChosenFile.h"
 #include "store/HistoryTextFiles.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
-#include "store/ui/HistoryPage.h"
 #include "widgets/BarProgress.h"
 
 #include <QDir>
@@ -21,8 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,47 +25,24 @@
 
 namespace {
 
-const QString kClearQuestion = QStringLiteral("原有的历史数据是否要清空？");
+// The disk comes before the connection, which opens on it.
+struct DiskFirst {
+    FullDisk disk;
+};
 
-// Every column of every stored draw.
-QStringList storedRows()
-{
-    QStringList rows;
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells << q.value(c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
-class ClearAndImport : public ::testing::Test {
+class ClearAndImport : public DiskFirst, public HistoryPageFixture {
 protected:
-    FullDisk disk;  // before the connection, which opens on it
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
+        HistoryPageFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
+        openPage();
     }
     void TearDown() override
     {
-        page.reset();
+        HistoryPageFixture::TearDown();
         disk.free();
-        Seams::setClock(nullptr);
     }
     QString file(const char *name, const QByteArray &text) const
     {
