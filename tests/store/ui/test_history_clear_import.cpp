@@ -233,19 +233,15 @@ struct StopAtLine : EventPump {
     void pumpNow() override { pump(); }
 };
 
-// A session end: the stop request set, and the session's state says it is ending.
-struct EndingServices : RecordingServices {};
-
 // Ends the session at the first event turn at which `when` holds, as the main
-// window does when the session ends during an operation; counts the event
-// turns after it.
+// window does when the session ends during an operation (the session's state
+// says it is ending, the stop request set); counts the event turns after it.
 struct SessionEndAt : EventPump {
     AppState &state;
-    EndingServices &services;
     std::function<bool()> when;
     bool ended = false;
     int turnsAfter = 0;
-    SessionEndAt(AppState &s, EndingServices &e, std::function<bool()> w) : state(s), services(e), when(std::move(w)) {}
+    SessionEndAt(AppState &s, std::function<bool()> w) : state(s), when(std::move(w)) {}
     void pump() override
     {
         if (ended) {
@@ -299,9 +295,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
         text += QByteArray::number(12000000 + i) + " 01 03 05 07 11\r\n";
     const QString draws = file("draws.txt", text);
     const QStringList before = storedRows();
-    EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending, ending);
-    SessionEndAt sessionEnd(state, ending, [] { return importedSoFar() >= 1000; });
+    SessionEndAt sessionEnd(state, [] { return importedSoFar() >= 1000; });
     ask.answerFile(draws);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
@@ -311,7 +305,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     EXPECT_EQ(sessionEnd.turnsAfter, 0) << "the import ended at the session's end";
     EXPECT_EQ(ask.messages(), QStringList{kClearQuestion}) << "no box after the session end";
     EXPECT_EQ(storedRows(), before);
-    EXPECT_TRUE(ending.passes.isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
     EXPECT_TRUE(state.UserStop) << "the exit that follows still sees the request";
     state.UserStop = false;
 }
@@ -327,10 +321,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
         ASSERT_TRUE(f.resize(qint64(32) << 20));
     }
     const QStringList before = storedRows();
-    EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending, ending);
-    const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
-    SessionEndAt sessionEnd(state, ending, [&] { return readingFile(sparse); });
+    SessionEndAt sessionEnd(state, [&] { return readingFile(sparse); });
     ask.answerFile(sparse);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
@@ -341,7 +332,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
     EXPECT_EQ(ask.messages(), QStringList()) << "nothing asked or said after the file";
     EXPECT_EQ(storedRows(), before);
     EXPECT_FALSE(page->FrameJindu()->isVisible());
-    EXPECT_TRUE(ending.passes.isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
     state.UserStop = false;
 }
 
