@@ -3,6 +3,7 @@
 // while the import reads it: nothing of it is stored, the history stays as
 // it was, and the box says that the file changed.
 #include "HistoryPageFixture.h"
+#include "ReadingOffset.h"
 #include "tests/shell/QtPrint.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -28,19 +30,27 @@ void writeOldFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-// Lets no events through, and once armed does `change` at the import's
-// line `line` (the import lets events through after every line).
-struct ChangeAtLine : EventPump {
-    int line = 0;
+// Lets no events through, and once armed does `change` at the first event
+// turn at which the import has read part of the file and not all of it: the
+// moment is what was read, not how many turns went by.
+struct ChangeWhileRead : EventPump {
+    ReadingOffset reading;
+    qint64 size;
     std::function<void()> change;
     bool armed = false;
-    int lines = 0;
     bool done = false;
-    ChangeAtLine() { Seams::setEvents(this); }
-    ~ChangeAtLine() override { Seams::setEvents(nullptr); }
+    ChangeWhileRead(const QString &file, qint64 bytes, std::function<void()> c)
+        : reading(file), size(bytes), change(std::move(c))
+    {
+        Seams::setEvents(this);
+    }
+    ~ChangeWhileRead() override { Seams::setEvents(nullptr); }
     void pump() override
     {
-        if (armed && !done && ++lines == line) {
+        if (!armed || done)
+            return;
+        const qint64 at = reading.now();
+        if (at > 0 && at < size) {
             done = true;
             change();
         }
@@ -77,14 +87,14 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
     const struct Case {
         const char *what;
         bool clearFirst;
-        int atLine;  // 0: at the question, before the import reads a line
+        bool whileRead;  // else at the question, before the import reads
         std::function<void()> change;
         QString why;
     } cases[] = {
-        {"cut to a fifth at the question, the stored draws to be cleared", true, 0, cut, cutWhy},
-        {"cut to a fifth at the question", false, 0, cut, cutWhy},
-        {"cut to a fifth while it is read", true, 1000, cut, cutWhy},
-        {"grown while it is read", false, 1000,
+        {"cut to a fifth at the question, the stored draws to be cleared", true, false, cut, cutWhy},
+        {"cut to a fifth at the question", false, false, cut, cutWhy},
+        {"cut to a fifth while it is read", true, true, cut, cutWhy},
+        {"grown while it is read", false, true,
          [&] {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::Append));
@@ -92,14 +102,14 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
          },
          QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
              .arg(size, QLocale(QLocale::Chinese, QLocale::China).toString(draws.size() + 25))},
-        {"written over with other draws at the question", true, 0,
+        {"written over with other draws at the question", true, false,
          [&] {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.write(otherDraws);
          },
          QStringLiteral("文件在读取期间被改动了（修改时间变了）")},
-        {"another file of as many lines put in its place at the question", false, 0,
+        {"another file of as many lines put in its place at the question", false, false,
          [&] {
              writeFileBytes(file + QStringLiteral(".new"), otherDraws);
              ASSERT_TRUE(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
@@ -113,13 +123,11 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
         ask.clear();
         ask.answerFile(file);
         ask.answerMessage(c.clearFirst ? PromptAnswer::Yes : PromptAnswer::No);
-        ChangeAtLine changer;
-        changer.line = c.atLine;
-        changer.change = c.change;
+        ChangeWhileRead changer(file, draws.size(), c.change);
         ask.onMessage = [&](const PromptRecord &r) {
             if (r.text != kClearQuestion)
                 return;
-            if (c.atLine == 0) {
+            if (!c.whileRead) {
                 changer.done = true;
                 c.change();
             } else {
