@@ -96,11 +96,6 @@ public:
 
 }  // namespace
 
-HistoryPage::HistoryPage(AppState &state, MainServices &services, QWidget *parent)
-    : HistoryPage(state, services, noPasses(), parent)
-{
-}
-
 HistoryPage::HistoryPage(AppState &state, MainServices &services, HistoryPasses &passes, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services)
 {

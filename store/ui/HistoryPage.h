@@ -42,9 +42,7 @@ struct AppState;
 class HistoryPage : public QWidget, public HistoryView {
     Q_OBJECT
 public:
-    // passes: what follows a change of the draws (the indicators); none
-    // without them.
-    HistoryPage(AppState &state, MainServices &services, QWidget *parent = nullptr);
+    // passes: what follows a change of the draws (the indicators).
     HistoryPage(AppState &state, MainServices &services, HistoryPasses &passes, QWidget *parent = nullptr);
     ~HistoryPage() override;
 

@@ -31,7 +31,7 @@
 //                                       the password "pw"), exit; with an issue,
 //                                       store a typed draw, print "waiting" and run
 //                                       as the program does until the session ends it
-#include "OpenFiles.h"
+#include "ReadingOffset.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "shell/AppMain.h"

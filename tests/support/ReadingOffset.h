@@ -48,3 +48,7 @@ private:
     QString m_target;
     QString m_fd;
 };
+
+// Whether this process has file open and has read past its start: a state a
+// test waits for when the program reads a file with nothing else to show.
+inline bool readingFile(const QString &file) { return ReadingOffset(file).now() > 0; }

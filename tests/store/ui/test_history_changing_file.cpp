@@ -2,20 +2,13 @@
 // its check and its import (at the question about the stored draws), or
 // while the import reads it: nothing of it is stored, the history stays as
 // it was, and the box says that the file changed.
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
-#include "store/AppState.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
-#include "store/ui/HistoryPage.h"
+#include "HistoryPageFixture.h"
+#include "ReadingOffset.h"
 #include "tests/shell/QtPrint.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -23,25 +16,11 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
-const QString kClearQuestion = QStringLiteral("原有的历史数据是否要清空？");
 constexpr int kDraws = 3000;
-
-// Every column of every stored draw.
-QStringList storedRows()
-{
-    QStringList rows;
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells << q.value(c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 // A file last written long ago, so that a rewrite shows in its time.
 void writeOldFile(const QString &path, const QByteArray &bytes)
@@ -51,19 +30,27 @@ void writeOldFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-// Lets no events through, and once armed does `change` at the import's
-// line `line` (the import lets events through after every line).
-struct ChangeAtLine : EventPump {
-    int line = 0;
+// Lets no events through, and once armed does `change` at the first event
+// turn at which the import has read part of the file and not all of it: the
+// moment is what was read, not how many turns went by.
+struct ChangeWhileRead : EventPump {
+    ReadingOffset reading;
+    qint64 size;
     std::function<void()> change;
     bool armed = false;
-    int lines = 0;
     bool done = false;
-    ChangeAtLine() { Seams::setEvents(this); }
-    ~ChangeAtLine() override { Seams::setEvents(nullptr); }
+    ChangeWhileRead(const QString &file, qint64 bytes, std::function<void()> c)
+        : reading(file), size(bytes), change(std::move(c))
+    {
+        Seams::setEvents(this);
+    }
+    ~ChangeWhileRead() override { Seams::setEvents(nullptr); }
     void pump() override
     {
-        if (armed && !done && ++lines == line) {
+        if (!armed || done)
+            return;
+        const qint64 at = reading.now();
+        if (at > 0 && at < size) {
             done = true;
             change();
         }
@@ -71,29 +58,14 @@ struct ChangeAtLine : EventPump {
     void pumpNow() override { pump(); }
 };
 
-class HistoryChangingFile : public ::testing::Test {
+class HistoryChangingFile : public HistoryPageFixture {
 protected:
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
+        HistoryPageFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
-    }
-    void TearDown() override
-    {
-        page.reset();
-        Seams::setClock(nullptr);
+        openPage();
     }
 };
 
@@ -115,14 +87,14 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
     const struct Case {
         const char *what;
         bool clearFirst;
-        int atLine;  // 0: at the question, before the import reads a line
+        bool whileRead;  // else at the question, before the import reads
         std::function<void()> change;
         QString why;
     } cases[] = {
-        {"cut to a fifth at the question, the stored draws to be cleared", true, 0, cut, cutWhy},
-        {"cut to a fifth at the question", false, 0, cut, cutWhy},
-        {"cut to a fifth while it is read", true, 1000, cut, cutWhy},
-        {"grown while it is read", false, 1000,
+        {"cut to a fifth at the question, the stored draws to be cleared", true, false, cut, cutWhy},
+        {"cut to a fifth at the question", false, false, cut, cutWhy},
+        {"cut to a fifth while it is read", true, true, cut, cutWhy},
+        {"grown while it is read", false, true,
          [&] {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::Append));
@@ -130,14 +102,14 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
          },
          QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
              .arg(size, QLocale(QLocale::Chinese, QLocale::China).toString(draws.size() + 25))},
-        {"written over with other draws at the question", true, 0,
+        {"written over with other draws at the question", true, false,
          [&] {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.write(otherDraws);
          },
          QStringLiteral("文件在读取期间被改动了（修改时间变了）")},
-        {"another file of as many lines put in its place at the question", false, 0,
+        {"another file of as many lines put in its place at the question", false, false,
          [&] {
              writeFileBytes(file + QStringLiteral(".new"), otherDraws);
              ASSERT_TRUE(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
@@ -151,13 +123,11 @@ TEST_F(HistoryChangingFile, AFileChangedBeforeOrWhileItIsImportedStoresNothing)
         ask.clear();
         ask.answerFile(file);
         ask.answerMessage(c.clearFirst ? PromptAnswer::Yes : PromptAnswer::No);
-        ChangeAtLine changer;
-        changer.line = c.atLine;
-        changer.change = c.change;
+        ChangeWhileRead changer(file, draws.size(), c.change);
         ask.onMessage = [&](const PromptRecord &r) {
             if (r.text != kClearQuestion)
                 return;
-            if (c.atLine == 0) {
+            if (!c.whileRead) {
                 changer.done = true;
                 c.change();
             } else {

@@ -3,17 +3,11 @@
 // and anything but a finished import leaves the history exactly as it was. A
 // clear that fails (a full disk) says so.
 #include "FullDisk.h"
-#include "OpenFiles.h"
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
+#include "HistoryPageFixture.h"
+#include "ReadingOffset.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "store/AppState.h"
 #include "store/ChosenFile.h"
 #include "store/HistoryTextFiles.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
-#include "store/ui/HistoryPage.h"
 #include "widgets/BarProgress.h"
 
 #include <QDir>
@@ -21,8 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,47 +25,24 @@
 
 namespace {
 
-const QString kClearQuestion = QStringLiteral("原有的历史数据是否要清空？");
+// The disk comes before the connection, which opens on it.
+struct DiskFirst {
+    FullDisk disk;
+};
 
-// Every column of every stored draw.
-QStringList storedRows()
-{
-    QStringList rows;
-    QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT * FROM 历史记录 ORDER BY 期号"));
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells << q.value(c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
-class ClearAndImport : public ::testing::Test {
+class ClearAndImport : public DiskFirst, public HistoryPageFixture {
 protected:
-    FullDisk disk;  // before the connection, which opens on it
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
+        HistoryPageFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             TestEnv::insertDraw(11031501 + i, 1 + i, 4, 6, 9, 11, QStringLiteral("2020-01-01"));
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
+        openPage();
     }
     void TearDown() override
     {
-        page.reset();
+        HistoryPageFixture::TearDown();
         disk.free();
-        Seams::setClock(nullptr);
     }
     QString file(const char *name, const QByteArray &text) const
     {
@@ -264,19 +233,15 @@ struct StopAtLine : EventPump {
     void pumpNow() override { pump(); }
 };
 
-// A session end: the stop request set, and the session's state says it is ending.
-struct EndingServices : RecordingServices {};
-
 // Ends the session at the first event turn at which `when` holds, as the main
-// window does when the session ends during an operation; counts the event
-// turns after it.
+// window does when the session ends during an operation (the session's state
+// says it is ending, the stop request set); counts the event turns after it.
 struct SessionEndAt : EventPump {
     AppState &state;
-    EndingServices &services;
     std::function<bool()> when;
     bool ended = false;
     int turnsAfter = 0;
-    SessionEndAt(AppState &s, EndingServices &e, std::function<bool()> w) : state(s), services(e), when(std::move(w)) {}
+    SessionEndAt(AppState &s, std::function<bool()> w) : state(s), when(std::move(w)) {}
     void pump() override
     {
         if (ended) {
@@ -330,9 +295,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
         text += QByteArray::number(12000000 + i) + " 01 03 05 07 11\r\n";
     const QString draws = file("draws.txt", text);
     const QStringList before = storedRows();
-    EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending, ending);
-    SessionEndAt sessionEnd(state, ending, [] { return importedSoFar() >= 1000; });
+    SessionEndAt sessionEnd(state, [] { return importedSoFar() >= 1000; });
     ask.answerFile(draws);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
@@ -342,7 +305,7 @@ TEST_F(ClearAndImport, ASessionEndStopsTheImportWithoutABox)
     EXPECT_EQ(sessionEnd.turnsAfter, 0) << "the import ended at the session's end";
     EXPECT_EQ(ask.messages(), QStringList{kClearQuestion}) << "no box after the session end";
     EXPECT_EQ(storedRows(), before);
-    EXPECT_TRUE(ending.passes.isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
     EXPECT_TRUE(state.UserStop) << "the exit that follows still sees the request";
     state.UserStop = false;
 }
@@ -358,10 +321,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
         ASSERT_TRUE(f.resize(qint64(32) << 20));
     }
     const QStringList before = storedRows();
-    EndingServices ending;
-    page = std::make_unique<HistoryPage>(state, ending, ending);
-    const auto pageGoesFirst = qScopeGuard([&] { page.reset(); });
-    SessionEndAt sessionEnd(state, ending, [&] { return readingFile(sparse); });
+    SessionEndAt sessionEnd(state, [&] { return readingFile(sparse); });
     ask.answerFile(sparse);
     ask.answerMessage(PromptAnswer::Yes);
     Seams::setEvents(&sessionEnd);
@@ -372,7 +332,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
     EXPECT_EQ(ask.messages(), QStringList()) << "nothing asked or said after the file";
     EXPECT_EQ(storedRows(), before);
     EXPECT_FALSE(page->FrameJindu()->isVisible());
-    EXPECT_TRUE(ending.passes.isEmpty());
+    EXPECT_TRUE(services.passes.isEmpty());
     state.UserStop = false;
 }
 

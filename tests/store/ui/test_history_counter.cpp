@@ -1,14 +1,8 @@
 // The counter frame of the draw import and export: it holds its largest
 // figures whole, and through the import's commit, which nothing can stop any
 // more, it stands at its count with its stop off.
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
+#include "HistoryPageFixture.h"
 #include "TestTicks.h"
-#include "store/AppState.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
-#include "store/ui/HistoryPage.h"
 
 #include <QFile>
 #include <QLabel>
@@ -25,29 +19,14 @@
 
 namespace {
 
-class CounterFrame : public ::testing::Test {
+class CounterFrame : public HistoryPageFixture {
 protected:
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
+        HistoryPageFixture::SetUp();
         TestEnv::insertDraw(11031501, 1, 4, 6, 9, 11);
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
+        openPage();
         page->show();
-    }
-    void TearDown() override
-    {
-        page.reset();
-        Seams::setClock(nullptr);
     }
 };
 

@@ -1,8 +1,6 @@
 // The history page: views, search, typed entry, deletion, clearing, import and
 // export through its buttons, and a screenshot of it.
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
+#include "HistoryPageFixture.h"
 #include "WindowManager.h"
 #include "store/AppState.h"
 #include "store/Gbk.h"
@@ -44,22 +42,12 @@ namespace {
 
 int column(const char *name) { return int(HistoryStore::columnNames().indexOf(QString::fromUtf8(name))); }
 
-class HistoryPageTest : public ::testing::Test {
+class HistoryPageTest : public HistoryPageFixture {
 protected:
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
-    AppState state;
-    std::unique_ptr<HistoryPage> page;
-
     void SetUp() override
     {
-        Seams::setClock(&clock);
-        TestEnv::clearHistory();
-        state.paths = env.paths();
-        page = std::make_unique<HistoryPage>(state, services, services);
-        page->resize(1180, 560);
+        HistoryPageFixture::SetUp();
+        openPage();
         page->show();
     }
     void TearDown() override
@@ -70,8 +58,7 @@ protected:
                 shown << t;
         for (const QPointer<TextWindow> &t : shown)
             delete t.data();
-        page.reset();
-        Seams::setClock(nullptr);
+        HistoryPageFixture::TearDown();
     }
     HistoryTableModel &model() { return page->historyModel(); }
     static void fill(int count, qint32 first = 11031501)
