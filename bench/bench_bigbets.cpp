@@ -114,9 +114,6 @@ const char *const kOperations[] = {"import",
                                    "delete, stopped",
                                    "delete"};
 
-// The box that says a stop came, for the operations stopped here.
-const QString kKeepBestStopped = QStringLiteral("精选号码已中止，没有删除任何号码！");
-
 // The machine's load: the mean number of runnable tasks over 1, 5 and 15 minutes.
 std::string loadAverage()
 {
@@ -208,7 +205,7 @@ struct BenchPrompter : SilentPrompter {
     QString fileDialog(const FileDialogRequest &) override { return file; }
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
     {
-        if (text == BetWorkflow::deleteStoppedText() || text == kKeepBestStopped) {
+        if (text == BetWorkflow::deleteStoppedText() || text == BetWorkflow::keepBestStoppedText()) {
             stopSaidAt = std::chrono::steady_clock::now();
             stopSaidCpu = threadCpuSeconds();
             stopSaid = true;
