@@ -6,6 +6,7 @@
 
 #include "BenchRatio.h"
 
+#include "conditions/IdMap.h"
 #include "indicators/DrawIndicators.h"
 
 #include <algorithm>
@@ -106,4 +107,58 @@ inline Judged judgedRows()
         out[size_t(read.integer(0))] = std::array<qint64, 5>{read.integer(1), read.integer(2), read.integer(3),
                                                              read.integer(4), read.integer(5)};
     return out;
+}
+
+// Pattern 0 as a run refreshes it from the draw before the issue (the
+// numbers' parities; nothing without such a draw): only the values that
+// change written, in one transaction.
+inline void bareWritePatternZero(const std::optional<std::array<qint64, 5>> &parities)
+{
+    if (!parities)
+        return;
+    bool begun = false;
+    BareStatement stored("SELECT VALUE FROM 过滤条件 WHERE ID=?");
+    BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
+    for (int j = 0; j < 5; ++j) {
+        const qint64 id = IdMap::patternRow(0).first + j;
+        stored.bind(1, id);
+        const bool same = stored.next() && stored.integer(0) == (*parities)[size_t(j)];
+        stored.reset();
+        if (same)
+            continue;
+        if (!begun)
+            bareExec("BEGIN");
+        begun = true;
+        write.bind(1, (*parities)[size_t(j)]).bind(2, id).run();
+    }
+    if (begun)
+        bareExec("COMMIT");
+}
+
+// The parities of the draw before the issue, read newest first.
+inline std::optional<std::array<qint64, 5>> bareParitiesBefore(qint64 issue)
+{
+    BareStatement previous("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 1");
+    previous.bind(1, issue);
+    if (!previous.next())
+        return std::nullopt;
+    std::array<qint64, 5> out{};
+    for (int j = 0; j < 5; ++j)
+        out[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
+    return out;
+}
+
+// What a whole run leaves, written over the issue's rows as judgedRows kept
+// it: the rows read as the run reads them, each kept with its marks or gone.
+inline void bareWriteJudged(const Judged &judged, qint64 issue)
+{
+    Left left;
+    const std::vector<Row> rows = bareRows(issue);
+    for (const Row &r : rows) {
+        if (const auto *j = size_t(r.id) < judged.size() && judged[size_t(r.id)] ? &*judged[size_t(r.id)] : nullptr)
+            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2], (*j)[3], (*j)[4]});
+        else
+            left.removed.push_back(r.id);
+    }
+    bareWriteBack(left, rows, issue);
 }

@@ -25,11 +25,14 @@ inline std::string passColumnList(const char *suffix)
     return out;
 }
 
-// The pass over every draw written bare with the values (the rows of
-// passColumnList("") in issue order).
-inline void bareWholeHistoryPass(const StoredRows &values)
+// A rewrite of every draw's columns, as the pass and the zone recount make
+// it: the number classes read with `classes`, every draw read in order, then
+// one transaction writing `assignments` ("a=?,b=?") of every row from the
+// values, which bind as many parameters from 1; the issue goes last.
+inline void bareRewriteHistory(const char *classes, const std::string &assignments, int columns,
+                               const StoredRows &values)
 {
-    benchmark::DoNotOptimize(bareSum("SELECT * FROM 号码特性", {}));
+    benchmark::DoNotOptimize(bareSum(classes, {}));
     std::vector<qint64> issues;
     {
         BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 ORDER BY 期号");
@@ -42,11 +45,17 @@ inline void bareWholeHistoryPass(const StoredRows &values)
         benchmark::DoNotOptimize(numbers);
     }
     bareExec("BEGIN");
-    BareStatement update("UPDATE 历史记录 SET " + passColumnList("=?") + " WHERE 期号=?");
-    const int issueParameter = int(kPassColumns.size()) + 1;
+    BareStatement update("UPDATE 历史记录 SET " + assignments + " WHERE 期号=?");
     for (std::size_t i = 0; i < issues.size() && i < values.size(); ++i) {
         values.bind(update, i, 1);
-        update.bind(issueParameter, issues[i]).run();
+        update.bind(columns + 1, issues[i]).run();
     }
     bareExec("COMMIT");
+}
+
+// The pass over every draw written bare with the values (the rows of
+// passColumnList("") in issue order).
+inline void bareWholeHistoryPass(const StoredRows &values)
+{
+    bareRewriteHistory("SELECT * FROM 号码特性", passColumnList("=?"), int(kPassColumns.size()), values);
 }

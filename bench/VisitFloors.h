@@ -159,6 +159,19 @@ inline ValueBlock blockOf(const Rows &rows, IdRange ids)
     return ValueBlock(ids, std::move(values));
 }
 
+// The custom groups' display names, one a group, from rows of 序号 and 别名
+// (a group without a row has none).
+inline QStringList aliasesOf(const Rows &rows)
+{
+    QStringList out;
+    for (int g = 1; g <= IdMap::kCustomGroups; ++g)
+        out << QString();
+    for (const auto &r : rows)
+        if (r[0].integer >= 1 && r[0].integer <= IdMap::kCustomGroups)
+            out[int(r[0].integer - 1)] = QString::fromStdString(r[1].text);
+    return out;
+}
+
 inline std::map<int, int> idValues(const Rows &rows)
 {
     std::map<int, int> out;
@@ -542,12 +555,7 @@ inline Floor Session::conditionTab(int tab)
             return rows;
         };
         f.worked = [this](const std::vector<Rows> &rows) {
-            QStringList aliases;
-            for (int g = 1; g <= IdMap::kCustomGroups; ++g)
-                aliases << QString();
-            for (const auto &r : rows[0])
-                if (r[0].integer >= 1 && r[0].integer <= IdMap::kCustomGroups)
-                    aliases[int(r[0].integer - 1)] = QString::fromStdString(r[1].text);
+            const QStringList aliases = aliasesOf(rows[0]);
             const int chosen = find<TabStrip>(QStringLiteral("TabStrip_ZDYchose"))->selectedIndex();
             QStringList out;
             for (int g = 1; g <= IdMap::kCustomGroups; ++g) {
@@ -642,12 +650,7 @@ inline Floor Session::conditionTab(int tab)
             const auto &h = rows[3].at(0);
             const ConditionSnapshot set(idValues(rows[0]), idValues(rows[1]), std::move(properties),
                                         {int(h[0].integer), int(h[1].integer), int(h[2].integer), int(h[3].integer)});
-            QStringList aliases;
-            for (int g = 1; g <= IdMap::kCustomGroups; ++g)
-                aliases << QString();
-            for (const auto &r : rows[4])
-                if (r[0].integer >= 1 && r[0].integer <= IdMap::kCustomGroups)
-                    aliases[int(r[0].integer - 1)] = QString::fromStdString(r[1].text);
+            const QStringList aliases = aliasesOf(rows[4]);
             return QStringList{ConditionSummary::text(set, aliases)};
         };
         f.shown = [this] { return QStringList{text(QStringLiteral("Text_TiaoJianList"))}; };

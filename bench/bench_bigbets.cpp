@@ -114,9 +114,6 @@ const char *const kOperations[] = {"import",
                                    "delete, stopped",
                                    "delete"};
 
-// The box that says a stop came, for the operations stopped here.
-const QString kKeepBestStopped = QStringLiteral("精选号码已中止，没有删除任何号码！");
-
 // The machine's load: the mean number of runnable tasks over 1, 5 and 15 minutes.
 std::string loadAverage()
 {
@@ -198,7 +195,6 @@ struct BenchPrompter : SilentPrompter {
     QString file;
     qint32 issue = 0;
     qint64 keep = 0;
-    QStringList said;
     // When a box said a stop came: the moment and the main thread's CPU.
     // (The main connection reads the list as it was while a long write is
     // under way and after it is given up: the list is checked once the
@@ -209,12 +205,11 @@ struct BenchPrompter : SilentPrompter {
     QString fileDialog(const FileDialogRequest &) override { return file; }
     PromptAnswer message(const QString &text, PromptIcon icon, PromptButtons buttons, const QString &title) override
     {
-        if (text == BetWorkflow::deleteStoppedText() || text == kKeepBestStopped) {
+        if (text == BetWorkflow::deleteStoppedText() || text == BetWorkflow::keepBestStoppedText()) {
             stopSaidAt = std::chrono::steady_clock::now();
             stopSaidCpu = threadCpuSeconds();
             stopSaid = true;
         }
-        said << text;
         return SilentPrompter::message(text, icon, buttons, title);
     }
     QString input(const QString &prompt, const QString &, const QString &, bool *cancelled) override
@@ -430,6 +425,19 @@ std::array<qint64, 4> listDigest()
             bareScalar("SELECT total(买中个数 * (ID % 1013)) FROM 日志表")};
 }
 
+// The workflow button `button` through the window, stopped as `when` first
+// holds: the stop pressed and said, and every row as it was.
+void stoppedThroughWindow(Stage &s, const char *name, int button, std::function<bool()> when)
+{
+    const auto before = listDigest();
+    StopPress press(s, std::move(when));
+    throughWindow(name, [&s, button] { s.page().cmmTouZhu_Click(button); });
+    if (!press.note(name))
+        g_faults << QString::fromUtf8(name) + QStringLiteral(": no stop pressed or said");
+    if (listDigest() != before)
+        g_faults << QString::fromUtf8(name) + QStringLiteral(": the list changed");
+}
+
 void closeTextWindows()
 {
     for (TextWindow *t : textWindows())
@@ -479,27 +487,16 @@ void windowTour(Stage &s)
     // Stopped while the rows are read and scored: every row as it was, and
     // the box says so.
     {
-        const auto before = listDigest();
         QProgressBar *bar = s.page().ProgressBar_TouZu_Busy();
-        StopPress press(s, [bar] { return bar->isVisible() && bar->value() > bar->maximum() / 3; });
-        throughWindow("keep best, stopped in the scoring", [&s] { s.page().cmmTouZhu_Click(2); });
-        if (!press.note("keep best, stopped in the scoring"))
-            g_faults << QStringLiteral("keep best, stopped in the scoring: no stop pressed or said");
-        if (listDigest() != before)
-            g_faults << QStringLiteral("keep best, stopped in the scoring: the list changed");
+        stoppedThroughWindow(s, "keep best, stopped in the scoring", 2,
+                             [bar] { return bar->isVisible() && bar->value() > bar->maximum() / 3; });
     }
     // Stopped once its outcome is being written: every row as it was, and
     // the box says so.
     {
-        const auto before = listDigest();
         const qint64 changed = LongWrite::rowsChanged();
-        StopPress press(s, [changed] { return LongWrite::rowsChanged() > changed; });
-        s.prompter.said.clear();
-        throughWindow("keep best, stopped in the write", [&s] { s.page().cmmTouZhu_Click(2); });
-        if (!press.note("keep best, stopped in the write"))
-            g_faults << QStringLiteral("keep best, stopped in the write: no stop pressed or said");
-        if (listDigest() != before)
-            g_faults << QStringLiteral("keep best, stopped in the write: the list changed");
+        stoppedThroughWindow(s, "keep best, stopped in the write", 2,
+                             [changed] { return LongWrite::rowsChanged() > changed; });
     }
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
     g_keptByWindow.push_back(keptRows(s));
@@ -529,19 +526,10 @@ void windowTour(Stage &s)
     }
     // Stopped while the rows go (the write under way keeps the database in
     // the log's mode): nothing deleted, and the box says so.
-    {
-        const auto before = listDigest();
-        StopPress press(s, [&s] {
-            return s.page().ProgressBar_TouZu_Busy()->isVisible() &&
-                   Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
-        });
-        s.prompter.said.clear();
-        throughWindow("delete, stopped", [&s] { s.page().cmmTouZhu_Click(5); });
-        if (!press.note("delete, stopped"))
-            g_faults << QStringLiteral("delete, stopped: no stop pressed or said");
-        if (listDigest() != before)
-            g_faults << QStringLiteral("delete, stopped: the list changed");
-    }
+    stoppedThroughWindow(s, "delete, stopped", 5, [&s] {
+        return s.page().ProgressBar_TouZu_Busy()->isVisible() &&
+               Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
+    });
     throughWindow("delete", [&s] { s.page().cmmTouZhu_Click(5); });
 }
 

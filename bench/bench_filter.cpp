@@ -8,11 +8,13 @@
 //  - a whole run over the 462 rows with every condition that does not read
 //    the draw history on (every value allowed, so every step walks every
 //    row): the condition set, the number properties, the group names, the
-//    draw before the issue and the rows read, the marks of the run written;
+//    draw before the issue and the rows read, pattern 0 written where it
+//    changes, the marks of the run written;
 //  - a run with the history match alone in use, the whole of a 300,000-draw
 //    history as its window: what a run with no counted condition reads of
 //    the condition set (which conditions are in use, the match's settings,
-//    the wheel's type), pattern 0 refreshed from the draw before the issue,
+//    the wheel's type), pattern 0 refreshed from the draw before the issue
+//    (written where it changes),
 //    the rows and the draws before the issue (newest first, until every
 //    combination was seen) read, every row matched, the passing rows
 //    numbered and the others deleted; once with a history that holds every
@@ -112,27 +114,8 @@ void bareWholeRun(const Judged &judged)
                              bareSum("SELECT * FROM 号码特性", {}) +
                              bareSum("SELECT 使用状态,最小值,最大值,匹配值 FROM 历史数据过滤", {}) +
                              bareSum("SELECT 序号,别名 FROM 自定义别名", {}));
-    BareStatement previous("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 1");
-    previous.bind(1, kIssue);
-    const bool hasPrevious = previous.next();
-    std::array<qint64, 5> pattern{};
-    for (int j = 0; j < 5; ++j)
-        pattern[size_t(j)] = ((previous.integer(j) % 2) + 2) % 2;
-    previous.reset();
-    Left left;
-    const std::vector<Row> rows = bareRows(kIssue);
-    for (const Row &r : rows) {
-        if (const auto *j = size_t(r.id) < judged.size() && judged[size_t(r.id)] ? &*judged[size_t(r.id)] : nullptr)
-            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2], (*j)[3], (*j)[4]});
-        else
-            left.removed.push_back(r.id);
-    }
-    if (hasPrevious) {
-        BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
-        for (int j = 0; j < 5; ++j)
-            write.bind(1, pattern[size_t(j)]).bind(2, IdMap::patternRow(0).first + j).run();
-    }
-    bareWriteBack(left, rows, kIssue);
+    bareWritePatternZero(bareParitiesBefore(kIssue));
+    bareWriteJudged(judged, kIssue);
 }
 
 // What a run with no counted condition in use reads of the condition set
@@ -156,21 +139,7 @@ RunSettings bareRunSettings()
         out.threshold = int(settings.integer(2));
     }
     out.wheelType = bareScalar("SELECT VALUE FROM 过滤条件 WHERE ID=?", {IdMap::kWheelTypeId});
-    BareStatement previous("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT 1");
-    previous.bind(1, kIssue);
-    if (previous.next()) {
-        BareStatement stored("SELECT VALUE FROM 过滤条件 WHERE ID=?");
-        BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
-        for (int j = 0; j < 5; ++j) {
-            const qint64 id = IdMap::patternRow(0).first + j;
-            const qint64 parity = ((previous.integer(j) % 2) + 2) % 2;
-            stored.bind(1, id);
-            const bool same = stored.next() && stored.integer(0) == parity;
-            stored.reset();
-            if (!same)
-                write.bind(1, parity).bind(2, id).run();
-        }
-    }
+    bareWritePatternZero(bareParitiesBefore(kIssue));
     return out;
 }
 

@@ -71,25 +71,7 @@ const char *const kZones = "区间1,区间2,区间3,区间4";
 // transaction (the counts taken from the recount beforehand).
 void bareZoneRecount(const StoredRows &values)
 {
-    benchmark::DoNotOptimize(bareSum("SELECT 号码,区间1,区间2,区间3,区间4 FROM 号码特性", {}));
-    std::vector<qint64> issues;
-    {
-        BareStatement read("SELECT 期号,号码1,号码2,号码3,号码4,号码5 FROM 历史记录 ORDER BY 期号");
-        long long numbers = 0;
-        while (read.next()) {
-            issues.push_back(read.integer(0));
-            for (int j = 1; j <= 5; ++j)
-                numbers += read.integer(j);
-        }
-        benchmark::DoNotOptimize(numbers);
-    }
-    bareExec("BEGIN");
-    BareStatement update("UPDATE 历史记录 SET 区间1=?,区间2=?,区间3=?,区间4=? WHERE 期号=?");
-    for (std::size_t i = 0; i < issues.size() && i < values.size(); ++i) {
-        values.bind(update, i, 1);
-        update.bind(5, issues[i]).run();
-    }
-    bareExec("COMMIT");
+    bareRewriteHistory("SELECT 号码,区间1,区间2,区间3,区间4 FROM 号码特性", "区间1=?,区间2=?,区间3=?,区间4=?", 4, values);
 }
 
 void BM_ZoneRecountVsBare(benchmark::State &state)

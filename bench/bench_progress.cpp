@@ -182,7 +182,7 @@ void bareFilterRun(const Judged &judged)
     }
     // The previous draw, the latest five and ten, and the match's window.
     DrawSubsets subsets;
-    std::array<qint64, 5> previous{};
+    std::optional<std::array<qint64, 5>> previous;
     {
         BareStatement draws("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 WHERE 期号<? ORDER BY 期号 DESC LIMIT ?");
         draws.bind(1, kIssue).bind(2, std::max<qint64>(window, 10));
@@ -190,34 +190,17 @@ void bareFilterRun(const Judged &judged)
             DrawNumbers d;
             for (int i = 0; i < 5; ++i)
                 d[size_t(i)] = int(draws.integer(i));
-            if (read == 0)
+            if (read == 0) {
+                previous.emplace();
                 for (int j = 0; j < 5; ++j)
-                    previous[size_t(j)] = ((d[size_t(j)] % 2) + 2) % 2;
+                    (*previous)[size_t(j)] = ((d[size_t(j)] % 2) + 2) % 2;
+            }
             if (read < window)
                 subsets.addDraw(d);
         }
     }
-    {
-        BareStatement stored("SELECT VALUE FROM 过滤条件 WHERE ID=?");
-        BareStatement write("UPDATE 过滤条件 SET VALUE=? WHERE ID=?");
-        for (int j = 0; j < 5; ++j) {
-            const qint64 id = IdMap::patternRow(0).first + j;
-            stored.bind(1, id);
-            const bool same = stored.next() && stored.integer(0) == previous[size_t(j)];
-            stored.reset();
-            if (!same)
-                write.bind(1, previous[size_t(j)]).bind(2, id).run();
-        }
-    }
-    Left left;
-    const std::vector<Row> rows = bareRows(kIssue);
-    for (const Row &r : rows) {
-        if (const auto *j = size_t(r.id) < judged.size() && judged[size_t(r.id)] ? &*judged[size_t(r.id)] : nullptr)
-            left.kept.push_back({r.id, (*j)[0], (*j)[1], (*j)[2], (*j)[3], (*j)[4]});
-        else
-            left.removed.push_back(r.id);
-    }
-    bareWriteBack(left, rows, kIssue);
+    bareWritePatternZero(previous);
+    bareWriteJudged(judged, kIssue);
     bareGridWindow();
 }
 

@@ -270,7 +270,7 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 用户中止,表格未改动,当前记录余：") +
                       toFullWidthDigits(r.kept) + QStringLiteral(" 注"));
         if (!m_state.SessionEnding)
-            ask.message(QStringLiteral("精选号码已中止，没有删除任何号码！"));
+            ask.message(keepBestStoppedText());
     }
     m_log.moveCaretToEnd();
     refreshGrid(rows);
@@ -349,6 +349,8 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
 QString BetWorkflow::importStoppedText() { return QStringLiteral("号码导入已中止，没有导入任何号码，表格中的号码保持原样！"); }
 
 QString BetWorkflow::deleteStoppedText() { return QStringLiteral("删除记录已中止，没有删除任何号码，表格中的号码保持原样！"); }
+
+QString BetWorkflow::keepBestStoppedText() { return QStringLiteral("精选号码已中止，没有删除任何号码！"); }
 
 QString BetWorkflow::noBetText(const QString &path, BetLayout layout, const BetFileReport &report)
 {

@@ -75,9 +75,11 @@ public:
     // or was stopped (the stop is said; nothing of it is written).
     int checkRiZhiKaiJiang(qint32 issue);
 
-    // The message of a stopped import, and of a stopped deletion.
+    // The message of a stopped import, of a stopped deletion, and of a
+    // stopped keep-best.
     static QString importStoppedText();
     static QString deleteStoppedText();
+    static QString keepBestStoppedText();
     // The message of a file that gave no bet: the file and why.
     static QString noBetText(const QString &path, BetLayout layout, const BetFileReport &report);
 

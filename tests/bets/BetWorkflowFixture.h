@@ -15,6 +15,7 @@
 #include "store/SqliteStatement.h"
 #include "store/TextHelpers.h"
 #include "WatchedPump.h"
+#include "tests/filter/FollowBetList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,18 +107,6 @@ public:
         knownRows << rows;
         ++refreshes;
     }
-    // Hears what a run tells the windows, as the bets page and the main window do.
-    template <class Run>
-    void follow(Run &run)
-    {
-        QObject::connect(&run, &Run::betListChanged, [this](std::optional<int> rows) {
-            if (rows)
-                refreshGridOfRows(*rows);
-            else
-                refreshGrid_RZ();
-        });
-        QObject::connect(&run, &Run::betListWriting, [this](bool writing) { setUserSwitchEnabled(!writing); });
-    }
     OperationLock lock;
     QList<bool> userSwitch;
     int refreshes = 0;
@@ -128,8 +117,8 @@ class BetWorkflowTest : public BetsFixture {
 protected:
     BetWorkflowTest()
     {
-        m_services.follow(m_run);
-        m_services.follow(m_flow);
+        followBetList(m_run, m_services);
+        followBetList(m_flow, m_services);
     }
     void SetUp() override
     {

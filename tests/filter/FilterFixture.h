@@ -12,6 +12,7 @@
 #include "store/Sql.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "tests/filter/FollowBetList.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +63,6 @@ public:
         refreshGrid_RZ();
     }
     void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
-    // Hears what a run tells the windows, as the bets page and the main window do.
-    template <class Run>
-    void follow(Run &run)
-    {
-        QObject::connect(&run, &Run::betListChanged, [this](std::optional<int> rows) {
-            if (rows)
-                refreshGridOfRows(*rows);
-            else
-                refreshGrid_RZ();
-        });
-        QObject::connect(&run, &Run::betListWriting, [this](bool writing) { setUserSwitchEnabled(!writing); });
-    }
     void selectTopTab(int index) override { topTabs << index; }
     void selectConditionTab(int index) override { conditionTabs << index; }
 };
@@ -115,7 +104,7 @@ protected:
     ConditionStore store{state, services};
     FilterRun run{state, services, log, progress};
 
-    FilterFixture() { services.follow(run); }
+    FilterFixture() { followBetList(run, services); }
 
     void SetUp() override
     {

@@ -4,16 +4,11 @@
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
 #include "filter/BetGridModel.h"
-#include "shell/AppFonts.h"
-#include "shell/MainWindow.h"
 #include "store/ChosenFile.h"
 #include "store/Sql.h"
-#include "widgets/DialogRunner.h"
-#include "tests/shell/ScriptedDialogs.h"
+#include "tests/bets/ui/BetsPageFixture.h"
 #include "tests/shell/QtPrint.h"
 #include "ReadingOffset.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -86,35 +81,19 @@ struct ChangeWhileRead : EventPump {
     void pumpNow() override { pump(); }
 };
 
-class BetsChangingFile : public ::testing::Test {
+class BetsChangingFile : public BetsPageTest {
 protected:
     void SetUp() override
     {
-        AppFonts::apply();
-        ASSERT_TRUE(window.Form_Load());
-        TestEnv::clearHistory();
-        window.show();
-        window.selectTopTab(3);
-        ask.clear();
+        BetsPageTest::SetUp();
         // The option window: numbers only, for kIssue.
-        DialogRunner::setHook([](QDialog &d) {
+        onDialog = [](QDialog &d) {
             auto *options = qobject_cast<BetImportDialog *>(&d);
             ASSERT_NE(options, nullptr) << d.objectName().toStdString();
             options->Txt_FromFileQS()->setText(QString::number(kIssue));
             options->cmm_ToFileOK_Click();
-        });
+        };
     }
-    void TearDown() override
-    {
-        DialogRunner::setHook({});
-        window.Form_Unload(false);
-    }
-    BetsPage &page() { return *window.betsPage(); }
-
-    TestEnv env{false};
-    ScriptedPrompter ask;
-    ScriptedDialogs shellDialogs;
-    MainWindow window{env.paths()};
 };
 
 TEST_F(BetsChangingFile, AFileChangedWhileItIsReadStoresNothing)
@@ -128,6 +107,12 @@ TEST_F(BetsChangingFile, AFileChangedWhileItIsReadStoresNothing)
     const QString file = env.paths().inProgramDir(QStringLiteral("bets.txt"));
     const qint64 size = qint64(kLines) * kBet.size();
     const QString fileSize = QStringLiteral("800,000");
+    const auto cutToAQuarter = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(size / 4));
+    };
+    const QString cutWhy = QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 200,000 字节）").arg(fileSize);
 
     const struct Case {
         const char *what;
@@ -135,20 +120,8 @@ TEST_F(BetsChangingFile, AFileChangedWhileItIsReadStoresNothing)
         std::function<void()> change;
         QString why;
     } cases[] = {
-        {"cut to a quarter while its bets are read", 2,
-         [&] {
-             QFile f(file);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(size / 4));
-         },
-         QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 200,000 字节）").arg(fileSize)},
-        {"cut to a quarter while it is looked over", 1,
-         [&] {
-             QFile f(file);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(size / 4));
-         },
-         QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 200,000 字节）").arg(fileSize)},
+        {"cut to a quarter while its bets are read", 2, cutToAQuarter, cutWhy},
+        {"cut to a quarter while it is looked over", 1, cutToAQuarter, cutWhy},
         {"grown while its bets are read", 2,
          [&] {
              QFile f(file);

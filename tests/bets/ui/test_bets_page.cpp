@@ -11,8 +11,7 @@
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/WidgetPrompter.h"
-#include "tests/shell/ScriptedDialogs.h"
-#include "ScriptedPrompter.h"
+#include "tests/bets/ui/BetsPageFixture.h"
 #include "TestEnv.h"
 #include "WatchedPump.h"
 #include "WidgetChecks.h"
@@ -52,48 +51,6 @@ void addBet(qint32 issue, int seq, std::array<int, 5> n)
 }
 
 int rows() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(); }
-
-QList<QPointer<TextWindow>> textWindows()
-{
-    QList<QPointer<TextWindow>> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = qobject_cast<TextWindow *>(w))
-            out << t;
-    return out;
-}
-
-class BetsPageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppFonts::apply();
-        ASSERT_TRUE(window.Form_Load());
-        TestEnv::clearHistory();
-        window.show();
-        window.selectTopTab(3);
-        ask.clear();  // the start-up's note on the empty history
-        DialogRunner::setHook([this](QDialog &d) {
-            opened << d.objectName();
-            if (onDialog)
-                onDialog(d);
-        });
-    }
-    void TearDown() override
-    {
-        DialogRunner::setHook({});
-        for (const QPointer<TextWindow> &t : textWindows())
-            delete t.data();
-        window.Form_Unload(false);
-    }
-    BetsPage &page() { return *window.betsPage(); }
-
-    TestEnv env{false};
-    ScriptedPrompter ask;
-    ScriptedDialogs shellDialogs;
-    MainWindow window{env.paths()};
-    QStringList opened;
-    std::function<void(QDialog &)> onDialog;
-};
 
 TEST_F(BetsPageTest, ExportWindow)
 {
