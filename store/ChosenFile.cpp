@@ -1,5 +1,7 @@
 #include "store/ChosenFile.h"
 
+#include "store/DataArchive.h"
+
 #include <QFile>
 #include <QLocale>
 
@@ -118,20 +120,6 @@ QString writeErrorText(int error)
     if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("磁盘空间不足");
     return QString::fromLocal8Bit(strerror(error));
-}
-
-bool writeAll(int fd, const char *p, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, size_t(n));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= w;
-    }
-    return true;
 }
 
 } // namespace
@@ -283,7 +271,7 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
         }
         if (n == 0)
             break;
-        if (!writeAll(out, chunk.constData(), n)) {
+        if (!DataArchive::writeAll(out, chunk.constData(), n)) {
             reason = QStringLiteral("无法写入临时文件（%1）").arg(writeErrorText(errno));
             ok = false;
             break;

@@ -88,20 +88,6 @@ bool flushFile(int fd, const QString &path)
     return ::fdatasync(fd) == 0;
 }
 
-bool writeAll(int fd, const char *p, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, size_t(n));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= w;
-    }
-    return true;
-}
-
 // Copies n bytes from the offset of in to the offset of out: by the kernel
 // (no trip through this process, a shared extent where the file system can)
 // when both offsets lie alike within a page, else through one buffer, which
@@ -498,6 +484,24 @@ void removeJournals(const QString &path)
 {
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         ::unlink((native(path) + suffix).constData());
+}
+
+bool writeAll(int fd, const char *p, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            // A write that takes nothing without an error has no room left.
+            if (w == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += w;
+        n -= w;
+    }
+    return true;
 }
 
 }  // namespace DataArchive

@@ -92,6 +92,11 @@ Unpack unpackArchive(const QString &archive, const QString &dst2, const QString 
 // Writes member 2 alone to dst2, as a working file.
 Unpack unpackSecondMember(const QString &archive, const QString &dst2);
 
+// Writes the n bytes at p to fd, going on after a signal or a short write.
+// False with errno set when it could not (ENOSPC for a file that takes no
+// more).
+bool writeAll(int fd, const char *p, qint64 n);
+
 // Writes bytes as the whole file dst, flushed to the disk before the rename.
 bool writeFileAtomically(const QString &dst, const QByteArray &bytes);
 

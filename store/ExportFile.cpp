@@ -1,5 +1,6 @@
 #include "store/ExportFile.h"
 
+#include "store/DataArchive.h"
 #include "store/EventsMeanwhile.h"
 
 #include <QFile>
@@ -81,20 +82,11 @@ bool ExportFile::open()
 
 bool ExportFile::write(const QByteArray &bytes)
 {
-    const char *p = bytes.constData();
-    qint64 n = bytes.size();
-    while (n > 0) {
-        if (m_fd < 0)
-            return false;
-        const ssize_t w = ::write(m_fd, p, size_t(n));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return fail(w < 0 ? errno : ENOSPC);
-        p += w;
-        n -= w;
-    }
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    if (!DataArchive::writeAll(m_fd, bytes.constData(), bytes.size()))
+        return fail(errno);
+    return true;
 }
 
 bool ExportFile::commit()

@@ -47,24 +47,6 @@ QString receivedText(qint64 bytes)
     return QStringLiteral("正在下载数据，已收到 %1 KB。。。").arg(bytes / 1024);
 }
 
-// A display shown until hidden, at the latest on the way out.
-class DisplayShown {
-public:
-    DisplayShown(Progress &display, int maximum) : m_display(display) { m_display.start(maximum); }
-    ~DisplayShown() { hide(); }
-    DisplayShown(const DisplayShown &) = delete;
-    DisplayShown &operator=(const DisplayShown &) = delete;
-    void hide()
-    {
-        if (std::exchange(m_shown, false))
-            m_display.finish();
-    }
-
-private:
-    Progress &m_display;
-    bool m_shown = true;
-};
-
 }  // namespace
 
 HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state,
@@ -248,13 +230,13 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
     // are about to be kept for good.
     Progress &display = m_state.operations.jinDuProgress();
     display.setText(QStringLiteral("正在下载数据，请稍候。。。"));
-    DisplayShown shown(display, std::max(1, m_pageTimeoutMs / 1000));
+    ProgressShown shown(display, std::max(1, m_pageTimeoutMs / 1000));
     const bool loaded = capturePage(address, &display);
     if (stopRequested()) {
         // Stopped: nothing of the page is stored.
         outcome = Outcome::stopped();
     } else if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
-        shown.hide();
+        shown.finish();
         const QString text =
             m_failure == FetchFailure::HeadTooLarge
                 ? tooLargeMessage(QString(m_failureText).remove(QLatin1Char(' ')), m_sites.settingsFile())
@@ -314,7 +296,7 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
                 // is kept, so the stop goes.
                 if (stopRequested())
                     return Outcome::stopped();
-                shown.hide();
+                shown.finish();
                 if (stored > 0) {
                     // The draws, their indicators and the omission scratch are kept
                     // together or not at all. Draws stored below the latest one
@@ -358,7 +340,7 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
                             PromptIcon::Information);
         }
     }
-    shown.hide();
+    shown.finish();
     m_timerXZ.stop();
     // Cleared through the display too, so that no text of it waits.
     m_history.setText(QString());

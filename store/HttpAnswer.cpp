@@ -307,16 +307,11 @@ void HttpAnswer::startBody()
 void HttpAnswer::takeBody(const char *&data, qint64 &size)
 {
     switch (m_framing) {
-    case Framing::Length: {
-        const qint64 n = std::min(size, m_left);
-        bodyBytes(data, n);
-        data += n;
-        size -= n;
-        m_left -= n;
+    case Framing::Length:
+        takeCounted(data, size);
         if (m_left == 0 && !finished())
             finishBody();
         break;
-    }
     case Framing::UntilClose:
         bodyBytes(data, size);
         data += size;
@@ -331,6 +326,15 @@ void HttpAnswer::takeBody(const char *&data, qint64 &size)
         size = 0;
         break;
     }
+}
+
+void HttpAnswer::takeCounted(const char *&data, qint64 &size)
+{
+    const qint64 n = std::min(size, m_left);
+    bodyBytes(data, n);
+    data += n;
+    size -= n;
+    m_left -= n;
 }
 
 void HttpAnswer::takeChunked(const char *&data, qint64 &size)
@@ -372,16 +376,11 @@ void HttpAnswer::takeChunked(const char *&data, qint64 &size)
             m_chunkStage = chunk == 0 ? ChunkStage::Trailer : ChunkStage::Data;
             break;
         }
-        case ChunkStage::Data: {
-            const qint64 n = std::min(size, m_left);
-            bodyBytes(data, n);
-            data += n;
-            size -= n;
-            m_left -= n;
+        case ChunkStage::Data:
+            takeCounted(data, size);
             if (m_left == 0)
                 m_chunkStage = ChunkStage::DataEnd;
             break;
-        }
         case ChunkStage::DataEnd: {
             // The line end after a chunk's data: CR LF, or LF alone.
             const char c = *data;

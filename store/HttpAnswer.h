@@ -75,6 +75,8 @@ private:
     void takeHead(const char *&data, qint64 &size);
     void takeBody(const char *&data, qint64 &size);
     void takeChunked(const char *&data, qint64 &size);
+    // Up to m_left bytes of the body (of its length, or of a chunk).
+    void takeCounted(const char *&data, qint64 &size);
     // Body bytes as they come off the wire, before unpacking.
     void bodyBytes(const char *data, qint64 size);
     void finishBody();

@@ -27,16 +27,26 @@ public:
     virtual bool stopRequested() const { return false; }
 };
 
-// Shows a display for a scope: started with the maximum, finished on every way out.
+// Shows a display for a scope: started with the maximum, finished on every
+// way out, or earlier by finish() (once, whichever comes first).
 class ProgressShown {
 public:
     ProgressShown(Progress &progress, int maximum) : m_progress(progress) { m_progress.start(maximum); }
-    ~ProgressShown() { m_progress.finish(); }
+    ~ProgressShown() { finish(); }
     ProgressShown(const ProgressShown &) = delete;
     ProgressShown &operator=(const ProgressShown &) = delete;
 
+    void finish()
+    {
+        if (m_shown) {
+            m_shown = false;
+            m_progress.finish();
+        }
+    }
+
 private:
     Progress &m_progress;
+    bool m_shown = true;
 };
 
 // Reports nowhere.

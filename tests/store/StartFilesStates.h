@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <ctime>
 #include <stdexcept>
@@ -21,19 +22,29 @@
 
 namespace StartFilesTest {
 
-// The issues stored in a database file.
-inline QList<int> drawsIn(const QString &path)
+// The first column of a query's rows, read from a database file on a
+// connection of its own.
+inline QVariantList valuesIn(const QString &path, const QString &sql)
 {
-    const QString name = QStringLiteral("draws-in");
-    QList<int> issues;
+    const QString name = QStringLiteral("values-in");
+    QVariantList values;
     {
         QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号"));
+        QSqlQuery q = Sql::exec(db, sql);
         while (q.next())
-            issues << q.value(0).toInt();
+            values << q.value(0);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    return values;
+}
+
+// The issues stored in a database file.
+inline QList<int> drawsIn(const QString &path)
+{
+    QList<int> issues;
+    for (const QVariant &issue : valuesIn(path, QStringLiteral("SELECT 期号 FROM 历史记录 ORDER BY 期号")))
+        issues << issue.toInt();
     return issues;
 }
 

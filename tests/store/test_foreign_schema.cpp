@@ -74,15 +74,8 @@ void makePlantedArchive(const QString &path, const QList<int> &issues, const QSt
 QStringList schemaOf(const QString &path)
 {
     QStringList objects;
-    const QString name = QStringLiteral("schema-of");
-    {
-        QSqlDatabase db = WorkingDatabase::openFile(name, path, true);
-        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1"));
-        while (q.next())
-            objects << q.value(0).toString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    for (const QVariant &object : valuesIn(path, QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1")))
+        objects << object.toString();
     return objects;
 }
 

@@ -3,6 +3,7 @@
 // the page at once; a head or a page past its bound is refused where the
 // bound is passed. Every server is the test's own, on 127.0.0.1.
 #include "FixtureServer.h"
+#include "Packed.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -28,7 +29,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <zlib.h>
 
 #include <functional>
 #include <optional>
@@ -80,23 +80,6 @@ QByteArray pageStart(qsizetype size)
                           .toUtf8();
     part.append(QByteArray(size - part.size(), ' '));
     return part;
-}
-
-// body as a server sends it packed: gzip (windowBits 31), or deflate as a
-// zlib stream (15) or raw (-15).
-QByteArray packed(const QByteArray &body, int windowBits)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
-    z.avail_in = uInt(body.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
 }
 
 QByteArray answerOf(const QByteArray &fields, const QByteArray &body)

@@ -1,31 +1,15 @@
 // An HTTP answer read as its bytes come: framing, packing, bounds and faults,
 // each case read in one piece and a byte at a time, with the same outcome.
+#include "Packed.h"
 #include "store/HttpAnswer.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <optional>
 
 namespace {
 
 using Fault = HttpAnswer::Fault;
-
-QByteArray packed(const QByteArray &body, int windowBits)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
-    z.avail_in = uInt(body.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
 
 QByteArray chunked(const QByteArray &body, qsizetype size)
 {
