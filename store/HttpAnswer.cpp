@@ -430,11 +430,10 @@ void HttpAnswer::bodyBytes(const char *data, qint64 size)
 
 void HttpAnswer::finishBody()
 {
-    // Zero-length tails (a gzip stream with only its header) come through
-    // here too: what the stream made so far is the body.
-    if (m_unpacker && !m_unpacker->ended() && m_framing == Framing::UntilClose) {
-        // The connection's end is the only sign of the body's: a packed
-        // stream that has not ended was cut off.
+    // A packed stream that has not ended was cut off, whatever the length
+    // or the last chunk says: the server sent a page that was cut. Only a
+    // body with no bytes at all is taken as an empty page.
+    if (m_unpacker && !m_unpacker->ended() && (m_framing == Framing::UntilClose || m_bodyWire > 0)) {
         fail(Fault::CutOff);
         return;
     }

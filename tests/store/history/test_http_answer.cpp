@@ -111,6 +111,17 @@ TEST(HttpAnswer, EveryFramingAndPackingReadsTheSameInOnePieceAndByteByByte)
         {"nothing at all", "", true, {true, false, Fault::CutOff, 0, {}}},
         {"gzip cut off before the close", ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31).chopped(12), true,
          {true, false, Fault::CutOff, 200, {}}},
+        // The server's length or last chunk says the body is whole, but the
+        // packed stream in it never ended: the page itself was cut.
+        {"gzip cut off inside its length",
+         ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed(body, 31).size() - 12) +
+             "\r\n\r\n" + packed(body, 31).chopped(12),
+         true, {true, false, Fault::CutOff, 200, {}}},
+        {"deflate cut off inside its chunks",
+         ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray::number(packed(body, 15).size() - 6, 16) + "\r\n" + packed(body, 15).chopped(6) +
+             "\r\n0\r\n\r\n",
+         true, {true, false, Fault::CutOff, 200, {}}},
 
         {"packed in a way not asked for", ok + "Content-Encoding: br\r\n\r\n", false,
          {true, false, Fault::UnknownCoding, 200, {}}},
