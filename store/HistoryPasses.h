@@ -40,9 +40,3 @@ public:
     virtual void recomputeAfterChange(qint32 issue) { (void)issue; }
 };
 
-// Passes that do nothing; logic run without the indicators uses them.
-inline HistoryPasses &noPasses()
-{
-    static HistoryPasses none;
-    return none;
-}
