@@ -63,7 +63,8 @@ void BM_ImportBetFileVsBare(benchmark::State &state)
     int stored = 0;
     auto ours = [&] {
         const BetList lines = BetTextFiles::readBets(file, BetLayout::NumbersOnly, noProgress());
-        stored = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false, noProgress()).value_or(-1);
+        const Outcome outcome = BetTextFiles::storeBets(lines, {BetLayout::NumbersOnly, kIssue}, false, noProgress());
+        stored = outcome.isDone() ? int(lines.size()) : -1;
     };
     auto bare = [&] { bareImport(file, kIssue); };
     auto reset = [] { bareExec("DELETE FROM 日志表"); };

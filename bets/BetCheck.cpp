@@ -17,7 +17,7 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
 {
     BetCheckResult r;
     if (issue < 1) {
-        r.message = QStringLiteral("没有要核对的号码！请先选号！");
+        r.outcome = Outcome::failed(QStringLiteral("没有要核对的号码！请先选号！"));
         return r;
     }
     QSqlDatabase db = Sql::mainDb();
@@ -27,13 +27,14 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
     const int bets = counts.issue;
     r.listRows = counts.list;
     if (!haveDraw) {
-        r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") +
-                    QString(10, QLatin1Char(' ')) + QStringLiteral("无法核对哦^_^！！");
+        r.outcome = Outcome::failed(QStringLiteral("第") + QString::number(issue) +
+                                    QStringLiteral("期的日志记录或历史记录不完整！\r\n\r\n") + QString(10, QLatin1Char(' ')) +
+                                    QStringLiteral("无法核对哦^_^！！"));
         return r;
     }
     if (bets == 0) {
         // The draw is known; there is just nothing to check.
-        r.message = QStringLiteral("第") + QString::number(issue) + QStringLiteral("期没有号码要核对！");
+        r.outcome = Outcome::failed(QStringLiteral("第") + QString::number(issue) + QStringLiteral("期没有号码要核对！"));
         return r;
     }
 
@@ -85,7 +86,7 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
             Seams::events().pump();
             if (progress.stopRequested()) {
                 // Nothing half-written: the rows done so far are given up.
-                r.stopped = true;
+                r.outcome = Outcome::stopped();
                 return r;
             }
             if (to == std::numeric_limits<qint64>::max())
@@ -95,7 +96,6 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
         r.bets = done;
     }
     write.commit();
-    r.ran = true;
     return r;
 }
 

@@ -4,14 +4,17 @@
 // block at a time in one long write (LongWrite), the display showing the rows
 // done and the stop read after each block.
 
+#include "store/Outcome.h"
+
 #include <QString>
 
 #include <array>
 
 struct BetCheckResult {
-    // False when the check did not run (no draw or no bets); message says why.
-    bool ran = false;
-    QString message;
+    // Done when every row was written; Failed when the check did not run (no
+    // draw or no bets), its failure saying why; Stopped when a stop ended
+    // it, nothing of it written.
+    Outcome outcome;
     // Numbers 1..11 of the draw (index 0 unused).
     std::array<bool, 12> drawn{};
     int bets = 0;
@@ -20,8 +23,6 @@ struct BetCheckResult {
     int fiveHits = 0;
     int fourHits = 0;
     int best = 0;  // the largest 买中个数 written
-    // The check ran and was stopped: nothing of it was written.
-    bool stopped = false;
 };
 
 class Progress;
@@ -38,6 +39,6 @@ public:
     // written. The display shows 0 to the number of bets; a stop leaves every
     // row as it was.
     static BetCheckResult checkRiZhiKaiJiang(qint32 issue, Progress &progress);
-    // The log entry of a check that ran.
+    // The log entry of a check that was done.
     static QString logEntry(const BetCheckResult &result);
 };

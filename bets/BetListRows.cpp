@@ -41,14 +41,15 @@ Counts countWithIssue(const QSqlDatabase &db, qint32 issue)
     return {asInt(st.columnInt(0)), asInt(st.columnInt(1))};
 }
 
-bool deleteAll(LongWrite &write, Progress &progress)
+Outcome deleteAll(LongWrite &write, Progress &progress)
 {
     progress.start(0);
     // Without a condition SQLite frees the table's pages and its indexes'
     // whole instead of taking the rows out one by one: a long list goes in
     // a fraction of the time, and its pages are not written.
-    return write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表"),
-                                         [&progress] { return progress.stopRequested(); });
+    const bool done = write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表"),
+                                                    [&progress] { return progress.stopRequested(); });
+    return done ? Outcome::done() : Outcome::stopped();
 }
 
 }  // namespace BetListRows

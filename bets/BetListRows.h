@@ -4,6 +4,8 @@
 // entries, which SQLite makes page by page without reading a row: a few
 // hundredths of a second for millions of bets.
 
+#include "store/Outcome.h"
+
 #include <QSqlDatabase>
 
 class LongWrite;
@@ -29,8 +31,8 @@ struct Counts {
 Counts countWithIssue(const QSqlDatabase &db, qint32 issue);
 // Every row of every issue, in the write's transaction: one statement that
 // frees the list's pages whole, on the write's own thread while the events
-// go through (a busy display, without a count). False when a stop ended it:
-// the caller gives the write up, and the list is as it was.
-bool deleteAll(LongWrite &write, Progress &progress);
+// go through (a busy display, without a count). Stopped when a stop ended
+// it: the caller gives the write up, and the list is as it was.
+Outcome deleteAll(LongWrite &write, Progress &progress);
 
 }  // namespace BetListRows

@@ -197,7 +197,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         return result;
     // A stop anywhere leaves every row as it was.
     const auto stopped = [&result] {
-        result.outcome = Outcome::Stopped;
+        result.outcome = Outcome::stopped();
         result.kept = result.rows;
         return result;
     };
@@ -246,7 +246,6 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         cutInSqlite(write.db(), issue, topN);
         result.kept = CombinationTable::countIssue(write.db(), issue);
         write.commit();
-        result.outcome = Outcome::Done;
         return result;
     }
 
@@ -301,6 +300,5 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
             return stopped();
         write.commit();
     }
-    result.outcome = Outcome::Done;
     return result;
 }

@@ -5,6 +5,7 @@
 // deleted. A stopped run leaves every row as it was.
 
 #include "store/IssueQueries.h"
+#include "store/Outcome.h"
 
 #include <array>
 
@@ -34,9 +35,9 @@ public:
     // are read and scored one at a time, the events let through after each.
     static constexpr int kBlockRows = 8192;
 
-    enum class Outcome { NoRows, Done, Stopped };
     struct Result {
-        Outcome outcome = Outcome::NoRows;
+        // Done (also when the issue had no rows) or Stopped.
+        Outcome outcome;
         int rows = 0;    // rows of the issue when it began
         int scored = 0;  // rows scored
         int kept = 0;    // rows left

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <climits>
 
-int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
+BetExport BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {
     QSqlDatabase db = Sql::mainDb();
     // Beside the old file and in its place at the end, as the draw export:
@@ -56,7 +56,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
             // put in place.
             if (progress.stopRequested()) {
                 file.giveUp();
-                return -1;
+                return {Outcome::stopped(), done};
             }
         }
         writeBlock();
@@ -66,7 +66,7 @@ int BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &pa
     // window answers, and so does the rename that puts the file in place.
     if (!file.commit())
         throw AppError(QStringLiteral("无法写入文件：") + path + QStringLiteral("\r\n") + file.errorString());
-    return done;
+    return {Outcome::done(), done};
 }
 
 BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &progress, BetFileReport *report)
@@ -121,14 +121,13 @@ BetList BetTextFiles::readBets(const QString &path, BetLayout layout, Progress &
     } catch (const TextFileLines::ReadFailed &e) {
         throw AppError(ChosenFile::cannotReadText(path, e.why()));
     }
-    seen.stopped = !done;
+    seen.outcome = done ? Outcome::done() : Outcome::stopped();
     if (report)
         *report = seen;
     return bets;
 }
 
-std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
-                                           Progress &progress)
+Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld, Progress &progress)
 {
     // Rows added after the old ones fill new pages, which a stop gives up
     // at no cost: the main connection's batch takes them. In place of the
@@ -153,9 +152,9 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
         last.next();
         nextId = last.value(0).toLongLong() + 1;
         nextSeq = last.value(1).toLongLong() + 1;
-    } else if (!BetListRows::deleteAll(*write, progress)) {
+    } else if (const Outcome cleared = BetListRows::deleteAll(*write, progress); !cleared.isDone()) {
         // Stopped while the old rows went: the write is given up.
-        return std::nullopt;
+        return cleared;
     }
     const int count = int(bets.size());
     progress.start(count);
@@ -176,14 +175,14 @@ std::optional<int> BetTextFiles::storeBets(const BetList &bets, const BetImportO
             // A stop leaves the table as it was: the batch, the deletion of
             // the old rows with it, is given up.
             if (progress.stopRequested())
-                return std::nullopt;
+                return Outcome::stopped();
         }
     }
     if (batch)
         batch->commit();
     else
         write->commit();
-    return count;
+    return Outcome::done();
 }
 
 void BetList::reserve(std::size_t count) { m_bets.reserve(count); }

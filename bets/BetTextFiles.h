@@ -4,6 +4,7 @@
 // file and stores them in one batch.
 
 #include "bets/BetText.h"
+#include "store/Outcome.h"
 
 #include <QString>
 
@@ -37,18 +38,24 @@ private:
 struct BetFileReport {
     int lines = 0;            // lines that were not empty
     int issueOutOfRange = 0;  // lines left out for an issue above the store's range
-    bool stopped = false;     // the reading ended at a stop
+    Outcome outcome;          // Stopped when the reading ended at a stop
+};
+
+// How an export ended and how many bets it wrote.
+struct BetExport {
+    Outcome outcome;
+    int bets = 0;
 };
 
 class BetTextFiles {
 public:
     // Writes the bets of options.issue, in 序号 order, to path (put in place
-    // whole at the end) and returns how many were written; an issue without
+    // whole at the end): Done with how many were written; an issue without
     // bets gives an empty file and 0. Throws AppError when the file cannot be
-    // written, leaving an older file as it was; -1 when a stop (the end of
-    // the session) ended it, which leaves an older file as it was too.
+    // written, leaving an older file as it was; Stopped when a stop (the end
+    // of the session) ended it, which leaves an older file as it was too.
     // The rows are read and written a block at a time.
-    static int exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
+    static BetExport exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
     static constexpr int kExportBlockRows = 8192;
 
     // The most bets one list may hold, and the largest file the import reads:
@@ -59,17 +66,18 @@ public:
 
     // The bets of the lines of a text file in the layout, read piece by piece
     // (the file is opened as a file the user chose: ChosenFile). The display
-    // shows the reading; a stop ends it early and sets report->stopped.
+    // shows the reading; a stop ends it early, report->outcome Stopped.
     // Throws AppError when the file cannot be read (saying why) or holds more
     // bets than a list may.
     static BetList readBets(const QString &path, BetLayout layout, Progress &progress,
                             BetFileReport *report = nullptr);
 
-    // Stores bets as rows of 日志表 in one transaction and returns how many:
-    // with keepOld the rows continue after the largest 序号 and ID; without it
-    // every old row is deleted first. The issue of a row is the line's own
-    // (layout 1) or options.issue. The display shows the rows stored; a stop
-    // rolls the whole batch back (the table stays as it was) and gives nothing.
-    static std::optional<int> storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
-                                        Progress &progress);
+    // Stores bets as rows of 日志表 in one transaction, every one of them when
+    // Done: with keepOld the rows continue after the largest 序号 and ID;
+    // without it every old row is deleted first. The issue of a row is the
+    // line's own (layout 1) or options.issue. The display shows the rows
+    // stored; a stop rolls the whole batch back (the table stays as it was):
+    // Stopped.
+    static Outcome storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
+                             Progress &progress);
 };

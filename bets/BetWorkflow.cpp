@@ -15,7 +15,6 @@
 #include "store/IssueQueries.h"
 #include "store/IssueQuestion.h"
 #include "store/LongWrite.h"
-#include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
@@ -32,8 +31,8 @@ const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 }  // namespace
 
-BetWorkflow::BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run)
-    : m_state(state), m_services(services), m_view(view), m_log(log), m_run(run)
+BetWorkflow::BetWorkflow(AppState &state, BetsView &view, OperationLog &log, FilterRun &run)
+    : m_state(state), m_view(view), m_log(log), m_run(run)
 {
 }
 
@@ -83,7 +82,7 @@ void BetWorkflow::cmmTouZhu_Click(int index)
 {
     // The menu reaches the same actions, and the lock keeps them from running
     // beside each other or beside another long operation.
-    OperationGuard guard(m_services.operations(), QStringLiteral("cmmTouZhu_Click"));
+    OperationGuard guard(m_state.operations.lock(), QStringLiteral("cmmTouZhu_Click"));
     if (!guard)
         return;
     m_view.setButtonsEnabled(false);
@@ -201,18 +200,18 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
     } else {
         Progress &busy = m_view.busyWithStop();
         showBusyAtOnce(busy);
-        bool done = false;
+        Outcome outcome;
         {
             // A stop drops what was deleted at once.
             LongWrite batch;
-            done = BetListRows::deleteAll(batch, busy);
-            if (done)
+            outcome = BetListRows::deleteAll(batch, busy);
+            if (outcome.isDone())
                 batch.commit();
             // A stopped batch is given up here, the display still up: the
             // rows are all back before the box says so.
         }
         busy.finish();
-        if (!done) {
+        if (outcome.isStopped()) {
             sayStopped(deleteStoppedText());
             return false;
         }
@@ -259,9 +258,9 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     m_log.moveCaretToEnd();
     const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
     // The list less the rows the run removed: no second count of it.
-    const int rows = r.listRows - (r.outcome == BetScoring::Outcome::Done ? r.rows - r.kept : 0);
+    const int rows = r.listRows - (r.outcome.isDone() ? r.rows - r.kept : 0);
     busy.finish();
-    if (r.outcome == BetScoring::Outcome::Done) {
+    if (r.outcome.isDone()) {
         m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ] 完 成 "));
         if (!m_state.SessionEnding)
             ask.message(QStringLiteral("精选号码完成！"));
@@ -283,14 +282,14 @@ int BetWorkflow::exportRiZhiNotepad()
     if (!options)
         return -1;
     const QString path = exportPath();
-    const int count = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
+    const BetExport exported = BetTextFiles::exportRiZhi(*options, path, m_view.busy());
     // Ended by the end of the session: the exit follows, nothing is said.
-    if (count < 0)
+    if (exported.outcome.isStopped())
         return -1;
     appendLog(QStringLiteral("号码导出完成．"));
-    if (count > 0)
+    if (exported.bets > 0)
         m_view.showExportedFile(path);
-    return count;
+    return exported.bets;
 }
 
 std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
@@ -311,7 +310,7 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     const auto letGoBets = qScopeGuard([&bets] { bets.letGo(); });
     busy.finish();
     m_importOutOfRange = report.issueOutOfRange;
-    if (report.stopped) {
+    if (report.outcome.isStopped()) {
         sayStopped(importStoppedText());
         return std::nullopt;
     }
@@ -333,13 +332,14 @@ std::optional<int> BetWorkflow::importRiZhiFile(const QString &path)
     showBusyAtOnce(busy);
     // The rows kept are counted under the display, for the grid.
     const int oldRows = hadRows && keepOld ? BetListRows::count(Sql::mainDb()) : 0;
-    const std::optional<int> n = BetTextFiles::storeBets(bets, *options, keepOld, busy);
+    const Outcome stored = BetTextFiles::storeBets(bets, *options, keepOld, busy);
     busy.finish();
-    if (!n) {
+    if (stored.isStopped()) {
         sayStopped(importStoppedText());
         return std::nullopt;
     }
-    m_importTotal = oldRows + *n;
+    const int n = int(bets.size());
+    m_importTotal = oldRows + n;
     // The old rows went in the same batch; the caller refreshes the grid once.
     if (!keepOld)
         appendLog(QStringLiteral("表格中号码全部删除已完成．"));
@@ -375,14 +375,15 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
     showBusyAtOnce(busy);
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
     // As many rows as before: no second count of them.
-    const std::optional<int> rows = r.ran ? std::optional<int>(r.listRows) : std::nullopt;
+    const std::optional<int> rows = r.outcome.isDone() ? std::optional<int>(r.listRows) : std::nullopt;
     busy.finish();
-    if (r.stopped) {
+    if (r.outcome.isStopped()) {
         sayStopped(QStringLiteral("开奖核对已中止，没有写入任何核对结果！"));
         return 0;
     }
-    if (!r.ran) {
-        Seams::prompter().message(r.message, PromptIcon::Information, PromptButtons::Ok, BetCheck::errorTitle());
+    if (r.outcome.isFailed()) {
+        Seams::prompter().message(r.outcome.failure(), PromptIcon::Information, PromptButtons::Ok,
+                                  BetCheck::errorTitle());
         return 0;
     }
     appendLog(BetCheck::logEntry(r));

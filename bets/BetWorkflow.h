@@ -15,7 +15,6 @@
 #include <optional>
 
 class FilterRun;
-class MainServices;
 class OperationLog;
 class Progress;
 struct AppState;
@@ -47,7 +46,7 @@ class BetWorkflow : public QObject {
 public:
     // run is the filter run of the same page (expansion and run), log its
     // operation log.
-    BetWorkflow(AppState &state, MainServices &services, BetsView &view, OperationLog &log, FilterRun &run);
+    BetWorkflow(AppState &state, BetsView &view, OperationLog &log, FilterRun &run);
 
     // Button or menu item index 0..6. One bet action at a time (also against
     // the other long operations); errors end the action with a message, and
@@ -119,7 +118,6 @@ private:
     void appendLog(const QString &entry);
 
     AppState &m_state;
-    MainServices &m_services;
     BetsView &m_view;
     OperationLog &m_log;
     FilterRun &m_run;

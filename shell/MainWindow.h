@@ -114,7 +114,6 @@ public:
     // The history page's progress bar (HistoryPage::historyProgress).
     Progress &historyProgress();
     Progress &jinDuProgress() { return *m_jinDuProgress; }
-    OperationLock &operations() override { return m_state.operations.lock(); }
     void setMainWindowEnabled(bool enabled) override;
     // The menu item "切换用户"; off while the bets page rewrites the list.
     void setUserSwitchEnabled(bool enabled);

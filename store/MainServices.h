@@ -17,14 +17,6 @@ public:
     virtual void showStatusBar() {}
     // Status bar panel 2, a free text.
     virtual void setStatusText(const QString &text) { (void)text; }
-    // The one long operation of the moment, for the bet workflow: the main
-    // window hands it AppState::operations' lock, which everything else takes
-    // from the AppState it was given.
-    virtual OperationLock &operations()
-    {
-        static OperationLock idle;
-        return idle;
-    }
     // The whole main window, its menus and controls, as far as the user's
     // input goes; the statistics of combinations switch it off while they count.
     virtual void setMainWindowEnabled(bool enabled) { (void)enabled; }

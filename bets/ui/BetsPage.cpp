@@ -56,7 +56,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
       // The bar comes before the busy displays that drive it.
       m_bar(named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"))),
       m_run(state, services, m_log, m_stopBusy),
-      m_flow(state, services, *this, m_log, m_run)
+      m_flow(state, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
     // The run and the workflow tell what they did to the list: the grid

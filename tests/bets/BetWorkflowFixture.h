@@ -98,7 +98,6 @@ public:
 
 class SpyServices : public MainServices {
 public:
-    OperationLock &operations() override { return lock; }
     void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
     void refreshGrid_RZ() { ++refreshes; }
     // A count handed to the grid, which then does not count the rows itself.
@@ -107,7 +106,6 @@ public:
         knownRows << rows;
         ++refreshes;
     }
-    OperationLock lock;
     QList<bool> userSwitch;
     int refreshes = 0;
     QList<int> knownRows;
@@ -138,7 +136,7 @@ protected:
     FakeView m_view{m_state};
     OperationLog m_log;
     FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
-    BetWorkflow m_flow{m_state, m_services, m_view, m_log, m_run};
+    BetWorkflow m_flow{m_state, m_view, m_log, m_run};
 
     std::vector<StoredBet> twoBetsAndAFileOf3000();
 };

@@ -25,7 +25,7 @@ TEST_F(BetCheckTest, HitsOfEveryBetAndTheTallies)
     addBet(26010106, 1, {2, 4, 6, 8, 10});  // another issue stays unchecked
 
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
-    ASSERT_TRUE(r.ran);
+    ASSERT_TRUE(r.outcome.isDone());
     EXPECT_EQ(r.bets, 8);
     EXPECT_EQ(r.best, 5);
     EXPECT_EQ(r.fiveHits, 2);
@@ -60,7 +60,7 @@ TEST_F(BetCheckTest, ThreeOrFewerHitsShowInNoLine)
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
     addBet(26010105, 1, {6, 7, 8, 9, 10});
     r = BetCheck::checkRiZhiKaiJiang(26010105, noProgress());
-    EXPECT_TRUE(r.ran);
+    EXPECT_TRUE(r.outcome.isDone());
     EXPECT_EQ(r.best, 0);
     EXPECT_EQ(bets()[0].hits.toInt(), 0);
 }
@@ -82,9 +82,9 @@ TEST_F(BetCheckTest, MissingDrawOrBets)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.issue);
         const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(c.issue, noProgress());
-        EXPECT_FALSE(r.ran);
+        EXPECT_TRUE(r.outcome.isFailed());
         EXPECT_EQ(r.best, 0);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.outcome.failure(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(bets()[0].hits.toInt(), 0);
 }
@@ -127,8 +127,7 @@ TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
     StoppingProgress stopping;
     stopping.stopAt = BetCheck::kBlockRows + 1;
     const BetCheckResult stopped = BetCheck::checkRiZhiKaiJiang(26010105, stopping);
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_FALSE(stopped.ran);
+    EXPECT_TRUE(stopped.outcome.isStopped());
     EXPECT_EQ(stopping.starts, QList<int>{kBets});
     EXPECT_EQ(stopping.shown, (QList<int>{BetCheck::kBlockRows, 2 * BetCheck::kBlockRows}));
     EXPECT_EQ(hitsWritten(), 0);
@@ -136,8 +135,7 @@ TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
     // The whole check: the display goes from 0 to the number of bets, block by block.
     StoppingProgress progress;
     const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, progress);
-    EXPECT_TRUE(r.ran);
-    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.outcome.isDone());
     EXPECT_EQ(r.bets, kBets);
     EXPECT_EQ(progress.starts, QList<int>{kBets});
     EXPECT_EQ(progress.shown, (QList<int>{BetCheck::kBlockRows, 2 * BetCheck::kBlockRows, 3 * BetCheck::kBlockRows, kBets}));

@@ -31,7 +31,7 @@ protected:
     QByteArray exportBytes(const BetExportOptions &o)
     {
         const QString file = path(QStringLiteral("daocuTemp.txt"));
-        m_exported = BetTextFiles::exportRiZhi(o, file, noProgress());
+        m_exported = BetTextFiles::exportRiZhi(o, file, noProgress()).bets;
         return readFileBytes(file);
     }
     BetList importBytes(const QByteArray &bytes, BetLayout layout)
@@ -124,7 +124,7 @@ TEST_F(BetFilesTest, AnExportReplacesALinkAndNeverWritesThroughIt)
              o.issue = kIssue;
              o.fields = {false, false, true, false};
              o.separator = QStringLiteral(" ");
-             EXPECT_EQ(BetTextFiles::exportRiZhi(o, scratch, noProgress()), 1);
+             EXPECT_EQ(BetTextFiles::exportRiZhi(o, scratch, noProgress()).bets, 1);
          },
          "01 02 03 04 05\r\n"},
         {"the draw export",
@@ -193,7 +193,7 @@ TEST_F(BetFilesTest, LinesOfAnIssueBeyondTheStoresRangeAreLeftOutAndCounted)
     }();
     EXPECT_EQ(report.issueOutOfRange, 2);
     EXPECT_EQ(report.lines, 4);
-    EXPECT_FALSE(report.stopped);
+    EXPECT_TRUE(report.outcome.isDone());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].issue, 2147483646);
     EXPECT_EQ(lines[1].issue, 2026121241);
@@ -381,13 +381,13 @@ TEST_F(BetFilesTest, TheReadingShowsTheBytesReadAndStops)
     // Two passes: the first decides the encoding, the second reads the lines.
     EXPECT_EQ(progress.starts, QList<int>{int(2 * bytes.size())});
     EXPECT_EQ(progress.lastValue, 2 * bytes.size());
-    EXPECT_FALSE(report.stopped);
+    EXPECT_TRUE(report.outcome.isDone());
     EXPECT_EQ(report.lines, 20000);
 
     StoppingProgress stopping;
     stopping.stopAt = 1;
     EXPECT_LT(BetTextFiles::readBets(file, BetLayout::NumbersOnly, stopping, &report).size(), 20000u);
-    EXPECT_TRUE(report.stopped);
+    EXPECT_TRUE(report.outcome.isStopped());
 }
 
 TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
@@ -405,7 +405,7 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
         SCOPED_TRACE(keepOld);
         StoppingProgress stopping;
         stopping.stopAt = 2500;
-        EXPECT_EQ(BetTextFiles::storeBets(lines, o, keepOld, stopping), std::nullopt);
+        EXPECT_EQ(BetTextFiles::storeBets(lines, o, keepOld, stopping), Outcome::stopped());
         // Without the old rows, the display shows their deletion first (busy,
         // without a count: it is one statement).
         EXPECT_EQ(stopping.starts, (keepOld ? QList<int>{5000} : QList<int>{0, 5000}));
@@ -417,7 +417,7 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
     }
 
     StoppingProgress progress;
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, progress), 5000);
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, progress), Outcome::done());
     EXPECT_EQ(progress.starts, QList<int>{5000});
     EXPECT_EQ(progress.lastValue, 5000);
     EXPECT_EQ(count(), 5002);
@@ -432,7 +432,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
     lines.push_back({99, {7, 8, 9, 10, 11}});
     BetImportOptions o{BetLayout::NumbersOnly, 26010101};
 
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, noProgress()), 2);
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, noProgress()), Outcome::done());
     std::vector<StoredBet> rows = bets();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 3);
@@ -447,7 +447,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 
     // Layout 1: each row has the issue of its line.
     o.layout = BetLayout::IssueFirst;
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, false, noProgress()), 2);
+    EXPECT_EQ(BetTextFiles::storeBets(lines, o, false, noProgress()), Outcome::done());
     rows = bets();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, 1);

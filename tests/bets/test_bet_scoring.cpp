@@ -140,7 +140,7 @@ TEST_F(BetScoringTest, KeepsTheBestWithTiesOnBothKeys)
             addBet(b.issue, b.seq, b.numbers);
         StopAfter never(0);
         const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, c.topN, never);
-        EXPECT_EQ(r.outcome, BetScoring::Outcome::Done);
+        EXPECT_TRUE(r.outcome.isDone());
         EXPECT_EQ(r.rows, 6);
         EXPECT_EQ(r.kept, int(c.keptSeqs.size()));
         std::vector<qint64> seqs;
@@ -230,7 +230,7 @@ TEST_F(BetScoringTest, AStopLeavesEveryRowAsItWas)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::to_string(rows) + " rows, " + c.when);
             const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, c.progress);
-            EXPECT_EQ(r.outcome, BetScoring::Outcome::Stopped);
+            EXPECT_TRUE(r.outcome.isStopped());
             EXPECT_EQ(r.scored, c.scored);
             EXPECT_EQ(r.kept, rows);
             EXPECT_EQ(count(), rows);
@@ -330,7 +330,7 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
     };
     StopAfter never(0);
     const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, kTopN, never);
-    EXPECT_EQ(r.outcome, BetScoring::Outcome::Done);
+    EXPECT_TRUE(r.outcome.isDone());
     EXPECT_EQ(r.rows, kRows);
     EXPECT_EQ(r.kept, int(expected.size()));
     std::vector<qint64> kept;
@@ -354,7 +354,9 @@ TEST_F(BetScoringTest, AnIssueWithoutRowsChangesNothing)
     addBet(kIssue + 1, 1, {1, 2, 3, 4, 5}, 5);
     StopAfter never(0);
     const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 1, never);
-    EXPECT_EQ(r.outcome, BetScoring::Outcome::NoRows);
+    EXPECT_TRUE(r.outcome.isDone());
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(r.kept, 0);
     EXPECT_EQ(bets()[0].score.toInt(), 5);
 }
 

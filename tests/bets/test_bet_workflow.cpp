@@ -68,7 +68,7 @@ TEST_F(BetWorkflowTest, ExpandDeletesEveryIssueFirst)
     EXPECT_EQ(bets().front().issue, kIssue + 1);
     EXPECT_EQ(m_ask.messages(), QStringList{QStringLiteral("初始化选号完成!共 ６ 注！")});
     EXPECT_EQ(m_log.text(), QStringLiteral("\r\n初始化选号完成!共 ６ 注！\r\n\r\n"));
-    EXPECT_FALSE(m_services.lock.busy());
+    EXPECT_FALSE(m_state.operations.lock().busy());
 }
 
 TEST_F(BetWorkflowTest, TenDigitIssuesAreReadWhole)

@@ -355,7 +355,7 @@ TEST_F(BetWorkflowTest, TheDisplayComesUpBeforeTheLongWork)
 TEST_F(BetWorkflowTest, OneActionAtATime)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
-    OperationGuard other(m_services.lock, QStringLiteral("download"));
+    OperationGuard other(m_state.operations.lock(), QStringLiteral("download"));
     for (int i = 0; i <= 6; ++i)
         click(i);
     EXPECT_TRUE(m_ask.records().isEmpty());
@@ -377,7 +377,7 @@ TEST_F(BetWorkflowTest, AnErrorIsShownAndEverythingPutBack)
     EXPECT_FALSE(m_view.stopBar.shown);
     EXPECT_FALSE(m_view.bar.shown);
     EXPECT_FALSE(m_state.UserStop);
-    EXPECT_FALSE(m_services.lock.busy());
+    EXPECT_FALSE(m_state.operations.lock().busy());
 
     // The next action runs.
     m_ask.clear();

@@ -252,7 +252,7 @@ TEST_P(MainRoadOfIssues, FromTheShippedArchiveToARestart)
     WatchedPump watch;
     int busyLooks = 0;
     watch.onPump = [&] {
-        if (!w->operations().busy() || busyLooks++ > 0)
+        if (!w->state().operations.lock().busy() || busyLooks++ > 0)
             return;
         EXPECT_TRUE(bets->cmm_stop()->isVisible());
         EXPECT_TRUE(bets->cmm_stop()->isEnabled());

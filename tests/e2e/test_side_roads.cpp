@@ -17,7 +17,7 @@ TEST_F(MainRoad, SideRoadsOfASingleUser)
     {
         WatchedPump watch;
         watch.onPump = [&] {
-            if (!w->operations().busy())
+            if (!w->state().operations.lock().busy())
                 return;
             ++looks;
             EXPECT_FALSE(w->TabStrip_Top()->isEnabled());
@@ -59,7 +59,7 @@ TEST_F(MainRoad, SideRoadsOfASingleUser)
     ASSERT_EQ(betsOf(typedIssue).size(), 462u);
     WatchedPump watch;
     watch.onPump = [&] {
-        if (w->operations().busy() && bets->cmm_stop()->isVisible()) {
+        if (w->state().operations.lock().busy() && bets->cmm_stop()->isVisible()) {
             QTest::mousePress(bets->cmm_stop(), Qt::LeftButton);
             QTest::mouseRelease(bets->cmm_stop(), Qt::LeftButton);
         }

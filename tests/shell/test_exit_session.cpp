@@ -70,7 +70,7 @@ TEST_F(Running, ClosingWaitsForTheRunningOperation)
 {
     w->show();
     {
-        OperationGuard run(w->operations(), QStringLiteral("download"));
+        OperationGuard run(w->state().operations.lock(), QStringLiteral("download"));
         ASSERT_TRUE(run.active());
         EXPECT_FALSE(w->menuBar()->isEnabled());
         EXPECT_FALSE(w->TabStrip_Top()->isEnabled());
@@ -95,7 +95,7 @@ TEST_F(Running, ClosingWaitsForTheRunningOperation)
 TEST_F(Running, ASessionEndDuringAnOperationStopsItAndExitsAfterwards)
 {
     {
-        OperationGuard run(w->operations(), QStringLiteral("filter"));
+        OperationGuard run(w->state().operations.lock(), QStringLiteral("filter"));
         w->sessionEnding();
         EXPECT_TRUE(w->state().UserStop);
         EXPECT_TRUE(w->myJinDuCTL1()->Tingzhi());
@@ -133,7 +133,7 @@ TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
 {
     w->state().DialogActionCode = 16;
     {
-        OperationGuard run(w->operations(), QStringLiteral("statistics"));
+        OperationGuard run(w->state().operations.lock(), QStringLiteral("statistics"));
         activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 16);
     }

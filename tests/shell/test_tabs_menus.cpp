@@ -298,7 +298,7 @@ TEST_F(Started, AZoneRecountWaitsWhileAnotherOperationRuns)
 {
     w->state().HistoryReloadPending = true;
     {
-        OperationGuard run(w->operations(), QStringLiteral("download"));
+        OperationGuard run(w->state().operations.lock(), QStringLiteral("download"));
         w->selectTopTab(1);
     }
     EXPECT_TRUE(w->state().HistoryReloadPending);

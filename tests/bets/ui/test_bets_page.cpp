@@ -358,7 +358,7 @@ TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
     {
-        OperationGuard other(window.operations(), QStringLiteral("download"));
+        OperationGuard other(window.state().operations.lock(), QStringLiteral("download"));
         window.mnu_ShengCeng_Click(5);
         EXPECT_TRUE(ask.records().isEmpty());
         EXPECT_EQ(rows(), 1);
