@@ -9,26 +9,19 @@
 
 class Outcome {
 public:
-    enum class Kind { Done, Stopped, Failed };
-
     Outcome() = default;
     static Outcome done() { return Outcome(); }
     static Outcome stopped() { return Outcome(Kind::Stopped, QString()); }
     static Outcome failed(const QString &why = QString()) { return Outcome(Kind::Failed, why); }
 
-    Kind kind() const { return m_kind; }
     bool isDone() const { return m_kind == Kind::Done; }
     bool isStopped() const { return m_kind == Kind::Stopped; }
     bool isFailed() const { return m_kind == Kind::Failed; }
     // What a failed operation says ("" when it said it already, or was not failed).
     const QString &failure() const { return m_failure; }
 
-    friend bool operator==(const Outcome &a, const Outcome &b)
-    {
-        return a.m_kind == b.m_kind && a.m_failure == b.m_failure;
-    }
-
 private:
+    enum class Kind { Done, Stopped, Failed };
     Outcome(Kind kind, QString failure) : m_kind(kind), m_failure(std::move(failure)) {}
 
     Kind m_kind = Kind::Done;

@@ -405,7 +405,7 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
         SCOPED_TRACE(keepOld);
         StoppingProgress stopping;
         stopping.stopAt = 2500;
-        EXPECT_EQ(BetTextFiles::storeBets(lines, o, keepOld, stopping), Outcome::stopped());
+        EXPECT_TRUE(BetTextFiles::storeBets(lines, o, keepOld, stopping).isStopped());
         // Without the old rows, the display shows their deletion first (busy,
         // without a count: it is one statement).
         EXPECT_EQ(stopping.starts, (keepOld ? QList<int>{5000} : QList<int>{0, 5000}));
@@ -417,7 +417,7 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
     }
 
     StoppingProgress progress;
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, progress), Outcome::done());
+    EXPECT_TRUE(BetTextFiles::storeBets(lines, o, true, progress).isDone());
     EXPECT_EQ(progress.starts, QList<int>{5000});
     EXPECT_EQ(progress.lastValue, 5000);
     EXPECT_EQ(count(), 5002);
@@ -432,7 +432,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
     lines.push_back({99, {7, 8, 9, 10, 11}});
     BetImportOptions o{BetLayout::NumbersOnly, 26010101};
 
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, true, noProgress()), Outcome::done());
+    EXPECT_TRUE(BetTextFiles::storeBets(lines, o, true, noProgress()).isDone());
     std::vector<StoredBet> rows = bets();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 3);
@@ -447,7 +447,7 @@ TEST_F(BetFilesTest, StoredRowsContinueOrStartOver)
 
     // Layout 1: each row has the issue of its line.
     o.layout = BetLayout::IssueFirst;
-    EXPECT_EQ(BetTextFiles::storeBets(lines, o, false, noProgress()), Outcome::done());
+    EXPECT_TRUE(BetTextFiles::storeBets(lines, o, false, noProgress()).isDone());
     rows = bets();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, 1);

@@ -16,6 +16,14 @@
 
 namespace {
 
+// A sanitizer build brings an allocator of its own in place of the C
+// library's, which is what these tests look at: it has no bound to set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 qint64 residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -40,6 +48,8 @@ void *touchedBlock(std::size_t bytes)
 // once freed).
 TEST(MemoryRelease, ABigBlockGoesBackToTheSystemOnceFreed)
 {
+    if (kOwnAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
     ASSERT_GT(MemoryRelease::ownMappingFrom(), 0);
     constexpr std::size_t kMb = 1 << 20;
     std::free(touchedBlock(24 * kMb));
@@ -66,6 +76,8 @@ struct Telling {
 // own; a short one's go at once, where it was held.
 TEST(MemoryRelease, ALongListGoesBesideAShortOneAtOnce)
 {
+    if (kOwnAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
     ASSERT_GT(MemoryRelease::ownMappingFrom(), 0);
     for (const std::size_t bytes : {std::size_t(4) << 20, std::size_t(4) << 10}) {
         SCOPED_TRACE(bytes);
