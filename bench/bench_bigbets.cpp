@@ -282,7 +282,7 @@ std::unique_ptr<Stage> g_stage;
 std::map<std::string, std::vector<double>> g_stalls, g_stallCpu;
 // Per operation, seen from outside: the latest ping of each tour and the
 // main thread's CPU while it waited; for a stopped one, press to end.
-std::map<std::string, std::vector<double>> g_late, g_lateCpu, g_pressToEnd, g_pressToEndCpu;
+std::map<std::string, std::vector<double>> g_late, g_lateCpu, g_lateQueue, g_held, g_pressToEnd, g_pressToEndCpu;
 std::map<std::string, BenchTimes> g_times;
 std::string g_loadAtStart;
 // Each tour's seconds of the window's work and of its floor, in tour order.
@@ -370,6 +370,8 @@ void throughWindow(const char *name, Op op)
     g_stallCpu[name].push_back(cpu);
     g_late[name].push_back(seen.longestLate);
     g_lateCpu[name].push_back(seen.itsCpu);
+    g_lateQueue[name].push_back(seen.itsQueue);
+    g_held[name].push_back(seen.longestHeld);
     g_opPeakMb[name] = std::max(g_opPeakMb[name], statusMb("VmHWM"));
     g_peakMb = std::max(g_peakMb, g_opPeakMb[name]);
 }
@@ -617,6 +619,8 @@ void report()
         std::printf("  %s\n", name);
         printSpread("latest ping from outside", g_late[name], "s");
         printSpread("  main-thread CPU meanwhile", g_lateCpu[name], "s");
+        printSpread("  main thread ready on a run queue meanwhile", g_lateQueue[name], "s");
+        printSpread("longest hold (main thread neither running nor ready)", g_held[name], "s");
         printSpread("longest stretch between event turns, wall", g_stalls[name], "s");
         printSpread("  its main-thread CPU", g_stallCpu[name], "s");
         printSpread("press of 停止 to the end, wall", g_pressToEnd[name], "s");

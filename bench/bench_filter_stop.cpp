@@ -127,7 +127,7 @@ double load()
 
 // Figures by (rows, stop), one value per run.
 struct Figures {
-    std::vector<double> lateWall, lateCpu, totalWall, totalCpu, endWall, endCpu, floorWall, floorCpu, peakMb, load,
+    std::vector<double> lateWall, lateCpu, lateQueue, held, totalWall, totalCpu, endWall, endCpu, floorWall, floorCpu, peakMb, load,
         stretchCpu;
 };
 std::map<std::pair<int, int>, Figures> g_figures;
@@ -402,6 +402,12 @@ struct Watch {
     double largestCpu = 0;
     // The log's end before and after the stretch with the most CPU: where it lies.
     QString lastEntry, largestBefore, largestAfter;
+    // The stretch in which the main thread was held longest (neither running
+    // nor ready on a run queue: waiting on the disk or a lock), and where.
+    Clock::time_point lastWall;
+    std::int64_t lastQueued = 0;
+    double largestHeld = 0;
+    QString heldBefore, heldAfter;
     QStringList long_;
     bool pressed = false;
     Clock::time_point pressedAt;
@@ -423,10 +429,24 @@ struct Watch {
         }
         if (cpu > 0.045 && long_.size() < 8)
             long_.push_back(QStringLiteral("%1 ms: %2 -> %3").arg(1000 * cpu, 0, 'f', 1).arg(lastEntry, entry));
+        const std::int64_t queued = OutsideProbe::queuedNs();
+        const double held = since(lastWall) - cpu - double(queued - lastQueued) / 1e9;
+        if (queued >= 0 && held > largestHeld) {
+            largestHeld = held;
+            heldBefore = lastEntry;
+            heldAfter = entry;
+        }
         lastEntry = entry;
         if (!pressed && due())
             press();
+        mark();
+    }
+    // Where the next stretch begins.
+    void mark()
+    {
         lastCpu = threadCpuSeconds();
+        lastWall = Clock::now();
+        lastQueued = OutsideProbe::queuedNs();
     }
     bool due() const
     {
@@ -529,7 +549,7 @@ void BM_FilterRun(benchmark::State &state)
         OutsideProbe probe;
         resetPeak();
         w.running = true;
-        w.lastCpu = threadCpuSeconds();
+        w.mark();
         const auto t0 = Clock::now();
         const double c0 = threadCpuSeconds();
         probe.start();
@@ -585,6 +605,8 @@ void BM_FilterRun(benchmark::State &state)
 
         f.lateWall.push_back(late.longestLate);
         f.lateCpu.push_back(late.itsCpu);
+        f.lateQueue.push_back(late.itsQueue);
+        f.held.push_back(late.longestHeld);
         f.totalWall.push_back(totalWall);
         f.totalCpu.push_back(totalCpu);
         f.endWall.push_back(endWall);
@@ -594,14 +616,22 @@ void BM_FilterRun(benchmark::State &state)
         f.peakMb.push_back(peak);
         f.stretchCpu.push_back(w.largestCpu);
         std::fprintf(stderr,
-                     "%d rows, %s: latest event %.1f ms (CPU %.1f ms); most CPU between two turns %.1f ms, between "
-                     "\"%s\" and \"%s\"; total %.0f ms; peak %.0f MB\n",
-                     rows, name(at), 1000 * late.longestLate, 1000 * late.itsCpu, 1000 * w.largestCpu,
+                     "%d rows, %s: latest event %.1f ms (CPU %.1f ms, ready on a run queue %.1f ms); longest hold "
+                     "%.1f ms (%.1f ms between two turns, between \"%s\" and \"%s\"); most CPU between two turns "
+                     "%.1f ms, between \"%s\" and \"%s\"; total %.0f ms; peak %.0f MB\n",
+                     rows, name(at), 1000 * late.longestLate, 1000 * late.itsCpu, 1000 * late.itsQueue,
+                     1000 * late.longestHeld, 1000 * w.largestHeld, qPrintable(w.heldBefore), qPrintable(w.heldAfter),
+                     1000 * w.largestCpu,
                      qPrintable(w.largestBefore), qPrintable(w.largestAfter), 1000 * totalWall, peak);
         for (const QString &l : w.long_)
             std::fprintf(stderr, "    %s\n", qPrintable(l));
+        std::fprintf(stderr, "    the main thread while two pings or more waited (samples):");
+        for (const auto &[in, n] : late.whileLate)
+            std::fprintf(stderr, " %s %d;", in.c_str(), n);
+        std::fprintf(stderr, "\n");
         state.counters["late_ms"] = 1000 * late.longestLate;
         state.counters["late_cpu_ms"] = 1000 * late.itsCpu;
+        state.counters["held_ms"] = 1000 * late.longestHeld;
         state.counters["total_ms"] = 1000 * totalWall;
         state.counters["peak_mb"] = peak;
         s.page->operationLog().setText(QString());
@@ -651,6 +681,8 @@ void report()
                     f.load.empty() ? 0 : *std::max_element(f.load.begin(), f.load.end()));
         line("latest event, seen from outside", f.lateWall, 1000, "ms");
         line("main-thread CPU in it", f.lateCpu, 1000, "ms");
+        line("main thread ready on a run queue in it", f.lateQueue, 1000, "ms");
+        line("longest hold (neither running nor ready)", f.held, 1000, "ms");
         line("most main-thread CPU between two event turns", f.stretchCpu, 1000, "ms");
         line("the run's total, wall", f.totalWall, 1000, "ms");
         line("the run's total, main-thread CPU", f.totalCpu, 1000, "ms");

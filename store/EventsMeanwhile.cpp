@@ -3,21 +3,50 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <atomic>
-#include <mutex>
+#include <cerrno>
+#include <cstdint>
 #include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+// A wake-up counter of the system (eventfd): the thread that ends rings it,
+// the main thread's events watch it. Nothing made on one thread is used on
+// the other, so the hand-over is the system's alone.
+int newWake() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+
+void ring(int wake)
+{
+    if (wake < 0)
+        return;
+    const std::uint64_t one = 1;
+    while (::write(wake, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
 
 struct WorkBeside::State {
     std::thread thread;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
-    // The loop that waits for the work, while one does: the work's end
-    // posts it a call that ends it.
-    std::mutex lock;
-    QPointer<QEventLoop> waiting;
+    // Rung as the work ends: the loop that waits for it, while one does,
+    // watches it.
+    int wake = newWake();
+    State() = default;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State()
+    {
+        if (wake >= 0)
+            ::close(wake);
+    }
 };
 
 WorkBeside::WorkBeside(std::function<void()> work) : m_state(std::make_shared<State>())
@@ -28,12 +57,10 @@ WorkBeside::WorkBeside(std::function<void()> work) : m_state(std::make_shared<St
         } catch (...) {
             state->failure = std::current_exception();
         }
-        const std::lock_guard<std::mutex> hold(state->lock);
         state->done = true;
-        // The call waits in the loop's queue until the loop takes it, however
-        // soon the work ends; a loop gone by then takes its calls with it.
-        if (state->waiting)
-            QMetaObject::invokeMethod(state->waiting.data(), &QEventLoop::quit, Qt::QueuedConnection);
+        // The counter stays rung until the loop looks, however soon the
+        // work ends.
+        ring(state->wake);
     });
 }
 
@@ -51,8 +78,11 @@ bool WorkBeside::waitWithEvents(const std::function<bool()> &leave)
 {
     QCoreApplication *app = QCoreApplication::instance();
     bool left = false;
-    if (app && QThread::currentThread() == app->thread()) {
+    // Without a counter of its own the work is waited for as join() does.
+    if (app && QThread::currentThread() == app->thread() && m_state->wake >= 0) {
         QEventLoop loop;
+        QSocketNotifier ended(qintptr(m_state->wake), QSocketNotifier::Read);
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         QMetaObject::Connection handled;
         if (leave) {
             if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
@@ -63,21 +93,12 @@ bool WorkBeside::waitWithEvents(const std::function<bool()> &leave)
                     }
                 });
         }
-        {
-            const std::lock_guard<std::mutex> hold(m_state->lock);
-            if (!m_state->done)
-                m_state->waiting = &loop;
-        }
         if (leave && !m_state->done && leave())
             left = true;
         // An exit of the application ends every loop at once: the work is
         // then waited for below.
         if (!left && !m_state->done)
             loop.exec();
-        {
-            const std::lock_guard<std::mutex> hold(m_state->lock);
-            m_state->waiting = nullptr;
-        }
         QObject::disconnect(handled);
     }
     if (left && !m_state->done)

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
@@ -15,11 +17,14 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -392,16 +397,46 @@ void finishPendingEnds(const std::function<void(WorkBeside &)> &wait = {})
     }
 }
 
+// The counter (eventfd) an end's thread rings as it is done, and the main
+// thread's watch on it, which finishes the ends that are done: the threads
+// hand the main thread nothing but the count. The watch belongs to the
+// application and is made again for a new one; the counter is made once,
+// on the main thread, before any end's thread starts.
+int g_endsRung = -1;
+QPointer<QSocketNotifier> g_endsWatch;
+
+void watchEnds()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || g_endsWatch)
+        return;
+    if (g_endsRung < 0)
+        g_endsRung = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (g_endsRung < 0)
+        return;
+    g_endsWatch = new QSocketNotifier(qintptr(g_endsRung), QSocketNotifier::Read, app);
+    QObject::connect(g_endsWatch.data(), &QSocketNotifier::activated, [] {
+        std::uint64_t rung = 0;
+        while (::read(g_endsRung, &rung, sizeof rung) < 0 && errno == EINTR) {
+        }
+        finishPendingEnds();
+    });
+}
+
 // Puts the rest of an end beside the window: work runs on a thread of its
 // own, then onMain on the main thread, once the events come round to it (or
 // a wait for the earlier writes' ends does).
 void endBeside(std::function<void()> work, std::function<void()> onMain)
 {
+    watchEnds();
     PendingEnd pending;
-    pending.beside = std::make_unique<WorkBeside>([work = std::move(work)] {
+    pending.beside = std::make_unique<WorkBeside>([work = std::move(work), rung = g_endsRung] {
         work();
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { finishPendingEnds(); }, Qt::QueuedConnection);
+        if (rung >= 0) {
+            const std::uint64_t one = 1;
+            while (::write(rung, &one, sizeof one) < 0 && errno == EINTR) {
+            }
+        }
     });
     pending.onMain = std::move(onMain);
     pendingEnds().push_back(std::move(pending));

@@ -6,7 +6,12 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -33,6 +38,20 @@ const bool g_bigBlocksApart = [] {
 }  // namespace
 
 int ownMappingFrom() { return g_bigBlocksApart ? kOwnMappingFrom : 0; }
+
+void dropPages(void *block, std::size_t bytes)
+{
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    // Only whole pages inside the block: the first and last may be shared.
+    std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(block) + bytes) & ~(page - 1);
+    constexpr std::uintptr_t kStep = 4u << 20;
+    while (from < to) {
+        const std::uintptr_t end = std::min(to, from + kStep);
+        ::madvise(reinterpret_cast<void *>(from), end - from, MADV_DONTNEED);
+        from = end;
+    }
+}
 
 void freeBeside(std::function<void()> release)
 {

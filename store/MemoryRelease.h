@@ -13,8 +13,10 @@
 // walked, which holds the allocator's lock for as long as it takes, against
 // every thread that allocates meanwhile, the window's included.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,12 @@ int ownMappingFrom();
 // work on the pages of a long list it frees (a few hundredths of a second at
 // millions of rows) is done there, not where the list was held.
 void freeBeside(std::function<void()> release);
+// Gives the pages of a block of its own back a few megabytes at a time, its
+// bytes becoming zeros. Unmapping a long block at once holds the process's
+// map of its memory against every other thread that grows or maps memory
+// meanwhile, the window's included; taken out piece by piece it holds it
+// only in passing, and what is left to unmap is empty.
+void dropPages(void *block, std::size_t bytes);
 // Empties list; its memory goes back as freeBeside says when it has a
 // mapping of its own, else at once.
 template <typename T>
@@ -44,7 +52,13 @@ void letGo(std::vector<T> &list)
     }
     auto held = std::make_shared<std::vector<T>>(std::move(list));
     std::vector<T>().swap(list);
-    freeBeside([held]() mutable { held.reset(); });
+    freeBeside([held]() mutable {
+        // Elements that need no destructor are not read again: their pages
+        // may go before the block does.
+        if constexpr (std::is_trivially_destructible_v<T>)
+            dropPages(held->data(), held->capacity() * sizeof(T));
+        held.reset();
+    });
 }
 
 }  // namespace MemoryRelease

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -58,6 +59,31 @@ TEST(MemoryRelease, ABigBlockGoesBackToTheSystemOnceFreed)
     EXPECT_GE(residentBytes() - before, qint64(12 * kMb));
     std::free(block);
     EXPECT_LT(residentBytes() - before, qint64(4 * kMb));
+}
+
+// A long block's pages go back piece by piece before it is freed: only the
+// whole pages inside it, the bytes sharing a page with what lies around it
+// kept as they were.
+TEST(MemoryRelease, ABlocksPagesGoBackLeavingTheBytesAroundThem)
+{
+    constexpr std::size_t kMb = 1 << 20;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    // Held by a page-aligned mapping so that the bytes around it are known.
+    std::vector<char> area(20 * kMb + 2 * page);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(area.data()) + page - 1) & ~(page - 1));
+    char *inner = aligned + page + 1;
+    const std::size_t bytes = 18 * kMb;
+    std::memset(aligned, 7, 20 * kMb);
+    const qint64 before = residentBytes();
+    MemoryRelease::dropPages(inner, bytes);
+    EXPECT_GE(before - residentBytes(), qint64(16 * kMb));
+    // The partial pages at both ends keep their bytes; whole pages read as zeros.
+    EXPECT_EQ(inner[0], 7);
+    EXPECT_EQ(inner[page - 2], 7);
+    EXPECT_EQ(inner[page - 1], 0);
+    EXPECT_EQ(inner[bytes - 1], 7);
+    EXPECT_EQ(inner[bytes / 2], 0);
+    EXPECT_EQ(aligned[0], 7);
 }
 
 // An element that tells on which thread it went.
