@@ -238,6 +238,9 @@ TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
         if (keep)
             write.commit();
     }
+    // Once the writes' ends are over (a look at the copy while one still
+    // runs beside the window may read the draws once more).
+    LongWrite::waitForEarlierWrites();
     mirror.update();
     EXPECT_EQ(mirror.wholeReads(), wholeReads);
 
