@@ -139,6 +139,9 @@ void noteStep(sqlite3 *handle, qint64 before, qint64 now)
 struct UnderWay {
     sqlite3 *handle;
     std::shared_ptr<qint64> noted;
+    // Its transaction is over and what is left of its end (the log emptied
+    // beside the window) runs on.
+    bool ending = false;
 };
 std::vector<UnderWay> &underWay()
 {
@@ -150,6 +153,12 @@ std::shared_ptr<qint64> beginSteps(sqlite3 *handle, qint64 version)
     auto noted = std::make_shared<qint64>(version);
     underWay().push_back({handle, noted});
     return noted;
+}
+void endingSteps(const std::shared_ptr<qint64> &noted)
+{
+    for (UnderWay &write : underWay())
+        if (write.noted == noted)
+            write.ending = true;
 }
 void endSteps(const std::shared_ptr<qint64> &noted)
 {
@@ -480,6 +489,7 @@ void returnToTheJournal(sqlite3 *main, int triesLeft)
     }
     const QByteArray file(sqlite3_db_filename(main, "main"));
     const std::shared_ptr<qint64> noted = beginSteps(main, dataVersion(main));
+    endingSteps(noted);
     endBeside(
         [file] {
             sqlite3 *side = nullptr;
@@ -558,6 +568,7 @@ std::optional<DbError> LongWrite::end(bool keep)
         // kept, so the main connection reads meanwhile as it did.
         std::shared_ptr<WorkBeside> statement(std::move(m_statement));
         auto changes = std::make_shared<qint64>(0);
+        endingSteps(noted);
         endBeside(
             [statement, side, connection, changes]() mutable {
                 statement->join();
@@ -578,6 +589,7 @@ std::optional<DbError> LongWrite::end(bool keep)
         // version it led to is noted at once.
         noteVersion();
     }
+    endingSteps(noted);
     endBeside([side, connection]() mutable { closeBeside(side, std::exchange(connection, QSqlDatabase())); },
               onMain(nullptr));
     if (ended.rc != SQLITE_OK && keep)
@@ -599,6 +611,14 @@ bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
         for (const Step &step : longWriteSteps())
             if (step.handle == handle && step.before <= at && at < step.after) {
                 at = step.after;
+                moved = true;
+            }
+        // The log emptied beside the window starts it afresh, which the
+        // connection sees as one new version at its next read, before the
+        // end is over and notes it.
+        for (const UnderWay &write : underWay())
+            if (write.ending && write.handle == handle && *write.noted == at) {
+                at = *write.noted + 1;
                 moved = true;
             }
     }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -238,8 +239,20 @@ TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
         if (keep)
             write.commit();
     }
-    // Once the writes' ends are over (a look at the copy while one still
-    // runs beside the window may read the draws once more).
+    // The last end empties the log beside the window, which the database
+    // reads as one version more, before the window comes round to the end
+    // (no event goes through here): a look at the copy then reads nothing.
+    const auto readVersion = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
+    };
+    const qint64 before = readVersion();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readVersion() == before && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(readVersion(), before);
+    EXPECT_TRUE(LongWrite::anyUnderWay());
+    mirror.update();
+    EXPECT_EQ(mirror.wholeReads(), wholeReads) << "while the end runs";
     LongWrite::waitForEarlierWrites();
     mirror.update();
     EXPECT_EQ(mirror.wholeReads(), wholeReads);
