@@ -627,6 +627,12 @@ bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
 
 bool LongWrite::anyUnderWay() { return !underWay().empty(); }
 
+bool LongWrite::endsDoneBeside()
+{
+    const auto &ends = pendingEnds();
+    return std::all_of(ends.begin(), ends.end(), [](const PendingEnd &end) { return end.beside->done(); });
+}
+
 void LongWrite::forgetSteps() { longWriteSteps().clear(); }
 
 QString LongWrite::fileInLogMode(const QSqlDatabase &db)

@@ -81,9 +81,13 @@ public:
     // between two of its PRAGMA data_version values by long writes alone,
     // which can write the bet list and nothing else. Forgotten when the
     // connection closes. Known once a write's end is over: until then
-    // anyUnderWay() is true.
+    // anyUnderWay() is true, and a write whose transaction is over counts
+    // for one version past the last one noted for it (its log emptied).
     static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
     static bool anyUnderWay();
+    // True when every end under way has done its part beside the window and
+    // waits for the window's events for the rest.
+    static bool endsDoneBeside();
     static void forgetSteps();
     // The rows all long writes on a connection of their own inserted,
     // changed or deleted so far, kept or not (SQLite's count of changes);

@@ -240,16 +240,12 @@ TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
             write.commit();
     }
     // The last end empties the log beside the window, which the database
-    // reads as one version more, before the window comes round to the end
-    // (no event goes through here): a look at the copy then reads nothing.
-    const auto readVersion = [] {
-        return Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
-    };
-    const qint64 before = readVersion();
+    // then reads as one version more, before the window comes round to the
+    // end (no event goes through here): a look at the copy reads nothing.
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (readVersion() == before && std::chrono::steady_clock::now() < guard)
+    while (!LongWrite::endsDoneBeside() && std::chrono::steady_clock::now() < guard)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(readVersion(), before);
+    ASSERT_TRUE(LongWrite::endsDoneBeside());
     EXPECT_TRUE(LongWrite::anyUnderWay());
     mirror.update();
     EXPECT_EQ(mirror.wholeReads(), wholeReads) << "while the end runs";
