@@ -90,31 +90,6 @@ int countIssue(const QSqlDatabase &db, qint32 issue)
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-int countIssueInSteps(const QSqlDatabase &db, qint32 issue) { return countInSteps(db, issue, kCountStepRows); }
-
-int countInSteps(const QSqlDatabase &db, std::optional<qint32> issue, int stepRows)
-{
-    SqliteStatement part(db, QStringLiteral("SELECT count(*), max(ID) FROM (SELECT ID FROM 日志表 WHERE ") +
-                                 (issue ? QStringLiteral("期号=?3 AND ") : QString()) +
-                                 QStringLiteral("ID>?1 ORDER BY ID LIMIT ?2)"));
-    part.bindInt(2, stepRows);
-    if (issue)
-        part.bindInt(3, *issue);
-    qint64 from = std::numeric_limits<qint64>::min();
-    qint64 rows = 0;
-    for (;;) {
-        part.bindInt(1, from);
-        part.step();
-        const int n = int(part.columnInt(0));
-        from = part.columnInt(1);
-        part.reset();
-        rows += n;
-        if (n < stepRows)
-            return int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
-        Seams::events().pump();
-    }
-}
-
 bool hasIssue(const QSqlDatabase &db, qint32 issue)
 {
     SqliteStatement st(db, QStringLiteral("SELECT 1 FROM 日志表 WHERE 期号=? LIMIT 1"));

@@ -71,13 +71,6 @@ namespace CombinationTable {
 qint64 maxId(const QSqlDatabase &db, qint32 issue);
 // Rows of one issue.
 int countIssue(const QSqlDatabase &db, qint32 issue);
-// The same, counted a stretch of IDs at a time with the events let through
-// between: a count of millions of rows never holds the window.
-int countIssueInSteps(const QSqlDatabase &db, qint32 issue);
-constexpr int kCountStepRows = 16384;
-// The rows of the issue, or of every issue without one, counted stepRows IDs
-// at a time in the same way.
-int countInSteps(const QSqlDatabase &db, std::optional<qint32> issue, int stepRows);
 // Whether the issue has a row (without counting them).
 bool hasIssue(const QSqlDatabase &db, qint32 issue);
 // The rows of the issue a slice at a time, in SQLite's own order of 序号 (a

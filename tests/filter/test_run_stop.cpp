@@ -360,27 +360,4 @@ TEST_F(RunStop, TheGridIsToldTheRowsTheTableHolds)
     EXPECT_EQ(services.gridRefreshes, 1);
 }
 
-// Counting in steps: of one issue or of the whole list (a Null 期号 too),
-// with steps that end exactly at the last row or past it, the events let
-// through between steps only.
-TEST_F(RunStop, ACountInStepsCountsEveryRowOnce)
-{
-    storeLongList(23, kIssue - 1);
-    storeLongList(40);
-    storeLongList(5, kIssue + 1);
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID IN (2,30)"));
-    const struct {
-        std::optional<qint32> issue;
-        int rows;
-    } lists[] = {{std::nullopt, 68}, {kIssue, 39}, {kIssue - 1, 22}, {kIssue + 2, 0}};
-    for (const auto &l : lists) {
-        for (const int step : {1, 4, 17, 68, 100}) {
-            pump.pumps = 0;
-            EXPECT_EQ(CombinationTable::countInSteps(Sql::mainDb(), l.issue, step), l.rows)
-                << l.issue.value_or(0) << " by " << step;
-            EXPECT_EQ(pump.pumps, l.rows / step) << l.issue.value_or(0) << " by " << step;
-        }
-    }
-}
-
 }  // namespace
