@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 BetExport BetTextFiles::exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress)
 {

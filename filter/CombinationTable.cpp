@@ -2,7 +2,6 @@
 
 #include "store/SqliteStatement.h"
 #include "store/Sql.h"
-#include "store/Seams.h"
 
 #include <algorithm>
 #include <limits>

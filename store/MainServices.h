@@ -4,8 +4,6 @@
 // switches. The main window implements it and hands it to the pages; a part
 // that is not there yet simply does nothing, which is what these defaults do.
 
-#include "store/OperationLock.h"
-
 #include <QString>
 #include <QStringList>
 
