@@ -7,8 +7,11 @@
 #include "SyntheticHistoryDb.h"
 
 #include "indicators/HistoryIndicatorPass.h"
+#include "omission/HistoryMirror.h"
 #include "store/IssueQueries.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -37,4 +40,19 @@ inline AppPaths makeBenchDataFolder(const QTemporaryDir &dir, std::size_t count,
         beforeExit();
     saveAsLastExit(paths);
     return paths;
+}
+
+// After the window's start, its idle work done: what the window does in
+// slices while it waits for input (the omission page's copy of the history,
+// the trend chart's picture made ready) is over, and event turns find
+// nothing left to do. Timed runs that came before would each pay for a
+// slice of the start's work in their own events.
+inline void letTheStartsIdleWorkEnd()
+{
+    const HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    QElapsedTimer guard;
+    guard.start();
+    for (int idleTurns = 0; (mirror.wholeReads() == 0 || idleTurns < 3) && guard.elapsed() < 60000;)
+        idleTurns = events->processEvents(QEventLoop::AllEvents) ? 0 : idleTurns + 1;
 }

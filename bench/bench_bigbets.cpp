@@ -236,7 +236,7 @@ struct Stage {
             return;
         window->resize(1024, 700);
         window->show();
-        QApplication::processEvents();
+        letTheStartsIdleWorkEnd();
         // The bets are for the newest drawn issue, so the check finds its draw.
         issue = IssueQueries().getMaxQiHao();
         const std::vector<std::array<int, 5>> all = allFiveNumberCombinations();

@@ -25,6 +25,8 @@
 //    462 combinations; the window's click also shows the result window): the
 //    floor of bench_distribution, then its figures put in the result
 //    window's order in memory.
+// The short filter run is also timed against the same run without a window
+// (its logic alone: no display, no log box, no grid), alternately.
 // Before the timing, the window and the floor are checked to leave the same
 // rows. The window's side is timed with the events it leaves handled (its
 // repaint of what the run left).
@@ -43,12 +45,17 @@
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
 #include "conditions/IdMap.h"
+#include "filter/FilterRun.h"
 #include "filter/HistoryMatch.h"
+#include "filter/OperationLog.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/HistoryPasses.h"
 #include "omission/ComboStatistics.h"
 #include "shell/MainWindow.h"
+#include "store/AppState.h"
 #include "store/IssueQueries.h"
+#include "store/MainServices.h"
+#include "store/Progress.h"
 #include "store/Seams.h"
 #include "widgets/DialogRunner.h"
 
@@ -85,6 +92,10 @@ struct Stage {
     BenchPrompter prompter;
     std::vector<Combo> imported;
     QString betFile;
+    // The same filter run without a window, on the same database.
+    AppState aloneState;
+    OperationLog aloneLog;
+    std::unique_ptr<FilterRun> alone;
 
     Stage()
     {
@@ -93,7 +104,7 @@ struct Stage {
         if (!window->Form_Load())
             return;
         window->show();
-        QApplication::processEvents();
+        letTheStartsIdleWorkEnd();
         Seams::setPrompter(&prompter);
         DialogRunner::setHook([](QDialog &d) {
             if (auto *import = dynamic_cast<BetImportDialog *>(&d)) {
@@ -116,9 +127,12 @@ struct Stage {
         betFile = dir.filePath(QStringLiteral("bets.txt"));
         writeBenchBetFile(betFile, kIssue, imported);
         prompter.file = betFile;
+        aloneState.paths = paths;
+        alone = std::make_unique<FilterRun>(aloneState, noServices(), aloneLog, noProgress());
     }
     ~Stage()
     {
+        alone.reset();
         DialogRunner::setHook({});
         Seams::setPrompter(nullptr);
         window.reset();
@@ -272,6 +286,36 @@ void BM_FilterRun(benchmark::State &state)
                            : "filter run, every condition, 462 combinations: window / floor",
                   [&rows] { storeRows(rows); }, [s] { s->page().filterRun().runGuoLuShuoSui(kIssue); },
                   [&judged] { bareFilterRun(judged); });
+    if (!imported) {
+        // The logic alone, with its log kept as short as the window's.
+        const auto aloneRun = [s] {
+            s->aloneLog.setText(QString());
+            s->alone->runGuoLuShuoSui(kIssue);
+        };
+        std::vector<double> windowRuns, aloneRuns;
+        const auto timed = [](std::vector<double> &runs, auto work) {
+            return [&runs, work] {
+                const auto t0 = std::chrono::steady_clock::now();
+                work();
+                QApplication::processEvents();
+                runs.push_back(secondsSince(t0));
+            };
+        };
+        const auto settle = [&rows] {
+            storeRows(rows);
+            QApplication::processEvents();
+        };
+        const auto window = timed(windowRuns, [s] { s->page().filterRun().runGuoLuShuoSui(kIssue); });
+        const auto logic = timed(aloneRuns, aloneRun);
+        for (int i = 0; i < 30; ++i) {
+            settle();
+            i % 2 ? window() : logic();
+            settle();
+            i % 2 ? logic() : window();
+        }
+        benchRatios()["filter run, every condition, 462 combinations: window / logic alone"] =
+            timesOf(windowRuns, aloneRuns);
+    }
     // The rows the run keeps (both sides leave the same).
     state.counters["rows_left"] = double(bareScalar("SELECT count(*) FROM 日志表"));
 }

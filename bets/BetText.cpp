@@ -4,6 +4,8 @@
 #include "store/IssueInput.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -67,36 +69,72 @@ QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-QString exportLine(const BetExportOptions &options, const BetTextRow &row)
+namespace {
+
+void appendDecimal(QString &line, qint64 n)
 {
-    // The blanks of the leading fields are held as "#" while the blanks
-    // between the numbers become the separator; so the field blanks stay
-    // blanks whatever the separator is.
-    QString line;
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    line += QLatin1StringView(digits, end - digits);
+}
+
+// A bet number: two digits at least, with a leading 0.
+void appendBetNumber(QString &line, int n)
+{
+    if (n >= 0 && n < 100) {
+        line += QLatin1Char(char('0' + n / 10));
+        line += QLatin1Char(char('0' + n % 10));
+    } else {
+        appendDecimal(line, n);
+    }
+}
+
+}  // namespace
+
+void appendExportLine(QString &text, const BetExportOptions &options, const BetTextRow &row)
+{
+    const qsizetype start = text.size();
     if (options.fields[BetExportOptions::RunningNumber]) {
-        const QString seq = QString::number(row.seq);
         // A running number of four digits or more still gets its blank, so the
         // next field does not run into it.
-        line += seq.leftJustified(std::max<qsizetype>(4, seq.size() + 1), QLatin1Char(' '));
+        appendDecimal(text, row.seq);
+        const qsizetype width = text.size() - start;
+        text.resize(start + std::max<qsizetype>(4, width + 1), QLatin1Char(' '));
     }
-    if (options.fields[BetExportOptions::Issue])
-        line += QString::number(row.issue) + QLatin1Char(' ');
-    line.replace(QLatin1Char(' '), QLatin1Char('#'));
-    if (options.fields[BetExportOptions::Numbers])
-        for (int n : row.numbers)
-            line += QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0'));
-    line = trimBlanks(line);
-    line.replace(QLatin1Char(' '), options.separator);
-    line.replace(QLatin1Char('#'), QLatin1Char(' '));
-    return trimBlanks(line);
+    if (options.fields[BetExportOptions::Issue]) {
+        appendDecimal(text, row.issue);
+        text += QLatin1Char(' ');
+    }
+    if (options.fields[BetExportOptions::Numbers]) {
+        // A "#" in the separator stands for a blank, as it always has.
+        QString separator = options.separator;
+        separator.replace(QLatin1Char('#'), QLatin1Char(' '));
+        for (std::size_t i = 0; i < row.numbers.size(); ++i) {
+            if (i > 0)
+                text += separator;
+            appendBetNumber(text, row.numbers[i]);
+        }
+    }
+    // The blank after the last field when no number follows it.
+    qsizetype end = text.size();
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+}
+
+QString exportLine(const BetExportOptions &options, const BetTextRow &row)
+{
+    QString line;
+    appendExportLine(line, options, row);
+    return line;
 }
 
 void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row)
 {
-    text += exportLine(options, row);
-    text += QStringLiteral("\r\n");
+    appendExportLine(text, options, row);
+    text += QLatin1StringView("\r\n");
     if (options.fields[BetExportOptions::GapEveryFive] && rowIndex % 5 == 0)
-        text += QStringLiteral("\r\n");
+        text += QLatin1StringView("\r\n");
 }
 
 int minLineLength(BetLayout layout) { return layout == BetLayout::IssueFirst ? 13 : 11; }

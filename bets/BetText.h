@@ -54,6 +54,8 @@ QString trimBlanks(const QString &text);
 // characters and always keeps one blank after it; the issue is followed by a
 // blank; the numbers are two digits each with the separator between them.
 QString exportLine(const BetExportOptions &options, const BetTextRow &row);
+// The same line appended to text.
+void appendExportLine(QString &text, const BetExportOptions &options, const BetTextRow &row);
 // Appends the line of the row-th bet (from 1) with its CR LF, and the empty
 // line that follows every fifth row when that option is set.
 void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row);

@@ -51,6 +51,10 @@ BetExport BetTextFiles::exportRiZhi(const BetExportOptions &options, const QStri
             BetText::appendExportRow(text, options, done, {qint32(read.columnInt(0)), options.issue, numbers});
             if (done % kExportBlockRows == 0)
                 writeBlock();
+            // The display and the events every few hundred rows: a row is
+            // written in far less time than the clock takes to read.
+            if (done % kExportTurnRows != 0)
+                continue;
             progress.setValue(done);
             Seams::events().pump();
             // Only the end of the session stops an export: the file is not

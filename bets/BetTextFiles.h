@@ -56,6 +56,8 @@ public:
     // The rows are read and written a block at a time.
     static BetExport exportRiZhi(const BetExportOptions &options, const QString &path, Progress &progress);
     static constexpr int kExportBlockRows = 8192;
+    // Rows between two looks at the display and the events.
+    static constexpr int kExportTurnRows = 256;
 
     // The most bets one list may hold, and the largest file the import reads:
     // no list it could hold takes more (a line of every field, with separators

@@ -73,6 +73,9 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encode(const QString &text)
 {
+    // Plain ASCII is the same in GBK (an export's digits and separators).
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     static const Iconv cd("GBK", "UTF-8");
     return convert(cd, text.toUtf8(), QByteArray("?"), utf8Length);
 }

@@ -58,6 +58,62 @@ TEST(BetExportLine, FieldsAndSeparators)
     }
 }
 
+// The export's rule spelled out step by step, as exported files have it: the
+// leading fields with their blanks held as "#", the numbers two digits each
+// with a blank after each, the blanks trimmed, the blanks between the numbers
+// made the separator, the "#" made blanks again (a "#" of the separator too),
+// and the blanks trimmed again.
+QString exportRule(const BetExportOptions &o, const BetTextRow &row)
+{
+    const auto trim = [](QString t) {
+        while (t.startsWith(QLatin1Char(' ')))
+            t.remove(0, 1);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    QString line;
+    if (o.fields[BetExportOptions::RunningNumber]) {
+        const QString seq = QString::number(row.seq);
+        line += seq.leftJustified(std::max<qsizetype>(4, seq.size() + 1), QLatin1Char(' '));
+    }
+    if (o.fields[BetExportOptions::Issue])
+        line += QString::number(row.issue) + QLatin1Char(' ');
+    line.replace(QLatin1Char(' '), QLatin1Char('#'));
+    if (o.fields[BetExportOptions::Numbers])
+        for (int n : row.numbers)
+            line += QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0'));
+    line = trim(line);
+    line.replace(QLatin1Char(' '), o.separator);
+    line.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return trim(line);
+}
+
+TEST(BetExportLine, EveryChoiceOfFieldsAsTheRuleSpelledOut)
+{
+    const QString separators[] = {QStringLiteral(","), QString(), QStringLiteral(" "), QStringLiteral("#"),
+                                  QStringLiteral("#,#"), QStringLiteral(" , "), QStringLiteral("，"),
+                                  QStringLiteral("--"), QStringLiteral("\t")};
+    // Rows as a list from elsewhere may hold them: no running number (0), a
+    // negative one, long ones, numbers outside 1..11.
+    const BetTextRow rows[] = {kRow,
+                               {0, 0, {0, 0, 0, 0, 0}},
+                               {-7, -11031510, {-1, 10, 11, 99, 100}},
+                               {123456789012LL, 2147483647, {-12, 5, 6, 1000, 7}},
+                               {999, 1, {1, 2, 3, 4, 5}}};
+    for (int fields = 0; fields < 8; ++fields)
+        for (const QString &sep : separators)
+            for (const BetTextRow &row : rows) {
+                const BetExportOptions o = options(fields & 1, fields & 2, fields & 4, sep);
+                const QString expected = exportRule(o, row);
+                SCOPED_TRACE(expected.toStdString());
+                EXPECT_EQ(BetText::exportLine(o, row), expected);
+                QString appended = QStringLiteral("earlier\r\n");
+                BetText::appendExportRow(appended, o, 1, row);
+                EXPECT_EQ(appended, QStringLiteral("earlier\r\n") + expected + QStringLiteral("\r\n"));
+            }
+}
+
 TEST(BetExportLine, EmptyLineAfterEveryFifthRow)
 {
     BetExportOptions o = options(false, false, true);

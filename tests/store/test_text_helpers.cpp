@@ -78,6 +78,13 @@ TEST(Gbk, RoundTripAndBadBytes)
     EXPECT_EQ(Gbk::decode(QByteArray("ab\xC0")), QStringLiteral("ab\uFFFD"));
     // Characters GBK cannot hold become '?'.
     EXPECT_EQ(Gbk::encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    // Every ASCII character, NUL too, stands for itself; one character past
+    // ASCII takes the whole text through GBK.
+    QByteArray ascii;
+    for (int c = 0; c < 0x80; ++c)
+        ascii.append(char(c));
+    EXPECT_EQ(Gbk::encode(QString::fromLatin1(ascii)), ascii);
+    EXPECT_EQ(Gbk::encode(QString::fromLatin1(ascii) + QStringLiteral("历")), ascii + QByteArray("\xC0\xFA"));
 }
 
 TEST(TextHelpers, ShortDateIsTheChineseShortForm)
