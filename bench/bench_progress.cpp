@@ -60,6 +60,9 @@
 #include "widgets/DialogRunner.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <memory>
 #include <random>
@@ -307,14 +310,26 @@ void BM_FilterRun(benchmark::State &state)
         };
         const auto window = timed(windowRuns, [s] { s->page().filterRun().runGuoLuShuoSui(kIssue); });
         const auto logic = timed(aloneRuns, aloneRun);
+        // What a run's end has the window paint at the least, on its own:
+        // the grid's rows and scroll bar and the log box.
+        std::vector<double> paintRuns;
+        const auto paint = timed(paintRuns, [s] {
+            QTableView &grid = *s->page().TDBGrid_RZ();
+            grid.viewport()->repaint();
+            grid.verticalScrollBar()->repaint();
+            s->page().TextChaoZuoTip()->viewport()->repaint();
+        });
         for (int i = 0; i < 30; ++i) {
             settle();
             i % 2 ? window() : logic();
             settle();
             i % 2 ? logic() : window();
+            paint();
         }
         benchRatios()["filter run, every condition, 462 combinations: window / logic alone"] =
             timesOf(windowRuns, aloneRuns);
+        benchRatios()["filter run, every condition, 462 combinations: the paint of the grid and the log alone / "
+                      "logic alone"] = timesOf(paintRuns, aloneRuns);
     }
     // The rows the run keeps (both sides leave the same).
     state.counters["rows_left"] = double(bareScalar("SELECT count(*) FROM 日志表"));
