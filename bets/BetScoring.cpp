@@ -126,22 +126,25 @@ bool writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, siz
 }
 
 // The cut as SQLite makes it from the written scores, for rows whose 序号 a
-// row read here does not hold exactly.
-void cutInSqlite(const QSqlDatabase &db, qint32 issue, qint64 topN)
+// row read here does not hold exactly: the place-th row by (score, 序号 or
+// 0, in SQLite's order of values) and every row not above it are kept, the
+// others deleted. Each statement runs beside the window and reads the stop;
+// false when it came.
+bool cutInSqlite(LongWrite &write, qint32 issue, qint64 topN, std::size_t rows, Progress &progress)
 {
-    QSqlQuery cut = Sql::exec(db,
-                              QStringLiteral("SELECT 临时数据, coalesce(序号,0) FROM 日志表 WHERE 期号=? "
-                                             "ORDER BY 临时数据, coalesce(序号,0) LIMIT 1 OFFSET ?"),
-                              {issue, std::max<qint64>(topN, 1) - 1});
-    if (cut.next())
-        Sql::exec(db,
-                  QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND (临时数据<? OR (临时数据=? AND "
-                                 "coalesce(序号,0)<=?))"),
-                  {BetScoring::kKept, issue, cut.value(0), cut.value(0), cut.value(1)});
-    else
-        Sql::exec(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=?"), {BetScoring::kKept, issue});
-    cut.finish();
-    Sql::exec(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND 临时数据 IS NOT ?"), {issue, BetScoring::kKept});
+    const auto stopped = [&progress] { return progress.stopRequested(); };
+    const qint64 place = std::max<qint64>(topN, 1);
+    const bool kept =
+        place <= qint64(rows)
+            ? write.runWhileEventsGoThrough(
+                  QStringLiteral("UPDATE 日志表 SET 临时数据=?1 WHERE 期号=?2 AND (临时数据, coalesce(序号,0)) <= "
+                                 "(SELECT 临时数据, coalesce(序号,0) FROM 日志表 WHERE 期号=?2 "
+                                 "ORDER BY 临时数据, coalesce(序号,0) LIMIT 1 OFFSET ?3)"),
+                  stopped, {BetScoring::kKept, issue, place - 1})
+            : write.runWhileEventsGoThrough(QStringLiteral("UPDATE 日志表 SET 临时数据=?1 WHERE 期号=?2"), stopped,
+                                            {BetScoring::kKept, issue});
+    return kept && write.runWhileEventsGoThrough(QStringLiteral("DELETE FROM 日志表 WHERE 期号=?1 AND 临时数据 IS NOT ?2"),
+                                                 stopped, {issue, BetScoring::kKept});
 }
 
 // Deletes the removed rows and marks the others as kept, a block of rows at
@@ -241,9 +244,8 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         // On a connection of its own for a long list: a stop drops what was
         // written at once.
         LongWrite write;
-        if (!writeScores(write.db(), rows, rows.size(), progress))
+        if (!writeScores(write.db(), rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), progress))
             return stopped();
-        cutInSqlite(write.db(), issue, topN);
         result.kept = CombinationTable::countIssue(write.db(), issue);
         write.commit();
         return result;

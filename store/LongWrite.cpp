@@ -4,6 +4,7 @@
 #include "store/Errors.h"
 #include "store/EventsMeanwhile.h"
 #include "store/Seams.h"
+#include "store/SqliteStatement.h"
 #include "store/WorkingDatabase.h"
 
 #include <QCoreApplication>
@@ -254,10 +255,15 @@ void LongWrite::stopGuarding()
         sqlite3_set_authorizer(std::exchange(m_guarded, nullptr), nullptr, nullptr);
 }
 
-bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped)
+bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped,
+                                        const std::vector<qint64> &values)
 {
     if (!m_side) {
-        Sql::exec(m_db, sql);
+        SqliteStatement st(m_db, sql);
+        for (int i = 0; i < int(values.size()); ++i)
+            st.bindInt(i + 1, values[size_t(i)]);
+        while (st.step()) {
+        }
         Seams::events().pump();
         return !stopped();
     }
@@ -269,10 +275,19 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
     auto outcome = std::make_shared<std::pair<int, QString>>(SQLITE_OK, QString());
     sqlite3_progress_handler(
         side, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; }, stop.get());
-    m_statement = std::make_unique<WorkBeside>([side, text = sql.toUtf8(), stop, outcome] {
-        outcome->first = sqlite3_exec(side, text.constData(), nullptr, nullptr, nullptr);
-        if (outcome->first != SQLITE_OK)
+    m_statement = std::make_unique<WorkBeside>([side, text = sql.toUtf8(), values, stop, outcome] {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(side, text.constData(), int(text.size()), &st, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < int(values.size()); ++i)
+            rc = sqlite3_bind_int64(st, i + 1, values[size_t(i)]);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+            rc = SQLITE_OK;
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        outcome->first = rc;
+        if (rc != SQLITE_OK)
             outcome->second = QString::fromUtf8(sqlite3_errmsg(side));
+        sqlite3_finalize(st);
         sqlite3_progress_handler(side, 0, nullptr, nullptr);
     });
     // A stop ends the wait at once: a step that frees a whole table's pages

@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -52,14 +53,16 @@ public:
     const QSqlDatabase &db() const { return m_db; }
     // True when the write has a connection of its own (and the log).
     bool onItsOwnConnection() const { return m_side != nullptr; }
-    // Runs one statement of the write (sql, without bound values or rows) on
-    // a thread of its own while the events go through; stopped is read each
-    // time they have been handled and, once true, ends the wait at once and
-    // the statement at its next step (one step that frees a whole table's
-    // pages runs to its end on its thread; the write, given up, ends there).
+    // Runs one statement of the write (sql, returning no rows, with the
+    // whole numbers values bound to its parameters in order) on a thread of
+    // its own while the events go through; stopped is read each time they
+    // have been handled and, once true, ends the wait at once and the
+    // statement at its next step (one step that frees a whole table's pages
+    // runs to its end on its thread; the write, given up, ends there).
     // False when it was stopped: the write is then to be given up. Throws
     // DbError when the statement fails. On MainConnection it runs at once.
-    bool runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped);
+    bool runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped,
+                                 const std::vector<qint64> &values = {});
     // Keeps the write; throws DbError when it cannot be kept (nothing of it
     // is then), as when one of its statements was refused.
     void commit();

@@ -244,6 +244,76 @@ TEST_F(BetScoringTest, AStopLeavesEveryRowAsItWas)
     EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, atOnce).scored, 1);
 }
 
+// A long list made elsewhere, with 序号 no whole 32-bit number holds (a
+// Null, a fraction, a number past 32 bits, a text, bytes) and equal scores:
+// the cut goes by 序号 in SQLite's order of values, a Null as 0; stopped
+// while the cut runs (every score written), it leaves every row as it was.
+TEST_F(BetScoringTest, RunningNumbersOfEveryKindCutInTheirOrderAndTheCutReadsTheStop)
+{
+    constexpr int kRows = 2 * BetScoring::kBlockRows + 7;
+    const auto store = [] {
+        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                                 "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,临时数据) "
+                                 "SELECT i, CASE i WHEN 1 THEN NULL WHEN 2 THEN 0.5 WHEN 3 THEN 5000000000 "
+                                 "WHEN 4 THEN 'x' WHEN 5 THEN X'00' ELSE i END, ?, 1, 2, 3, 4, 5, 17 FROM k"),
+                  {kRows, kIssue});
+    };
+    const auto ids = [] {
+        QList<qint64> out;
+        QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID"));
+        while (q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    };
+    const auto allBut = [](std::initializer_list<qint64> gone) {
+        QList<qint64> out;
+        for (qint64 id = 1; id <= kRows; ++id)
+            if (std::find(gone.begin(), gone.end(), id) == gone.end())
+                out << id;
+        return out;
+    };
+    const struct {
+        qint64 topN;
+        QList<qint64> kept;
+    } cases[] = {
+        {3, {1, 2, 6}},                // 0 (the Null), 0.5, then the whole numbers from 6
+        {kRows - 2, allBut({4, 5})},   // 5000000000 after every smaller number, the text next
+        {kRows - 1, allBut({5})},      // the bytes last
+        {kRows + 10, allBut({})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topN);
+        store();
+        StopAfter never(0);
+        const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, c.topN, never);
+        EXPECT_TRUE(r.outcome.isDone());
+        EXPECT_EQ(r.kept, c.kept.size());
+        EXPECT_EQ(ids(), c.kept);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 临时数据=?"),
+                              {BetScoring::kKept})
+                      .toInt(),
+                  c.kept.size());
+    }
+
+    // Stopped once every score is written: the cut's statements read the stop.
+    class StopInTheCut : public Progress {
+    public:
+        bool stopRequested() const override { return LongWrite::rowsChanged() - m_before >= kRows; }
+
+    private:
+        qint64 m_before = LongWrite::rowsChanged();
+    };
+    store();
+    StopInTheCut inTheCut;
+    const BetScoring::Result r = BetScoring::haoMaFenXi(kIssue, 3, inTheCut);
+    EXPECT_TRUE(r.outcome.isStopped());
+    EXPECT_EQ(r.kept, kRows);
+    EXPECT_EQ(ids(), allBut({}));
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 临时数据=17")).toInt(), kRows);
+}
+
 TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
 {
     // Twelve draws before the issue, and rows of several blocks: numbers at
