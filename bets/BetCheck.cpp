@@ -49,6 +49,12 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
     }
     draw.finish();
     progress.start(bets);
+    // A write still ending beside the window goes first; a stop meanwhile
+    // ends the check at once, nothing written.
+    if (!LongWrite::waitForEarlierWrites([&progress] { return progress.stopRequested(); })) {
+        r.outcome = Outcome::stopped();
+        return r;
+    }
     // On a connection of its own for a long list: a stop drops what was
     // written at once, and the commit runs beside the window.
     LongWrite write;

@@ -198,7 +198,9 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
     result.listRows = counts.list;
     if (result.rows == 0)
         return result;
-    // A stop anywhere leaves every row as it was.
+    // A stop anywhere leaves every row as it was; one pressed while a write
+    // still ending beside the window is waited for is seen at once.
+    const auto stop = [&progress] { return progress.stopRequested(); };
     const auto stopped = [&result] {
         result.outcome = Outcome::stopped();
         result.kept = result.rows;
@@ -243,6 +245,8 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
     if (!seqsExact) {
         // On a connection of its own for a long list: a stop drops what was
         // written at once.
+        if (!LongWrite::waitForEarlierWrites(stop))
+            return stopped();
         LongWrite write;
         if (!writeScores(write.db(), rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), progress))
             return stopped();
@@ -297,6 +301,8 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         // The rows were the issue's whole set: what is left of it is kept.
         // On a connection of its own for a long list: a stop drops what was
         // written at once, and the commit runs beside the window.
+        if (!LongWrite::waitForEarlierWrites(stop))
+            return stopped();
         LongWrite write;
         if (!keepInBlocks(write.db(), issue, rows, progress))
             return stopped();

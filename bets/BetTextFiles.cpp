@@ -140,10 +140,11 @@ Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &opt
     std::optional<Transaction> batch;
     std::optional<LongWrite> write;
     QSqlDatabase db;
+    // A long write still ending beside the window goes first (a batch is then
+    // written in the journal, as any other); a stop meanwhile stores nothing.
+    if (!LongWrite::waitForEarlierWrites([&progress] { return progress.stopRequested(); }))
+        return Outcome::stopped();
     if (keepOld) {
-        // A long write still ending beside the window goes first: this batch
-        // is then written in the journal, as any other.
-        LongWrite::waitForEarlierWrites();
         db = Sql::mainDb();
         batch.emplace(db);
     } else {

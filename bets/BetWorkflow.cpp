@@ -200,8 +200,10 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
     } else {
         Progress &busy = m_view.busyWithStop();
         showBusyAtOnce(busy);
-        Outcome outcome;
-        {
+        Outcome outcome = Outcome::stopped();
+        // A write still ending beside the window goes first; a stop meanwhile
+        // deletes nothing.
+        if (LongWrite::waitForEarlierWrites([&busy] { return busy.stopRequested(); })) {
             // A stop drops what was deleted at once.
             LongWrite batch;
             outcome = BetListRows::deleteAll(batch, busy);

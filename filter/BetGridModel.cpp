@@ -1,5 +1,6 @@
 #include "filter/BetGridModel.h"
 
+#include "store/LongWrite.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 
@@ -94,12 +95,30 @@ void BetGridModel::restartWalk()
     m_walker.start(0);
 }
 
+namespace {
+// Nothing in the table changed between two stamps: equal, or moved on by a
+// long write's steps that left every row as it was (the end of a write
+// that emptied its log beside the window after the grid was refreshed).
+bool sameRows(const std::optional<Sql::DataStamp> &was, const std::optional<Sql::DataStamp> &now)
+{
+    if (!was || !now)
+        return !was && !now;
+    return was->handle == now->handle && was->changes == now->changes && was->schemaVersion == now->schemaVersion &&
+           (was->dataVersion == now->dataVersion ||
+            LongWrite::sameRowsBetween(static_cast<sqlite3 *>(const_cast<void *>(now->handle)), was->dataVersion,
+                                       now->dataVersion));
+}
+}  // namespace
+
 bool BetGridModel::anchorsHold() const
 {
     if (m_anchors.empty())
         return false;
     const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    return stamp && stamp == m_anchorsStamp;
+    if (!stamp || !sameRows(m_anchorsStamp, stamp))
+        return false;
+    m_anchorsStamp = stamp;
+    return true;
 }
 
 bool BetGridModel::walkIndex(int entries)
@@ -112,11 +131,11 @@ bool BetGridModel::walkIndex(int entries)
         m_walkOver = true;
         return false;
     }
-    if (stamp != m_anchorsStamp) {
+    if (!sameRows(m_anchorsStamp, stamp)) {
         m_anchors.clear();
-        m_anchorsStamp = stamp;
         m_walkLast = {};
     }
+    m_anchorsStamp = stamp;
     try {
         // From one window's first key to the next one's: the entries between
         // are passed over inside SQLite, not handed out one by one.
@@ -161,13 +180,14 @@ void BetGridModel::walkTick()
     // would not hold, and the operation's turns of the events are not
     // lengthened by it.
     const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (stamp != m_anchorsStamp) {
+    if (!sameRows(m_anchorsStamp, stamp)) {
         m_anchors.clear();
         m_anchorsStamp = stamp;
         m_walkLast = {};
         m_walker.start(kWalkWaitMs);
         return;
     }
+    m_anchorsStamp = stamp;
     QElapsedTimer slice;
     slice.start();
     bool more = true;

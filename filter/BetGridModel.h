@@ -136,7 +136,7 @@ private:
     // m_anchors[k]: the key of row k * kWindowRows, for the table in the
     // state m_anchorsStamp; the walk goes on from the last one, m_walkLast.
     std::vector<Key> m_anchors;
-    std::optional<Sql::DataStamp> m_anchorsStamp;
+    mutable std::optional<Sql::DataStamp> m_anchorsStamp;
     Key m_walkLast;
     bool m_walkOver = true;
     mutable int m_lastSkipped = 0;

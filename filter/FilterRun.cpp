@@ -267,6 +267,10 @@ Outcome FilterRun::finishRun(qint32 issue, const Outcome &steps)
 
 Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
 {
+    // A write still ending beside the window goes first; a stop meanwhile
+    // ends the run with nothing written.
+    if (!LongWrite::waitForEarlierWrites([this] { return bool(m_state.UserStop); }))
+        return Outcome::stopped();
     // On a connection of its own: a stop drops what was written at once.
     LongWrite write;
     writer.writeThrough(write.db());

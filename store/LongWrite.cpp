@@ -114,6 +114,8 @@ int onlyTheBetList(void *refused, int action, const char *first, const char *sec
 struct Step {
     sqlite3 *handle;
     qint64 before, after;
+    // The rows as they were: a change of the log's mode, or the log emptied.
+    bool rowsAsBefore;
 };
 std::deque<Step> &longWriteSteps()
 {
@@ -122,13 +124,13 @@ std::deque<Step> &longWriteSteps()
 }
 
 // Notes that MainConnection's data version went from before to now by long
-// writes alone.
-void noteStep(sqlite3 *handle, qint64 before, qint64 now)
+// writes alone (and whether they left every row as it was).
+void noteStep(sqlite3 *handle, qint64 before, qint64 now, bool rowsAsBefore)
 {
     if (before < 0 || now < 0 || now <= before)
         return;
     auto &steps = longWriteSteps();
-    steps.push_back({handle, before, now});
+    steps.push_back({handle, before, now, rowsAsBefore});
     while (steps.size() > 64)
         steps.pop_front();
 }
@@ -199,7 +201,7 @@ LongWrite::LongWrite() : m_db(Sql::mainDb())
             // Going into the log's mode is new data to MainConnection, though
             // the data are as they were.
             const qint64 now = dataVersion(main);
-            noteStep(main, *m_noted, now);
+            noteStep(main, *m_noted, now, true);
             *m_noted = now;
             m_name = QStringLiteral("LongWrite-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
             try {
@@ -491,7 +493,7 @@ void returnToTheJournal(sqlite3 *main, int triesLeft)
         // the data are as they were.
         const qint64 before = dataVersion(main);
         const bool left = leaveLog(main);
-        noteStep(main, before, dataVersion(main));
+        noteStep(main, before, dataVersion(main), true);
         if (left)
             return;
     }
@@ -520,7 +522,7 @@ void returnToTheJournal(sqlite3 *main, int triesLeft)
                 return;
             // The emptied log is new data to MainConnection, though the data
             // are as they were.
-            noteStep(main, *noted, dataVersion(main));
+            noteStep(main, *noted, dataVersion(main), true);
             returnToTheJournal(main, triesLeft - 1);
         });
 }
@@ -530,6 +532,13 @@ void returnToTheJournal(sqlite3 *main, int triesLeft)
 void LongWrite::waitForEarlierWrites()
 {
     finishPendingEnds([](WorkBeside &beside) { beside.waitWithEvents(); });
+}
+
+bool LongWrite::waitForEarlierWrites(const std::function<bool()> &stopped)
+{
+    bool left = false;
+    finishPendingEnds([&](WorkBeside &beside) { left = left || !beside.waitWithEvents(stopped); });
+    return !left;
 }
 
 void LongWrite::waitForEarlierWritesHere()
@@ -555,9 +564,9 @@ std::optional<DbError> LongWrite::end(bool keep)
     // commit's, then the emptied log's.
     const std::shared_ptr<qint64> noted =
         m_noted ? std::exchange(m_noted, nullptr) : std::make_shared<qint64>(m_versionBefore);
-    const auto noteVersion = [main, noted] {
+    const auto noteVersion = [main, noted](bool rowsAsBefore) {
         const qint64 now = main ? dataVersion(main) : -1;
-        noteStep(main, *noted, now);
+        noteStep(main, *noted, now, rowsAsBefore);
         *noted = now;
     };
     // The rest of the end goes on beside the window, which waits for none of
@@ -572,7 +581,7 @@ std::optional<DbError> LongWrite::end(bool keep)
             if (main == Sql::sqliteHandle(Sql::mainDb())) {
                 // The emptied log is new data to MainConnection, though
                 // the data are as the write left them.
-                noteVersion();
+                noteVersion(true);
                 returnToTheJournal(main, kReturnTries);
             }
         };
@@ -602,7 +611,7 @@ std::optional<DbError> LongWrite::end(bool keep)
         // The main connection reads what was kept from now on (in the log's
         // mode, which also makes it forget the pages it held): the data
         // version it led to is noted at once.
-        noteVersion();
+        noteVersion(!keep || ended.rc != SQLITE_OK || ended.changes == 0);
     }
     endingSteps(noted);
     endBeside([side, connection]() mutable { closeBeside(side, std::exchange(connection, QSqlDatabase())); },
@@ -631,6 +640,28 @@ bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
         // The log emptied beside the window starts it afresh, which the
         // connection sees as one new version at its next read, before the
         // end is over and notes it.
+        for (const UnderWay &write : underWay())
+            if (write.ending && write.handle == handle && *write.noted == at) {
+                at = *write.noted + 1;
+                moved = true;
+            }
+    }
+    return at >= to;
+}
+
+bool LongWrite::sameRowsBetween(sqlite3 *handle, qint64 from, qint64 to)
+{
+    if (to < from)
+        return false;
+    qint64 at = from;
+    for (bool moved = true; at < to && moved;) {
+        moved = false;
+        for (const Step &step : longWriteSteps())
+            if (step.rowsAsBefore && step.handle == handle && step.before <= at && at < step.after) {
+                at = step.after;
+                moved = true;
+            }
+        // The log emptied beside the window, before the end notes it.
         for (const UnderWay &write : underWay())
             if (write.ending && write.handle == handle && *write.noted == at) {
                 at = *write.noted + 1;

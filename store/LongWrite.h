@@ -73,6 +73,10 @@ public:
     // through (a new write waits so), or not (the close of the database).
     static void waitForEarlierWrites();
     static void waitForEarlierWritesHere();
+    // The same wait, left at once when stopped is true as the events have
+    // been handled (an operation's stop pressed while it waits to write):
+    // false then, and the ends go on beside the window.
+    static bool waitForEarlierWrites(const std::function<bool()> &stopped);
 
     // True when the file is in write-ahead-log mode no more (or never was):
     // a connection that could not leave the mode left it so. Opens the file
@@ -87,6 +91,11 @@ public:
     // anyUnderWay() is true, and a write whose transaction is over counts
     // for one version past the last one noted for it (its log emptied).
     static bool onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to);
+    // The same, for long-write steps that left every row as it was: a
+    // change of the log's mode, or the log emptied (as above, one version
+    // past a write whose transaction is over), a write given up or one that
+    // changed nothing.
+    static bool sameRowsBetween(sqlite3 *handle, qint64 from, qint64 to);
     static bool anyUnderWay();
     // True when every end under way has done its part beside the window and
     // waits for the window's events for the rest.

@@ -4,6 +4,11 @@
 #include "bets/BetCheck.h"
 #include "store/Progress.h"
 #include "Recorders.h"
+#include "store/LongWrite.h"
+
+#include <QScopeGuard>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -147,6 +152,38 @@ TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
     EXPECT_EQ(r.best, sum("SELECT max(买中个数) FROM 日志表 WHERE 期号=26010105"));
     EXPECT_EQ(r.best, 4);
     EXPECT_GT(r.fourHits, 0);
+}
+
+// A stop pressed while the check waits for an earlier long write's end
+// (its log emptied beside the window, held here by another program's
+// reader) ends the check there: nothing written, no block begun.
+TEST_F(BetCheckTest, AStopWhileAnEarlierWriteStillEndsEndsTheCheckBeforeItWrites)
+{
+    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 6);
+    constexpr int kBets = 3 * BetCheck::kBlockRows + 17;
+    {
+        Transaction batch(Sql::mainDb());
+        for (int i = 0; i < kBets; ++i)
+            addBet(26010105, i + 1, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7});
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=9"));
+        batch.commit();
+    }
+    sqlite3 *reader = nullptr;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 临时数据=1 WHERE ID=1"));
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(Sql::sqliteHandle(Sql::mainDb()), "main"), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 日志表", nullptr, nullptr, nullptr), SQLITE_OK);
+        write.commit();
+    }
+    const auto release = qScopeGuard([&reader] { sqlite3_close_v2(reader); });
+    StoppingProgress stopping;
+    stopping.stop = true;
+    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(26010105, stopping);
+    EXPECT_TRUE(r.outcome.isStopped());
+    EXPECT_TRUE(stopping.shown.isEmpty()) << "the check went on to its blocks after the earlier end";
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 买中个数<>9")).toInt(), 0);
 }
 
 }  // namespace

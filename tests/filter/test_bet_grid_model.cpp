@@ -2,7 +2,10 @@
 
 #include "filter/BetGridModel.h"
 #include "filter/CombinationTable.h"
+#include "store/LongWrite.h"
 #include "store/SqliteStatement.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -262,6 +265,51 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
     EXPECT_EQ(model.windowsFound(), 0);
     for (int p : {0, 300, 30000, 47999})
         EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "with a real key first, row " << p;
+}
+
+// The end of a long write goes on beside the window after the operation
+// refreshed the grid: its log emptied and the database back in its journal
+// move the data version, but no row. The keys the walk found still hold, and
+// a far jump is still a seek; a write that changed rows is seen as a change.
+TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
+{
+    constexpr int kRows = 60000;
+    storeListOf(kRows);
+    BetGridModel model;
+    {
+        LongWrite write;
+        ASSERT_TRUE(write.onItsOwnConnection());
+        Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 号码2=3 WHERE ID=1"));
+        // A reader of another program holds the log until the grid has
+        // walked: the end empties it only then.
+        sqlite3 *reader = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(Sql::sqliteHandle(Sql::mainDb()), "main"), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 日志表", nullptr, nullptr, nullptr), SQLITE_OK);
+        write.commit();
+        // As an operation does: the grid refreshed after the commit.
+        model.refresh();
+        while (model.walkIndex(5000)) {
+        }
+        sqlite3_close_v2(reader);
+    }
+    const qint64 walked = Sql::dataStamp(Sql::mainDb())->dataVersion;
+    LongWrite::waitForEarlierWrites();
+    ASSERT_TRUE(LongWrite::fileInLogMode(Sql::mainDb()).isEmpty());
+    ASSERT_NE(Sql::dataStamp(Sql::mainDb())->dataVersion, walked) << "the end moved the data version";
+    for (int p : {30000, 12345, 40000}) {
+        EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << p;
+        EXPECT_EQ(model.lastReadSkipped(), 0) << p;
+    }
+
+    // Rows changed by a long write the grid was not refreshed after.
+    {
+        LongWrite write;
+        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
+        write.commit();
+    }
+    LongWrite::waitForEarlierWrites();
+    EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
+    EXPECT_GT(model.lastReadSkipped(), 0);
 }
 
 // For the grid's view, while the walk is under way, a window that only a
