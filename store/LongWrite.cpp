@@ -114,7 +114,8 @@ int onlyTheBetList(void *refused, int action, const char *first, const char *sec
 struct Step {
     sqlite3 *handle;
     qint64 before, after;
-    // The rows as they were: a change of the log's mode, or the log emptied.
+    // The rows as they were: a change of the log's mode, the log emptied, or
+    // a write that kept nothing.
     bool rowsAsBefore;
 };
 std::deque<Step> &longWriteSteps()
