@@ -4,7 +4,7 @@
 //    question, read, store, box, log, grid);
 //  - a visit of the bets tab (from the history tab);
 //  - drags of the grid's scroll thumb to forty places, at once after the
-//    visit;
+//    visit, until the rows at the last place are shown;
 //  - keeping the best nine tenths of the list, stopped while the rows are
 //    scored and once its outcome is being written (停止 pressed as the
 //    window system hands a press over), up to its box, and then run to its
@@ -481,8 +481,17 @@ void windowTour(Stage &s)
             bar->setValue(int(rng() % unsigned(bar->maximum() + 1)));
             QApplication::processEvents();
         }
+        // What the view shows at the top: a window far from any key the
+        // walk over the index has found yet shows nothing until it can be
+        // sought, and is then filled in.
         const QModelIndex top = grid->indexAt(QPoint(1, 1));
-        if (!top.isValid() || !s.page().gridModel().value(top.row(), BetGridModel::QiHao).isValid())
+        const BetGridModel &model = s.page().gridModel();
+        const auto shown = [&] { return top.isValid() && model.index(top.row(), BetGridModel::QiHao).data().isValid(); };
+        QElapsedTimer guard;
+        guard.start();
+        while (!shown() && guard.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shown())
             g_faults << QStringLiteral("thumb drag: no row in view");
         bar->setValue(0);
     });
