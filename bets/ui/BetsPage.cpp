@@ -23,6 +23,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <functional>
 
 using Controls::name;
 using Controls::named;
@@ -51,6 +52,27 @@ private:
     int m_rows = 0;
 };
 
+namespace {
+// The bet grid. While its row header grows a slice at a time, a scroll leaves
+// the header where it stands: placing it looks over every row it has so far,
+// and the thumb would pay for that look at each step. The grid places it
+// where the bar stands as the grown header is bound (it paints nothing
+// meanwhile).
+class BetGridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<bool()> headerGrowing;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (dy != 0 && headerGrowing && headerGrowing())
+            dy = 0;
+        QTableView::scrollContentsBy(dx, dy);
+    }
+};
+}  // namespace
+
 BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services),
       // The bar comes before the busy displays that drive it.
@@ -69,7 +91,9 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     // A jump of the scroll thumb into millions of rows shows the rows once
     // they can be sought, instead of holding the window for them.
     m_model->setDeferFarWindows(true);
-    m_grid = named(new QTableView(this), QStringLiteral("TDBGrid_RZ"));
+    auto *grid = new BetGridView(this);
+    grid->headerGrowing = [this] { return rowHeaderGrowing(); };
+    m_grid = named(grid, QStringLiteral("TDBGrid_RZ"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -312,6 +312,33 @@ TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
     expectRowHeaderAsSetUp(*page, 1000);
 }
 
+// The thumb moved while the row header grows: the header is placed once it
+// is bound (placing it looks over every row it has, which each step of the
+// thumb would pay for), and the grid then shows the rows the bar stands at.
+TEST_F(BetsPageRun, AScrollWhileTheRowHeaderGrowsIsFollowedOnceTheHeaderIsBound)
+{
+    ASSERT_EQ(page->filterRun().initChoseNumber(26030101).rows, 462);
+    QCoreApplication::processEvents();
+    QTableView *grid = page->TDBGrid_RZ();
+    QHeaderView *rows = grid->verticalHeader();
+    page->setRowHeaderSlice(100);
+    doubleTheList();
+    doubleTheList();
+    page->refreshGrid_RZ();
+    ASSERT_NE(rows->model(), grid->model()) << "the header grows";
+    QScrollBar *bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    const int offsetBefore = rows->offset();
+    bar->setValue(300);
+    EXPECT_EQ(rows->offset(), offsetBefore) << "the header was placed while it grew";
+    const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
+    EXPECT_GE(gains.size(), 4u);
+    EXPECT_EQ(bar->value(), 300);
+    EXPECT_EQ(rows->offset(), rows->sectionPosition(300));
+    EXPECT_EQ(grid->rowAt(0), 300);
+    EXPECT_EQ(grid->rowViewportPosition(300), 0);
+}
+
 // Into an empty grid: the header has the first row at once, the one the grid
 // stands on.
 TEST_F(BetsPageRun, AListIntoAnEmptyGridStandsOnItsFirstRowWhileTheRowHeaderGrows)
