@@ -276,6 +276,7 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
     constexpr int kRows = 60000;
     storeListOf(kRows);
     BetGridModel model;
+    qint64 walked = 0;
     {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
@@ -290,9 +291,9 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
         model.refresh();
         while (model.walkIndex(5000)) {
         }
+        walked = Sql::dataStamp(Sql::mainDb())->dataVersion;
         sqlite3_close_v2(reader);
     }
-    const qint64 walked = Sql::dataStamp(Sql::mainDb())->dataVersion;
     LongWrite::waitForEarlierWrites();
     ASSERT_TRUE(LongWrite::fileInLogMode(Sql::mainDb()).isEmpty());
     ASSERT_NE(Sql::dataStamp(Sql::mainDb())->dataVersion, walked) << "the end moved the data version";
