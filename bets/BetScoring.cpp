@@ -10,9 +10,9 @@
 #include "store/Sql.h"
 
 #include <QScopeGuard>
-#include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -128,11 +128,10 @@ bool writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, siz
 // The cut as SQLite makes it from the written scores, for rows whose 序号 a
 // row read here does not hold exactly: the place-th row by (score, 序号 or
 // 0, in SQLite's order of values) and every row not above it are kept, the
-// others deleted. Each statement runs beside the window and reads the stop;
+// others deleted. Each statement runs beside the window and reads stopped;
 // false when it came.
-bool cutInSqlite(LongWrite &write, qint32 issue, qint64 topN, std::size_t rows, Progress &progress)
+bool cutInSqlite(LongWrite &write, qint32 issue, qint64 topN, std::size_t rows, const std::function<bool()> &stopped)
 {
-    const auto stopped = [&progress] { return progress.stopRequested(); };
     const qint64 place = std::max<qint64>(topN, 1);
     const bool kept =
         place <= qint64(rows)
@@ -248,7 +247,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         if (!LongWrite::waitForEarlierWrites(stop))
             return stopped();
         LongWrite write;
-        if (!writeScores(write.db(), rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), progress))
+        if (!writeScores(write.db(), rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), stop))
             return stopped();
         result.kept = CombinationTable::countIssue(write.db(), issue);
         write.commit();

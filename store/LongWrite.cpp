@@ -624,17 +624,20 @@ std::optional<DbError> LongWrite::end(bool keep)
 
 qint64 LongWrite::rowsChanged() { return g_rowsChanged + (g_current ? sqlite3_total_changes64(g_current) : 0); }
 
-bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
+namespace {
+
+// True when every data version of MainConnection after from up to to lies
+// in a step of the long writes (only in one that left the rows as they were,
+// when rowsAsBefore): a connection's data version only grows.
+bool withinSteps(sqlite3 *handle, qint64 from, qint64 to, bool rowsAsBefore)
 {
-    // A connection's data version only grows: every version after from up
-    // to to must lie in a step of the long writes.
     if (to < from)
         return false;
     qint64 at = from;
     for (bool moved = true; at < to && moved;) {
         moved = false;
         for (const Step &step : longWriteSteps())
-            if (step.handle == handle && step.before <= at && at < step.after) {
+            if ((step.rowsAsBefore || !rowsAsBefore) && step.handle == handle && step.before <= at && at < step.after) {
                 at = step.after;
                 moved = true;
             }
@@ -650,27 +653,14 @@ bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
     return at >= to;
 }
 
-bool LongWrite::sameRowsBetween(sqlite3 *handle, qint64 from, qint64 to)
+}  // namespace
+
+bool LongWrite::onlyLongWritesBetween(sqlite3 *handle, qint64 from, qint64 to)
 {
-    if (to < from)
-        return false;
-    qint64 at = from;
-    for (bool moved = true; at < to && moved;) {
-        moved = false;
-        for (const Step &step : longWriteSteps())
-            if (step.rowsAsBefore && step.handle == handle && step.before <= at && at < step.after) {
-                at = step.after;
-                moved = true;
-            }
-        // The log emptied beside the window, before the end notes it.
-        for (const UnderWay &write : underWay())
-            if (write.ending && write.handle == handle && *write.noted == at) {
-                at = *write.noted + 1;
-                moved = true;
-            }
-    }
-    return at >= to;
+    return withinSteps(handle, from, to, false);
 }
+
+bool LongWrite::sameRowsBetween(sqlite3 *handle, qint64 from, qint64 to) { return withinSteps(handle, from, to, true); }
 
 bool LongWrite::anyUnderWay() { return !underWay().empty(); }
 

@@ -12,7 +12,23 @@
 
 namespace {
 
-class BetCheckTest : public BetsFixture {};
+// More bets of 26010105 than three blocks, and one of the issue before; the
+// hits left from before are 9, which no check writes.
+constexpr int kBets = 3 * BetCheck::kBlockRows + 17;
+
+class BetCheckTest : public BetsFixture {
+protected:
+    static void storeBetsOverThreeBlocks()
+    {
+        TestEnv::insertDraw(26010105, 1, 2, 3, 4, 6);
+        Transaction batch(Sql::mainDb());
+        for (int i = 0; i < kBets; ++i)
+            addBet(26010105, i + 1, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7});
+        addBet(26010104, 1, {2, 4, 6, 8, 10});
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=9"));
+        batch.commit();
+    }
+};
 
 TEST_F(BetCheckTest, HitsOfEveryBetAndTheTallies)
 {
@@ -112,18 +128,7 @@ struct StoppingProgress : RecordingProgress {
 
 TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
 {
-    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 6);
-    // More bets than three blocks; the hits left from before are 9, which no
-    // check writes.
-    constexpr int kBets = 3 * BetCheck::kBlockRows + 17;
-    {
-        Transaction batch(Sql::mainDb());
-        for (int i = 0; i < kBets; ++i)
-            addBet(26010105, i + 1, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7});
-        addBet(26010104, 1, {2, 4, 6, 8, 10});
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=9"));
-        batch.commit();
-    }
+    storeBetsOverThreeBlocks();
     const auto hitsWritten = [] {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 买中个数<>9")).toInt();
     };
@@ -159,15 +164,7 @@ TEST_F(BetCheckTest, TheCheckShowsItsBetsAndAStopWritesNothing)
 // reader) ends the check there: nothing written, no block begun.
 TEST_F(BetCheckTest, AStopWhileAnEarlierWriteStillEndsEndsTheCheckBeforeItWrites)
 {
-    TestEnv::insertDraw(26010105, 1, 2, 3, 4, 6);
-    constexpr int kBets = 3 * BetCheck::kBlockRows + 17;
-    {
-        Transaction batch(Sql::mainDb());
-        for (int i = 0; i < kBets; ++i)
-            addBet(26010105, i + 1, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7});
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=9"));
-        batch.commit();
-    }
+    storeBetsOverThreeBlocks();
     sqlite3 *reader = nullptr;
     {
         LongWrite write;
