@@ -46,13 +46,20 @@ public:
         }
         void setValue(int v) override { value = v; }
         void finish() override { shown = false; }
-        bool stopRequested() const override { return state.UserStop; }
+        bool stopRequested() const override
+        {
+            if (onStopAsked)
+                onStopAsked();
+            return state.UserStop;
+        }
         AppState &state;
         bool shown = false;
         int value = 0;
         QList<int> starts;
         QStringList *journal = nullptr;
         std::function<void(int)> onStart;
+        // Runs each time the work looks at the stop, before the answer.
+        std::function<void()> onStopAsked;
     };
 
     explicit FakeView(AppState &state) : bar(state), stopBar(state) {}

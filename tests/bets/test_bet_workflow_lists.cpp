@@ -43,22 +43,24 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     // A list long enough for a write of its own.
     constexpr int kRows = 2 * LongWrite::kShortListRows + 5;
     addManyBets(kRows);
-    // The events go through while the rows go: what they see is looked at,
-    // and a stop pressed there. Until the commit the list reads as it was:
-    // the grid shows every row while they are being deleted.
+    // The deletion looks at the stop while its statement runs beside the
+    // window (each time the events that came meanwhile have been handled),
+    // and once more when it is over, before the commit: what the list reads
+    // at its first look is noted, and the stop pressed there. Until the
+    // commit the list reads as it was: the grid shows every row while they
+    // are being deleted.
     QList<int> readMeanwhile;
     bool pressStop = true;
     // The busy display shows before the question's box goes, then again as
-    // the rows go: the events after the second showing are the deletion's.
+    // the rows go: the looks after the second showing are the deletion's.
     int shown = 0;
-    m_view.stopBar.onStart = [&](int) {
-        if (++shown != 2)
+    m_view.stopBar.onStart = [&](int) { ++shown; };
+    m_view.stopBar.onStopAsked = [&] {
+        if (shown != 2 || !readMeanwhile.isEmpty())
             return;
-        QTimer::singleShot(0, [&] {
-            readMeanwhile << count();
-            if (pressStop)
-                m_state.UserStop = true;
-        });
+        readMeanwhile << count();
+        if (pressStop)
+            m_state.UserStop = true;
     };
     // The box that says nothing was deleted comes once every row is back.
     int rowsWhenSaid = -1;
@@ -80,8 +82,8 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     EXPECT_FALSE(m_view.stopBar.shown);
     EXPECT_FALSE(m_state.UserStop);
 
-    // Unstopped, the events go through while the rows go, the list read as
-    // it was until the commit.
+    // Unstopped, the list reads as it was while the rows go, until the
+    // commit.
     readMeanwhile.clear();
     pressStop = false;
     shown = 0;
@@ -92,6 +94,7 @@ TEST_F(BetWorkflowTest, DeleteAllShowsItsRowsAndAStopDeletesNone)
     EXPECT_EQ(readMeanwhile, QList<int>{kRows});
     EXPECT_EQ(m_ask.messages(), (QStringList{QStringLiteral("确认要删除全部记录吗？"), QStringLiteral("删除记录完成！")}));
     m_view.stopBar.onStart = nullptr;
+    m_view.stopBar.onStopAsked = nullptr;
 }
 
 TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
