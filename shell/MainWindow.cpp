@@ -1,7 +1,5 @@
 #include "shell/MainWindow.h"
 
-#include "omission/OmissionAnalysis.h"
-
 #include "bets/ui/BetsPage.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/DistributionView.h"

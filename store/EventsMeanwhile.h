@@ -1,8 +1,9 @@
 #pragma once
 // Work that waits on the system (the disk, a lock, a copy) run on a thread of
 // its own while the window answers: the main thread handles its events in a
-// loop of its own, which a queued call from the work's thread ends as the
-// work ends. The work touches nothing the window uses.
+// loop of its own, which also watches a wake-up counter of the system (an
+// eventfd) that the work's thread rings as the work ends; nothing of Qt's
+// passes between the threads. The work touches nothing the window uses.
 
 #include <exception>
 #include <functional>
