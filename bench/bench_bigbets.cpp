@@ -51,6 +51,7 @@
 #include "BenchMain.h"
 #include "BenchRatio.h"
 #include "OutsideProbe.h"
+#include "ProcessMemory.h"
 
 #include "bets/BetCheck.h"
 #include "bets/ui/BetOptionDialogs.h"
@@ -123,23 +124,6 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-// Memory of the process from /proc/self/status, in MB: VmRSS now, VmHWM the peak.
-double statusMb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-// The peak starts again from the memory in use now.
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 // The stretches between two turns of the event loop, as the loop's own
 // dispatcher tells them (it wakes, or is about to wait): the longest by the

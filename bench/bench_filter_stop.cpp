@@ -41,6 +41,7 @@
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "OutsideProbe.h"
+#include "ProcessMemory.h"
 
 #include "bets/ui/BetsPage.h"
 #include "filter/BetGridModel.h"
@@ -99,23 +100,6 @@ const char *name(StopAt at)
     return "";
 }
 
-// Memory of the process from /proc/self/status, in MB: VmRSS now, VmHWM the peak.
-double statusMb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-// The peak starts again from the memory in use now.
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 // The machine's load, the one-minute average.
 double load()
 {
