@@ -89,8 +89,7 @@ void appendBetNumber(QString &line, int n)
     }
 }
 
-}  // namespace
-
+// The line of one bet appended to text, without its line end.
 void appendExportLine(QString &text, const BetExportOptions &options, const BetTextRow &row)
 {
     const qsizetype start = text.size();
@@ -122,12 +121,7 @@ void appendExportLine(QString &text, const BetExportOptions &options, const BetT
     text.truncate(end);
 }
 
-QString exportLine(const BetExportOptions &options, const BetTextRow &row)
-{
-    QString line;
-    appendExportLine(line, options, row);
-    return line;
-}
+}  // namespace
 
 void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row)
 {

@@ -50,14 +50,11 @@ QString checkIssueBox(const QString &issueText, qint32 *issue);
 // Leading and trailing blanks (only the blank itself) removed.
 QString trimBlanks(const QString &text);
 
-// The line of one bet. The running number stands left-aligned in four
-// characters and always keeps one blank after it; the issue is followed by a
-// blank; the numbers are two digits each with the separator between them.
-QString exportLine(const BetExportOptions &options, const BetTextRow &row);
-// The same line appended to text.
-void appendExportLine(QString &text, const BetExportOptions &options, const BetTextRow &row);
 // Appends the line of the row-th bet (from 1) with its CR LF, and the empty
-// line that follows every fifth row when that option is set.
+// line that follows every fifth row when that option is set. The running
+// number stands left-aligned in four characters and always keeps one blank
+// after it; the issue is followed by a blank; the numbers are two digits each
+// with the separator between them.
 void appendExportRow(QString &text, const BetExportOptions &options, int rowIndex, const BetTextRow &row);
 
 // Lines shorter than this (after their blanks are trimmed) are skipped.

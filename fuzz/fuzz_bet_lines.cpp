@@ -1,8 +1,8 @@
 // The bet import on arbitrary bytes: the streamed line reader (every
 // encoding, both passes, over-long lines) and the three layouts. Whatever it reads must be five distinct
 // numbers 1..11 in ascending order (and an issue the store accepts for the
-// issue-first layout), and must read back the same from this program's own
-// export line of it.
+// issue-first layout), and must read back the same from the line this
+// program's export writes for it.
 #include "FuzzTextLines.h"
 #include "bets/BetText.h"
 #include "store/DrawLineRule.h"
@@ -29,7 +29,12 @@ void check(const BetLine &bet, BetLayout layout, const QString &separator, qint6
     BetExportOptions o;
     o.separator = separator;
     o.fields = {layout == BetLayout::RunningNumberFirst, layout == BetLayout::IssueFirst, true, false};
-    const auto again = BetText::parseImportLine(BetText::exportLine(o, {seq, bet.issue, bet.numbers}), layout);
+    QString line;
+    BetText::appendExportRow(line, o, 1, {seq, bet.issue, bet.numbers});
+    if (!line.endsWith(QStringLiteral("\r\n")))
+        std::abort();
+    line.chop(2);
+    const auto again = BetText::parseImportLine(line, layout);
     if (!again || again->numbers != bet.numbers || again->issue != bet.issue)
         std::abort();
 }

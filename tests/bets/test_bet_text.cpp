@@ -23,6 +23,17 @@ BetExportOptions options(bool seq, bool issue, bool numbers, const QString &sepa
 
 const BetTextRow kRow{1, 11031510, {1, 3, 5, 7, 9}};
 
+// The line the export writes for a bet as the list's first row, without its
+// CR LF.
+QString exportedLine(const BetExportOptions &o, const BetTextRow &row)
+{
+    QString text;
+    BetText::appendExportRow(text, o, 1, row);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << text.toStdString();
+    text.chop(2);
+    return text;
+}
+
 struct ExportCase {
     const char *name;
     BetExportOptions options;
@@ -54,7 +65,7 @@ TEST(BetExportLine, FieldsAndSeparators)
     };
     for (const ExportCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BetText::exportLine(c.options, c.row), QString::fromUtf8(c.line));
+        EXPECT_EQ(exportedLine(c.options, c.row), QString::fromUtf8(c.line));
     }
 }
 
@@ -107,7 +118,6 @@ TEST(BetExportLine, EveryChoiceOfFieldsAsTheRuleSpelledOut)
                 const BetExportOptions o = options(fields & 1, fields & 2, fields & 4, sep);
                 const QString expected = exportRule(o, row);
                 SCOPED_TRACE(expected.toStdString());
-                EXPECT_EQ(BetText::exportLine(o, row), expected);
                 QString appended = QStringLiteral("earlier\r\n");
                 BetText::appendExportRow(appended, o, 1, row);
                 EXPECT_EQ(appended, QStringLiteral("earlier\r\n") + expected + QStringLiteral("\r\n"));
@@ -238,7 +248,7 @@ TEST(BetImportLine, EveryExportReadsBackInItsLayout)
     for (const auto &l : layouts)
         for (const QString &sep : separators)
             for (const BetTextRow &row : rows) {
-                const QString line = BetText::exportLine(options(l.seq, l.issue, true, sep), row);
+                const QString line = exportedLine(options(l.seq, l.issue, true, sep), row);
                 SCOPED_TRACE(line.toStdString());
                 const auto bet = BetText::parseImportLine(line, l.layout);
                 ASSERT_TRUE(bet.has_value());
