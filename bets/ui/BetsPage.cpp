@@ -207,7 +207,7 @@ void BetsPage::startRowHeaderGrowth(int rows)
     if (rowHeaderGrowing())
         return;
     QHeaderView *header = m_grid->verticalHeader();
-    if (rows - std::max(header->count(), m_headerHeld) <= m_rowHeaderSlice)
+    if (rows - std::max(header->count(), m_headerHeld) <= kRowHeaderSlice)
         return;
     // The stand-in starts with the rows the header has, so that binding the
     // header to it changes none.
@@ -231,7 +231,7 @@ void BetsPage::growRowHeader()
         // whose items outgrow their block also copies them into one twice as
         // large (a few megabytes), never the whole list's items at once.
         const int held = std::max(has, m_headerHeld);
-        next = std::min(held + m_rowHeaderSlice, target);
+        next = std::min(held + kRowHeaderSlice, target);
     }
     if (next != has)
         m_headerRows->setRows(next);

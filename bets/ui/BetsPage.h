@@ -57,14 +57,12 @@ public:
     BetGridModel &gridModel() { return *m_model; }
     // The rows the grid's row header is given in one turn of the events
     // when a list grows past every count it showed before (see
-    // growRowHeader); a test sets a small number. The header's items of new
-    // rows lie on memory the system hands over page by page as it is first
-    // written, which can cost far more than the writing itself: half a
-    // megabyte of them a turn.
+    // growRowHeader). The header's items of new rows lie on memory the
+    // system hands over page by page as it is first written, which can cost
+    // far more than the writing itself: half a megabyte of them a turn.
     static constexpr int kRowHeaderSlice = 1 << 16;
     // The rows whose items are looked at in one turn once it has grown.
     static constexpr int kRowHeaderWarmRows = 1 << 17;
-    void setRowHeaderSlice(int rows) { m_rowHeaderSlice = std::max(1, rows); }
     DrawnBallDelegate &ballDelegate() { return *m_balls; }
     BetWorkflow &workflow() { return m_flow; }
 
@@ -130,7 +128,6 @@ private:
     RowCount *m_headerRows = nullptr;
     QTimer m_headerGrowth;
     int m_headerHeld = 0;
-    int m_rowHeaderSlice = kRowHeaderSlice;
     // Once the header has grown to the list: the rows whose items were
     // looked at since (see growRowHeader); -1 when none are to be.
     int m_headerWarm = -1;

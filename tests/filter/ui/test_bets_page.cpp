@@ -266,12 +266,17 @@ std::vector<int> turnsUntilTheRowHeaderIsBound(BetsPage &page)
     return gains;
 }
 
-void doubleTheList()
+// n more bets of one issue, written straight into the list.
+void addBets(int n)
 {
-    Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,"
-                                            "过滤标记,缩水标记,精选标记,临时数据) SELECT 序号,期号,号码1,号码2,号码3,"
-                                            "号码4,号码5,买中个数,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表"));
+    Sql::exec(Sql::mainDb(),
+              QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                             "INSERT INTO 日志表 (序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                             "SELECT i, 26030101, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7 FROM k"),
+              {n});
 }
+
+constexpr int kSlice = BetsPage::kRowHeaderSlice;
 
 // A list that grows far past every count the grid showed before reaches the
 // grid's row header a slice per turn of the events, the grid painting
@@ -284,32 +289,33 @@ TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
     QTableView *grid = page->TDBGrid_RZ();
     QHeaderView *rows = grid->verticalHeader();
     ASSERT_EQ(rows->count(), 462);
-    page->setRowHeaderSlice(100);
 
-    doubleTheList();
+    const int grown = 462 + 4 * kSlice;
+    addBets(4 * kSlice);
     page->refreshGrid_RZ();
     // The list has its rows at once; the header still the ones it had.
-    EXPECT_EQ(page->gridModel().rowCount(), 924);
+    EXPECT_EQ(page->gridModel().rowCount(), grown);
     EXPECT_EQ(rows->count(), 462);
     EXPECT_FALSE(grid->updatesEnabled());
     EXPECT_EQ(grid->currentIndex().row(), 0);
     const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
     EXPECT_GE(gains.size(), 4u);
-    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 100);
-    expectRowHeaderAsSetUp(*page, 924);
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), kSlice);
+    expectRowHeaderAsSetUp(*page, grown);
 
-    // Down to 500 rows while the header grows towards 1848.
-    doubleTheList();
+    // Down to 500 rows while the header grows towards two slices more.
+    addBets(2 * kSlice);
     page->refreshGrid_RZ();
-    ASSERT_EQ(rows->count(), 924);
+    ASSERT_NE(rows->model(), grid->model()) << "the header grows";
+    ASSERT_EQ(rows->count(), grown);
     Sql::exec(Sql::mainDb(),
-              QStringLiteral("DELETE FROM 日志表 WHERE ID IN (SELECT ID FROM 日志表 ORDER BY ID DESC LIMIT 1348)"));
+              QStringLiteral("DELETE FROM 日志表 WHERE ID NOT IN (SELECT ID FROM 日志表 ORDER BY ID LIMIT 500)"));
     page->refreshGrid_RZ();
     expectRowHeaderAsSetUp(*page, 500);
-    // Within the 924 rows it held and a slice, the header takes the list at once.
-    doubleTheList();
+    // Within the rows it held and a slice, the header takes the list at once.
+    addBets(grown + kSlice - 500);
     page->refreshGrid_RZ();
-    expectRowHeaderAsSetUp(*page, 1000);
+    expectRowHeaderAsSetUp(*page, grown + kSlice);
 }
 
 // The thumb moved while the row header grows: the header is placed once it
@@ -321,9 +327,7 @@ TEST_F(BetsPageRun, AScrollWhileTheRowHeaderGrowsIsFollowedOnceTheHeaderIsBound)
     QCoreApplication::processEvents();
     QTableView *grid = page->TDBGrid_RZ();
     QHeaderView *rows = grid->verticalHeader();
-    page->setRowHeaderSlice(100);
-    doubleTheList();
-    doubleTheList();
+    addBets(4 * kSlice);
     page->refreshGrid_RZ();
     ASSERT_NE(rows->model(), grid->model()) << "the header grows";
     QScrollBar *bar = grid->verticalScrollBar();
@@ -343,14 +347,15 @@ TEST_F(BetsPageRun, AScrollWhileTheRowHeaderGrowsIsFollowedOnceTheHeaderIsBound)
 // stands on.
 TEST_F(BetsPageRun, AListIntoAnEmptyGridStandsOnItsFirstRowWhileTheRowHeaderGrows)
 {
-    page->setRowHeaderSlice(100);
-    ASSERT_EQ(page->filterRun().initChoseNumber(26030101).rows, 462);
+    ASSERT_EQ(page->TDBGrid_RZ()->verticalHeader()->count(), 0);
+    addBets(2 * kSlice + 1);
+    page->refreshGrid_RZ();
     EXPECT_EQ(page->TDBGrid_RZ()->currentIndex().row(), 0);
     const std::vector<int> gains = turnsUntilTheRowHeaderIsBound(*page);
     ASSERT_FALSE(gains.empty());
     // A slice a turn from the first row on, however far the list is from it.
-    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), 100);
-    expectRowHeaderAsSetUp(*page, 462);
+    EXPECT_LE(*std::max_element(gains.begin(), gains.end()), kSlice);
+    expectRowHeaderAsSetUp(*page, 2 * kSlice + 1);
 }
 
 }  // namespace
