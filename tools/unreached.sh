@@ -12,20 +12,29 @@
 # library (or in a program's main.cpp) whose name neither pravik nor tollisk
 # nor mkdata (which makes the shipped archive at the build) keeps is
 # unreached. Left out: what moc declares in every class (tr) and the special
-# members the compiler declares. The test seams that tools/unreached-seams.txt
-# names are counted; every other unreached function is printed as
+# members the compiler declares. Counted, not printed: the accessors of the
+# windows, through which the tests look at a window and press its controls
+# (a member function defined on one line of a header in a ui/ folder, shell/
+# or widgets/, or of tollisk's window, whose whole body returns a data member
+# of its class: the member, what it points to, an element of it by [],
+# value() or at() with an index that calls nothing but a cast to a whole
+# number, a field of it, or what its get() or data() hands out, and nothing
+# else), and the test seams that tools/unreached-seams.txt names.
+# Every other unreached function is printed as
 #   <function>  <source file>  reached by: tests | fuzz | bench | nothing
 # ("tests" when an object of the tests in build/ refers to it or its name
 # stands in tests/, "fuzz" and "bench" when its name stands in those
 # sources). What the linker cannot tell, a virtual function kept through its
 # class's table whether called or not, is looked at by name: a virtual
 # function no production source calls is printed too. The script exits
-# non-zero when it prints any.
+# non-zero when it prints any. -j N sets the jobs of the build: half the
+# machine's processors unless given, as the machine may be shared.
 set -eu
 cd "$(dirname "$0")/.."
 src=$(pwd)
 folder=build-reach
-jobs=$(nproc)
+jobs=$(($(nproc) / 2))
+[ "$jobs" -ge 1 ] || jobs=1
 case "${1:-}" in
     -j) jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
@@ -47,9 +56,9 @@ sh tools/build-quietly.sh "$folder" "$jobs" >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# "name<TAB>file" of every function defined in the given files whose source
-# lies in the production folders (not in tests/, bench/, fuzz/ or a
-# generated file).
+# "name<TAB>file<TAB>line" of every function defined in the given files
+# whose source lies in the production folders (not in tests/, bench/, fuzz/
+# or a generated file), with the line its definition starts on.
 functions() {
     nm -l -C --defined-only "$@" 2>/dev/null | awk -v src="$src/" '
         BEGIN { FS = "\t" }
@@ -59,7 +68,12 @@ functions() {
             if (type !~ /^[TtWw]$/) next
             name = substr($1, length(head[1]) + length(type) + 3)
             file = $2
-            sub(/:[0-9]+( \(discriminator [0-9]+\))?$/, "", file)
+            line = 0
+            if (match(file, /:[0-9]+( \(discriminator [0-9]+\))?$/)) {
+                line = substr(file, RSTART + 1)
+                sub(/ .*$/, "", line)
+                file = substr(file, 1, RSTART - 1)
+            }
             # "build-reach/../store/X.h" is "store/X.h".
             while (sub(/\/[^\/]+\/\.\.\//, "/", file)) {}
             if (index(file, src) != 1) next
@@ -67,8 +81,8 @@ functions() {
             if (file !~ /^(store|indicators|conditions|filter|bets|charts|omission|widgets|shell|repair)\//) next
             # A lambda lives and dies with the function around it.
             if (name ~ /\{lambda\(/) next
-            print name "\t" file
-        }' | sort -u
+            print name "\t" file "\t" line
+        }' | sort -t "$(printf '\t')" -u -k1,2
 }
 
 libraries=$(find "$folder" -name '*.a' | sort)
@@ -90,6 +104,40 @@ awk -F '\t' 'NR == FNR { kept[$0] = 1; next } !($1 in kept)' "$work/kept" "$work
 find build/tests -name '*.o' -exec nm -C {} + 2>/dev/null |
     sed -E 's/^[0-9a-f ]{16} [A-Za-z] //; s/^ +[A-Za-z] //' | sort -u >"$work/tests"
 
+# The accessors of the windows (see the top): the line the definition
+# starts on, in a header of the windows, is the whole definition, and its
+# body returns a data member and no more. The name must stand on that line,
+# so that a line the compiler gave another function is not taken for it.
+awk -F '\t' -v src="$src/" '
+    BEGIN {
+        # An index: plain names, figures and operators, or a cast to a whole number.
+        index_ = "([^];{}()]|(size_t|int|qsizetype)\\([^;{}()]*\\))*"
+        member = "(\\.[A-Za-z_][A-Za-z0-9_]*|->[A-Za-z_][A-Za-z0-9_]*|\\[" index_ "\\]|\\.(value|at)\\(" index_ "\\)|(\\.|->)(get|data)\\(\\))*"
+        accessor = "\\)( const)?( override)? \\{ return \\*?m_[A-Za-z0-9_]+" member "; \\}$"
+    }
+    function text(file, line,    n, l, found) {
+        n = 0
+        found = ""
+        while ((getline l <file) > 0)
+            if (++n == line) { found = l; break }
+        close(file)
+        return found
+    }
+    $2 ~ /^([a-z]+\/ui|shell|widgets)\/[A-Za-z]+\.h$|^repair\/FormRepair\.h$/ {
+        bare = $1
+        sub(/\(.*$/, "", bare)
+        sub(/.*::/, "", bare)
+        definition = text(src $2, $3)
+        if (index(definition, bare "(") &&
+            definition ~ accessor) {
+            accessors++
+            next
+        }
+    }
+    { print $1 "\t" $2 }
+    END { printf "%d\n", accessors > "/dev/stderr" }' "$work/unreached" >"$work/unreached-other" 2>"$work/accessors"
+echo "accessors of the windows: $(cat "$work/accessors")" >&2
+
 # The test seams: what tools/unreached-seams.txt names (a line is a
 # function as printed, or "re:" and an extended regular expression over
 # "<function><TAB><source file>"; "#" starts a comment).
@@ -107,7 +155,7 @@ awk -F '\t' '
             if (($1 "\t" $2) ~ patterns[i]) { seams++; next }
         print
     }
-    END { printf "%d\n", seams > "/dev/stderr" }' tools/unreached-seams.txt "$work/unreached" \
+    END { printf "%d\n", seams > "/dev/stderr" }' tools/unreached-seams.txt "$work/unreached-other" \
     >"$work/left" 2>"$work/seams"
 echo "test seams (tools/unreached-seams.txt): $(cat "$work/seams")" >&2
 
