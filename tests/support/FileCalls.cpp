@@ -68,14 +68,23 @@ void FileCalls::start()
     g_noting = true;
 }
 
-QStringList FileCalls::onTheMainThread() const
+namespace {
+
+// A list of its own, not one sharing the noted list's block: the thread that
+// notes next may grow that block in place as soon as it finds it unshared,
+// which it learns without taking the caller's last use of it into account.
+QStringList copyHeld(const QStringList &noted)
 {
     const std::lock_guard<std::mutex> hold(g_lock);
-    return g_main;
+    QStringList copy;
+    copy.reserve(noted.size());
+    for (const QString &line : noted)
+        copy << line;
+    return copy;
 }
 
-QStringList FileCalls::elsewhere() const
-{
-    const std::lock_guard<std::mutex> hold(g_lock);
-    return g_other;
-}
+}  // namespace
+
+QStringList FileCalls::onTheMainThread() const { return copyHeld(g_main); }
+
+QStringList FileCalls::elsewhere() const { return copyHeld(g_other); }
