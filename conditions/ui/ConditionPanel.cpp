@@ -19,7 +19,7 @@ ConditionPanel::ConditionPanel(AppState &state, MainServices &services, QObject 
 {
 }
 
-ConditionStore ConditionPanel::store() const { return ConditionStore(m_state, m_services); }
+ConditionStore ConditionPanel::store() const { return ConditionStore(m_state); }
 
 bool ConditionPanel::loading() const { return m_state.ListLoading; }
 

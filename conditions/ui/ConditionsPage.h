@@ -48,8 +48,9 @@ public:
     // The condition tab switch.
     void TabStrip_TiaoJian_Click();
 
-    // What the chart footers read: the tip beside a value list and its ticked
-    // items (elsePage: the second list page, tabs 16-21).
+    // What the value list pages show: the tip beside a list and its ticked
+    // items (elsePage: the second list page, tabs 16-21). A chart's footer
+    // reads the same from the condition store.
     QString conditionTipText(bool elsePage) const;
     QStringList conditionTickedItems(bool elsePage) const;
 
@@ -59,6 +60,12 @@ public:
     void setChoseNumberTipText(const QString &text);
     void loadComboZDYcyfz();
     void loadHistoryGuoLu();
+    // The commands on the whole condition set: the menu items
+    // "导出过滤条件...", "导入过滤条件..." and "全部还原为默认值" of
+    // "2.过滤条件(&T)", also reached from the quick setup window through the
+    // action codes 1 to 3. The export refreshes nothing; the import (also a
+    // cancelled one) shows the number-pick page with the store's picks; the
+    // restore does too, then leaves no number picked.
     void daocu_Click();
     void daoru_Click();
     void huanyuan_Click();
