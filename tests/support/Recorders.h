@@ -2,8 +2,8 @@
 // Recorders of what logic tells or asks of the rest of the program: what the
 // window hears of it (status texts, tips, refreshes), the history's passes, the
 // view of the history page and a progress display. Tests read what was asked
-// and, in `calls`, in which order. WindowRecorders.h makes the same recorder
-// the main window's services of a page under test.
+// and, in `calls`, in which order. The history page's tests make the same
+// recorder the main window's services (tests/store/ui/RecordingWindow.h).
 
 #include "store/HistoryDownloader.h"
 #include "store/HistoryPasses.h"

@@ -3,7 +3,7 @@
 // a fixed moment, every question answered by script and the window's calls
 // recorded.
 
-#include "WindowRecorders.h"
+#include "RecordingWindow.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/AppState.h"
