@@ -298,9 +298,7 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
         SCOPED_TRACE(c.what);
         TestEnv env(false);
         const AppPaths &paths = env.paths();
-        makeArchive(paths.dataArchiveFile(), c.archive, {1, 2, 3}, "archive icon", env.root());
-        QDir().mkpath(paths.bakDir());
-        makeArchive(paths.exitArchiveFile(), c.backup, {1, 2}, "backup icon", env.root());
+        makeArchiveAndBackup(paths, c.archive, c.backup, env.root());
         if (c.copy == State::Sound)
             makeDatabaseWith(paths.databaseBackupFile(), {1});
         else
@@ -325,22 +323,21 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
         // would, is moved under a dated name.
         const bool backupMoved = c.result == SF::ReadyFromCopy && c.backup != Archive::Missing && c.backup != Archive::Sound;
         const bool copyMoved = c.result == SF::ReadyFromBackup && c.copy == State::Damaged;
+        const auto movedAside = [](const QString &keptAs, bool moved, const QString &file) {
+            EXPECT_EQ(keptAs.isEmpty(), !moved);
+            if (moved) {
+                EXPECT_EQ(QFileInfo(keptAs).absolutePath(), QFileInfo(file).absolutePath());
+                EXPECT_TRUE(QFileInfo(keptAs).fileName().contains(QRegularExpression(
+                    QLatin1Char('^') + QRegularExpression::escape(QFileInfo(file).fileName()) +
+                    QStringLiteral("\\.damaged-[0-9]{8}-[0-9]{6}$"))));
+            }
+        };
+        movedAside(wd.damagedBackupKeptAs(), backupMoved, paths.exitArchiveFile());
+        movedAside(wd.damagedCopyKeptAs(), copyMoved, paths.databaseBackupFile());
         EXPECT_EQ(readFileBytes(backupMoved ? wd.damagedBackupKeptAs() : paths.exitArchiveFile()), backupBefore);
-        EXPECT_EQ(wd.damagedBackupKeptAs().isEmpty(), !backupMoved);
-        if (backupMoved) {
-            EXPECT_TRUE(QFileInfo(wd.damagedBackupKeptAs()).fileName().contains(
-                QRegularExpression(QStringLiteral("^pravik\\.dat\\.damaged-[0-9]{8}-[0-9]{6}$"))));
-            EXPECT_EQ(QFileInfo(wd.damagedBackupKeptAs()).absolutePath(), paths.bakDir());
-            EXPECT_FALSE(wd.backupKeptInPlace());
-        }
+        EXPECT_FALSE(wd.backupKeptInPlace());
         if (c.result != SF::Ready) {
             EXPECT_EQ(readFileBytes(copyMoved ? wd.damagedCopyKeptAs() : paths.databaseBackupFile()), copyBefore);
-        }
-        EXPECT_EQ(wd.damagedCopyKeptAs().isEmpty(), !copyMoved);
-        if (copyMoved) {
-            EXPECT_TRUE(QFileInfo(wd.damagedCopyKeptAs()).fileName().contains(
-                QRegularExpression(QStringLiteral("^pravik_copy\\.db\\.damaged-[0-9]{8}-[0-9]{6}$"))));
-            EXPECT_EQ(QFileInfo(wd.damagedCopyKeptAs()).absolutePath(), paths.programDir());
         }
         EXPECT_EQ(wd.archiveWasMissing(), c.archive == Archive::Missing);
         if (c.keptAside) {
@@ -414,9 +411,7 @@ TEST(StartFiles, ADamagedArchiveThatCannotBePutAsideIsNeverWrittenOver)
     const AppPaths &paths = env.paths();
     makeDatabaseWith(paths.databaseBackupFile(), {1});
     setModifiedSecondsAgo(paths.databaseBackupFile(), 100);
-    makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
-    QDir().mkpath(paths.bakDir());
-    makeArchive(paths.exitArchiveFile(), Archive::Sound, {1, 2}, "backup icon", env.root());
+    makeArchiveAndBackup(paths, Archive::CutOff, Archive::Sound, env.root());
     const QByteArray damaged = readFileBytes(paths.dataArchiveFile());
     // Every name the damaged archive could be put aside under is taken, for
     // the seconds the start may run in.

@@ -87,10 +87,7 @@ TEST(StartStates, TheSoundStateThatIsNotRestoredIsKeptUnderADatedName)
         SCOPED_TRACE(c.what);
         TestEnv env(false);
         const AppPaths &paths = env.paths();
-        makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
-        QDir().mkpath(paths.bakDir());
-        makeArchive(paths.exitArchiveFile(), c.backupSound ? Archive::Sound : Archive::CutOff, {1, 2}, "backup icon",
-                    env.root());
+        makeArchiveAndBackup(paths, Archive::CutOff, c.backupSound ? Archive::Sound : Archive::CutOff, env.root());
         if (c.copySound)
             makeDatabaseWith(paths.databaseBackupFile(), {1});
         else
@@ -157,9 +154,7 @@ TEST(StartStates, ABackupThatCannotBeKeptAsideIsNeverWrittenOver)
         SCOPED_TRACE(c.what);
         TestEnv env(false);
         const AppPaths &paths = env.paths();
-        makeArchive(paths.dataArchiveFile(), c.archive, {1, 2, 3}, "archive icon", env.root());
-        QDir().mkpath(paths.bakDir());
-        makeArchive(paths.exitArchiveFile(), c.backup, {1, 2}, "backup icon", env.root());
+        makeArchiveAndBackup(paths, c.archive, c.backup, env.root());
         makeDatabaseWith(paths.databaseBackupFile(), {1});
         setModifiedSecondsAgo(paths.exitArchiveFile(), 100);
         const QByteArray backup = readFileBytes(paths.exitArchiveFile());
