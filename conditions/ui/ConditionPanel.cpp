@@ -94,15 +94,6 @@ bool anyTicked(const QListWidget *list)
     return false;
 }
 
-QStringList tickedTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (isTicked(list, i))
-            out << list->item(i)->text();
-    return out;
-}
-
 void paintButton(QAbstractButton *button, unsigned rgb)
 {
     if (rgb == 0) {

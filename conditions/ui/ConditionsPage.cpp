@@ -126,16 +126,6 @@ void ConditionsPage::TabStrip_TiaoJian_Click()
     m_services.drawTiaoJianChart();
 }
 
-QString ConditionsPage::conditionTipText(bool elsePage) const
-{
-    return elsePage ? m_lists->elseTiaojianTipText() : m_lists->tiaojianTipText();
-}
-
-QStringList ConditionsPage::conditionTickedItems(bool elsePage) const
-{
-    return ConditionWidgets::tickedTexts(elsePage ? m_lists->List_TiaojianElse() : m_lists->List_TiaoJian());
-}
-
 void ConditionsPage::refreshPickButtons() { m_pick->refreshPickButtons(); }
 void ConditionsPage::showChoseNumberTip() { m_pick->showChoseNumberTip(); }
 void ConditionsPage::setChoseNumberTipText(const QString &text) { m_pick->setChoseNumberTipText(text); }

@@ -6,7 +6,7 @@
 // chart drawn. The pages' controls and handlers live in their panels.
 
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
@@ -47,12 +47,6 @@ public:
 
     // The condition tab switch.
     void TabStrip_TiaoJian_Click();
-
-    // What the value list pages show: the tip beside a list and its ticked
-    // items (elsePage: the second list page, tabs 16-21). A chart's footer
-    // reads the same from the condition store.
-    QString conditionTipText(bool elsePage) const;
-    QStringList conditionTickedItems(bool elsePage) const;
 
     // Called by the main window.
     void refreshPickButtons();

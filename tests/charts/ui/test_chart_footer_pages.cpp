@@ -15,8 +15,10 @@ class ChartFooterPagesTest : public ConditionPagesFixture {
 protected:
     ChartFooter::PageText shown(int tab) const
     {
-        const bool elsePage = tab >= 16;
-        return {page->conditionTipText(elsePage), page->conditionTickedItems(elsePage)};
+        ValueListPanels *lists = page->valueLists();
+        if (tab >= 16)
+            return {lists->elseTiaojianTipText(), ticked(lists->List_TiaojianElse())};
+        return {lists->tiaojianTipText(), ticked(lists->List_TiaoJian())};
     }
     ChartFooter::PageText stored(int tab) const
     {

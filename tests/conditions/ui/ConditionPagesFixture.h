@@ -133,4 +133,13 @@ protected:
             out << list->item(i)->text();
         return out;
     }
+    // The texts of the marked items, in list order.
+    static QStringList ticked(const QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                out << list->item(i)->text();
+        return out;
+    }
 };
