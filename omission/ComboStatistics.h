@@ -84,11 +84,10 @@ public:
     // The window of the sets of 6 to 10 numbers; sets TongJiStartQiHao to its start.
     Window setWindow();
 
-    // Empties TBLyilouZhuhe.
-    void deleteResults();
     // Computes every combination of k numbers over the window and writes the
-    // result rows in one transaction, for k >= 6 with the marks of the last
-    // set in the window's 遗漏数据. One progress step per combination.
+    // result rows in place of the old ones in one transaction, for k >= 6
+    // with the marks of the last set in the window's 遗漏数据. One progress
+    // step per combination.
     std::vector<Figures> writeResults(int k, const Window &window, Progress &progress = noProgress());
 
 private:
@@ -107,10 +106,11 @@ struct ResultWindow {
 };
 
 // The click on statistics button `index` (0..9, k = index + 1): unloads the
-// result window; for k <= 5 rebuilds the window table; empties the results,
-// asks before the long count (Cancel ends here), then with the main window
-// switched off and the progress display showing counts every combination,
-// writes the results and shows the result window. One statistic at a time;
+// result window; for k <= 5 rebuilds the window table; asks before the long
+// count (any answer but OK ends here, the old results kept), then with the
+// main window switched off and the progress display showing counts every
+// combination, writes the results in place of the old ones and shows the
+// result window. One statistic at a time;
 // an error is shown with its text, and the main window and the progress
 // display come back on every way out.
 void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, const ResultWindow &window,
