@@ -17,7 +17,47 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
+
+// Every box that comes up while it lives is noted and answered by the
+// button click captions (a box without it is left unanswered).
+class BoxesAnswered {
+public:
+    explicit BoxesAnswered(std::function<QString(const QMessageBox &)> click)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, click = std::move(click)] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            const QString caption = click(*box);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == caption)
+                    b->click();
+            if (box->isVisible())
+                box->reject();
+        });
+        m_timer.start(0);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// The next save dialog: path chosen and 保存 pressed; a dialog still open
+// after a question of its own is cancelled.
+void saveAsInNextDialog(const QString &path)
+{
+    onNextModal<QFileDialog>([path](QFileDialog &d) { d.selectFile(path); },
+                             [](QFileDialog &d) {
+                                 QMetaObject::invokeMethod(&d, "accept");
+                                 if (d.isVisible())
+                                     d.reject();
+                             });
+}
 
 TEST(ConditionExportDialog, AFileThatIsThereIsAskedAboutOnce)
 {
@@ -32,40 +72,19 @@ TEST(ConditionExportDialog, AFileThatIsThereIsAskedAboutOnce)
 
     for (const bool replace : {false, true}) {
         SCOPED_TRACE(replace ? "replaced" : "kept");
-        // Every box that comes up is noted and answered: 否 or 是 to a
-        // question, 确定 to a message.
-        QStringList boxes;
-        QTimer answering;
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxes << box->text();
-            const QString click = box->buttons().size() == 1 ? QStringLiteral("确定")
-                                  : replace                   ? QStringLiteral("是(&Y)")
-                                                              : QStringLiteral("否(&N)");
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == click)
-                    b->click();
-            if (box->isVisible())
-                box->reject();
+        // 否 or 是 to a question, 确定 to a message.
+        BoxesAnswered boxes([replace](const QMessageBox &box) {
+            return box.buttons().size() == 1 ? QStringLiteral("确定")
+                   : replace                 ? QStringLiteral("是(&Y)")
+                                             : QStringLiteral("否(&N)");
         });
-        answering.start(0);
-        // The name chosen and 保存 pressed; a dialog still open after its own
-        // question is left.
-        onNextModal<QFileDialog>([&](QFileDialog &d) { d.selectFile(target); },
-                                 [](QFileDialog &d) {
-                                     QMetaObject::invokeMethod(&d, "accept");
-                                     if (d.isVisible())
-                                         d.reject();
-                                 });
+        saveAsInNextDialog(target);
         ConditionSetFiles(state).exportTiaoJian();
-        answering.stop();
 
         QStringList expected{QStringLiteral("要覆盖这个文件吗？")};
         if (replace)
             expected << QStringLiteral("导出完成！");
-        EXPECT_EQ(boxes, expected) << boxes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(boxes.texts, expected) << boxes.texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(readFileBytes(target) == "keep me", !replace);
     }
     Seams::setPrompter(nullptr);
@@ -75,32 +94,16 @@ TEST(SaveDialog, ANameTypedWithoutItsExtensionIsAskedAboutAsItWillBeSaved)
 {
     ASSERT_TRUE(AppTranslations::apply());
     TestEnv env(false);
-    const QString there = env.root() + QStringLiteral("/notes.txt");
-    writeFileBytes(there, "keep me");
+    writeFileBytes(env.root() + QStringLiteral("/notes.txt"), "keep me");
     WidgetPrompter prompter;
-    QStringList boxes;
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        boxes << box->text();
-        box->reject();
-    });
-    answering.start(0);
-    // "notes" typed and 保存 pressed; left open after a question, the dialog is cancelled.
-    onNextModal<QFileDialog>([&](QFileDialog &d) { d.selectFile(env.root() + QStringLiteral("/notes")); },
-                             [](QFileDialog &d) {
-                                 QMetaObject::invokeMethod(&d, "accept");
-                                 if (d.isVisible())
-                                     d.reject();
-                             });
+    BoxesAnswered boxes([](const QMessageBox &) { return QString(); });
+    // "notes" typed.
+    saveAsInNextDialog(env.root() + QStringLiteral("/notes"));
     const FileDialogRequest save{FileDialogMode::Save, QStringLiteral("另存为"), QStringLiteral("txt"),
                                  QStringLiteral("文本文件"), QString()};
     EXPECT_EQ(prompter.fileDialog(save), QString()) << "the file that is there is not chosen unasked";
-    answering.stop();
-    ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("notes.txt"))) << boxes[0].toStdString();
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("notes.txt"))) << boxes.texts[0].toStdString();
 }
 
 }  // namespace
