@@ -199,7 +199,7 @@ const QString &againLater()
 }
 }  // namespace
 
-QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
+QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp, bool *timeAlone)
 {
     struct stat st {};
     if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0)
@@ -212,8 +212,13 @@ QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
         return QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
                    .arg(bytesText(stamp.size), bytesText(now.size)) +
                againLater();
-    if (now.modifiedNs != stamp.modifiedNs)
+    if (now.modifiedNs != stamp.modifiedNs) {
+        if (timeAlone && !*timeAlone) {
+            *timeAlone = true;
+            return QString();
+        }
         return QStringLiteral("文件在读取期间被改动了（修改时间变了）") + againLater();
+    }
     // The file read is unchanged; the name must still lead to it.
     struct stat there {};
     if (::stat(QFile::encodeName(path).constData(), &there) != 0)
@@ -262,6 +267,7 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
     QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 copied = 0;
     bool ok = true;
+    bool timeAlone = false;
     for (;;) {
         const qint64 n = file.read(chunk.data(), kChunk);
         if (n < 0) {
@@ -278,7 +284,7 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
         }
         copied += n;
         watchChunk(path, copied);
-        if (reason = whyChanged(file, path, stamp); !reason.isEmpty()) {
+        if (reason = whyChanged(file, path, stamp, &timeAlone); !reason.isEmpty()) {
             ok = false;
             break;
         }

@@ -6,6 +6,7 @@ bool TextFilePasses::open(const QString &path, qint64 maxBytes, QString *why)
 {
     m_maxBytes = maxBytes;
     m_seen = Seen{path, {}, {}};
+    m_timeAlone = false;
     return ChosenFile::open(m_file, path, &m_seen.stamp, why, maxBytes);
 }
 
@@ -13,6 +14,7 @@ bool TextFilePasses::reopen(const Seen &seen, qint64 maxBytes, QString *why)
 {
     m_maxBytes = maxBytes;
     m_seen = seen;
+    m_timeAlone = false;
     // The stamp of this open is not kept: the file must be the surveyed one.
     ChosenFile::Stamp opened;
     return ChosenFile::open(m_file, seen.path, &opened, why, maxBytes);
@@ -20,7 +22,7 @@ bool TextFilePasses::reopen(const Seen &seen, qint64 maxBytes, QString *why)
 
 void TextFilePasses::checkUnchanged() const
 {
-    if (const QString why = ChosenFile::whyChanged(m_file, m_seen.path, m_seen.stamp); !why.isEmpty())
+    if (const QString why = ChosenFile::whyChanged(m_file, m_seen.path, m_seen.stamp, &m_timeAlone); !why.isEmpty())
         throw TextFileLines::ReadFailed(why);
 }
 
