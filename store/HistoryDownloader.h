@@ -76,9 +76,9 @@ public:
 
 
 private:
-    // Loads address into m_pageHtml and its text into m_pageText; false when
-    // it did not come (m_pageTooLarge: it was refused for its size). display,
-    // when given, shows the wait and what came.
+    // Loads address and reads its draws (m_pageHasMark, m_pageDraws); false
+    // when it did not come (m_pageTooLarge: it was refused for its size) or a
+    // stop ended its reading. display, when given, shows the wait and what came.
     bool capturePage(const QString &address, Progress *display = nullptr);
     // The stop request, as the download's display reads it, or the session's end.
     bool stopRequested() const;
@@ -106,6 +106,11 @@ private:
     FetchFailure m_failure = FetchFailure::None;
     int m_failureStatus = 0;
     QString m_failureText;
-    QString m_pageText;
-    QString m_pageHtml;
+    QString m_failureTarget;  // where a refused redirect pointed
+    int m_redirects = 0;
+    bool m_headCame = false;  // the head of the page's own answer came
+    bool m_emptyAnswer = false;  // the server answered with no page at all
+    // What the page holds: "11选5" in its text, and its draw lines.
+    bool m_pageHasMark = false;
+    QList<Draw> m_pageDraws;
 };
