@@ -385,6 +385,10 @@ NetworkPageFetcher::Job::Exchange NetworkPageFetcher::Job::exchange(const QUrl &
     }
     out.proxy = proxyFor(address);
     inLookup = false;
+    if (stopped) {
+        out.givenUp = true;
+        return out;
+    }
     const bool secure = isSecure(address);
     const QNetworkProxy &proxy = out.proxy;
     // A plain request through a web proxy names the whole address; any
