@@ -128,7 +128,14 @@ struct HookedProgress : RecordingProgress {
     bool stop = false;
     QStringList shown;
     std::function<void(const QString &)> onText;
+    std::function<void(int)> onValue;
     bool stopRequested() const override { return stop; }
+    void setValue(int value) override
+    {
+        RecordingProgress::setValue(value);
+        if (onValue)
+            onValue(value);
+    }
     void setText(const QString &text) override
     {
         RecordingProgress::setText(text);

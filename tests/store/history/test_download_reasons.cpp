@@ -55,6 +55,9 @@ TEST_F(DownloadReasons, EachFailureIsSaidAsItHappened)
         qint64 atRequest = 0;   // the clock moves this much as each request comes
         qint64 atFirstPart = 0;  // ... and this much once the first bytes of the page came
         QString reason;
+        // Once the bar shows half a minute gone, the whole wait goes by too:
+        // a wait that no silence ended ends there, with another reason.
+        bool thenTheWholeWait = false;
     } cases[] = {
         {"a packed page cut off inside its declared length, the connection open", QStringLiteral("/cut"),
          {.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nContent-Length: " +
@@ -62,10 +65,10 @@ TEST_F(DownloadReasons, EachFailureIsSaidAsItHappened)
           .holdOpen = true},
          {}, 0, 0, QStringLiteral("网页没有下载完整（服务器送来的压缩数据不完整）")},
         {"a server that takes the request and sends nothing for 30 seconds", QStringLiteral("/quiet"),
-         {200, "text/html", {}, true}, {}, 30001, 0, QStringLiteral("服务器在 30 秒内没有发送任何数据")},
+         {200, "text/html", {}, true}, {}, 30001, 0, QStringLiteral("服务器在 30 秒内没有发送任何数据"), true},
         {"a server that stops sending for 30 seconds", QStringLiteral("/stalls"),
          {.raw = head + pageStart(100), .holdOpen = true}, {}, 0, 30001,
-         QStringLiteral("服务器在 30 秒内没有发送任何数据")},
+         QStringLiteral("服务器在 30 秒内没有发送任何数据"), true},
         {"a redirect to a file", QStringLiteral("/to-file"), {},
          [](const QByteArray &) { return redirectTo("file:///etc/passwd"); }, 0, 0,
          QStringLiteral("网页转向的地址不是 http 或 https 网址：file:///etc/passwd")},
@@ -93,6 +96,11 @@ TEST_F(DownloadReasons, EachFailureIsSaidAsItHappened)
             if (c.atFirstPart && text.startsWith(kReceived) && text != kReceived + QStringLiteral("0 字节。。。") &&
                 !std::exchange(moved, true))
                 ticks.now += c.atFirstPart;
+        };
+        bool wholeWaitGone = false;
+        services.display.onValue = [&](int seconds) {
+            if (c.thenTheWholeWait && seconds >= 30 && !std::exchange(wholeWaitGone, true))
+                ticks.now += 120000;
         };
         const QString address = c.path.startsWith(QLatin1Char('/')) ? server.base() + c.path : c.path;
         EXPECT_EQ(downloadSays(address), networkFailure(c.reason, address));
