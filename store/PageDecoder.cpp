@@ -141,5 +141,10 @@ QString PageDecoder::Slices::next(qsizetype bytes)
     }
     const QByteArray part = QByteArray::fromRawData(m_body.constData() + m_at, end - m_at);
     m_at = end;
-    return m_utf8 ? QString::fromUtf8(part) : Gbk::decode(part);
+    if (!m_utf8)
+        return Gbk::decode(part);
+    // A byte-order mark inside the page is a character like any other,
+    // whichever slice it begins (the page's own mark was passed over).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(part);
 }

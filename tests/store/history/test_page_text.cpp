@@ -157,7 +157,8 @@ TEST(PageText, APageDecodedInSlicesGivesItsWholeText)
 {
     const QString text = QStringLiteral("<p>山东11选5 开奖</p>\n17080601 01 03 05 07 09 中文，全角　空格") + QString(40, u'码');
     const QByteArray gbk = Gbk::encode(text) + "\x81\x30\xFF" + Gbk::encode(text);
-    const QByteArray utf8 = text.toUtf8() + "\xE4\xB8" + text.toUtf8();
+    // A cut character, and a byte-order mark inside the page (a character like any other).
+    const QByteArray utf8 = text.toUtf8() + "\xE4\xB8" + text.toUtf8() + "x\xEF\xBB\xBF" + text.toUtf8();
     const QByteArray utf16 = QByteArray("\xFF\xFE") +
                              QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     const struct {
