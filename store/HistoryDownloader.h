@@ -1,6 +1,7 @@
 #pragma once
 // The results download: the page of the province whose lottery type is in
-// use is loaded, its text read line by line, every draw line stored, the
+// use is loaded, its text read line by line beside the window (a slice at a
+// time, a stop read between two), every draw line stored, the
 // indicators of the stored range computed, the history grid reopened. Also
 // the status-bar banner of a download and the page readers of the results
 // sites that nothing calls. The addresses come from the settings file
