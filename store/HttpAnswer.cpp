@@ -36,6 +36,17 @@ bool allDigits(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Appends to a body that may reach bound: its room grows as a QByteArray's
+// does, but never far past the bound, so that a page of the bound takes
+// about its own size and not twice it.
+void appendBounded(QByteArray &body, const char *data, qint64 size, qint64 bound)
+{
+    const qint64 needed = body.size() + size;
+    if (needed > body.capacity())
+        body.reserve(qsizetype(std::max(needed, std::min<qint64>(2 * needed, bound + 64 * 1024))));
+    body.append(data, size);
+}
+
 }  // namespace
 
 // Unpacks a gzip or deflate body as it comes. A deflate body is a zlib
@@ -139,7 +150,7 @@ private:
             const int rc = inflate(&m_z, Z_NO_FLUSH);
             const qint64 used = piece - m_z.avail_in;
             const qint64 made = qint64(sizeof buffer) - m_z.avail_out;
-            out.append(buffer, made);
+            appendBounded(out, buffer, made, limit);
             data += used;
             size -= used;
             if (rc == Z_STREAM_END)
@@ -464,7 +475,10 @@ void HttpAnswer::bodyBytes(const char *data, qint64 size)
             fail(Fault::TooLarge);
             return;
         }
-        m_body.append(data, size);
+        // A body whose length is said takes that room at once.
+        if (m_body.isEmpty() && m_framing == Framing::Length)
+            m_body.reserve(qsizetype(m_declared));
+        appendBounded(m_body, data, size, m_maxBody);
         return;
     }
     // Packed, a page of the bound is hardly larger than the bound: a body

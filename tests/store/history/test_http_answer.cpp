@@ -222,4 +222,32 @@ TEST(HttpAnswer, APackedStreamThatMakesNothingIsBoundedToo)
     EXPECT_LE(answer.bodyWireBytes(), kBody + kBody / 8 + 5);
 }
 
+// A body near its bound takes about its own room, not the double a growing
+// buffer would give it: a page of 16 MB costs about 16 MB.
+TEST(HttpAnswer, ABodyNearItsBoundTakesAboutItsOwnRoom)
+{
+    constexpr qint64 kBound = 3 * 1024 * 1024 / 2;
+    const QByteArray body(kBound - 10, 'x');
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"to the close", ok + "\r\n" + body},
+        {"a length", ok + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body},
+        {"gzip", ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpAnswer answer(kHead, kBound);
+        for (qsizetype at = 0; at < c.bytes.size(); at += 64 * 1024)
+            answer.feed(c.bytes.mid(at, 64 * 1024));
+        answer.closed();
+        ASSERT_TRUE(answer.complete());
+        const QByteArray read = answer.takeBody();
+        EXPECT_EQ(read.size(), body.size());
+        EXPECT_LE(read.capacity(), kBound + 64 * 1024 + 64);
+    }
+}
+
 }  // namespace
