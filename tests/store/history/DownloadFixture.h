@@ -166,13 +166,14 @@ protected:
     StoppableServices services;
     RecordingView view;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
 
     void SetUp() override
     {
         Seams::setClock(&clock);
         env.state().operations.setJinDuProgress(&services.display);
         TestEnv::clearHistory();
+        services.listenTo(downloader);
     }
     void TearDown() override
     {

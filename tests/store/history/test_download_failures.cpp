@@ -321,7 +321,8 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
     }
     const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
-    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(refusing);
     const struct {
         const char *what;
         QString address;
