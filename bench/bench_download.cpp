@@ -34,6 +34,8 @@
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "OutsideProbe.h"
+#include "ProcessMemory.h"
+#include "WindowClick.h"
 
 #include "indicators/HistoryIndicatorPass.h"
 #include "omission/OmissionAnalysis.h"
@@ -51,12 +53,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QWindow>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -79,23 +79,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Memory of the process from /proc/self/status, in MB (VmHWM: the peak).
-double statusMb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-// The peak starts again from the memory in use now.
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 // The machine's load, the one-minute average.
 double load()
 {
@@ -436,21 +419,12 @@ struct Watch {
     }
     void press()
     {
-        QPushButton *stop = s.window.myJinDuCTL1()->stopButton();
-        const QPointF local = stop->mapTo(&s.window, QRectF(stop->rect()).center());
-        const QPointF global = s.window.mapToGlobal(local);
+        std::fprintf(stderr, "    pressed %.1f ms after the click, the tip saying \"%s\"\n", 1000 * since(clickedAt),
+                     qPrintable(s.window.myJinDuCTL1()->tipTxt()));
         pressed = true;
         pressedAt = Clock::now();
-        std::fprintf(stderr, "    pressed %.1f ms after the click, the tip saying \"%s\"\n",
-                     1000 * std::chrono::duration<double>(pressedAt - clickedAt).count(),
-                     qPrintable(s.window.myJinDuCTL1()->tipTxt()));
         cpuAtPress = threadCpuSeconds();
-        QCoreApplication::postEvent(s.window.windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                                            Qt::LeftButton, Qt::LeftButton,
-                                                                            Qt::NoModifier));
-        QCoreApplication::postEvent(s.window.windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                                            Qt::LeftButton, Qt::NoButton,
-                                                                            Qt::NoModifier));
+        postClick(s.window, *s.window.myJinDuCTL1()->stopButton());
     }
     int requestsBefore = 0;
     int pumpsBefore = 0;
