@@ -33,7 +33,8 @@ QString networkMessage()
            QStringLiteral("你可以重新更改设置或关闭防火墙后再试.)");
 }
 
-// A page refused for its size, or for its head's: no results page.
+// A page refused for its size or its head's, or an answer with no page at
+// all: no results page, whatever the network did.
 QString tooLargeMessage(const QString &what, const QString &settingsFile)
 {
     return what + QStringLiteral(",不是开奖结果网页,无法完成更新!") + kSep +
