@@ -132,13 +132,14 @@ protected:
     StoppableServices services;
     RecordingView view;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
 
     void SetUp() override
     {
         Seams::setClock(&clock);
         env.state().operations.setJinDuProgress(&services.display);
         TestEnv::clearHistory();
+        services.listenTo(downloader);
     }
     void TearDown() override
     {
@@ -448,7 +449,8 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
     // As long as a settings file may hold (past 1 MB it is not read at all).
     const QString huge = QStringLiteral("http://127.0.0.1/") + QString(512 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
-    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(refusing);
     const struct {
         const char *what;
         QString address;
