@@ -18,6 +18,8 @@ QString sizeText(qint64 bytes)
     return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+QString bytesText(qint64 bytes) { return QLocale(QLocale::Chinese, QLocale::China).toString(bytes); }
+
 QString kindText(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -88,8 +90,13 @@ int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = f
         return -1;
     }
     if (maxBytes >= 0 && st.st_size > maxBytes) {
-        *why = QStringLiteral("文件太大（%1），超过了程序能处理的大小（%2）")
-                   .arg(sizeText(st.st_size), sizeText(maxBytes));
+        QString size = sizeText(st.st_size), limit = sizeText(maxBytes);
+        // A file just past the limit would read as large as the limit.
+        if (size == limit) {
+            size = bytesText(st.st_size) + QStringLiteral(" 字节");
+            limit = bytesText(maxBytes) + QStringLiteral(" 字节");
+        }
+        *why = QStringLiteral("文件太大（%1），超过了程序能处理的大小（%2）").arg(size, limit);
         ::close(fd);
         return -1;
     }
@@ -106,8 +113,6 @@ ChosenFile::Stamp stampOf(const struct stat &st)
     return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
-
-QString bytesText(qint64 bytes) { return QLocale(QLocale::Chinese, QLocale::China).toString(bytes); }
 
 std::function<void(const QString &, qint64)> &chunkWatch()
 {

@@ -319,7 +319,8 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<p>11选5</p>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n");
     }
-    const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
+    // As long as a settings file may hold (past 1 MB it is not read at all).
+    const QString huge = QStringLiteral("http://127.0.0.1/") + QString(512 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
     HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
     services.listenTo(refusing);
@@ -334,7 +335,7 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         {"ftp", QStringLiteral("ftp://127.0.0.1/results.html")},
         {"data", QStringLiteral("data:text/html,11选5")},
         {"http without a host", QStringLiteral("http:///results.html")},
-        {"a 10 MB address", huge},
+        {"a 512 KB address", huge},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
