@@ -217,8 +217,11 @@ QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp, b
         return QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
                    .arg(bytesText(stamp.size), bytesText(now.size)) +
                againLater();
-    if (now.modifiedNs != stamp.modifiedNs) {
-        if (timeAlone && !*timeAlone) {
+    // A change noted by an earlier look stays a change, even when the time
+    // was put back since.
+    const bool noted = timeAlone && *timeAlone;
+    if (now.modifiedNs != stamp.modifiedNs || noted) {
+        if (timeAlone && !noted) {
             *timeAlone = true;
             return QString();
         }
@@ -233,9 +236,10 @@ QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp, b
     return QString();
 }
 
-QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead)
+QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead, bool timeNoted)
 {
-    if (QString why = whyChanged(file, path, stamp); !why.isEmpty())
+    bool noted = true;
+    if (QString why = whyChanged(file, path, stamp, timeNoted ? &noted : nullptr); !why.isEmpty())
         return why;
     if (bytesRead != stamp.size)
         return QStringLiteral("文件在读取期间被改动了（读到 %1 字节，文件是 %2 字节）")
@@ -296,7 +300,7 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
     }
     ok = ::close(out) == 0 && ok;
     if (ok) {
-        reason = whyNotReadWhole(file, path, stamp, copied);
+        reason = whyNotReadWhole(file, path, stamp, copied, timeAlone);
         ok = reason.isEmpty();
     }
     if (ok)

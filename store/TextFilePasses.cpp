@@ -47,7 +47,8 @@ const TextFileLines::Survey &TextFilePasses::survey(const std::function<bool(qin
     });
     // A survey ended early counted only a part; the caller gives up.
     if (!ended)
-        if (const QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_seen.survey.bytes);
+        if (const QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_seen.survey.bytes,
+                                                                 m_timeAlone);
             !why.isEmpty())
             throw TextFileLines::ReadFailed(why);
     return m_seen.survey;
@@ -64,7 +65,8 @@ TextFileLines &TextFilePasses::lines(std::function<bool(qint64)> afterChunk)
 
 void TextFilePasses::passEnded()
 {
-    QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_lines ? m_lines->bytesRead() : 0);
+    QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_lines ? m_lines->bytesRead() : 0,
+                                              m_timeAlone);
     if (why.isEmpty() && m_lines && m_lines->linesRead() != m_seen.survey.lines)
         why = ChosenFile::linesChangedText(m_seen.survey.lines, m_lines->linesRead());
     if (!why.isEmpty())

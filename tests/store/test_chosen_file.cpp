@@ -165,6 +165,10 @@ TEST(ChosenFile, AFileGrownWhileReadIsSaidByItsSizeThoughItsTimeChangedFirst)
              again},
         {"written over in place", [&] { writeOver(), laterTime(2); }, [] {},
          QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again},
+        // The look that saw the new time let the reading go on; the change
+        // stays seen though the time is as it was at the next look.
+        {"written over in place, its time put back", [&] { writeOver(), laterTime(2); }, [&] { laterTime(-2); },
+         QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again},
     };
     // The two ways a chosen file is read: copied once (condition files), and
     // looked over in passes (draw and bet files).

@@ -490,6 +490,9 @@ TEST_F(TextFilesTest, AFileChangedBetweenTwoChunksEndsTheReadingThere)
         std::function<void()> change;      // right after the second chunk is read
         std::function<void()> afterwards;  // after the third, when it is read
         QString why;
+        // A change of the time alone is said at the look after the one that
+        // saw it (a growing file's time changes a moment before its size).
+        int chunksRead = 2;
     } cases[] = {
         {"grown while the import reads it", false, grow, {}, grown},
         {"cut while the import reads it", false,
@@ -501,7 +504,7 @@ TEST_F(TextFilesTest, AFileChangedBetweenTwoChunksEndsTheReadingThere)
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              ASSERT_EQ(f.write(otherDraws), otherDraws.size());
          },
-         putTimeBack, QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again},
+         putTimeBack, QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again, 3},
         {"another file of as many lines put in its place while the import reads it", false,
          [&] {
              writeFileBytes(path + QStringLiteral(".new"), otherDraws);
@@ -538,7 +541,7 @@ TEST_F(TextFilesTest, AFileChangedBetweenTwoChunksEndsTheReadingThere)
             files.importHistoryText(*checked.file, true);
         }
         ASSERT_TRUE(changed);
-        EXPECT_EQ(furthest, 2 * kChunk) << "read on past the chunk after which it changed";
+        EXPECT_EQ(furthest, c.chunksRead * kChunk) << "read on past the chunk after which it was seen changed";
         const QString said = c.duringCheck
                                  ? ChosenFile::cannotReadText(path, c.why)
                                  : QStringLiteral("导入失败，没有导入任何数据！\r\n无法读取文件：%1\r\n原因：%2。").arg(path, c.why);
