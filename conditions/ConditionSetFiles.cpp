@@ -69,10 +69,7 @@ const QString &ConditionSetFiles::guestUser()
     return guest;
 }
 
-ConditionSetFiles::ConditionSetFiles(AppState &state, MainServices &services)
-    : m_state(state), m_paths(state.paths), m_services(services)
-{
-}
+ConditionSetFiles::ConditionSetFiles(AppState &state) : m_state(state), m_paths(state.paths) {}
 
 bool ConditionSetFiles::isSafeUserName(const QString &name)
 {
@@ -268,8 +265,11 @@ void ConditionSetFiles::exportTiaoJian()
         say(QStringLiteral("数据模板文件丢失无法导出，请重新安装！"));
         return;
     }
-    const QString target = showFileDialog(QStringLiteral("save"), QStringLiteral("保存文件"), QStringLiteral("Orvane"),
-                                          QStringLiteral("过滤条件"), defaultExportName());
+    FileDialogRequest request{FileDialogMode::Save, QStringLiteral("保存文件"), QStringLiteral("Orvane"),
+                              QStringLiteral("过滤条件"), defaultExportName()};
+    // The question below is the one asked, of the name with its extension.
+    request.confirmOverwrite = false;
+    const QString target = Seams::prompter().fileDialog(request);
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target) &&
@@ -322,7 +322,7 @@ bool ConditionSetFiles::restoreTiaoJian()
         Transaction tr(Sql::mainDb());
         copyDefaults(1, 4, true, 5);
         // Every custom group goes, also the allowed counts the defaults brought back.
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         for (int group = 1; group <= 20; ++group)
             store.clearZDYgroup(group);
         tr.commit();
@@ -332,9 +332,5 @@ bool ConditionSetFiles::restoreTiaoJian()
         return false;
     }
     say(QStringLiteral("全部过滤条件已还原为默认值！"));
-    // As after an import, the number-pick page shows the restored set; any
-    // other page is filled anew when it is next chosen.
-    m_services.selectTopTab(2);
-    m_services.selectConditionTab(1);
     return true;
 }

@@ -18,13 +18,23 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 // The main window takes no input while the combinations are counted, and
 // takes it again on every way out.
-class MainWindowOff {
+class Counting {
 public:
-    explicit MainWindowOff(MainServices &services) : m_services(services) { m_services.setMainWindowEnabled(false); }
-    ~MainWindowOff() { m_services.setMainWindowEnabled(true); }
+    explicit Counting(const std::function<void(bool)> &tell) : m_tell(tell)
+    {
+        if (m_tell)
+            m_tell(true);
+    }
+    ~Counting()
+    {
+        if (m_tell)
+            m_tell(false);
+    }
+    Counting(const Counting &) = delete;
+    Counting &operator=(const Counting &) = delete;
 
 private:
-    MainServices &m_services;
+    const std::function<void(bool)> &m_tell;
 };
 
 std::vector<WindowDraw> readDraws(const QSqlDatabase &db, const QString &where, qint32 start)
@@ -192,8 +202,6 @@ Window Statistics::readWindow(int lookBack, bool withStart)
     return window;
 }
 
-void Statistics::deleteResults() { Sql::exec(m_db, QStringLiteral("DELETE FROM TBLyilouZhuhe")); }
-
 std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progress &progress)
 {
     const std::vector<Mask> combos = combinations(k);
@@ -203,7 +211,9 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     ProgressShown shown(progress, TextHelpers::countCombosWithFixed(kNumbers, k, 0));
     progress.setStopEnabled(false);
 
+    // The old results go in the same transaction: a run that fails keeps them.
     Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("DELETE FROM TBLyilouZhuhe"));
     SqliteStatement insert(m_db, QStringLiteral("INSERT INTO TBLyilouZhuhe "
                                                 "(Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
                                                 "VALUES (?,?,?,?,?,?)"));
@@ -239,8 +249,7 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     return rows;
 }
 
-void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, const ResultWindow &window,
-                        QSqlDatabase db)
+void cmmHaomayltj_Click(int index, AppState &state, const ResultWindow &window, QSqlDatabase db)
 {
     if (index < 0 || index > 9)
         return;
@@ -258,18 +267,14 @@ void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, cons
         Window w;
         if (k <= 5)
             w = statistics.buildTBLhmYLTJfenbu(progress);
-        // A box left without a button asked for nothing: the old results stay.
-        // Either button empties them first, so Cancel leaves none.
-        const PromptAnswer answer = ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel);
-        if (answer == PromptAnswer::Unanswered)
-            return;
-        statistics.deleteResults();
-        if (answer != PromptAnswer::Ok)
+        // 取消, like a box left without a button, asks for nothing: the old
+        // results stay until a count replaces them.
+        if (ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel) != PromptAnswer::Ok)
             return;
         if (k >= 6)
             w = statistics.setWindow();
         {
-            MainWindowOff off(services);
+            Counting counting(window.counting);
             statistics.writeResults(k, w, progress);
         }
         if (window.show)

@@ -68,8 +68,11 @@ bool AppPaths::isProgramFileName(const QString &name)
 
 QString AppPaths::settingsFileProblem(const QString &file)
 {
+    // A few addresses take a few hundred bytes: a file past 1 MB is refused
+    // by its size before anything reads it, so that no look for an address
+    // holds the window for long.
     QString why;
-    switch (ChosenFile::lookAtOwn(file, &why, 16 << 20)) {
+    switch (ChosenFile::lookAtOwn(file, &why, 1 << 20)) {
     case ChosenFile::Own::Ready:
     case ChosenFile::Own::Missing:
         return QString();
@@ -184,6 +187,13 @@ QString clearOwnFile(const QString &path)
     return QStringLiteral("设置文件无法使用，已移除，程序会重新写入：%1\r\n原因：%2。").arg(path, why);
 }
 
+// Whether anything lies at path: a link, a FIFO or a file of another user too.
+bool isThere(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 // Why a copy into the data folder failed, in the user's words.
 QString copyFailureText(int error)
 {
@@ -236,9 +246,10 @@ QStringList AppPaths::prepareDataDir() const
     PrivateFolder::tightenFiles(settingsDir());
     if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
         return notes;
-    // Only a first start is seeded: a data folder that holds the user's copy
-    // but lost its archive falls back to that copy, never to the factory data.
-    if (!QFile::exists(dataArchiveFile()) && !QFile::exists(databaseBackupFile()) &&
+    // Only a first start is seeded: a data folder that lost its archive but
+    // holds the user's copy or backup falls back to one of them, never to the
+    // factory data; a damaged one ends the start rather than be replaced.
+    if (!isThere(dataArchiveFile()) && !isThere(databaseBackupFile()) && !isThere(exitArchiveFile()) &&
         QFile::exists(shippedArchiveFile()) &&
         !DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile())) {
         // Without it the start would find no data at all and say the

@@ -39,8 +39,9 @@ public:
     // folder pravik/ as private folders, takes the rights of others away
     // from the files of the programs in it and from every file in Bak/ and
     // pravik/ (nothing else the user keeps there, nothing deeper) and,
-    // when it holds neither an archive nor a database copy, copies the
-    // shipped archive into it; a missing template is copied too. Throws
+    // when it holds neither an archive nor a database copy nor a backup in
+    // Bak/, copies the shipped archive into it; a missing template is copied
+    // too. Throws
     // AppError when a folder cannot be made or is not the user's alone, the
     // settings file is a link or another user's, or the archive could not be
     // copied (a full disk said as such). A file the programs
@@ -90,7 +91,8 @@ public:
     static bool isProgramFileName(const QString &name);
     // Why the settings file may not be read ("" when it may, or is not
     // there): a link or another user's file is refused as an unsafe folder
-    // is; anything else that is no regular file is passed over, and said.
+    // is; anything else that is no regular file, or a file past 1 MB, is
+    // passed over, and said.
     static QString settingsFileProblem(const QString &file);
 
 private:
