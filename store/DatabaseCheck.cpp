@@ -384,6 +384,4 @@ Verdict checkArchive(const QString &archive)
 
 bool fileIsSound(const QString &path, Schema schema) { return checkFile(path, schema) == Verdict::Sound; }
 
-bool archiveDatabaseIsSound(const QString &archive) { return checkArchive(archive) == Verdict::Sound; }
-
 }  // namespace DatabaseCheck

@@ -31,8 +31,6 @@ Verdict checkArchive(const QString &archive);
 
 // True when the file is a database that passes PRAGMA quick_check.
 bool fileIsSound(const QString &path, Schema schema = Schema::Any);
-// The same for member 1 of the data archive at path.
-bool archiveDatabaseIsSound(const QString &archive);
 
 // SQLite's own file layer takes paths of up to 512 bytes, and a data folder
 // may lie deeper than that (about 165 Chinese characters). Makes every

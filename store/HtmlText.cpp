@@ -204,8 +204,6 @@ constexpr qsizetype kLongestReference = 12;
 
 }  // namespace
 
-QString HtmlText::decodeEntities(const QString &text) { return decodeEntitiesOf(text); }
-
 // The page is read as it comes: what is held is the text not yet handed to
 // the builder (a few characters, for a reference that may go on), or the
 // few characters a search for the end of a comment, a tag or a script still

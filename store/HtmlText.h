@@ -13,8 +13,6 @@
 class HtmlText {
 public:
     static QString toText(const QString &html);
-    // Decodes the character references of a text ("&amp;", "&#20013;", "&#x4E2D;").
-    static QString decodeEntities(const QString &text);
 
     // The same text read a part of the page at a time, however the page is
     // cut: each line is handed over as it ends (a line holds no CR or LF;
