@@ -62,32 +62,43 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
         // A block at a time, in the order of the issue's index: the block ends
         // at the ID kBlockRows rows on (or runs to the end), its rows are written
         // by range of ID and hand back their hits as they are written.
-        SqliteStatement blockEnd(write.db(),
-                                 QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
-        blockEnd.bindInt(1, issue);
-        blockEnd.bindInt(3, kBlockRows - 1);
-        SqliteStatement writeBlock(write.db(),
-                                   QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
-                                                  " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
-                                                  " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4 RETURNING 买中个数"));
-        writeBlock.bindInt(1, mask);
-        writeBlock.bindInt(2, issue);
+        struct Block {
+            qint64 to = std::numeric_limits<qint64>::max();
+            int rows = 0, best = 0, fiveHits = 0, fourHits = 0;
+        };
         qint64 from = std::numeric_limits<qint64>::min();
         int done = 0;
         for (;;) {
-            blockEnd.bindInt(2, from);
-            const qint64 to = blockEnd.step() ? blockEnd.columnInt(0) : std::numeric_limits<qint64>::max();
-            blockEnd.reset();
-            writeBlock.bindInt(3, from);
-            writeBlock.bindInt(4, to);
-            while (writeBlock.step()) {
-                const int hits = int(writeBlock.columnInt(0));
-                r.best = std::max(r.best, hits);
-                r.fiveHits += hits == 5;
-                r.fourHits += hits == 4;
-                ++done;
-            }
-            writeBlock.reset();
+            const Block block = write.run([&](sqlite3 *handle) {
+                Block b;
+                SqliteStatement blockEnd(
+                    handle, QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
+                blockEnd.bindInt(1, issue);
+                blockEnd.bindInt(2, from);
+                blockEnd.bindInt(3, kBlockRows - 1);
+                if (blockEnd.step())
+                    b.to = blockEnd.columnInt(0);
+                SqliteStatement writeBlock(handle,
+                                           QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
+                                                          " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
+                                                          " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4 RETURNING 买中个数"));
+                writeBlock.bindInt(1, mask);
+                writeBlock.bindInt(2, issue);
+                writeBlock.bindInt(3, from);
+                writeBlock.bindInt(4, b.to);
+                while (writeBlock.step()) {
+                    const int hits = int(writeBlock.columnInt(0));
+                    b.best = std::max(b.best, hits);
+                    b.fiveHits += hits == 5;
+                    b.fourHits += hits == 4;
+                    ++b.rows;
+                }
+                return b;
+            });
+            r.best = std::max(r.best, block.best);
+            r.fiveHits += block.fiveHits;
+            r.fourHits += block.fourHits;
+            done += block.rows;
             progress.setValue(std::min(done, bets));
             Seams::events().pump();
             if (progress.stopRequested()) {
@@ -95,9 +106,9 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
                 r.outcome = Outcome::stopped();
                 return r;
             }
-            if (to == std::numeric_limits<qint64>::max())
+            if (block.to == std::numeric_limits<qint64>::max())
                 break;
-            from = to;
+            from = block.to;
         }
         r.bets = done;
     }

@@ -6,7 +6,6 @@
 #include "store/MemoryRelease.h"
 #include "store/Seams.h"
 
-#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -233,7 +232,7 @@ Outcome FilterRun::finishRun(qint32 issue, const Outcome &steps)
     const bool stoppedInSteps = steps.isStopped();
     const int before = int(m_run->rows.size());
     const int otherRows = m_run->otherRows;
-    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows);
+    CombinationTable::OutcomeWriter writer(issue, m_run->rows);
     const int left = writer.rowsLeft();
     // After a stop the run ends at once: what the steps did so far is
     // written when that is quick, else the list stays as it was. Either way
@@ -273,16 +272,13 @@ Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         return Outcome::stopped();
     // On a connection of its own: a stop drops what was written at once.
     LongWrite write;
-    writer.writeThrough(write.db());
-    // Its statements go before the write ends, on every way out.
-    const auto back = qScopeGuard([&] { writer.writeThrough(db()); });
     // A write of more than one slice shows its own progress; a short one
     // leaves the bar where the last step left it.
     const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
     std::optional<BusyScope> busy;
     if (writer.rowWrites() > CombinationTable::kWriteSliceRows)
         busy.emplace(m_busy, bar(writer.rowWrites()));
-    while (!writer.writeSome(CombinationTable::kWriteSliceRows)) {
+    while (!write.run([&writer](sqlite3 *handle) { return writer.writeSome(handle, CombinationTable::kWriteSliceRows); })) {
         if (busy)
             m_busy.setValue(bar(writer.rowsWritten()));
         Seams::events().pump();
@@ -290,8 +286,6 @@ Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         if (m_state.UserStop)
             return Outcome::stopped();
     }
-    // The commit ends the write and its connection: the statements go first.
-    writer.writeThrough(db());
     write.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());

@@ -72,7 +72,8 @@ QString ident(const QString &name);
 // A transaction that rolls back unless committed; nested use joins the outer one.
 // While one is open, a statement run through Sql finds out when SQLite has
 // rolled it back by itself and throws TransactionLost instead of running
-// outside it.
+// outside it. What the writers of a batch of MainConnection say they wrote
+// (DataChanges) is said once the outer one is over.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -92,9 +93,12 @@ public:
 
 private:
     void release();
+    // The batch of MainConnection is over: what its writers said is said.
+    void batchOver();
 
     QSqlDatabase m_db;
     sqlite3 *m_handle = nullptr;
     bool m_owner = false;
     bool m_done = false;
+    bool m_announces = false;
 };

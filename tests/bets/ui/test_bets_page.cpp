@@ -7,6 +7,7 @@
 #include "filter/BetGridModel.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
@@ -48,6 +49,7 @@ void addBet(qint32 issue, int seq, std::array<int, 5> n)
               QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES "
                              "((SELECT coalesce(max(ID),0)+1 FROM 日志表),?,?,?,?,?,?,?)"),
               {seq, issue, n[0], n[1], n[2], n[3], n[4]});
+    DataChanges::working().betListWritten();
 }
 
 int rows() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(); }
@@ -218,6 +220,7 @@ TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
     EXPECT_EQ(offeredForExport(), QString::number(kIssue));
     // An empty grid offers the coming issue.
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    DataChanges::working().betListWritten();
     page().refreshGrid_RZ();
     EXPECT_EQ(offered(6), QString::number(kIssue + 1));
     EXPECT_EQ(offeredForExport(), QString::number(kIssue + 1));

@@ -7,6 +7,7 @@
 #include "filter/OperationLog.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/DataChanges.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/Sql.h"
@@ -271,6 +272,7 @@ void doubleTheList()
     Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,"
                                             "过滤标记,缩水标记,精选标记,临时数据) SELECT 序号,期号,号码1,号码2,号码3,"
                                             "号码4,号码5,买中个数,过滤标记,缩水标记,精选标记,临时数据 FROM 日志表"));
+    DataChanges::working().betListWritten();
 }
 
 // A list that grows far past every count the grid showed before reaches the
@@ -304,6 +306,7 @@ TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
     ASSERT_EQ(rows->count(), 924);
     Sql::exec(Sql::mainDb(),
               QStringLiteral("DELETE FROM 日志表 WHERE ID IN (SELECT ID FROM 日志表 ORDER BY ID DESC LIMIT 1348)"));
+    DataChanges::working().betListWritten();
     page->refreshGrid_RZ();
     expectRowHeaderAsSetUp(*page, 500);
     // Within the 924 rows it held and a slice, the header takes the list at once.
