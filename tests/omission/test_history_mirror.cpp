@@ -159,6 +159,15 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
                  passOverWholeHistory();
                  t.commit();
              }},
+            {"an import of a few draws with the import's own pass, which writes the scratch columns",
+             [&] {
+                 const qint32 newest = stored().back().issue;
+                 const std::vector<Draw> draws{{newest + 2, randomNumbers(rng)}, {someIssue() + 1, randomNumbers(rng)}};
+                 Transaction t(Sql::mainDb());
+                 HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3));
+                 EXPECT_TRUE(HistoryIndicatorPass().calcImportedHistory(newest + 3, false).isDone());
+                 t.commit();
+             }},
             {"another writer's marks in 遗漏数据 (the combination statistics')",
              [&] {
                  const qint32 a = someIssue(), b = someIssue();
