@@ -357,6 +357,33 @@ TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
     }
 }
 
+// An import kept beside the list (是 to "表格中原有的数据要保留吗？"): the
+// grid counts the list anew and shows the imported rows after the old ones.
+TEST_F(BetsPageTest, AnImportBesideTheListShowsEveryRow)
+{
+    for (int i = 1; i <= 300; ++i)
+        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
+    page().refreshGrid_RZ();
+    ASSERT_EQ(page().gridModel().rowCount(), 300);
+    const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
+    QFile second(file);
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write("01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    second.close();
+    onDialog = [](QDialog &d) {
+        auto &import = dynamic_cast<BetImportDialog &>(d);
+        import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
+        import.cmm_ToFileOK_Click();
+    };
+    ask.answerFile(file);
+    ask.answerMessage(PromptAnswer::Yes);
+    QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
+    EXPECT_EQ(rows(), 302);
+    ASSERT_EQ(page().gridModel().rowCount(), 302);
+    EXPECT_EQ(page().gridModel().issueAt(301), kIssue + 1);
+    EXPECT_EQ(page().gridModel().value(301, BetGridModel::HaoMa1).toInt(), 6);
+}
+
 TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
