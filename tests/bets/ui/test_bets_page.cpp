@@ -291,25 +291,34 @@ private:
     WidgetPrompter m_real;
 };
 
+// 300 bets of kIssue, shown in the grid, and a file of two bets whose import
+// window takes them for kIssue + 1.
+class BetsPageImport : public BetsPageTest {
+protected:
+    // The file's path.
+    QString threeHundredBetsAndAFileOfTwo()
+    {
+        for (int i = 1; i <= 300; ++i)
+            addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
+        page().refreshGrid_RZ();
+        const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
+        writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+        onDialog = [](QDialog &d) {
+            auto &import = dynamic_cast<BetImportDialog &>(d);
+            import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
+            import.cmm_ToFileOK_Click();
+        };
+        return file;
+    }
+};
+
 // 300 bets, a second file imported, and the question "表格中原有的数据要保留吗？"
 // left in its real box by Escape or by its window's close box. 否 would
 // delete the list: nothing is imported, the list stays, and nothing says
 // that anything was deleted or imported.
-TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
+TEST_F(BetsPageImport, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
 {
-    for (int i = 1; i <= 300; ++i)
-        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
-    page().refreshGrid_RZ();
-    const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
-    QFile second(file);
-    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
-    second.write("01 02 03 04 05\r\n06 07 08 09 10\r\n");
-    second.close();
-    onDialog = [](QDialog &d) {
-        auto &import = dynamic_cast<BetImportDialog &>(d);
-        import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
-        import.cmm_ToFileOK_Click();
-    };
+    const QString file = threeHundredBetsAndAFileOfTwo();
     const auto listed = [] {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {kIssue}).toInt();
     };
@@ -359,22 +368,10 @@ TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
 
 // An import kept beside the list (是 to "表格中原有的数据要保留吗？"): the
 // grid counts the list anew and shows the imported rows after the old ones.
-TEST_F(BetsPageTest, AnImportBesideTheListShowsEveryRow)
+TEST_F(BetsPageImport, AnImportBesideTheListShowsEveryRow)
 {
-    for (int i = 1; i <= 300; ++i)
-        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
-    page().refreshGrid_RZ();
+    const QString file = threeHundredBetsAndAFileOfTwo();
     ASSERT_EQ(page().gridModel().rowCount(), 300);
-    const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
-    QFile second(file);
-    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
-    second.write("01 02 03 04 05\r\n06 07 08 09 10\r\n");
-    second.close();
-    onDialog = [](QDialog &d) {
-        auto &import = dynamic_cast<BetImportDialog &>(d);
-        import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
-        import.cmm_ToFileOK_Click();
-    };
     ask.answerFile(file);
     ask.answerMessage(PromptAnswer::Yes);
     QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
