@@ -1,8 +1,9 @@
 // A condition tab's chart drawn from a 300,000-draw history, timed
 // alternately in the same run against its floor. Two charts:
 //  - one drawn on pictures that only measure (the chart's own work), against
-//    the query it needs (the latest 200 values of one column, newest first,
-//    stepped through with SQLite); before the timing the chart is checked to
+//    the queries it needs (the latest 200 values of one column, newest first,
+//    and the tab's allowed values its footer repeats, stepped through with
+//    SQLite); before the timing the chart is checked to
 //    show a row with its mark for every value the query reads, and a line
 //    between each two;
 //  - one drawn by the window's panel into its pictures, against that query
@@ -22,9 +23,10 @@
 #include "charts/TrendChartDispatcher.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/PictureBox.h"
+#include "conditions/ConditionStore.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Progress.h"
+#include "widgets/MainServices.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -84,10 +86,13 @@ public:
     void showRatioGrid() override {}
 };
 
-class TipServices : public MainServices {
-public:
-    QString conditionTipText(bool) const override { return QStringLiteral("\r\n当前取值阅览：\r\n\r\n[１５-４５]"); }
-};
+// The sums 15 to 45 allowed: the footer reads "当前取值范围：[１５-４５]".
+void allowSums15To45(AppState &state)
+{
+    ConditionStore store(state);
+    store.setTiaoJianValues(1000, 1170, 0);
+    store.setTiaoJianValues(1015, 1045, 1);
+}
 
 // A history whose 和值 column the chart reads.
 struct History : BenchHistory {
@@ -101,15 +106,18 @@ std::unique_ptr<History> g_history;
 History &historyOf(std::size_t count) { return benchHistoryOf(g_history, count); }
 
 const char *const kLatestValues = "SELECT 期号,和值 FROM 历史记录 ORDER BY 期号 DESC LIMIT 200";
+// The allowed sums, which the footer repeats.
+const char *const kAllowedSums = "SELECT ID,VALUE FROM 过滤条件 WHERE ID>=1000 AND ID<=1170 ORDER BY ID";
 
-long long bareQuery() { return bareSum(kLatestValues, {}); }
+long long bareQuery() { return bareSum(kLatestValues, {}) + bareSum(kAllowedSums, {}); }
 
 void BM_TabSwitchChartVsBareQuery(benchmark::State &state)
 {
     historyOf(std::size_t(state.range(0)));
     BenchSurface surface;
-    TipServices services;
-    TrendChartDispatcher dispatcher(surface, services);
+    AppState appState;
+    allowSums15To45(appState);
+    TrendChartDispatcher dispatcher(surface, appState);
     // Every value the query reads is a row of the chart with its mark (a sum
     // of five numbers always has a column), and a line joins each two.
     dispatcher.drawTiaoJianChart(QStringLiteral("和值过滤"));
@@ -320,7 +328,7 @@ private:
     double m_frame, m_vScroll;
 };
 
-RecordedChart recordChart(ChartPanel &panel, MainServices &services, const QString &caption)
+RecordedChart recordChart(ChartPanel &panel, AppState &state, const QString &caption)
 {
     RecordedChart r;
     const QImage &shown = panel.PICshow()->image();
@@ -332,7 +340,7 @@ RecordedChart recordChart(ChartPanel &panel, MainServices &services, const QStri
     headMeasure.setFontSize(panel.PIC_HeadTable()->fontSize());
     bodyMeasure.setFontSize(panel.PICshow()->fontSize());
     RecordingSurface surface(headMeasure, bodyMeasure, panel.width(), panel.VScroll_PICshow_V()->width());
-    TrendChartDispatcher(surface, services).drawTiaoJianChart(caption);
+    TrendChartDispatcher(surface, state).drawTiaoJianChart(caption);
     r.head = std::move(surface.headRecord.calls);
     r.body = std::move(surface.bodyRecord.calls);
     return r;
@@ -368,13 +376,14 @@ void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
 {
     historyOf(std::size_t(state.range(0)));
     AppState appState;
-    TipServices services;
+    allowSums15To45(appState);
+    MainServices services;
     ChartPanel panel(appState, services);
     panel.resize(840, 293);
     const QString caption = QStringLiteral("和值过滤");
     const double headFont = panel.PIC_HeadTable()->fontSize(), bodyFont = panel.PICshow()->fontSize();
     panel.drawTiaoJianChart(caption);
-    const RecordedChart chart = recordChart(panel, services, caption);
+    const RecordedChart chart = recordChart(panel, appState, caption);
     FloorPictures floor(chart, headFont, bodyFont);
     // Compared when the pictures are new and again when the drawing is
     // replayed onto the kept ones, as every timed paint is.

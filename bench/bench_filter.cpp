@@ -35,7 +35,6 @@
 #include "filter/OperationLog.h"
 #include "filter/Wheel.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,7 +210,7 @@ struct Bench {
     Bench()
     {
         openBenchWorkingCopy(dir);
-        run = std::make_unique<FilterRun>(state, noServices(), log, noProgress());
+        run = std::make_unique<FilterRun>(state, log, noProgress());
         bareExec("UPDATE 过滤条件使用情况 SET 使用情况=0");
         bareExec("UPDATE 历史数据过滤 SET 使用状态=0");
     }

@@ -33,11 +33,11 @@
 #include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
 #include "store/HistoryView.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
+#include "widgets/MainServices.h"
 
 #include <QApplication>
 #include <QFile>

@@ -54,7 +54,6 @@
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "widgets/DialogRunner.h"
@@ -131,7 +130,7 @@ struct Stage {
         writeBenchBetFile(betFile, kIssue, imported);
         prompter.file = betFile;
         aloneState.paths = paths;
-        alone = std::make_unique<FilterRun>(aloneState, noServices(), aloneLog, noProgress());
+        alone = std::make_unique<FilterRun>(aloneState, aloneLog, noProgress());
     }
     ~Stage()
     {

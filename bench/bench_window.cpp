@@ -50,7 +50,6 @@
 #include "omission/HistoryMirror.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryPage.h"

@@ -1,6 +1,7 @@
 #include "charts/ChartFooter.h"
 
-#include "store/MainServices.h"
+#include "conditions/ConditionLists.h"
+#include "conditions/ConditionStore.h"
 
 namespace ChartFooter {
 
@@ -35,12 +36,31 @@ QString valueOrPatternText(TrendFamily family, bool elsePage, const QString &tip
     return s.trimmed();
 }
 
-QString textFor(const TrendChartKind &kind, MainServices &services)
+PageText pageOfTab(const ConditionStore &store, int tab, const std::array<QString, 7> &elseTips)
+{
+    PageText page;
+    ConditionLists::ValueList list;
+    if (tab >= 2 && tab <= 10) {
+        page.tip = ConditionLists::tiaojianTip(store, tab);
+        list = ConditionLists::tiaoJianList(tab);
+    } else if (tab >= 16 && tab <= 21) {
+        page.tip = ConditionLists::elseTip(store, tab, elseTips);
+        list = ConditionLists::elseList(ConditionLists::conditionOfTab(tab));
+    }
+    if (!list.block)
+        return page;
+    const QList<bool> ticks = ConditionLists::ticks(list, store.valueBlock(list.block->first, list.block->last));
+    for (int i = 0; i < ticks.size(); ++i)
+        if (ticks[i])
+            page.tickedItems << list.items[i];
+    return page;
+}
+
+QString textFor(const TrendChartKind &kind, const PageText &page)
 {
     if (kind.family == TrendFamily::FixedField)
-        return fixedFieldText(services.conditionTipText(false));
-    return valueOrPatternText(kind.family, kind.elsePage, services.conditionTipText(kind.elsePage),
-                              services.conditionTickedItems(kind.elsePage));
+        return fixedFieldText(page.tip);
+    return valueOrPatternText(kind.family, kind.elsePage, page.tip, page.tickedItems);
 }
 
 }  // namespace ChartFooter

@@ -1,14 +1,17 @@
 #pragma once
 // The red footer under a chart's last row repeats the tab's condition
 // setting: "当前条件设置->" and the condition text built here from the tip of
-// the condition page and, failing that, its ticked list items.
+// the condition page and, failing that, its ticked list items. Both are read
+// from the condition store, as the page fills its list and tip from it.
 
 #include "charts/TrendChartKind.h"
 
 #include <QString>
 #include <QStringList>
 
-class MainServices;
+#include <array>
+
+class ConditionStore;
 
 namespace ChartFooter {
 
@@ -26,7 +29,18 @@ QString fixedFieldText(const QString &mainTip);
 // each with two blanks after it. Leading and trailing blanks are trimmed.
 QString valueOrPatternText(TrendFamily family, bool elsePage, const QString &tip, const QStringList &tickedItems);
 
-// The footer text of a chart, read from the condition pages through services.
-QString textFor(const TrendChartKind &kind, MainServices &services);
+// What the value list page of a condition tab shows: the tip beside the list
+// and the texts of its ticked items, in list order.
+struct PageText {
+    QString tip;
+    QStringList tickedItems;
+};
+// The page of tab (1-based) as the store fills it: List_TiaoJian and its tip
+// on tabs 2..10, List_TiaojianElse and its tip on tabs 16..21 (elseTips: the
+// help texts of ElseTiaoJianTips), nothing on the others.
+PageText pageOfTab(const ConditionStore &store, int tab, const std::array<QString, 7> &elseTips);
+
+// The footer text of a chart drawn for the page of its tab.
+QString textFor(const TrendChartKind &kind, const PageText &page);
 
 }  // namespace ChartFooter

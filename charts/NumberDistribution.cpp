@@ -135,7 +135,7 @@ NumberDistribution::Result NumberDistribution::rebuild(qint32 lastIssue, int win
         Seams::events().pump();
     }
 
-    ConditionStore(m_state, noServices(), m_db).loadTiaoJianValues(1, kNumbers);
+    ConditionStore(m_state, m_db).loadTiaoJianValues(1, kNumbers);
     DistributionRow pick;
     pick.issue = issues.getUpcomingQiHao();
     insert.bindInt(1, pick.issue);
@@ -172,8 +172,7 @@ std::optional<bool> NumberDistribution::cellIsEmpty(const QString &cellColumn, q
 }
 
 std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMouse(int column, qint32 rowIssue,
-                                                                                     bool leftButton,
-                                                                                     MainServices &services)
+                                                                                     bool leftButton)
 {
     // The issue column and anything past the table's number columns pick nothing.
     if (column < 1 || column > kLastColumn)
@@ -199,13 +198,11 @@ std::optional<NumberDistribution::PickChange> NumberDistribution::pickNumberByMo
 
     {
         Transaction tx(m_db);
-        if (!ConditionStore(m_state, services, m_db).writeValue(id, change.value))
+        if (!ConditionStore(m_state, m_db).writeValue(id, change.value))
             throw AppError(QStringLiteral("过滤条件中没有 ID 为 %1 的记录，选号未能保存。").arg(id));
         Sql::exec(m_db, QStringLiteral("UPDATE 号码分布 SET %1=? WHERE 期号=?").arg(cellColumn), {change.cell, coming});
         tx.commit();
     }
-    services.showChoseNumberTip();
-    services.refreshPickButtons();
     return change;
 }
 

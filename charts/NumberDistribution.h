@@ -8,7 +8,6 @@
 // pick row picks a number the way the condition store keeps picks.
 
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Progress.h"
 #include "store/Sql.h"
 
@@ -68,16 +67,16 @@ public:
     // "*" and 拖码 with the left button, "+" and 胆码 with any other; a marked
     // cell becomes "" and unpicked. The cell and the pick (condition ID
     // `column`, or 100 + column - 11 from column 12 on) are written in one
-    // transaction; then the pick buttons and the pick tip are refreshed.
-    // Returns the cell's new text, or nothing when the click changes nothing.
+    // transaction. Returns the cell's new text, or nothing when the click
+    // changes nothing; after a change the page shows the picks again (the
+    // pick buttons and the pick tip).
     // Throws DbError or AppError (a pick that has no row): nothing is stored then.
     struct PickChange {
         int column = 0;
         QString cell;
         int value = 0;
     };
-    std::optional<PickChange> pickNumberByMouse(int column, qint32 rowIssue, bool leftButton,
-                                                MainServices &services = noServices());
+    std::optional<PickChange> pickNumberByMouse(int column, qint32 rowIssue, bool leftButton);
 
 private:
     // Whether the issue's cell of a column shows nothing; nothing when the row is missing.

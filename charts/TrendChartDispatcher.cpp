@@ -2,7 +2,9 @@
 
 #include "charts/ChartFooter.h"
 #include "charts/ChartSurface.h"
-#include "store/MainServices.h"
+#include "conditions/ConditionStore.h"
+#include "conditions/ConditionTabs.h"
+#include "store/AppState.h"
 #include "store/Progress.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -55,7 +57,7 @@ bool TrendChartDispatcher::drawTiaoJianChart(const QString &caption)
                 m_surface.setChartFrameVisible(false);
                 break;
             case ChartAction::Chart:
-                drawChart(*action.chart);
+                drawChart(*action.chart, int(ConditionTabs::captions().indexOf(caption)) + 1);
                 break;
             case ChartAction::RatioGrid:
                 m_surface.setRatioGridVisible(true);
@@ -82,7 +84,7 @@ bool TrendChartDispatcher::drawTiaoJianChart(const QString &caption)
     return false;
 }
 
-void TrendChartDispatcher::drawChart(const TrendChartKind &kind)
+void TrendChartDispatcher::drawChart(const TrendChartKind &kind, int tab)
 {
     const TrendChart chart(kind);
     m_lastBody = {};
@@ -90,8 +92,10 @@ void TrendChartDispatcher::drawChart(const TrendChartKind &kind)
     {
         BodyDrawing drawing(m_surface);
         const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), kind.column);
+        const ChartFooter::PageText page =
+            ChartFooter::pageOfTab(ConditionStore(m_state), tab, m_state.ElseTiaoJianTips);
         m_lastBody = chart.drawBody(m_surface.body(), m_surface.frameWidth() - m_surface.vScrollWidth(), rows,
-                                    ChartFooter::textFor(kind, m_services), m_surface.progress());
+                                    ChartFooter::textFor(kind, page), m_surface.progress());
         drawing.finished();
     }
     m_surface.layoutPanel();

@@ -9,11 +9,13 @@
 #include <QString>
 
 class ChartSurface;
-class MainServices;
+struct AppState;
 
 class TrendChartDispatcher {
 public:
-    TrendChartDispatcher(ChartSurface &surface, MainServices &services) : m_surface(surface), m_services(services) {}
+    // state: the condition store's session and the help texts that a footer
+    // may repeat.
+    TrendChartDispatcher(ChartSurface &surface, AppState &state) : m_surface(surface), m_state(state) {}
 
     // False when drawing failed; the error has been shown then.
     bool drawTiaoJianChart(const QString &caption);
@@ -22,9 +24,10 @@ public:
     const TrendBodyResult &lastBody() const { return m_lastBody; }
 
 private:
-    void drawChart(const TrendChartKind &kind);
+    // tab: the condition tab the chart is drawn for, whose page the footer repeats.
+    void drawChart(const TrendChartKind &kind, int tab);
 
     ChartSurface &m_surface;
-    MainServices &m_services;
+    AppState &m_state;
     TrendBodyResult m_lastBody;
 };

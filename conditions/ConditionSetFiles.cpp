@@ -69,10 +69,7 @@ const QString &ConditionSetFiles::guestUser()
     return guest;
 }
 
-ConditionSetFiles::ConditionSetFiles(AppState &state, MainServices &services)
-    : m_state(state), m_paths(state.paths), m_services(services)
-{
-}
+ConditionSetFiles::ConditionSetFiles(AppState &state) : m_state(state), m_paths(state.paths) {}
 
 bool ConditionSetFiles::isSafeUserName(const QString &name)
 {
@@ -322,7 +319,7 @@ bool ConditionSetFiles::restoreTiaoJian()
         Transaction tr(Sql::mainDb());
         copyDefaults(1, 4, true, 5);
         // Every custom group goes, also the allowed counts the defaults brought back.
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         for (int group = 1; group <= 20; ++group)
             store.clearZDYgroup(group);
         tr.commit();
@@ -332,9 +329,5 @@ bool ConditionSetFiles::restoreTiaoJian()
         return false;
     }
     say(QStringLiteral("全部过滤条件已还原为默认值！"));
-    // As after an import, the number-pick page shows the restored set; any
-    // other page is filled anew when it is next chosen.
-    m_services.selectTopTab(2);
-    m_services.selectConditionTab(1);
     return true;
 }

@@ -6,7 +6,6 @@
 // database with exactly the four condition tables, moved with ConditionSetCopy.
 
 #include "store/AppState.h"
-#include "store/MainServices.h"
 
 #include <QString>
 
@@ -17,7 +16,7 @@ public:
     // The longest user name (the width of 用户表.用户名).
     static constexpr int kMaxUserNameLength = 50;
 
-    explicit ConditionSetFiles(AppState &state, MainServices &services = noServices());
+    explicit ConditionSetFiles(AppState &state);
 
     // A user name becomes a file name: no path separators, no "..", no control
     // characters, no leading dot, not empty and not longer than the column.
@@ -73,5 +72,4 @@ private:
 
     AppState &m_state;
     const AppPaths &m_paths;
-    MainServices &m_services;
 };

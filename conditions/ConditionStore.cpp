@@ -54,8 +54,7 @@ bool isPickId(int id) { return IdMap::kFrontPicks.contains(id) || IdMap::kBackPi
 
 }  // namespace
 
-ConditionStore::ConditionStore(AppState &state, MainServices &services, QSqlDatabase db)
-    : m_state(state), m_services(services), m_db(std::move(db))
+ConditionStore::ConditionStore(AppState &state, QSqlDatabase db) : m_state(state), m_db(std::move(db))
 {
 }
 
@@ -320,7 +319,7 @@ std::map<int, int> ConditionStore::pickStates() const
     return idValues(m_db, QStringLiteral("SELECT ID, VALUE FROM 过滤条件 WHERE ID<200 ORDER BY ID ASC"), {}, idWhat);
 }
 
-int ConditionStore::cmm_C7_Click(int number, PickMode mode)
+int ConditionStore::cmm_C7_Click(int number, PickMode mode, const QString &caption)
 {
     if (!isPickId(number))
         throw AppError(QStringLiteral("号码%1不是可选取的号码。").arg(number));
@@ -357,7 +356,8 @@ int ConditionStore::cmm_C7_Click(int number, PickMode mode)
         if (banks > kMaxDanMa) {
             Seams::prompter().message(QStringLiteral("“胆码”最多只设 ") + toFullWidthDigits(QString::number(kMaxDanMa)) +
                                           QStringLiteral(" 个."),
-                                      PromptIcon::Information, PromptButtons::Ok, windowCaption());
+                                      PromptIcon::Information, PromptButtons::Ok,
+                                      caption.isEmpty() ? m_state.BaseCaption : caption);
             after = before;
         }
     }
@@ -453,13 +453,5 @@ QString ConditionStore::showChoseNumberTip()
 QString ConditionStore::showChoseNumberTip(int tuo, int dan)
 {
     m_state.ZuHeZongShu = comboTotal(tuo, dan);
-    const QString text = choseNumberTipText(tuo, dan, m_state.ZuHeZongShu);
-    m_services.setChoseNumberTipText(text);
-    return text;
-}
-
-QString ConditionStore::windowCaption() const
-{
-    const QString caption = m_services.windowCaption();
-    return caption.isEmpty() ? m_state.BaseCaption : caption;
+    return choseNumberTipText(tuo, dan, m_state.ZuHeZongShu);
 }

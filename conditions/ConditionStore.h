@@ -10,7 +10,6 @@
 #include "conditions/ConditionSnapshot.h"
 #include "conditions/IdMap.h"
 #include "conditions/ValueBlock.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 
 #include <QSqlDatabase>
@@ -36,8 +35,7 @@ public:
     // At most this many front bank numbers through the number buttons.
     static constexpr int kMaxDanMa = 4;
 
-    explicit ConditionStore(AppState &state, MainServices &services = noServices(),
-                            QSqlDatabase db = Sql::mainDb());
+    explicit ConditionStore(AppState &state, QSqlDatabase db = Sql::mainDb());
 
     // --- Allowed-value array and blocks -----------------------------------
 
@@ -120,11 +118,13 @@ public:
     // ID -> pick state of every row below 200, from which the buttons are painted.
     std::map<int, int> pickStates() const;
     // The click on number button `number` in the given mode: asks the
-    // questions, keeps the bank limit, stores the result, keeps only bank
-    // numbers in the back zone once it holds two, refreshes the pick tip.
-    // Returns the number's stored state afterwards; the page paints the
-    // button from it and refreshes the statistics or omission view.
-    int cmm_C7_Click(int number, PickMode mode);
+    // questions, keeps the bank limit (its message titled caption, or the
+    // program's name when that is empty), stores the result, keeps only bank
+    // numbers in the back zone once it holds two, counts the combinations
+    // again (ZuHeZongShu). Returns the number's stored state afterwards; the
+    // page paints the button from it, shows the pick tip and refreshes the
+    // statistics or omission view.
+    int cmm_C7_Click(int number, PickMode mode, const QString &caption = QString());
 
     // --- Texts ----------------------------------------------------------
 
@@ -135,8 +135,8 @@ public:
     QStringList zdyAliases() const;
     // The twenty lines of the custom-group list, group 1 first.
     QStringList zdyListLines() const;
-    // Counts the picks, stores the combination total in ZuHeZongShu, hands
-    // the pick tip to the main window's text box and returns it.
+    // Counts the picks, stores the combination total in ZuHeZongShu and
+    // returns the pick tip, which the number-pick page shows.
     QString showChoseNumberTip();
     // How many 5-number combinations hold all `dan` bank numbers and are
     // completed from the `tuo` drag numbers; 0 with more than five banks.
@@ -158,9 +158,7 @@ private:
     QString showChoseNumberTip(int tuo, int dan);
     QList<int> zdyMembers(int group) const;
     void writeHistoryMatchColumn(const QString &column, int value);
-    QString windowCaption() const;
 
     AppState &m_state;
-    MainServices &m_services;
     QSqlDatabase m_db;
 };

@@ -6,7 +6,6 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/SqliteStatement.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 
 #include <QSqlQuery>
@@ -73,7 +72,7 @@ StepInputs FilterRun::prepareInputs(const Session &s, const StepPlan &plan) cons
     }
     case StepPreparation::Window5:
     case StepPreparation::Window10:
-        in.hits = HistoryIndicatorPass(noProgress(), noServices(), db())
+        in.hits = HistoryIndicatorPass(noProgress(), db())
                       .hitCountsBefore(s.issue, plan.preparation == StepPreparation::Window5 ? 5 : 10);
         break;
     case StepPreparation::TailClasses:

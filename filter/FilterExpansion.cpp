@@ -2,7 +2,6 @@
 #include "filter/FilterRunSession.h"
 
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 
 using TextHelpers::toFullWidthDigits;
@@ -36,14 +35,13 @@ Picks readPicks(const ConditionStore &store)
 
 bool FilterRun::checkChoseNumber(bool showMessage)
 {
-    store().showChoseNumberTip();
+    emit pickTipChanged(store().showChoseNumberTip());
     const bool ok = readPicks(store()).total() > 0;
     if (!ok) {
         if (showMessage)
             Seams::prompter().message(QStringLiteral("号码还没有选取,或者已选的号码个数太少!请先选取号码！"),
                                       PromptIcon::Information, PromptButtons::Ok);
-        m_services.selectTopTab(2);
-        m_services.selectConditionTab(1);
+        emit picksWanted();
     }
     return ok;
 }

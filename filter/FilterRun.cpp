@@ -2,7 +2,6 @@
 
 #include "store/AppState.h"
 #include "store/LongWrite.h"
-#include "store/MainServices.h"
 #include "store/MemoryRelease.h"
 #include "store/Seams.h"
 
@@ -31,12 +30,12 @@ void letGo(std::vector<BetRow> &rows) { MemoryRelease::letGo(rows); }
 
 }  // namespace
 
-FilterRun::FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy)
-    : m_state(state), m_services(services), m_log(log), m_busy(busy)
+FilterRun::FilterRun(AppState &state, OperationLog &log, Progress &busy)
+    : m_state(state), m_log(log), m_busy(busy)
 {
 }
 
-ConditionStore FilterRun::store() const { return ConditionStore(m_state, m_services, db()); }
+ConditionStore FilterRun::store() const { return ConditionStore(m_state, db()); }
 
 FilterRun::~FilterRun() = default;
 

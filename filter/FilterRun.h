@@ -39,7 +39,6 @@
 #include <optional>
 #include <vector>
 
-class MainServices;
 class Progress;
 struct AppState;
 
@@ -55,7 +54,7 @@ public:
     // stop button shown) while it is started and hides it when finished.
     // Works on MainConnection, looked up at each call (the page that owns
     // this exists before the connection opens).
-    FilterRun(AppState &state, MainServices &services, OperationLog &log, Progress &busy);
+    FilterRun(AppState &state, OperationLog &log, Progress &busy);
     ~FilterRun();
     FilterRun(const FilterRun &) = delete;
     FilterRun &operator=(const FilterRun &) = delete;
@@ -66,7 +65,8 @@ public:
     // --- Expansion of the picks ----------------------------------------
 
     // True when the picks 1..11 give at least one combination; otherwise
-    // (with showMessage) says so and shows the number-pick page.
+    // (with showMessage) says so and asks for the number-pick page
+    // (picksWanted). Counts the picks again first (pickTipChanged).
     bool checkChoseNumber(bool showMessage);
     // How an expansion ended, and the row count after it.
     struct Expansion {
@@ -103,6 +103,10 @@ signals:
     // A run that rewrites the bet list began (true) or ended (false); the
     // user switch waits for its end.
     void betListWriting(bool writing);
+    // The picks were counted again: the number-pick page's tip reads tip.
+    void pickTipChanged(const QString &tip);
+    // There is nothing to expand: the number-pick page should come into view.
+    void picksWanted();
 
 private:
     struct Session;
@@ -192,7 +196,6 @@ private:
     ConditionStore store() const;
 
     AppState &m_state;
-    MainServices &m_services;
     OperationLog &m_log;
     BusyDisplay m_busy;
     std::unique_ptr<Session> m_run;

@@ -172,8 +172,8 @@ constexpr size_t kDisplayEvery = 256;
 
 }  // namespace
 
-HistoryIndicatorPass::HistoryIndicatorPass(Progress &progress, MainServices &window, QSqlDatabase db)
-    : m_progress(progress), m_window(window), m_db(std::move(db))
+HistoryIndicatorPass::HistoryIndicatorPass(Progress &progress, QSqlDatabase db)
+    : m_progress(progress), m_db(std::move(db))
 {
 }
 
@@ -394,15 +394,12 @@ HitCounts HistoryIndicatorPass::hitCountsBefore(qint32 issue, int window) const
 
 void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
 {
-    Seams::prompter().message(zoneRecountMessage(), PromptIcon::None, PromptButtons::Ok);
     const Range range = readRange(fromIssue, toIssue, false);
     const size_t rows = range.issues.size();
     if (rows == 0)
         return;
 
-    const bool tableView = m_window.historyTableViewChosen();
     Progress &progress = m_progress;
-    m_window.setHistoryGridVisible(false);
     progress.start(int(rows));
     try {
         const std::array<NumberMask, 4> zones = NumberClasses::loadZones(m_db);
@@ -424,21 +421,18 @@ void HistoryIndicatorPass::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
         }
         transaction.commit();
     } catch (...) {
-        // Nothing was changed; do not leave the page without its grid.
+        // Nothing was changed; the bar goes before whoever called says why.
         progress.finish();
-        if (tableView)
-            m_window.setHistoryGridVisible(true);
         throw;
     }
     progress.finish();
+}
 
-    if (tableView) {
-        m_window.setFenBuGridVisible(false);
-        m_window.setHistoryGridVisible(true);
-        m_window.setupHistoryGrid();
-    } else {
-        m_window.buildHaoMaFenBu(IssueQueries(m_db).getMaxQiHao(), true);
-    }
+int HistoryIndicatorPass::drawCount(qint32 fromIssue, qint32 toIssue) const
+{
+    return Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号>=? AND 期号<=?"),
+                       {fromIssue, toIssue})
+        .toInt();
 }
 
 void HistoryIndicatorPass::recomputeAfterChange(qint32 issue)

@@ -9,7 +9,6 @@
 // one transaction, so a failure leaves every row as it was.
 
 #include "indicators/DrawIndicators.h"
-#include "store/MainServices.h"
 #include "store/Outcome.h"
 #include "store/Progress.h"
 #include "store/Sql.h"
@@ -21,10 +20,8 @@
 class HistoryIndicatorPass {
 public:
     // progress: the history page's progress display (its bar, and the status
-    // text through its setText). window: what the zone recount shows again
-    // once it is done.
-    explicit HistoryIndicatorPass(Progress &progress = noProgress(), MainServices &window = noServices(),
-                                  QSqlDatabase db = Sql::mainDb());
+    // text through its setText).
+    explicit HistoryIndicatorPass(Progress &progress = noProgress(), QSqlDatabase db = Sql::mainDb());
 
     // Writes every indicator column of the draws fromIssue..toIssue, the
     // temperatures included. With omissionScratch, also the scratch columns
@@ -49,8 +46,12 @@ public:
     // filter run scores candidate rows of issue with these.
     HitCounts hitCountsBefore(qint32 issue, int window) const;
     // Recounts 区间1..区间4 of fromIssue..toIssue from the zones of 号码特性
-    // after a message, then shows the history page's chosen view again.
+    // in one transaction, the progress bar running over the draws. Nothing
+    // when the range holds no draw. Throws AppError (bad draw) or DbError
+    // with nothing written and the bar gone.
     void calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue);
+    // How many draws fromIssue..toIssue holds: a recount of none shows nothing.
+    int drawCount(qint32 fromIssue, qint32 toIssue) const;
 
     // After a draw was stored or deleted at issue: that draw (when stored) and
     // the ten stored draws after it, whose repeats, neighbours and temperatures
@@ -59,6 +60,7 @@ public:
 
     // Status text while temperatures are computed.
     static QString wenDuStatusText(qint32 issue);
+    // What the window says before it has the zones recounted.
     static QString zoneRecountMessage();
 
 private:
@@ -75,6 +77,5 @@ private:
                     bool stoppable = false);
 
     Progress &m_progress;
-    MainServices &m_window;
     QSqlDatabase m_db;
 };

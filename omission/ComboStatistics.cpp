@@ -19,13 +19,23 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 // The main window takes no input while the combinations are counted, and
 // takes it again on every way out.
-class MainWindowOff {
+class Counting {
 public:
-    explicit MainWindowOff(MainServices &services) : m_services(services) { m_services.setMainWindowEnabled(false); }
-    ~MainWindowOff() { m_services.setMainWindowEnabled(true); }
+    explicit Counting(const std::function<void(bool)> &tell) : m_tell(tell)
+    {
+        if (m_tell)
+            m_tell(true);
+    }
+    ~Counting()
+    {
+        if (m_tell)
+            m_tell(false);
+    }
+    Counting(const Counting &) = delete;
+    Counting &operator=(const Counting &) = delete;
 
 private:
-    MainServices &m_services;
+    const std::function<void(bool)> &m_tell;
 };
 
 std::vector<WindowDraw> readDraws(const QSqlDatabase &db, const QString &where, qint32 start)
@@ -246,8 +256,7 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     return rows;
 }
 
-void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, const ResultWindow &window,
-                        QSqlDatabase db)
+void cmmHaomayltj_Click(int index, AppState &state, const ResultWindow &window, QSqlDatabase db)
 {
     if (index < 0 || index > 9)
         return;
@@ -276,7 +285,7 @@ void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, cons
         if (k >= 6)
             w = statistics.setWindow();
         {
-            MainWindowOff off(services);
+            Counting counting(window.counting);
             statistics.writeResults(k, w, progress);
         }
         if (window.show)

@@ -17,7 +17,6 @@
 // Results go to TBLyilouZhuhe, one row per combination in lexicographic order.
 
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Progress.h"
 #include "store/Sql.h"
 
@@ -100,20 +99,22 @@ private:
     QSqlDatabase m_db;
 };
 
-// What the run needs of the result window.
+// What the run needs of the result window, and what it tells the main window.
 struct ResultWindow {
     std::function<void()> unload;
     std::function<void()> show;
+    // The count began (true) or ended (false, on every way out): the main
+    // window takes no input meanwhile.
+    std::function<void(bool)> counting;
 };
 
 // The click on statistics button `index` (0..9, k = index + 1): unloads the
 // result window; for k <= 5 rebuilds the window table; empties the results,
-// asks before the long count (Cancel ends here), then with the main window
-// switched off and the progress display showing counts every combination,
+// asks before the long count (Cancel ends here), then, with the window told
+// it is counting and the progress display showing, counts every combination,
 // writes the results and shows the result window. One statistic at a time;
-// an error is shown with its text, and the main window and the progress
-// display come back on every way out.
-void cmmHaomayltj_Click(int index, AppState &state, MainServices &services, const ResultWindow &window,
-                        QSqlDatabase db = Sql::mainDb());
+// an error is shown with its text, and the end of the count is told and the
+// progress display goes on every way out.
+void cmmHaomayltj_Click(int index, AppState &state, const ResultWindow &window, QSqlDatabase db = Sql::mainDb());
 
 }  // namespace ComboStatistics

@@ -394,8 +394,6 @@ void MainWindow::setHistoryGridVisible(bool visible) { m_history->TDBGridHistory
 void MainWindow::setFenBuGridVisible(bool visible) { m_history->TDBGrid_FenBu()->setVisible(visible); }
 
 void MainWindow::setChoseNumberTipText(const QString &text) { m_conditions->setChoseNumberTipText(text); }
-QString MainWindow::conditionTipText(bool elsePage) const { return m_conditions->conditionTipText(elsePage); }
-QStringList MainWindow::conditionTickedItems(bool elsePage) const { return m_conditions->conditionTickedItems(elsePage); }
 void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory_Click(index); }
 
 Progress &MainWindow::historyProgress() { return m_history->historyProgress(); }

@@ -4,16 +4,17 @@
 // the frame every page lives in: the top strip with the main tabs and buttons,
 // the stacked pages of the main area, the menus and the status bar. The pages
 // belong to their parts of the program and reach the window through
-// MainServices and the shared AppState.
+// MainServices and the shared AppState; the logic under them tells what it
+// changed through signals and outcomes, which the pages and the window show.
 
 #include "widgets/BarProgress.h"
 #include "widgets/InputBlock.h"
 #include "widgets/JinDuProgress.h"
+#include "widgets/MainServices.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainLayout.h"
 #include "shell/SplashWindow.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/ResultsSites.h"
 #include "store/WorkingDatabase.h"
@@ -121,13 +122,8 @@ public:
     void selectTopTab(int index) override;
     int selectedTopTab() const override;
     void selectConditionTab(int index) override;
-    void setupHistoryGrid() override;
-    bool historyTableViewChosen() override;
     bool historyLatest100Chosen() override;
-    void setHistoryGridVisible(bool visible) override;
-    void setFenBuGridVisible(bool visible) override;
     void setChoseNumberTipText(const QString &text) override;
-    void cmmUpdateHistory_Click(int index) override;
     void endProgram(int exitCode = 1) override;
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override;
     void ballColoursChanged() override;
@@ -141,14 +137,24 @@ public:
     void setPickPageEnabled(bool enabled) override;
     void refreshPickButtons() override;
     void showChoseNumberTip() override;
-    void loadComboZDYcyfz() override;
-    void loadHistoryGuoLu() override;
-    QString conditionTipText(bool elsePage) const override;
-    QStringList conditionTickedItems(bool elsePage) const override;
-    // The bet list grid counted again (the bets tab shown).
-    virtual void refreshGrid_RZ();
     void drawTiaoJianChart() override;
     void chartSettingChanged() override;
+
+    // The window's own steps into its pages.
+    // The history page: its grid laid out anew, which view is chosen
+    // (Option_TorD: true for the table), and the two grids shown or hidden
+    // (TDBGridHistory, TDBGrid_FenBu).
+    void setupHistoryGrid();
+    bool historyTableViewChosen();
+    void setHistoryGridVisible(bool visible);
+    void setFenBuGridVisible(bool visible);
+    // The history page's buttons: the entry of a typed draw (0) and the download (1, 2).
+    void cmmUpdateHistory_Click(int index);
+    // The common groups of the custom-group page and the history-match page filled anew.
+    void loadComboZDYcyfz();
+    void loadHistoryGuoLu();
+    // The bet list grid counted again (the bets tab shown).
+    void refreshGrid_RZ();
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }

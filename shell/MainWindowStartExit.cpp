@@ -308,14 +308,33 @@ bool MainWindow::calc_QuJianGeShu(qint32 fromIssue, qint32 toIssue)
     OperationGuard guard(m_state.operations.lock(), QStringLiteral("calc_QuJianGeShu"));
     if (!guard)
         return false;
+    Seams::prompter().message(HistoryIndicatorPass::zoneRecountMessage(), PromptIcon::None, PromptButtons::Ok);
+    HistoryIndicatorPass pass(historyProgress());
+    // The grid is away while the counts change under it, and the chosen view
+    // comes back with them.
+    bool tableView = false;
     try {
-        HistoryIndicatorPass(historyProgress(), *this).calc_QuJianGeShu(fromIssue, toIssue);
-        return true;
+        if (pass.drawCount(fromIssue, toIssue) == 0)
+            return true;
+        tableView = historyTableViewChosen();
+        setHistoryGridVisible(false);
+        pass.calc_QuJianGeShu(fromIssue, toIssue);
     } catch (const AppError &e) {
-        // Nothing was written; the counts stay stale until the next visit.
+        // Nothing was written; the counts stay stale until the next visit,
+        // and the page keeps its grid.
+        if (tableView)
+            setHistoryGridVisible(true);
         Seams::prompter().message(e.text(), PromptIcon::Exclamation);
         return false;
     }
+    if (tableView) {
+        setFenBuGridVisible(false);
+        setHistoryGridVisible(true);
+        setupHistoryGrid();
+    } else {
+        buildHaoMaFenBu(IssueQueries().getMaxQiHao(), true);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -29,10 +29,29 @@ QString otherStateLine(const WorkingDatabase &db, bool fromCopy)
     const QString what = fromCopy ? QStringLiteral("上次退出时保存的备份") : QStringLiteral("上次启动时保存的数据库副本");
     if (!db.otherStateKeptAs().isEmpty())
         return QStringLiteral("\r\n") + what + QStringLiteral("也完好，已另存为：") + db.otherStateKeptAs();
-    if (db.backupKeptInPlace())
+    if (db.backupKeptInPlace() && !db.damagedBackupKeptInPlace())
         return QStringLiteral("\r\n") + what + QStringLiteral("也完好，但无法另存，保留在原处，退出时不会覆盖它：") +
                db.paths().exitArchiveFile();
     return QString();
+}
+
+// The lines naming where a damaged copy or backup was moved, or that it stayed.
+QString damagedStatesLines(const WorkingDatabase &db)
+{
+    QString lines;
+    if (!db.damagedCopyKeptAs().isEmpty())
+        lines += QStringLiteral("\r\n损坏的数据库副本已另存为：") + db.damagedCopyKeptAs();
+    if (!db.damagedBackupKeptAs().isEmpty())
+        lines += QStringLiteral("\r\n损坏的备份已另存为：") + db.damagedBackupKeptAs();
+    if (db.damagedBackupKeptInPlace())
+        lines += QStringLiteral("\r\n损坏的备份无法另存，保留在原处，退出时不会覆盖它：") + db.paths().exitArchiveFile();
+    return lines;
+}
+
+// How a message about the archive begins: it was damaged, or not there.
+QString archiveWas(const WorkingDatabase &db)
+{
+    return db.archiveWasMissing() ? QStringLiteral("数据文件不存在，") : QStringLiteral("数据文件已损坏，");
 }
 }  // namespace
 
@@ -44,16 +63,16 @@ bool prepare(WorkingDatabase &db, Prompter &ask)
         ask.message(TextHelpers::descrambleText(kNoDatabase, 0, kTextKey));
         return false;
     case WorkingDatabase::StartFiles::Damaged:
-        ask.message(QStringLiteral("数据文件已损坏，数据库副本和备份也无法使用！") + kReinstall, PromptIcon::Information);
+        ask.message(archiveWas(db) + QStringLiteral("数据库副本和备份也无法使用！") + kReinstall, PromptIcon::Information);
         return false;
     case WorkingDatabase::StartFiles::ReadyFromCopy:
-        ask.message(QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。") +
-                        keptAsideLine(db) + otherStateLine(db, true),
+        ask.message(archiveWas(db) + QStringLiteral("已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。") +
+                        keptAsideLine(db) + otherStateLine(db, true) + damagedStatesLines(db),
                     PromptIcon::Information);
         return true;
     case WorkingDatabase::StartFiles::ReadyFromBackup:
-        ask.message(QStringLiteral("数据文件已损坏，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。") +
-                        keptAsideLine(db) + otherStateLine(db, false),
+        ask.message(archiveWas(db) + QStringLiteral("已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。") +
+                        keptAsideLine(db) + otherStateLine(db, false) + damagedStatesLines(db),
                     PromptIcon::Information);
         return true;
     case WorkingDatabase::StartFiles::Ready:

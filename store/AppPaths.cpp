@@ -184,6 +184,13 @@ QString clearOwnFile(const QString &path)
     return QStringLiteral("设置文件无法使用，已移除，程序会重新写入：%1\r\n原因：%2。").arg(path, why);
 }
 
+// Whether anything lies at path: a link, a FIFO or a file of another user too.
+bool isThere(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 // Why a copy into the data folder failed, in the user's words.
 QString copyFailureText(int error)
 {
@@ -236,9 +243,10 @@ QStringList AppPaths::prepareDataDir() const
     PrivateFolder::tightenFiles(settingsDir());
     if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
         return notes;
-    // Only a first start is seeded: a data folder that holds the user's copy
-    // but lost its archive falls back to that copy, never to the factory data.
-    if (!QFile::exists(dataArchiveFile()) && !QFile::exists(databaseBackupFile()) &&
+    // Only a first start is seeded: a data folder that lost its archive but
+    // holds the user's copy or backup falls back to one of them, never to the
+    // factory data; a damaged one ends the start rather than be replaced.
+    if (!isThere(dataArchiveFile()) && !isThere(databaseBackupFile()) && !isThere(exitArchiveFile()) &&
         QFile::exists(shippedArchiveFile()) &&
         !DataArchive::replaceFileAtomically(shippedArchiveFile(), dataArchiveFile())) {
         // Without it the start would find no data at all and say the

@@ -39,8 +39,9 @@ public:
     // folder pravik/ as private folders, takes the rights of others away
     // from the files of the programs in it and from every file in Bak/ and
     // pravik/ (nothing else the user keeps there, nothing deeper) and,
-    // when it holds neither an archive nor a database copy, copies the
-    // shipped archive into it; a missing template is copied too. Throws
+    // when it holds neither an archive nor a database copy nor a backup in
+    // Bak/, copies the shipped archive into it; a missing template is copied
+    // too. Throws
     // AppError when a folder cannot be made or is not the user's alone, the
     // settings file is a link or another user's, or the archive could not be
     // copied (a full disk said as such). A file the programs

@@ -7,7 +7,6 @@
 #include "store/HtmlText.h"
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
-#include "store/MainServices.h"
 #include "store/PageDecoder.h"
 #include "store/ResultsSites.h"
 #include "store/Seams.h"
@@ -50,10 +49,9 @@ QString receivedText(qint64 bytes)
 }  // namespace
 
 HistoryDownloader::HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state,
-                                     MainServices &services, HistoryPasses &passes, Progress &history,
-                                     HistoryView &view, QObject *parent)
-    : QObject(parent), m_fetcher(fetcher), m_sites(std::move(sites)), m_state(state), m_services(services),
-      m_passes(passes), m_history(history), m_view(view)
+                                     HistoryPasses &passes, Progress &history, HistoryView &view, QObject *parent)
+    : QObject(parent), m_fetcher(fetcher), m_sites(std::move(sites)), m_state(state), m_passes(passes),
+      m_history(history), m_view(view)
 {
     m_timerXZ.setInterval(260);
     connect(&m_timerXZ, &QTimer::timeout, this, &HistoryDownloader::TimerXZ_Timer);
@@ -79,8 +77,8 @@ QString HistoryDownloader::noPageText(const QString &lotteryName) const
 void HistoryDownloader::TimerXZ_Timer()
 {
     Seams::events().pump();
-    m_services.setStatusText(m_bannerTick == 0 ? QStringLiteral("》》》》》   数据下载中   《《《《《")
-                                               : QStringLiteral("》》》》》 数据下载中 《《《《《"));
+    emit statusText(m_bannerTick == 0 ? QStringLiteral("》》》》》   数据下载中   《《《《《")
+                                 : QStringLiteral("》》》》》 数据下载中 《《《《《"));
     m_bannerTick = 1 - m_bannerTick;
 }
 
@@ -208,7 +206,7 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
         // Nothing to wait for: no page is set for the type.
         m_timerXZ.stop();
         // Short enough for the status bar's middle panel at the designed size.
-        m_services.setStatusText(QStringLiteral("未设置开奖网页地址"));
+        emit statusText(QStringLiteral("未设置开奖网页地址"));
         if (showMessages)
             ask.message(noPageText(lotteryName), PromptIcon::Critical);
         return Outcome::failed(noPageText(lotteryName));
@@ -219,7 +217,7 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
     const QString problem = m_sites.addressProblem(ResultsSites::keyForName(lotteryName), address);
     if (!problem.isEmpty()) {
         m_timerXZ.stop();
-        m_services.setStatusText(QStringLiteral("开奖网页地址无效"));
+        emit statusText(QStringLiteral("开奖网页地址无效"));
         if (showMessages)
             ask.message(problem, PromptIcon::Critical);
         return Outcome::failed(problem);

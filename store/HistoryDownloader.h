@@ -33,17 +33,16 @@
 struct AppState;
 class HistoryPasses;
 class HistoryView;
-class MainServices;
 
 class HistoryDownloader : public QObject {
     Q_OBJECT
 public:
     // state: the session's end and the progress control with its stop
-    // (operations.jinDuProgress); services: the status bar's text; passes: the indicator
-    // pass of the stored draws; history: the history page's progress display,
-    // whose text is the status bar's middle panel.
-    HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state, MainServices &services,
-                      HistoryPasses &passes, Progress &history, HistoryView &view, QObject *parent = nullptr);
+    // (operations.jinDuProgress); passes: the indicator pass of the stored
+    // draws; history: the history page's progress display, whose text is the
+    // status bar's middle panel.
+    HistoryDownloader(PageFetcher &fetcher, ResultsSites sites, const AppState &state, HistoryPasses &passes,
+                      Progress &history, HistoryView &view, QObject *parent = nullptr);
     ~HistoryDownloader() override;
 
     // Done when the page was read (also when it held no draw line, which the
@@ -74,6 +73,10 @@ public:
     void TimerXZ_Timer();
     bool bannerRunning() const { return m_timerXZ.isActive(); }
 
+signals:
+    // The status bar's middle panel should read text at once: a step of the
+    // banner, or why the download did not start.
+    void statusText(const QString &text);
 
 private:
     // Loads address into m_pageHtml and its text into m_pageText; false when
@@ -89,7 +92,6 @@ private:
     PageFetcher &m_fetcher;
     ResultsSites m_sites;
     const AppState &m_state;
-    MainServices &m_services;
     HistoryPasses &m_passes;
     Progress &m_history;
     HistoryView &m_view;

@@ -108,6 +108,10 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     m_keptInPlace = false;
     m_otherKeptAs.clear();
     m_backupKeptInPlace = false;
+    m_archiveMissing = false;
+    m_damagedCopyKeptAs.clear();
+    m_damagedBackupKeptAs.clear();
+    m_backupDamaged = false;
     using Verdict = DatabaseCheck::Verdict;
     std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
@@ -154,26 +158,13 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // nothing older takes its place.
         if (verdict == Verdict::CannotOpen)
             throw AppError(QStringLiteral("无法打开数据库文件进行检查：") + working);
-        return recoverDamaged(unpacked == DataArchive::Unpack::Done);
+        return recoverSavedState(unpacked == DataArchive::Unpack::Done, false);
     }
     if (unpacked == DataArchive::Unpack::Broken)
-        return recoverDamaged(true);
-    // No archive: the database copy of the last start is the user's data.
-    switch (DatabaseCheck::checkFile(copy, kOwnSchema)) {
-    case Verdict::Missing:
-        return StartFiles::NoDatabase;
-    case Verdict::Damaged:
-        return StartFiles::Damaged;
-    case Verdict::CannotOpen:
-        throw AppError(QStringLiteral("无法打开数据库副本：") + copy);
-    case Verdict::Sound:
-        break;
-    }
-    if (!DataArchive::replaceWorkingFile(copy, working))
-        throw AppError(QStringLiteral("无法复制数据文件：") + copy);
-    ensureSecondMember();
-    compactThrough(working, QFileInfo(scratch).fileName(), false);
-    return StartFiles::Ready;
+        return recoverSavedState(true, false);
+    // No archive (removed, lost with a copied folder): the states kept beside
+    // it are looked at as for a damaged one.
+    return recoverSavedState(false, true);
 }
 
 void WorkingDatabase::ensureSecondMember() const
@@ -202,19 +193,32 @@ std::optional<qint64> modifiedAt(const QString &path)
 
 }  // namespace
 
-WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
+WorkingDatabase::StartFiles WorkingDatabase::recoverSavedState(bool archiveDamaged, bool archiveMissing)
 {
     const QString working = m_paths.workingDatabase();
     const QString copy = m_paths.databaseBackupFile();
     const QString backup = m_paths.exitArchiveFile();
+    m_archiveMissing = archiveMissing;
     // The copy is the database of the last start, the backup the archive of
     // the last exit, each written whole at its time: the newer one that is
     // sound is likely to hold the most of the user's work. Times can lie, so
     // the other sound one is kept too.
-    std::future<bool> backupSound = std::async(std::launch::async, [backup] { return DatabaseCheck::archiveDatabaseIsSound(backup); });
-    const bool copySound = DatabaseCheck::fileIsSound(copy, kOwnSchema);
-    const std::optional<qint64> copyAt = copySound ? modifiedAt(copy) : std::nullopt;
-    const std::optional<qint64> backupAt = backupSound.get() ? modifiedAt(backup) : std::nullopt;
+    using Verdict = DatabaseCheck::Verdict;
+    std::future<Verdict> backupCheck = std::async(std::launch::async, [backup] { return DatabaseCheck::checkArchive(backup); });
+    const Verdict copyVerdict = DatabaseCheck::checkFile(copy, kOwnSchema);
+    const Verdict backupVerdict = backupCheck.get();
+    // A state that cannot be read is not known to be damaged: it might hold
+    // the most, so nothing else is taken in its place unsaid.
+    if (copyVerdict == Verdict::CannotOpen)
+        throw AppError(QStringLiteral("无法打开数据库副本：") + copy);
+    if (backupVerdict == Verdict::CannotOpen)
+        throw AppError(QStringLiteral("无法打开备份文件：") + backup);
+    if (archiveMissing && copyVerdict == Verdict::Missing && backupVerdict == Verdict::Missing)
+        return StartFiles::NoDatabase;
+    const std::optional<qint64> copyAt = copyVerdict == Verdict::Sound ? modifiedAt(copy) : std::nullopt;
+    const std::optional<qint64> backupAt = backupVerdict == Verdict::Sound ? modifiedAt(backup) : std::nullopt;
+    // Without a sound state nothing is touched: the files stay as they are
+    // for whoever mends them.
     if (!copyAt && !backupAt)
         return StartFiles::Damaged;
 
@@ -231,6 +235,16 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverDamaged(bool archiveDamaged)
     compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     keepOtherStateAside(restored, copyAt.has_value(), backupAt.has_value(), stamp);
+    // A damaged or foreign copy or backup is never taken, but may hold the
+    // user's work: the next start (the copy) or this run's exit (the backup)
+    // would write over it, so it goes under a name no start or exit writes.
+    if (restored == StartFiles::ReadyFromBackup && copyVerdict == Verdict::Damaged)
+        m_damagedCopyKeptAs = DataArchive::moveAside(copy, copy + QStringLiteral(".damaged-") + stamp);
+    if (restored == StartFiles::ReadyFromCopy && backupVerdict == Verdict::Damaged) {
+        m_backupDamaged = true;
+        m_damagedBackupKeptAs = DataArchive::moveAside(backup, backup + QStringLiteral(".damaged-") + stamp);
+        m_backupKeptInPlace = m_damagedBackupKeptAs.isEmpty();
+    }
     // The next exit would write over the damaged archive: it is kept, under a
     // name no exit writes.
     if (archiveDamaged) {

@@ -22,7 +22,7 @@ public:
     // Unpacks the archive of the program folder into the temporary folder and
     // starts the quick check of its database, which prepareForStart takes. A
     // missing archive leaves no working database, so start-up falls back to
-    // the database copy; one that does not unpack is a damaged archive. The
+    // a state kept beside it; one that does not unpack is a damaged archive. The
     // working database of an earlier run goes first, whatever the archive
     // holds: nothing takes it up again, and its room is the unpack's.
     bool restoreDataArchive();
@@ -34,24 +34,31 @@ public:
     // the working database is all a sound start costs. A damaged archive (one
     // that does not unpack, or whose database fails the check or holds
     // anything but the program's schema, DatabaseCheck) is put aside
-    // under a dated name and the newer of the sound database copy and the
-    // sound backup archive of Bak/ takes its place (a backup also as the
-    // archive again). The other one, when it is sound too, is kept under a
-    // dated name that no start or exit writes: which of the two holds more of
-    // the user's work cannot be told by their times (a clock set back, a
-    // folder copied without them), so neither state is lost.
+    // under a dated name, and a missing one is missing: either way the newer
+    // of the sound database copy and the sound backup archive of Bak/ takes
+    // its place (a backup also as the archive again). The other one, when it
+    // is sound too, is kept under a dated name that no start or exit writes:
+    // which of the two holds more of the user's work cannot be told by their
+    // times (a clock set back, a folder copied without them), so neither
+    // state is lost. A damaged or foreign copy or backup is never taken; it
+    // is moved under a dated name of its own before anything would write
+    // over it.
     enum class StartFiles {
         Ready,
-        ReadyFromCopy,    // damaged: the database copy of the last start took its place
-        ReadyFromBackup,  // damaged: the backup archive of the last exit took its place
-        NoDatabase,       // neither an archive nor a copy
-        Damaged,          // no sound database: the archive, the copy and the backup fail
+        ReadyFromCopy,    // damaged or missing: the database copy of the last start took its place
+        ReadyFromBackup,  // damaged or missing: the backup archive of the last exit took its place
+        NoDatabase,       // neither an archive nor a copy nor a backup
+        Damaged,          // no sound database: the archive, the copy and the backup fail or are missing
     };
     // Throws AppError when a sound archive cannot be unpacked (a full
-    // temporary folder, said as such), the archive may not be read or its
-    // database cannot be opened for the check: an older state must not take
-    // its place unsaid.
+    // temporary folder, said as such), the archive may not be read, its
+    // database cannot be opened for the check, or, where the archive is
+    // damaged or missing, the copy or the backup cannot be opened for theirs:
+    // an older state must not take its place unsaid.
     StartFiles prepareForStart();
+    // The last prepareForStart found no archive (what it restored took the
+    // place of a missing archive, not of a damaged one).
+    bool archiveWasMissing() const { return m_archiveMissing; }
     // Where the last prepareForStart put the damaged archive; "" when it did not.
     const QString &damagedArchiveKeptAs() const { return m_keptAside; }
     // A damaged archive that could not be put aside stays where it is, and
@@ -65,6 +72,14 @@ public:
     // Bak/, and no exit of this run writes over it (the exit writes the
     // archive only).
     bool backupKeptInPlace() const { return m_backupKeptInPlace; }
+    // Where the last prepareForStart moved a damaged or foreign copy (after a
+    // start from the backup) or backup (after a start from the copy); "" when
+    // there was none or it could not be moved.
+    const QString &damagedCopyKeptAs() const { return m_damagedCopyKeptAs; }
+    const QString &damagedBackupKeptAs() const { return m_damagedBackupKeptAs; }
+    // A damaged backup that could not be moved stays in Bak/, and no exit of
+    // this run writes over it (the exit writes the archive only).
+    bool damagedBackupKeptInPlace() const { return m_backupKeptInPlace && m_backupDamaged; }
 
     // The exit after the connection was closed: the quick check of the
     // working database (and of its schema) runs beside the pack into Bak/ and an independent copy
@@ -108,9 +123,9 @@ private:
     // Removes a file and the journals beside it.
     static void dropFile(const QString &path);
     // Puts the newer of the sound database copy and the sound backup archive
-    // in place of a damaged working database, and the damaged archive aside
-    // when this start unpacked it.
-    StartFiles recoverDamaged(bool archiveDamaged);
+    // in place of a damaged or missing working database, and the damaged
+    // archive aside when this start unpacked it.
+    StartFiles recoverSavedState(bool archiveDamaged, bool archiveMissing);
     // The second member comes with the archive: a start from the database
     // copy alone takes it from the backup, else from the shipped archive, so
     // that the exit can pack again.
@@ -129,6 +144,10 @@ private:
     bool m_keptInPlace = false;
     QString m_otherKeptAs;
     bool m_backupKeptInPlace = false;
+    bool m_archiveMissing = false;
+    QString m_damagedCopyKeptAs;
+    QString m_damagedBackupKeptAs;
+    bool m_backupDamaged = false;
     // The archive and backup the last exit replaced, until they are removed.
     std::array<DataArchive::StagedFile, 2> m_replaced;
 };

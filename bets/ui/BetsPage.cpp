@@ -5,12 +5,12 @@
 #include "bets/ui/JiXuanWindow.h"
 #include "filter/BetGridModel.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/MemoryRelease.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/IssueWidth.h"
+#include "widgets/MainServices.h"
 #include "widgets/StopButtons.h"
 
 #include <QHeaderView>
@@ -77,7 +77,7 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(services),
       // The bar comes before the busy displays that drive it.
       m_bar(named(new QProgressBar(this), QStringLiteral("ProgressBar_TouZu_Busy"))),
-      m_run(state, services, m_log, m_stopBusy),
+      m_run(state, m_log, m_stopBusy),
       m_flow(state, *this, m_log, m_run)
 {
     setObjectName(name(QStringLiteral("Frm_Sub"), 2));
@@ -87,6 +87,14 @@ BetsPage::BetsPage(AppState &state, MainServices &services, QWidget *parent)
     connect(&m_flow, &BetWorkflow::betListChanged, this, &BetsPage::refreshGrid_RZ);
     connect(&m_run, &FilterRun::betListWriting, this, &BetsPage::betListWriting);
     connect(&m_flow, &BetWorkflow::betListWriting, this, &BetsPage::betListWriting);
+    // The expansion counts the picks: the pick tip follows, and the
+    // number-pick page comes into view when there is nothing to expand.
+    connect(&m_run, &FilterRun::pickTipChanged, this,
+            [this](const QString &tip) { m_services.setChoseNumberTipText(tip); });
+    connect(&m_run, &FilterRun::picksWanted, this, [this] {
+        m_services.selectTopTab(2);
+        m_services.selectConditionTab(1);
+    });
     m_model = new BetGridModel(this);
     // A jump of the scroll thumb into millions of rows shows the rows once
     // they can be sought, instead of holding the window for them.

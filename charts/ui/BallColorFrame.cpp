@@ -2,10 +2,10 @@
 
 #include "charts/BallColors.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -4,11 +4,11 @@
 #include "charts/TrendChart.h"
 #include "charts/ui/PictureBox.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Sql.h"
 #include "widgets/BarProgress.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -37,7 +37,7 @@ constexpr int kNotch = 120;
 }  // namespace
 
 ChartPanel::ChartPanel(AppState &state, MainServices &services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_services(services), m_dispatcher(*this, services)
+    : QWidget(parent), m_state(state), m_services(services), m_dispatcher(*this, state)
 {
     setObjectName(QStringLiteral("pic_Tuobiao"));
 

@@ -1,11 +1,11 @@
 #include "charts/ui/DistributionOutputPanel.h"
 
 #include "conditions/ConditionStore.h"
-#include "conditions/PickShortcuts.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
+#include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -109,16 +109,41 @@ void DistributionOutputPanel::fitHeight(int height)
 
 bool DistributionOutputPanel::isScrolled() const { return m_content->height() > height(); }
 
+void DistributionOutputPanel::changePicks(const std::function<void(ConditionStore &)> &change, const QString &done)
+{
+    ConditionStore store(m_state);
+    bool stored = true;
+    try {
+        change(store);
+    } catch (const AppError &e) {
+        Seams::prompter().message(e.text(), PromptIcon::Critical);
+        stored = false;
+    }
+    // The buttons and the tip show the store, whether the change went in or not.
+    m_services.refreshPickButtons();
+    try {
+        m_services.setChoseNumberTipText(store.showChoseNumberTip());
+        if (stored)
+            m_services.buildHaoMaFenBu(IssueQueries().getMaxQiHao(), false);
+    } catch (const AppError &e) {
+        if (stored)
+            Seams::prompter().message(e.text(), PromptIcon::Critical);
+        stored = false;
+    }
+    if (stored)
+        Seams::prompter().message(done, PromptIcon::Information);
+}
+
 void DistributionOutputPanel::cmmtb_quanxuan_Click()
 {
-    ConditionStore store(m_state, m_services);
-    PickShortcuts(store, m_services).cmmtb_quanxuan_Click();
+    changePicks([](ConditionStore &store) { store.selectAllQianQu(); },
+                QStringLiteral("完成，所有号码都已选取为拖码！"));
 }
 
 void DistributionOutputPanel::cmmtb_qingkong_Click()
 {
-    ConditionStore store(m_state, m_services);
-    PickShortcuts(store, m_services).cmmtb_qingkong_Click();
+    changePicks([](ConditionStore &store) { store.clearQianQuPick(); },
+                QStringLiteral("完成，已清空所有号码的选取！"));
 }
 
 void DistributionOutputPanel::cmmHaomayltj_Click(int index) { m_services.cmmHaomayltj_Click(index); }

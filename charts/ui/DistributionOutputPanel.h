@@ -1,8 +1,13 @@
 #pragma once
 // The output panel Frame_outPut over the number-distribution grid: "全 选"
 // and "清 空" for the picks, the ten combination omission statistics and
-// "关闭此面板". A click on the panel outside its buttons shows how to pick in
-// the grid's last row. There is no printing and no HTML export.
+// "关闭此面板". "全 选" makes 01 to 11 drag numbers (bank numbers included)
+// and "清 空" removes every front pick; each stores its change in one
+// transaction, repaints the pick buttons and the pick tip, rebuilds the
+// distribution table (whose last row mirrors the picks) and confirms with a
+// message. A database error is shown and leaves every pick as it was stored.
+// A click on the panel outside its buttons shows how to pick in the grid's
+// last row. There is no printing and no HTML export.
 //
 // The panel may be given less than its designed height (it must leave the
 // grid's pick row free): its rows then stand closer, down to kMinScale of
@@ -12,6 +17,9 @@
 #include <QRectF>
 #include <QVector>
 
+#include <functional>
+
+class ConditionStore;
 class MainServices;
 class QPushButton;
 class QScrollArea;
@@ -59,6 +67,8 @@ private:
         QRectF twips;  // designed place
     };
     void put(QWidget *w, double left, double top, double width, double height);
+    // Stores a change of the picks and shows what it left; done confirms it.
+    void changePicks(const std::function<void(ConditionStore &)> &change, const QString &done);
 
     AppState &m_state;
     MainServices &m_services;

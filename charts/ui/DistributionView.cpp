@@ -4,12 +4,12 @@
 #include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "widgets/BallDelegate.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
 #include "widgets/IssueWidth.h"
+#include "widgets/MainServices.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -324,10 +324,13 @@ void DistributionView::TDBGrid_FenBu_pickNumberByMouse(int row, int column, Qt::
 {
     try {
         NumberDistribution table(m_state);
-        const auto change =
-            table.pickNumberByMouse(column, m_model->issueAt(row), button == Qt::LeftButton, m_services);
-        if (change)
+        const auto change = table.pickNumberByMouse(column, m_model->issueAt(row), button == Qt::LeftButton);
+        if (change) {
+            // The pick tip and the buttons of the number-pick page show the new pick.
+            m_services.showChoseNumberTip();
+            m_services.refreshPickButtons();
             m_model->setCell(row, change->column, change->cell);
+        }
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Exclamation);
     }

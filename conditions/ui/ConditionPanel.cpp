@@ -19,7 +19,7 @@ ConditionPanel::ConditionPanel(AppState &state, MainServices &services, QObject 
 {
 }
 
-ConditionStore ConditionPanel::store() const { return ConditionStore(m_state, m_services); }
+ConditionStore ConditionPanel::store() const { return ConditionStore(m_state); }
 
 bool ConditionPanel::loading() const { return m_state.ListLoading; }
 
@@ -92,15 +92,6 @@ bool anyTicked(const QListWidget *list)
         if (isTicked(list, i))
             return true;
     return false;
-}
-
-QStringList tickedTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (isTicked(list, i))
-            out << list->item(i)->text();
-    return out;
 }
 
 void paintButton(QAbstractButton *button, unsigned rgb)

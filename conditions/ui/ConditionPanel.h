@@ -52,8 +52,6 @@ void flowInColumns(QListWidget *list);
 bool isTicked(const QListWidget *list, int row);
 void setTicked(QListWidget *list, int row, bool ticked);
 bool anyTicked(const QListWidget *list);
-// The texts of the marked items in list order.
-QStringList tickedTexts(const QListWidget *list);
 
 // The number buttons show a state by their face: a colour, or the system's
 // button face when colour is 0 (no colour of these buttons is black).

@@ -1,6 +1,5 @@
 #include "conditions/ui/ConditionsPage.h"
 
-#include "conditions/ConditionSetCommands.h"
 #include "conditions/ConditionSetFiles.h"
 #include "conditions/ConditionStore.h"
 #include "conditions/ConditionSummary.h"
@@ -14,9 +13,9 @@
 #include "conditions/ui/QuickSetupWindow.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 #include "widgets/TabStrip.h"
 
 #include <QComboBox>
@@ -127,24 +126,43 @@ void ConditionsPage::TabStrip_TiaoJian_Click()
     m_services.drawTiaoJianChart();
 }
 
-QString ConditionsPage::conditionTipText(bool elsePage) const
-{
-    return elsePage ? m_lists->elseTiaojianTipText() : m_lists->tiaojianTipText();
-}
-
-QStringList ConditionsPage::conditionTickedItems(bool elsePage) const
-{
-    return ConditionWidgets::tickedTexts(elsePage ? m_lists->List_TiaojianElse() : m_lists->List_TiaoJian());
-}
-
 void ConditionsPage::refreshPickButtons() { m_pick->refreshPickButtons(); }
 void ConditionsPage::showChoseNumberTip() { m_pick->showChoseNumberTip(); }
 void ConditionsPage::setChoseNumberTipText(const QString &text) { m_pick->setChoseNumberTipText(text); }
 void ConditionsPage::loadComboZDYcyfz() { m_groups->loadComboZDYcyfz(); }
 void ConditionsPage::loadHistoryGuoLu() { m_historyMatch->loadHistoryGuoLu(); }
-void ConditionsPage::daocu_Click() { ConditionSetCommands(m_state, m_services).daocu_Click(); }
-void ConditionsPage::daoru_Click() { ConditionSetCommands(m_state, m_services).daoru_Click(); }
-void ConditionsPage::huanyuan_Click() { ConditionSetCommands(m_state, m_services).huanyuan_Click(); }
+void ConditionsPage::daocu_Click() { ConditionSetFiles(m_state).exportTiaoJian(); }
+
+void ConditionsPage::daoru_Click()
+{
+    // Also when the dialog was cancelled, the number-pick page shows the store.
+    ConditionSetFiles(m_state).importTiaoJian();
+    m_services.refreshPickButtons();
+    m_services.selectTopTab(2);
+    m_services.selectConditionTab(1);
+}
+
+void ConditionsPage::huanyuan_Click()
+{
+    // A restore that failed changed nothing; the picks stay with it.
+    if (!ConditionSetFiles(m_state).restoreTiaoJian())
+        return;
+    // As after an import, the number-pick page shows the restored set; any
+    // other page is filled anew when it is next chosen.
+    m_services.selectTopTab(2);
+    m_services.selectConditionTab(1);
+    // Then no number is picked.
+    try {
+        ConditionStore store(m_state);
+        store.clearHouQuPick();
+        store.clearQianQuPick();
+    } catch (const AppError &e) {
+        Seams::prompter().message(e.text());
+    }
+    m_services.refreshPickButtons();
+    // The tab switch above counted the picks before they were cleared.
+    m_services.showChoseNumberTip();
+}
 void ConditionsPage::paicu_Click()
 {
     m_services.setMainWindowEnabled(false);
@@ -175,13 +193,13 @@ void ConditionsPage::hideQuickSetupWindow()
 }
 void ConditionsPage::saveUserTiaoJian(const QString &user)
 {
-    ConditionSetFiles(m_state, m_services).saveUserTiaoJian(user);
+    ConditionSetFiles(m_state).saveUserTiaoJian(user);
 }
 
 void ConditionsPage::showTiaoJianList()
 {
     try {
-        m_summary->setPlainText(ConditionSummary::showTiaoJianList(ConditionStore(m_state, m_services)));
+        m_summary->setPlainText(ConditionSummary::showTiaoJianList(ConditionStore(m_state)));
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);
     }

@@ -6,7 +6,7 @@
 // chart drawn. The pages' controls and handlers live in their panels.
 
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
@@ -48,17 +48,18 @@ public:
     // The condition tab switch.
     void TabStrip_TiaoJian_Click();
 
-    // What the chart footers read: the tip beside a value list and its ticked
-    // items (elsePage: the second list page, tabs 16-21).
-    QString conditionTipText(bool elsePage) const;
-    QStringList conditionTickedItems(bool elsePage) const;
-
     // Called by the main window.
     void refreshPickButtons();
     void showChoseNumberTip();
     void setChoseNumberTipText(const QString &text);
     void loadComboZDYcyfz();
     void loadHistoryGuoLu();
+    // The commands on the whole condition set: the menu items
+    // "导出过滤条件...", "导入过滤条件..." and "全部还原为默认值" of
+    // "2.过滤条件(&T)", also reached from the quick setup window through the
+    // action codes 1 to 3. The export refreshes nothing; the import (also a
+    // cancelled one) shows the number-pick page with the store's picks; the
+    // restore does too, then leaves no number picked.
     void daocu_Click();
     void daoru_Click();
     void huanyuan_Click();

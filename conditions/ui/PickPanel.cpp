@@ -3,8 +3,8 @@
 #include "conditions/ConditionStore.h"
 #include "conditions/IdMap.h"
 #include "widgets/Controls.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
+#include "widgets/MainServices.h"
 #include "widgets/TabStrip.h"
 
 #include <QEvent>
@@ -68,7 +68,7 @@ void PickPanel::cmm_C7_Click(int number)
     const PickMode mode = m_mode->selectedIndex() == 2 ? PickMode::Bank : PickMode::Drag;
     ConditionStore s = store();
     int after = -1;
-    if (!storeChange([&] { after = s.cmm_C7_Click(number, mode); })) {
+    if (!storeChange([&] { after = s.cmm_C7_Click(number, mode, m_services.windowCaption()); })) {
         refreshPickButtons();
         return;
     }

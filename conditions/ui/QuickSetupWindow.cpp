@@ -3,9 +3,9 @@
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
 #include "store/Errors.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,7 +190,7 @@ void QuickSetupWindow::loadQuickSettingPage()
     }
     m_loaded = QStringList(kRows);
     try {
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         QuickSetup quick(store);
         m_rows = quick.rows();
         for (const QuickSetup::Row &r : m_rows) {
@@ -231,7 +231,7 @@ void QuickSetupWindow::Check_sfsy_Click(int row)
         return;
     const int condition = m_checks[row]->property("Tag").toInt();
     try {
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         QuickSetup(store).setTiaoJianShiYong(condition, m_checks[row]->isChecked() ? 1 : 0);
     } catch (const AppError &e) {
         say(e.text(), PromptIcon::Critical);
@@ -276,7 +276,7 @@ void QuickSetupWindow::cmm_submit_Click()
     {
         OwnPrompt own(m_ownPrompts);
         try {
-            ConditionStore store(m_state, m_services);
+            ConditionStore store(m_state);
             result = QuickSetup(store).submit(m_rows, byRow);
         } catch (const AppError &e) {
             Seams::prompter().message(e.text(), PromptIcon::Critical);

@@ -5,9 +5,9 @@
 #include "conditions/ListLoadingGuard.h"
 #include "store/AppState.h"
 #include "widgets/Controls.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "widgets/MainServices.h"
 
 #include <QCheckBox>
 #include <QListWidget>

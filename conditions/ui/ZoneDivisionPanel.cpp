@@ -75,7 +75,7 @@ int ZoneDivisionPanel::chosenZone() const
 void ZoneDivisionPanel::refreshQuJianText()
 {
     try {
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         const ZoneDivision::View v = ZoneDivision(store).refreshQuJianText();
         for (int n = 1; n <= IdMap::kGameNumbers; ++n)
             paint(m_numbers[n], v.colours[size_t(n)]);
@@ -88,7 +88,7 @@ void ZoneDivisionPanel::refreshQuJianText()
 void ZoneDivisionPanel::cmm_QujianHuafen_Click(int number)
 {
     try {
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         ZoneDivision(store).toggle(chosenZone(), number);
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);
@@ -100,7 +100,7 @@ void ZoneDivisionPanel::cmm_CLSQujianHuafen_Click()
 {
     // The buttons are repainted from the store below, whichever way it ends.
     try {
-        ConditionStore store(m_state, m_services);
+        ConditionStore store(m_state);
         ZoneDivision(store).clearDivision();
     } catch (const AppError &e) {
         Seams::prompter().message(e.text(), PromptIcon::Critical);

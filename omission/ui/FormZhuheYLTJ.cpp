@@ -8,6 +8,7 @@
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -196,5 +197,6 @@ void ComboStatisticsLauncher::cmmHaomayltj_Click(int index)
         m_window->show();
 
     };
-    ComboStatistics::cmmHaomayltj_Click(index, m_state, m_services, window);
+    window.counting = [this](bool counting) { m_services.setMainWindowEnabled(!counting); };
+    ComboStatistics::cmmHaomayltj_Click(index, m_state, window);
 }

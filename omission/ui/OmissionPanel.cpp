@@ -7,13 +7,13 @@
 #include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/IssueInput.h"
-#include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
 #include "widgets/Controls.h"
 #include "widgets/IssueWidth.h"
+#include "widgets/MainServices.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -11,7 +11,6 @@
 #include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
-#include "store/MainServices.h"
 #include "store/NetworkPageFetcher.h"
 #include "store/Seams.h"
 #include "store/ThrottledProgress.h"
@@ -20,6 +19,7 @@
 #include "widgets/BallDelegate.h"
 #include "widgets/BarProgress.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 #include "widgets/StopButtons.h"
 
 #include <QAbstractScrollArea>
@@ -108,8 +108,10 @@ HistoryPage::HistoryPage(AppState &state, MainServices &services, HistoryPasses 
     m_barProgress = std::make_unique<BarProgress>(
         *m_progress, [this](const QString &t) { m_services.setStatusText(t); }, &m_state.UserStop);
     m_fetcher = new NetworkPageFetcher(this);
-    m_downloader = new HistoryDownloader(*m_fetcher, ResultsSites(state.paths.settingsFile()), state, services,
-                                         passes, *m_barProgress, *this, this);
+    m_downloader = new HistoryDownloader(*m_fetcher, ResultsSites(state.paths.settingsFile()), state, passes,
+                                         *m_barProgress, *this, this);
+    connect(m_downloader, &HistoryDownloader::statusText, this,
+            [this](const QString &t) { m_services.setStatusText(t); });
     m_textFiles = std::make_unique<HistoryTextFiles>(state, passes, *this, *m_jindu);
     m_editor = std::make_unique<HistoryEditor>(passes, *this);
 }

@@ -13,12 +13,12 @@
 #include "store/IssueInput.h"
 #include "store/IssueQueries.h"
 #include "store/IssueQuestion.h"
-#include "store/MainServices.h"
 #include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/TextWindow.h"
+#include "widgets/MainServices.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -9,7 +9,6 @@
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
 #include "store/LongWrite.h"
-#include "store/MainServices.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
 #include "store/SqliteStatement.h"
@@ -96,7 +95,7 @@ public:
     Bar bar, stopBar;
 };
 
-class SpyServices : public MainServices {
+class SpyServices {
 public:
     void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
     void refreshGrid_RZ() { ++refreshes; }
@@ -135,7 +134,7 @@ protected:
     SpyServices m_services;
     FakeView m_view{m_state};
     OperationLog m_log;
-    FilterRun m_run{m_state, m_services, m_log, m_view.busyWithStop()};
+    FilterRun m_run{m_state, m_log, m_view.busyWithStop()};
     BetWorkflow m_flow{m_state, m_view, m_log, m_run};
 
     std::vector<StoredBet> twoBetsAndAFileOf3000();

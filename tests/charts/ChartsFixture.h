@@ -3,7 +3,9 @@
 // can put exactly the indicator values it needs (out of range, empty, null)
 // into the rows a chart reads.
 
-#include "store/MainServices.h"
+#include "charts/ChartFooter.h"
+#include "conditions/ElseTips.h"
+#include "store/AppState.h"
 #include "store/Progress.h"
 #include "store/Sql.h"
 #include "TestEnv.h"
@@ -38,21 +40,28 @@ public:
     }
 };
 
-// The condition pages as the chart footers read them.
-class FooterServices : public MainServices {
-public:
+// What the two value list pages show, as a chart's footer repeats it.
+struct FooterPages {
     QString mainTip, elseTip;
     QStringList mainTicked, elseTicked;
-    QString conditionTipText(bool elsePage) const override { return elsePage ? elseTip : mainTip; }
-    QStringList conditionTickedItems(bool elsePage) const override { return elsePage ? elseTicked : mainTicked; }
+    // The page of the chart's tab.
+    ChartFooter::PageText of(const TrendChartKind &kind) const
+    {
+        return kind.elsePage ? ChartFooter::PageText{elseTip, elseTicked} : ChartFooter::PageText{mainTip, mainTicked};
+    }
 };
 
 class ChartsFixture : public ::testing::Test {
 protected:
     TestEnv env;
-    FooterServices services;
+    AppState state;
+    FooterPages pages;
 
-    void SetUp() override { TestEnv::clearHistory(); }
+    void SetUp() override
+    {
+        TestEnv::clearHistory();
+        state.ElseTiaoJianTips = ElseTips::split(ElseTips::designText());
+    }
 
     // Stores draw issue with one indicator column set to value (a QVariant()
     // stores NULL).

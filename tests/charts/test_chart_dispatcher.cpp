@@ -2,11 +2,14 @@
 // hides, that a drawing always ends with the body shown and the progress
 // hidden, and that a failure is shown once and leaves the panel usable.
 #include "ChartsFixture.h"
+#include "charts/ChartFooter.h"
 #include "RecordingCanvas.h"
 #include "ScriptedPrompter.h"
 
 #include "charts/ChartSurface.h"
 #include "charts/TrendChartDispatcher.h"
+#include "conditions/ConditionStore.h"
+#include "conditions/IdMap.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ class ChartDispatcherTest : public ChartsFixture {
 protected:
     ScriptedPrompter prompter;
     RecordingSurface surface;
-    TrendChartDispatcher dispatcher{surface, services};
+    TrendChartDispatcher dispatcher{surface, state};
 };
 
 TEST_F(ChartDispatcherTest, WhatEachKindOfTabDoes)
@@ -58,6 +61,41 @@ TEST_F(ChartDispatcherTest, WhatEachKindOfTabDoes)
         surface.log.clear();
         EXPECT_TRUE(dispatcher.drawTiaoJianChart(c.caption));
         EXPECT_EQ(surface.log, c.log);
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// The footer under the last row repeats what the condition store holds for
+// the tab, as its page shows it: the tip beside the list, else the ticked items.
+TEST_F(ChartDispatcherTest, FootersRepeatTheStoredSettingOfTheirTab)
+{
+    ConditionStore store(state);
+    const IdRange headForms = *IdMap::blockOfCondition(42);
+    const IdRange temperature5 = *IdMap::blockOfCondition(46);
+    struct Case {
+        QString caption, column;
+        QVariant value;
+        IdRange block;
+        QList<int> allowed;  // IDs set to 1, the rest of the block 0
+        QString footer;
+    };
+    const QList<Case> cases = {
+        {"和值过滤", "和值", 25, {1000, 1170}, {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030},
+         "当前取值范围：[２０-３０]"},
+        {"AC值", "AC值", 5, {3600, 3630}, {3604, 3605}, "AC值=4  AC值=5"},
+        {"头数设置", "头数形式", "4,1", headForms, {headForms.first, headForms.first + 2}, "3,2  5"},
+        {"温度值5", "温度值5", 7, temperature5, {temperature5.first + 3, temperature5.first + 7}, "3  7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        TestEnv::clearHistory();
+        putDraws(26020101, c.column, {c.value});
+        store.setTiaoJianValues(c.block.first, c.block.last, 0);
+        for (int id : c.allowed)
+            ASSERT_TRUE(store.writeValue(id, 1)) << id;
+        ASSERT_TRUE(dispatcher.drawTiaoJianChart(c.caption));
+        EXPECT_EQ(surface.bodyCanvas.textsEqual(ChartFooter::kLead).size(), 1);
+        EXPECT_EQ(surface.bodyCanvas.textsEqual(c.footer).size(), 1);
     }
     EXPECT_TRUE(prompter.messages().isEmpty());
 }

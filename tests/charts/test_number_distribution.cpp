@@ -19,13 +19,6 @@
 
 namespace {
 
-class RecordingServices : public MainServices {
-public:
-    QStringList calls;
-    void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
-    void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
-};
-
 class RecordingProgress : public Progress {
 public:
     QStringList calls;
@@ -100,7 +93,6 @@ class DistributionTest : public ::testing::Test {
 protected:
     TestEnv env;
     AppState state;
-    RecordingServices services;
     NumberDistribution table{state};
     ConditionStore store{state};
 
@@ -272,16 +264,14 @@ TEST_F(DistributionTest, PickRowClicks)
         SCOPED_TRACE(c.what);
         setPicks({{4, c.storedPick}});
         table.rebuild(latest(), NumberDistribution::kLatestWindow);
-        services.calls.clear();
 
-        const auto change = table.pickNumberByMouse(4, coming, c.left, services);
+        const auto change = table.pickNumberByMouse(4, coming, c.left);
 
         ASSERT_TRUE(change);
         EXPECT_EQ(change->cell, QString::fromUtf8(c.cell));
         EXPECT_EQ(change->value, c.value);
         EXPECT_EQ(store.readValue(4), c.value);
         EXPECT_EQ(storedTable().back()[4], QString::fromUtf8(c.cell));
-        EXPECT_EQ(services.calls, (QStringList{"showChoseNumberTip", "refreshPickButtons"}));
     }
 }
 
@@ -304,11 +294,9 @@ TEST_F(DistributionTest, ClicksOutsideThePickRowsNumberCellsChangeNothing)
                                            {"a draw's row", 3, latest()},
                                            {"an issue after the coming one", 3, coming + 1}}) {
         SCOPED_TRACE(c.what);
-        services.calls.clear();
-        EXPECT_FALSE(table.pickNumberByMouse(c.column, c.issue, true, services));
+        EXPECT_FALSE(table.pickNumberByMouse(c.column, c.issue, true));
         EXPECT_EQ(storedTable(), before);
         EXPECT_EQ(store.pickStates(), picks);
-        EXPECT_TRUE(services.calls.isEmpty());
     }
 }
 
@@ -373,15 +361,14 @@ TEST_F(DistributionTest, APickThatCannotBeStoredLeavesCellAndStoreAsTheyWere)
     const qint32 coming = latest() + 1;
     Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON 号码分布 "
                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(table.pickNumberByMouse(3, coming, true, services), DbError);
+    EXPECT_THROW(table.pickNumberByMouse(3, coming, true), DbError);
     EXPECT_EQ(store.readValue(3), 0);
     EXPECT_EQ(storedTable().back()[3], QString(""));
-    EXPECT_TRUE(services.calls.isEmpty());
 
     // A pick without its row in the condition store: nothing is written.
     Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER refuse"));
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 过滤条件 WHERE ID=9"));
-    EXPECT_THROW(table.pickNumberByMouse(9, coming, true, services), AppError);
+    EXPECT_THROW(table.pickNumberByMouse(9, coming, true), AppError);
     EXPECT_EQ(storedTable().back()[9], QString(""));
 }
 

@@ -39,7 +39,7 @@ protected:
         const TrendChart chart(kind);
         chart.drawHead(d.head, kFrame);
         const QVector<TrendRow> rows = TrendChart::readRows(Sql::mainDb(), kind.column);
-        d.result = chart.drawBody(d.body, kBody, rows, ChartFooter::textFor(kind, services), d.progress);
+        d.result = chart.drawBody(d.body, kBody, rows, ChartFooter::textFor(kind, pages.of(kind)), d.progress);
         return d;
     }
 };
@@ -68,7 +68,7 @@ void expectMark(const RecordingCanvas &c, double columnLeft, int row)
 TEST_F(TrendChartTest, SumChartHeadBodyRowsFooterMarksAndLine)
 {
     putDraws(26010101, QStringLiteral("和值"), {20, 45, 30});
-    services.mainTip = QStringLiteral("\r\n当前取值阅览：\r\n\r\n[２０-３０]");
+    pages.mainTip = QStringLiteral("\r\n当前取值阅览：\r\n\r\n[２０-３０]");
     const Drawing d = draw(TrendCharts::fixedField(QStringLiteral("和值过滤")));
     const double e = 19.5 * w;
 
@@ -174,7 +174,7 @@ TEST_F(TrendChartTest, SumBelowFifteenHasNoColumn)
 TEST_F(TrendChartTest, ValueChartSkipsValuesWithoutColumn)
 {
     putDraws(26030101, QStringLiteral("温度值5"), {3, 25, 7, 8, QVariant(), 20});
-    services.elseTip = QStringLiteral("温度值：0～5");
+    pages.elseTip = QStringLiteral("温度值：0～5");
     const Drawing d = draw(TrendCharts::valueChart(0, 20, QStringLiteral("温度值5"), true));
     const double e = 19.5 * w;
     const double c = (kBody - e) / 21;
@@ -214,7 +214,7 @@ TEST_F(TrendChartTest, ValueChartSkipsValuesWithoutColumn)
 TEST_F(TrendChartTest, AcValueSixInColumnSixOfEleven)
 {
     putDraws(26040101, QStringLiteral("AC值"), {6, 0});
-    services.mainTicked = {QStringLiteral("AC值=5"), QStringLiteral("AC值=6")};
+    pages.mainTicked = {QStringLiteral("AC值=5"), QStringLiteral("AC值=6")};
     const Drawing d = draw(TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false));
     const double e = 19.5 * w;
     expectMark(d.body, e + 6 * (kBody - e) / 11, 1);
@@ -281,8 +281,8 @@ TEST_F(TrendChartTest, PatternChartsPutEachFormInItsColumn)
 TEST_F(TrendChartTest, PatternFooterShowsTickedFormsWhenTheTipExplains)
 {
     putDraws(26060101, QStringLiteral("头数形式"), {"3,2"});
-    services.elseTip = QStringLiteral("把号码按头数分类～说明");
-    services.elseTicked = {QStringLiteral("3,2"), QStringLiteral("4,1")};
+    pages.elseTip = QStringLiteral("把号码按头数分类～说明");
+    pages.elseTicked = {QStringLiteral("3,2"), QStringLiteral("4,1")};
     const Drawing d = draw(TrendCharts::patternChart(0, 3, QStringLiteral("头数形式"), 1, true));
     const QString items = QStringLiteral("3,2  4,1");
     expectText(d.body, (kBody - items.size() * w + 24 * w) / 2, rowTop(1) + 4 * h / 3, items, red);
@@ -305,9 +305,9 @@ TEST_F(TrendChartTest, LongFooterEndsAtTheRightEdge)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.length);
-        services.mainTip = QString(c.length, QLatin1Char('8'));
+        pages.mainTip = QString(c.length, QLatin1Char('8'));
         const Drawing d = draw(TrendCharts::valueChart(0, 10, QStringLiteral("AC值"), false));
-        expectText(d.body, c.x, rowTop(1) + 4 * h / 3, services.mainTip, red);
+        expectText(d.body, c.x, rowTop(1) + 4 * h / 3, pages.mainTip, red);
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(TrendChartTest, LongHistoryShowsTheLatest200)
 
 TEST_F(TrendChartTest, EmptyHistoryDrawsHeadersAndFooterAndFinishes)
 {
-    services.mainTip = QStringLiteral("范围");
+    pages.mainTip = QStringLiteral("范围");
     const Drawing d = draw(TrendCharts::fixedField(QStringLiteral("跨度过滤")));
     EXPECT_EQ(d.result.rows, 0);
     EXPECT_TRUE(d.body.circles.isEmpty());

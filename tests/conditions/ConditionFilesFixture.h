@@ -4,7 +4,6 @@
 // fixed clock (9 March 2026).
 
 #include "ConditionRows.h"
-#include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/AppState.h"

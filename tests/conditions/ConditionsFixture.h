@@ -1,12 +1,10 @@
 #pragma once
-// A working database as delivered, a main-window state, and services that
-// record what the store hands to the main window.
+// A working database as delivered, a main-window state and the store over
+// them.
 
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
-#include "Recorders.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +13,11 @@
 
 class ConditionsFixture : public ::testing::Test {
 protected:
-    ConditionsFixture() { services.caption = QStringLiteral("11选5分析专家  —— 张三"); }
-
     TestEnv env;
     AppState state;
-    RecordingServices services;
-    ConditionStore store{state, services};
+    ConditionStore store{state};
+    // The main window's caption, which the number buttons hand to the store.
+    QString caption = QStringLiteral("11选5分析专家  —— 张三");
 
     // Sets VALUE of every ID first..last to 0, then the given offsets to their values.
     void setBlock(int first, int last, const std::map<int, int> &valuesByOffset)

@@ -307,8 +307,7 @@ TEST_F(ConditionSetFilesOps, AnImportWithOtherZonesMarksTheZoneCountsStale)
 
 TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGroups)
 {
-    RecordingServices services;
-    ConditionSetFiles files(state, services);
+    ConditionSetFiles files(state);
     alterWorkingSet(6);
     const QSqlDatabase db = Sql::mainDb();
     Sql::exec(db, QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=1 WHERE 条件 IN (22, 53)"));
@@ -349,8 +348,6 @@ TEST_F(ConditionSetFilesOps, RestoreGivesTheDefaultValuesAndEmptiesTheCustomGrou
     EXPECT_EQ(h.value(1).toInt(), 5);
     EXPECT_EQ(h.value(2), maxBefore);
     EXPECT_EQ(h.value(3).toInt(), 4);
-    // The conditions tab comes into view on the number-pick page, as after an import.
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("selectTopTab(2)"), QStringLiteral("selectConditionTab(1)")}));
 }
 
 TEST_F(ConditionSetFilesOps, RestoreThatFailsLeavesEverythingAsItWas)

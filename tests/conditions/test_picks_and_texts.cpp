@@ -76,7 +76,6 @@ TEST_F(PicksTest, PickTipCountsAndTotal)
             ASSERT_NO_FATAL_FAILURE(setFrontPicks(c.front));
         for (const auto &[id, v] : c.other)
             ASSERT_TRUE(store.writeValue(id, v));
-        services.tips.clear();
 
         const QString text = store.showChoseNumberTip();
 
@@ -85,7 +84,6 @@ TEST_F(PicksTest, PickTipCountsAndTotal)
         EXPECT_EQ(state.ZuHeZongShu, c.total);
         const auto fw = [](qint64 n) { return TextHelpers::toFullWidthDigits(QString::number(n)); };
         EXPECT_EQ(text.toStdString(), expectedTip(fw(c.tuo), fw(c.dan), fw(c.total)).toStdString());
-        EXPECT_EQ(services.tips, QStringList{text}) << "the text box gets the tip";
     }
 }
 
@@ -194,35 +192,34 @@ TEST_F(PicksTest, NumberButtonRule)
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(setFrontPicks(c.front));
         prompter.clear();
-        services.tips.clear();
+        state.ZuHeZongShu = -1;
         for (PromptAnswer a : c.answers)
             prompter.answerMessage(a);
         std::map<int, int> expectedFront = front();
         expectedFront[c.number] = c.expected;
 
-        EXPECT_EQ(store.cmm_C7_Click(c.number, c.mode), c.expected);
+        EXPECT_EQ(store.cmm_C7_Click(c.number, c.mode, caption), c.expected);
 
         EXPECT_EQ(front(), expectedFront);
         EXPECT_EQ(prompter.messages(), c.messages);
         for (const PromptRecord &r : prompter.records()) {
             if (r.text == LIMIT) {
                 EXPECT_EQ(r.icon, PromptIcon::Information);
-                EXPECT_EQ(r.title, services.caption);
+                EXPECT_EQ(r.title, caption);
             } else {
                 EXPECT_EQ(r.buttons, PromptButtons::YesNo);
                 EXPECT_EQ(r.title, QString());
             }
         }
-        // The tip follows every click.
-        ASSERT_FALSE(services.tips.isEmpty());
-        const QString shown = services.tips.last();
-        EXPECT_EQ(shown, store.showChoseNumberTip());
+        // The combinations are counted again at every click, for the tip the page shows.
+        const qint64 counted = state.ZuHeZongShu;
+        store.showChoseNumberTip();
+        EXPECT_EQ(counted, state.ZuHeZongShu);
     }
 }
 
 TEST_F(PicksTest, BankLimitTitleFallsBackToTheBaseCaption)
 {
-    services.caption.clear();
     state.BaseCaption = QStringLiteral("11选5");
     setFrontPicks({{1, 2}, {2, 2}, {3, 2}, {4, 2}});
     store.cmm_C7_Click(6, PickMode::Bank);

@@ -7,7 +7,6 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "ScriptedPrompter.h"
@@ -49,10 +48,13 @@ public:
     }
 };
 
-class RunServices : public MainServices {
+// What the windows hear of a run: the grid refreshes, the user switch, the
+// pick tip and the tab switches to the number-pick page.
+class RunServices {
 public:
     int gridRefreshes = 0;
     QList<int> topTabs, conditionTabs;
+    QStringList tips;
     QList<bool> userSwitch;
     void refreshGrid_RZ() { ++gridRefreshes; }
     // The row counts the grid was told (an operation that knows them).
@@ -63,9 +65,20 @@ public:
         refreshGrid_RZ();
     }
     void setUserSwitchEnabled(bool enabled) { userSwitch << enabled; }
-    void selectTopTab(int index) override { topTabs << index; }
-    void selectConditionTab(int index) override { conditionTabs << index; }
+    void selectTopTab(int index) { topTabs << index; }
+    void selectConditionTab(int index) { conditionTabs << index; }
 };
+
+// As the bets page hears the expansion: the number-pick page is main tab 2,
+// condition tab 1.
+inline void followPicks(FilterRun &run, RunServices &services)
+{
+    QObject::connect(&run, &FilterRun::pickTipChanged, [&services](const QString &tip) { services.tips << tip; });
+    QObject::connect(&run, &FilterRun::picksWanted, [&services] {
+        services.selectTopTab(2);
+        services.selectConditionTab(1);
+    });
+}
 
 // Lets events through and calls a hook at every pump (0, 1, 2 ...), so a
 // test can press the stop button in the middle of a walk.
@@ -101,10 +114,14 @@ protected:
     BusyRecorder progress;
     ScriptedPrompter prompter;
     HookedPump pump;
-    ConditionStore store{state, services};
-    FilterRun run{state, services, log, progress};
+    ConditionStore store{state};
+    FilterRun run{state, log, progress};
 
-    FilterFixture() { followBetList(run, services); }
+    FilterFixture()
+    {
+        followBetList(run, services);
+        followPicks(run, services);
+    }
 
     void SetUp() override
     {

@@ -111,7 +111,7 @@ TEST_F(Expansion, BankPicksBeyondTheGameNumbersDoNotCount)
 TEST_F(Expansion, AConditionFileWithPicksPastElevenCountsWhatItExpands)
 {
     state.paths = env.paths();
-    ConditionSetFiles files(state, services);
+    ConditionSetFiles files(state);
     // What the pick page shows: bank 1, drag 2..8.
     setPicks({{1, 2}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}});
     const QString file = env.root() + QStringLiteral("/elsewhere.Orvane");
@@ -259,6 +259,8 @@ TEST_F(Expansion, CheckChoseNumberRecountsThePickTip)
     setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}});
     EXPECT_TRUE(run.checkChoseNumber(true));
     EXPECT_EQ(state.ZuHeZongShu, 5);
+    EXPECT_EQ(services.tips, QStringList{store.showChoseNumberTip()}) << "the page's tip follows";
+    EXPECT_TRUE(services.topTabs.isEmpty());
     EXPECT_TRUE(prompter.records().isEmpty());
     setPicks({{1, 1}});
     EXPECT_FALSE(run.checkChoseNumber(false));

@@ -89,7 +89,7 @@ protected:
     TestEnv env;
     ScriptedPrompter prompter;
     RecordingServices services;
-    HistoryIndicatorPass pass{services.progress, services};
+    HistoryIndicatorPass pass{services.progress};
 
     // The pass over every stored draw, as a download over the whole history runs it.
     void wholePass(bool showProgress)
@@ -239,7 +239,7 @@ TEST_F(HistoryPassTest, ThroughTheCommitTheBarStandsAtItsEnd)
     } hook{bar, atCommit};
     sqlite3 *db = Sql::sqliteHandle(Sql::mainDb());
     sqlite3_commit_hook(db, &Hook::call, &hook);
-    HistoryIndicatorPass(bar, services).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
+    HistoryIndicatorPass(bar).calc_HistoryZhiBiao(issueOf(3), issueOf(11), true);
     sqlite3_commit_hook(db, nullptr, nullptr);
     EXPECT_EQ(atCommit, 9);
     EXPECT_FALSE(bar.shown);
@@ -468,57 +468,55 @@ protected:
     static QVariantList zonesOf(int row) { return readRow(issueOf(row), {"区间1", "区间2", "区间3", "区间4"}); }
 };
 
-TEST_F(ZoneRecountTest, ChangedZonesAreCountedAndTheTableViewReturns)
+TEST_F(ZoneRecountTest, ChangedZonesAreCountedUnderTheBar)
 {
     // Zone 1 = 01..03, zone 2 = 04..08, zone 3 = 09 10, zone 4 = 11 and 01.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间1=(号码<=3), 区间2=(号码 BETWEEN 4 AND 8), "
                                             "区间3=(号码 IN (9,10)), 区间4=(号码 IN (1,11))"));
+    EXPECT_EQ(pass.drawCount(issueOf(0), issueOf(11)), kFixtureSize);
     pass.calc_QuJianGeShu(issueOf(0), issueOf(11));
-    EXPECT_EQ(prompter.messages(), QStringList{HistoryIndicatorPass::zoneRecountMessage()});
-    EXPECT_EQ(prompter.records().at(0).icon, PromptIcon::None);
-    EXPECT_TRUE(prompter.records().at(0).title.isEmpty());
+    // The recount says nothing itself: the window shows its message and views.
+    EXPECT_TRUE(prompter.records().isEmpty());
     const QVariantList expected[] = {
         {3, 0, 1, 2}, {1, 4, 0, 0}, {3, 0, 1, 2}, {2, 2, 1, 1}, {1, 3, 1, 0}, {2, 2, 1, 1},
         {3, 2, 0, 1}, {0, 4, 1, 0}, {0, 2, 2, 1}, {2, 3, 0, 1}, {2, 2, 0, 2}, {2, 1, 1, 1},
     };
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r), expected[r]) << r;
-    EXPECT_EQ(services.calls, QStringList({"setHistoryGridVisible(0)", "start(12)", "finish", "setFenBuGridVisible(0)",
-                                           "setHistoryGridVisible(1)", "setupHistoryGrid"}));
+    EXPECT_EQ(services.calls, QStringList({"start(12)", "finish"}));
     EXPECT_EQ(services.progress.lastValue, 12);
     // The other columns stay as they were.
     expectRow(issueOf(4), kFixture[4].expected.mid(0, 15), kColumns.mid(0, 15));
 }
 
-TEST_F(ZoneRecountTest, ClearedZonesGiveZeroAndTheDistributionViewIsRebuilt)
+TEST_F(ZoneRecountTest, ClearedZonesGiveZero)
 {
-    services.tableView = false;
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间1=0, 区间2=0, 区间3=0, 区间4=0"));
     pass.calc_QuJianGeShu(issueOf(0), issueOf(11));
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r), QVariantList({0, 0, 0, 0})) << r;
-    EXPECT_EQ(services.calls, QStringList({"setHistoryGridVisible(0)", "start(12)", "finish",
-                                           QStringLiteral("buildHaoMaFenBu(%1,1)").arg(issueOf(11))}));
+    EXPECT_EQ(services.calls, QStringList({"start(12)", "finish"}));
 }
 
-TEST_F(ZoneRecountTest, EmptyHistoryOnlyShowsTheMessage)
+TEST_F(ZoneRecountTest, EmptyHistoryCountsNothing)
 {
     TestEnv::clearHistory();
     const IssueQueries q;
+    EXPECT_EQ(pass.drawCount(q.getFirstQiHao(), q.getMaxQiHao()), 0);
     pass.calc_QuJianGeShu(q.getFirstQiHao(), q.getMaxQiHao());
-    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.records().isEmpty());
     EXPECT_TRUE(services.calls.isEmpty());
 }
 
-TEST_F(ZoneRecountTest, BadDrawChangesNothingAndGivesTheGridBack)
+TEST_F(ZoneRecountTest, BadDrawChangesNothingAndTakesTheBarAway)
 {
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=0 WHERE 期号=?"), {issueOf(10)});
     EXPECT_THROW(pass.calc_QuJianGeShu(issueOf(0), issueOf(11)), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r)[2].toInt(), 0) << r;
-    EXPECT_EQ(services.calls,
-              QStringList({"setHistoryGridVisible(0)", "start(12)", "finish", "setHistoryGridVisible(1)"}));
+    EXPECT_EQ(services.calls, QStringList({"start(12)", "finish"}));
+    EXPECT_FALSE(services.progress.visible);
 }
 
 }  // namespace

@@ -186,12 +186,13 @@ public:
     void setStopEnabled(bool e) override { calls << QStringLiteral("stop %1").arg(e); }
 };
 
-class RecordingServices : public MainServices {
+// What the main window hears of a statistic: the input switched off while it counts.
+class RecordingServices {
 public:
     RecordingProgress progress;
     QStringList enabled;
     bool windowEnabled = true;
-    void setMainWindowEnabled(bool e) override
+    void setMainWindowEnabled(bool e)
     {
         windowEnabled = e;
         enabled << QString::number(e);
@@ -207,11 +208,12 @@ protected:
     RecordingServices services;
     QStringList windowCalls;
     ResultWindow window{[this] { windowCalls << QStringLiteral("unload"); },
-                        [this] { windowCalls << QStringLiteral("show"); }};
+                        [this] { windowCalls << QStringLiteral("show"); },
+                        [this](bool counting) { services.setMainWindowEnabled(!counting); }};
 
     // The progress control the statistics report on, as the main window hands it.
     ComboStatisticsTest() { state.operations.setJinDuProgress(&services.progress); }
-    void run(int index) { cmmHaomayltj_Click(index, state, services, window); }
+    void run(int index) { cmmHaomayltj_Click(index, state, window); }
     static int marked()
     {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 遗漏数据=1")).toInt();

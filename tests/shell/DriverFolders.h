@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,6 +26,23 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The user the runs that need a user without root's rights are made by.
+constexpr uid_t kNobody = 65534;
+
+// Gives everything under path (path too) to the user nobody.
+inline void giveToNobody(const QString &path)
+{
+    ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
+}
 
 struct DriverFolders {
     QTemporaryDir root;
@@ -58,6 +76,35 @@ struct DriverFolders {
         QDir().mkpath(data);
         return DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_ARCHIVE), paths.dataArchiveFile()) &&
                DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), paths.templateFile());
+    }
+
+    // Root reads and writes whatever it likes: for a run that must meet the
+    // rights of files, a run by root is made by the user nobody, to whom the
+    // folders are given, with a runtime folder of its own. Nobody may not
+    // reach the build folder (a checkout in root's home, mode 0700): the
+    // driver runs from a copy in the test's folder. What the run's child does
+    // before it starts the driver; nothing for a plain user.
+    std::function<void()> asPlainUser()
+    {
+        if (::geteuid() != 0)
+            return nullptr;
+        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        for (const QString &dir : {data, tmp, home, runtime})
+            giveToNobody(dir);
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString copy = bin + QStringLiteral("/pravik_driver");
+        EXPECT_TRUE(QFile::copy(driver, copy));
+        driver = copy;
+        ::chmod(QFile::encodeName(bin).constData(), 0755);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
+        ::chmod(QFile::encodeName(root.path()).constData(), 0711);
+        return [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(99);
+        };
     }
 
     // Starts the driver without waiting for its end; false when it did not start.

@@ -1,7 +1,8 @@
 // pravik as the tests drive it in a process of its own: the real start-up and
 // exit on the folders the environment names (PRAVIK_DATA_DIR, TMPDIR), with
 // the questions answered from a script instead of by a person. Every message
-// box is printed as "message: <text>" on one line.
+// box is printed as "message: <text>" on one line, and once the start is
+// over the small windows it showed as "windows: <names>".
 //   pravik_driver exit                  start, then the confirmed exit
 //   pravik_driver store <issue>         start, store a typed draw, exit
 //   pravik_driver import <file> <moment>
@@ -158,7 +159,10 @@ int main(int argc, char **argv)
     MainWindow window(paths);
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ending, &window, &MainWindow::sessionEnding);
-    if (!window.Form_Load()) {
+    const bool started = window.Form_Load();
+    // The small windows the start showed, by their object names.
+    say(qPrintable(QStringLiteral("windows: ") + dialogs.opened.join(QLatin1Char(' '))));
+    if (!started) {
         say("start refused");
         return 3;
     }

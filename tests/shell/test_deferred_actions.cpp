@@ -116,11 +116,12 @@ TEST_F(DeferredActions, TheDownloadCodeAndUnknownCodes)
 {
     w->state().DialogActionCode = 16;
     activate(*w);
-    EXPECT_EQ(w->calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
+    EXPECT_EQ(downloadsBegun(prompter), 1);
     EXPECT_EQ(w->state().DialogActionCode, 0);
 
     for (int code : {17, 99, 2000000}) {
         w->calls.clear();
+        prompter.clear();
         w->state().DialogActionCode = code;
         activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 0) << code;

@@ -137,8 +137,9 @@ TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
         activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, 16);
     }
+    EXPECT_EQ(downloadsBegun(prompter), 0);
     activate(*w);
-    EXPECT_EQ(w->calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
+    EXPECT_EQ(downloadsBegun(prompter), 1);
     EXPECT_EQ(w->state().DialogActionCode, 0);
 }
 

@@ -30,13 +30,10 @@
 #include <cstdio>
 #include <functional>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 using Folders = DriverFolders;
 
@@ -233,16 +230,6 @@ TEST(RealRuns, ABackupOfItsOwnOutlivesDamageToTheArchive)
     }
 }
 
-// Gives everything under path (path too) to the user nobody.
-void giveToNobody(const QString &path)
-{
-    ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody);
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
-}
-
 // Every file under root with its bytes and mode, links as what they point at.
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
@@ -386,30 +373,8 @@ TEST(RealRuns, ADataFolderThatCannotBeWrittenIsSaidAtStart)
     seed(f);
     ASSERT_TRUE(f.drive({QStringLiteral("store"), QStringLiteral("11031501")}).contains(QStringLiteral("exited")));
     const QByteArray archive = readFileBytes(f.paths.dataArchiveFile());
-    // Root writes into any folder: the run is made by the user nobody, to
-    // whom the folders are given, with a runtime folder of its own. Nobody
-    // may not reach the build folder (a checkout in root's home, mode 0700):
-    // the driver runs from a copy in the test's folder.
-    std::function<void()> asNobody;
-    if (::geteuid() == 0) {
-        const QString runtime = f.root.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        f.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        for (const QString &dir : {f.data, f.tmp, f.home, runtime})
-            giveToNobody(dir);
-        const QString bin = f.root.filePath(QStringLiteral("bin"));
-        QDir().mkpath(bin);
-        const QString copy = bin + QStringLiteral("/pravik_driver");
-        ASSERT_TRUE(QFile::copy(f.driver, copy));
-        f.driver = copy;
-        ::chmod(QFile::encodeName(bin).constData(), 0755);
-        ::chmod(QFile::encodeName(copy).constData(), 0755);
-        ::chmod(QFile::encodeName(f.root.path()).constData(), 0711);
-        asNobody = [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(99);
-        };
-    }
+    // Root writes into any folder.
+    const std::function<void()> asNobody = f.asPlainUser();
     ::chmod(QFile::encodeName(f.data).constData(), 0500);
     const QString out = f.drive({QStringLiteral("store"), QStringLiteral("11031502")}, 0, asNobody);
     ::chmod(QFile::encodeName(f.data).constData(), 0700);

@@ -75,7 +75,7 @@ TEST_F(Screenshots, ConditionPages)
     // Every tab with the delivered set, then with a set that uses everything.
     for (const char *set : {"conditions-tab", "conditions-busy-tab"}) {
         if (QLatin1String(set) == QLatin1String("conditions-busy-tab")) {
-            ConditionStore store(w.state(), w);
+            ConditionStore store(w.state());
             storeBusyConditionSet(store);
         }
         for (int tab = 1; tab <= 25; ++tab) {

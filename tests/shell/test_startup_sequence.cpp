@@ -140,10 +140,10 @@ TEST(StartupSequence, EmptyHistoryAsksForTheLotteryTypeAndDownloadsOnActivation)
 
     // The download waits for the window to be active; it runs once.
     EXPECT_EQ(w.state().DialogActionCode, 16);
-    EXPECT_FALSE(w.calls.contains(QStringLiteral("cmmUpdateHistory_Click(2)")));
+    EXPECT_EQ(downloadsBegun(prompter), 0);
     activate(w);
     activate(w);
-    EXPECT_EQ(w.calls.count(QStringLiteral("cmmUpdateHistory_Click(2)")), 1);
+    EXPECT_EQ(downloadsBegun(prompter), 1);
     EXPECT_EQ(w.state().DialogActionCode, 0);
     w.Form_Unload(false);
 }
@@ -158,7 +158,7 @@ TEST(StartupSequence, ClosingTheLotteryTypeWindowKeepsTheChoiceAndStartsNoDownlo
     ASSERT_TRUE(w.Form_Load());
     EXPECT_EQ(w.state().DialogActionCode, 0);
     activate(w);
-    EXPECT_FALSE(w.calls.contains(QStringLiteral("cmmUpdateHistory_Click(2)")));
+    EXPECT_EQ(downloadsBegun(prompter), 0);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 序号 FROM 彩票类型 WHERE 使用=1")).toInt(), 7);
     w.Form_Unload(false);
 }

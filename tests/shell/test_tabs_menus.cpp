@@ -189,7 +189,7 @@ TEST_F(Started, HistoryItemsOpenTheHistoryPageAndSetItsOptions)
         EXPECT_TRUE(o->isChecked()) << k.key;
     }
     trigger(QStringLiteral("mnu_AutoUpdate"));
-    EXPECT_EQ(w->calls.last(), QStringLiteral("cmmUpdateHistory_Click(1)"));
+    EXPECT_EQ(downloadsBegun(prompter), 1);
     trigger(QStringLiteral("mnu_InputKaiJian"));
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("请输入开奖号码,然后点击“添加记录”"));
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::None);
@@ -333,7 +333,7 @@ TEST_F(Started, TheConditionPageInViewFollowsChangesMadeWhileAwayFromIt)
     EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);    // 和值=19
     w->selectTopTab(1);
     // Another user's set, say, comes in meanwhile.
-    ConditionStore store(w->state(), *w);
+    ConditionStore store(w->state());
     store.writeValue(1015, 1);
     store.writeValue(1019, 0);
     w->selectTopTab(2);
@@ -367,17 +367,18 @@ TEST_F(Started, ActionCodesOfTheSmallWindows)
 {
     const struct {
         int code;
-        int conditionTab;      // 0: no condition tab is opened
-        const char *call;      // a call the spy sees, or ""
+        int conditionTab;  // 0: no condition tab is opened
+        bool download;     // the history page's download begins
     } cases[] = {
-        {4, 7, ""},  {5, 17, ""}, {6, 16, ""},  {7, 18, ""}, {8, 17, ""},
-        {9, 19, ""}, {10, 20, ""}, {11, 23, ""}, {12, 22, ""}, {14, 24, ""},
-        {15, 15, ""}, {16, 0, "cmmUpdateHistory_Click(2)"}, {17, 0, ""}, {0, 0, ""}, {-3, 0, ""},
+        {4, 7, false},  {5, 17, false}, {6, 16, false},  {7, 18, false}, {8, 17, false},
+        {9, 19, false}, {10, 20, false}, {11, 23, false}, {12, 22, false}, {14, 24, false},
+        {15, 15, false}, {16, 0, true}, {17, 0, false}, {0, 0, false}, {-3, 0, false},
     };
     for (const auto &k : cases) {
         w->selectTopTab(1);
         w->conditionsPage()->TabStrip_TiaoJian()->setSelectedQuietly(1);
         w->calls.clear();
+        prompter.clear();
         w->state().DialogActionCode = k.code;
         activate(*w);
         EXPECT_EQ(w->state().DialogActionCode, k.code > 0 ? 0 : k.code) << k.code;
@@ -387,9 +388,8 @@ TEST_F(Started, ActionCodesOfTheSmallWindows)
         } else {
             EXPECT_EQ(w->TabStrip_Top()->selectedIndex(), 1) << k.code;
         }
-        if (*k.call) {
-            EXPECT_EQ(w->calls, QStringList{QString::fromLatin1(k.call)}) << k.code;
-        } else if (!k.conditionTab) {
+        EXPECT_EQ(downloadsBegun(prompter), k.download ? 1 : 0) << k.code;
+        if (!k.conditionTab && !k.download) {
             EXPECT_TRUE(w->calls.isEmpty()) << k.code;
         }
     }

@@ -11,6 +11,9 @@
 #include "shell/AppFonts.h"
 #include "shell/OtherPage.h"
 #include "store/Sql.h"
+#include "store/ui/HistoryGrid.h"
+#include "store/ui/HistoryPage.h"
+#include "WatchedPump.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -146,6 +150,66 @@ TEST_F(ZoneDivisionInWindow, AnImportWithOtherZonesRecountsTheHistoryToo)
     EXPECT_EQ(storedCounts(26030101), QStringLiteral("5,0,0,0"));
     EXPECT_EQ(storedCounts(26030102), QStringLiteral("0,5,0,0"));
     EXPECT_EQ(storedCounts(26030103), QStringLiteral("3,2,0,0"));
+}
+
+// The recount at the history tab's visit: its message first, the grid away
+// while the counts change, then the view that was chosen shown again; a
+// recount that fails gives the grid back and keeps the counts stale.
+TEST_F(ZoneDivisionInWindow, TheRecountHidesTheGridAndShowsTheChosenViewAgain)
+{
+    HistoryPage *page = w->historyPage();
+    const struct {
+        const char *what;
+        int view;  // Option_TorD: 0 the table, 1 the distribution
+        bool badDraw;
+    } cases[] = {{"table view", 0, false}, {"distribution view", 1, false}, {"a bad draw in the table view", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->selectTopTab(2);
+        page->selectTorD(c.view);
+        if (c.badDraw)
+            Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=0 WHERE 期号=26030102"));
+        w->state().HistoryReloadPending = true;
+        w->calls.clear();
+        prompter.clear();
+        QList<bool> hiddenAtMessage, hiddenWhileCounting;
+        prompter.onMessage = [&](const PromptRecord &) { hiddenAtMessage << page->TDBGridHistory()->isHidden(); };
+        // The recount lets events through under its bar.
+        WatchedPump pump;
+        pump.onPump = [&] {
+            if (!page->ProgressBar_TuBiao()->isHidden())
+                hiddenWhileCounting << page->TDBGridHistory()->isHidden();
+        };
+
+        w->selectTopTab(1);
+
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_EQ(prompter.messages().first(), HistoryIndicatorPass::zoneRecountMessage());
+        EXPECT_EQ(prompter.records().first().icon, PromptIcon::None);
+        EXPECT_EQ(hiddenAtMessage.value(0), c.view == 1) << "the message comes before the grid goes";
+        ASSERT_FALSE(hiddenWhileCounting.isEmpty());
+        EXPECT_FALSE(hiddenWhileCounting.contains(false)) << "no grid while the counts change";
+        if (c.badDraw) {
+            EXPECT_EQ(prompter.messages().size(), 2);
+            EXPECT_EQ(prompter.records().last().icon, PromptIcon::Exclamation);
+            EXPECT_TRUE(w->state().HistoryReloadPending);
+            EXPECT_FALSE(page->TDBGridHistory()->isHidden()) << "the grid comes back";
+            Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=2 WHERE 期号=26030102"));
+        } else {
+            EXPECT_EQ(prompter.messages().size(), 1);
+            EXPECT_FALSE(w->state().HistoryReloadPending);
+            for (qint32 issue : {26030101, 26030102, 26030103})
+                EXPECT_EQ(storedCounts(issue), expectedCounts(issue)) << issue;
+        }
+        if (c.view == 0) {
+            EXPECT_FALSE(page->TDBGridHistory()->isHidden());
+            EXPECT_TRUE(page->TDBGrid_FenBu()->isHidden());
+            EXPECT_FALSE(w->calls.contains(QStringLiteral("buildHaoMaFenBu(26030103,1)")));
+        } else {
+            // Rebuilt by the recount, then by the tab's own visit of the view.
+            EXPECT_EQ(w->calls.count(QStringLiteral("buildHaoMaFenBu(26030103,1)")), 2);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -94,6 +95,16 @@ inline void makeArchive(const QString &path, Archive state, const QList<int> &is
         QFile::resize(path, QFileInfo(path).size() / 2);
     if (state == Archive::ShorterThanItsHeader)
         QFile::resize(path, 5);
+}
+
+// The archive (draws 1, 2 and 3) and the backup of the last exit (draws 1
+// and 2) of a data folder, each in the given state, with second members of
+// their own.
+inline void makeArchiveAndBackup(const AppPaths &paths, Archive archive, Archive backup, const QString &scratch)
+{
+    makeArchive(paths.dataArchiveFile(), archive, {1, 2, 3}, "archive icon", scratch);
+    QDir().mkpath(paths.bakDir());
+    makeArchive(paths.exitArchiveFile(), backup, {1, 2}, "backup icon", scratch);
 }
 
 inline void setModifiedSecondsAgo(const QString &path, int seconds)

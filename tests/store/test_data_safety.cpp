@@ -93,10 +93,13 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
         const char *what;
         bool archive, copy, templ;
         bool seedsArchive, seedsTemplate;
+        bool backup = false;
     } cases[] = {
         {"a first start", false, false, false, true, true},
         {"a folder in use", true, true, true, false, false},
         {"an archive lost, its copy kept: the copy is the user's data", false, true, true, false, false},
+        {"an archive and its copy lost, the backup kept: the backup is the user's data", false, false, true, false,
+         false, true},
         {"only the template lost", true, true, false, false, true},
     };
     for (const Case &c : cases) {
@@ -114,6 +117,10 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
             writeFileBytes(paths.databaseBackupFile(), "user copy");
         if (c.templ)
             writeFileBytes(paths.templateFile(), "user template");
+        if (c.backup) {
+            QDir().mkpath(paths.bakDir());
+            writeFileBytes(paths.exitArchiveFile(), "user backup");
+        }
         ::chmod(QFile::encodeName(paths.programDir()).constData(), 0755);
 
         paths.prepareDataDir();
@@ -129,6 +136,9 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
         }
         if (c.copy) {
             EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), QByteArray("user copy"));
+        }
+        if (c.backup) {
+            EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), QByteArray("user backup"));
         }
         // The installed files are only read.
         EXPECT_EQ(QDir(shipped).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
@@ -170,7 +180,7 @@ TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)
     QFile::remove(env.paths().dataArchiveFile());
     wd.restoreDataArchive();
     writeFileBytes(env.paths().workingDatabase() + QStringLiteral("-journal"), journal);
-    ASSERT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::Ready);
+    ASSERT_EQ(wd.prepareForStart(), WorkingDatabase::StartFiles::ReadyFromCopy);
     EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QStringLiteral("-journal")));
     wd.openDatabase();
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 0);
@@ -220,7 +230,7 @@ TEST(StartFiles, ADamagedWorkingDatabaseIsNeverOpenedAsSound)
         {"working sound, copy damaged", State::Sound, State::Damaged, SF::Ready, true},
         {"working sound, no copy", State::Sound, State::Missing, SF::Ready, true},
         {"working damaged: the copy takes its place", State::Damaged, State::Sound, SF::ReadyFromCopy, false},
-        {"working missing: the copy takes its place", State::Missing, State::Sound, SF::Ready, false},
+        {"working missing: the copy takes its place", State::Missing, State::Sound, SF::ReadyFromCopy, false},
         {"working damaged, copy damaged", State::Damaged, State::Damaged, SF::Damaged, false},
         {"working damaged, no copy", State::Damaged, State::Missing, SF::Damaged, false},
         {"working missing, copy damaged", State::Missing, State::Damaged, SF::Damaged, false},
@@ -279,16 +289,16 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
         {"a cut-off archive, nothing sound", Archive::CutOff, Archive::CutOff, State::Damaged, 100, 50, SF::Damaged, {},
          false},
         {"a sound archive", Archive::Sound, Archive::Sound, State::Sound, 100, 50, SF::Ready, {1, 2, 3}, false},
-        {"no archive: the copy, as ever", Archive::Missing, Archive::Sound, State::Sound, 100, 50, SF::Ready, {1},
-         false},
+        {"no archive: the newer backup, as for a damaged one", Archive::Missing, Archive::Sound, State::Sound, 100, 50,
+         SF::ReadyFromBackup, {1, 2}, false},
+        {"no archive, the copy newer than the backup", Archive::Missing, Archive::Sound, State::Sound, 50, 100,
+         SF::ReadyFromCopy, {1}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TestEnv env(false);
         const AppPaths &paths = env.paths();
-        makeArchive(paths.dataArchiveFile(), c.archive, {1, 2, 3}, "archive icon", env.root());
-        QDir().mkpath(paths.bakDir());
-        makeArchive(paths.exitArchiveFile(), c.backup, {1, 2}, "backup icon", env.root());
+        makeArchiveAndBackup(paths, c.archive, c.backup, env.root());
         if (c.copy == State::Sound)
             makeDatabaseWith(paths.databaseBackupFile(), {1});
         else
@@ -308,11 +318,28 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
         if (c.result == SF::ReadyFromBackup) {
             EXPECT_EQ(readFileBytes(paths.archiveSecondMember()), QByteArray("backup icon"));
         }
-        // Nothing the user might still need is written over.
-        EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backupBefore);
+        // Nothing the user might still need is written over: a damaged
+        // backup the exit would write over, or a damaged copy the next start
+        // would, is moved under a dated name.
+        const bool backupMoved = c.result == SF::ReadyFromCopy && c.backup != Archive::Missing && c.backup != Archive::Sound;
+        const bool copyMoved = c.result == SF::ReadyFromBackup && c.copy == State::Damaged;
+        const auto movedAside = [](const QString &keptAs, bool moved, const QString &file) {
+            EXPECT_EQ(keptAs.isEmpty(), !moved);
+            if (moved) {
+                EXPECT_EQ(QFileInfo(keptAs).absolutePath(), QFileInfo(file).absolutePath());
+                EXPECT_TRUE(QFileInfo(keptAs).fileName().contains(QRegularExpression(
+                    QLatin1Char('^') + QRegularExpression::escape(QFileInfo(file).fileName()) +
+                    QStringLiteral("\\.damaged-[0-9]{8}-[0-9]{6}$"))));
+            }
+        };
+        movedAside(wd.damagedBackupKeptAs(), backupMoved, paths.exitArchiveFile());
+        movedAside(wd.damagedCopyKeptAs(), copyMoved, paths.databaseBackupFile());
+        EXPECT_EQ(readFileBytes(backupMoved ? wd.damagedBackupKeptAs() : paths.exitArchiveFile()), backupBefore);
+        EXPECT_FALSE(wd.backupKeptInPlace());
         if (c.result != SF::Ready) {
-            EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), copyBefore);
+            EXPECT_EQ(readFileBytes(copyMoved ? wd.damagedCopyKeptAs() : paths.databaseBackupFile()), copyBefore);
         }
+        EXPECT_EQ(wd.archiveWasMissing(), c.archive == Archive::Missing);
         if (c.keptAside) {
             const QString aside = wd.damagedArchiveKeptAs();
             EXPECT_TRUE(QFileInfo(aside).fileName().contains(
@@ -320,15 +347,16 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
                 << aside.toStdString();
             EXPECT_EQ(QFileInfo(aside).absolutePath(), paths.programDir());
             EXPECT_EQ(readFileBytes(aside), archiveBefore);
-            // The backup restored is the archive again at once; the copy is
-            // there for a start without one, as ever.
-            if (c.result == SF::ReadyFromBackup) {
-                EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), backupBefore);
-            } else {
-                EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));
-            }
         } else {
             EXPECT_EQ(wd.damagedArchiveKeptAs(), QString());
+        }
+        // The backup restored is the archive again at once; the copy is there
+        // for a start without one, as ever.
+        if (c.result == SF::ReadyFromBackup) {
+            EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), backupBefore);
+        } else if (c.result == SF::ReadyFromCopy) {
+            EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));
+        } else {
             EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), archiveBefore);
         }
     }
@@ -383,9 +411,7 @@ TEST(StartFiles, ADamagedArchiveThatCannotBePutAsideIsNeverWrittenOver)
     const AppPaths &paths = env.paths();
     makeDatabaseWith(paths.databaseBackupFile(), {1});
     setModifiedSecondsAgo(paths.databaseBackupFile(), 100);
-    makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
-    QDir().mkpath(paths.bakDir());
-    makeArchive(paths.exitArchiveFile(), Archive::Sound, {1, 2}, "backup icon", env.root());
+    makeArchiveAndBackup(paths, Archive::CutOff, Archive::Sound, env.root());
     const QByteArray damaged = readFileBytes(paths.dataArchiveFile());
     // Every name the damaged archive could be put aside under is taken, for
     // the seconds the start may run in.

@@ -87,10 +87,7 @@ TEST(StartStates, TheSoundStateThatIsNotRestoredIsKeptUnderADatedName)
         SCOPED_TRACE(c.what);
         TestEnv env(false);
         const AppPaths &paths = env.paths();
-        makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
-        QDir().mkpath(paths.bakDir());
-        makeArchive(paths.exitArchiveFile(), c.backupSound ? Archive::Sound : Archive::CutOff, {1, 2}, "backup icon",
-                    env.root());
+        makeArchiveAndBackup(paths, Archive::CutOff, c.backupSound ? Archive::Sound : Archive::CutOff, env.root());
         if (c.copySound)
             makeDatabaseWith(paths.databaseBackupFile(), {1});
         else
@@ -142,38 +139,58 @@ TEST(StartStates, TheSoundStateThatIsNotRestoredIsKeptUnderADatedName)
 
 TEST(StartStates, ABackupThatCannotBeKeptAsideIsNeverWrittenOver)
 {
-    TestEnv env(false);
-    const AppPaths &paths = env.paths();
-    makeArchive(paths.dataArchiveFile(), Archive::CutOff, {1, 2, 3}, "archive icon", env.root());
-    QDir().mkpath(paths.bakDir());
-    makeArchive(paths.exitArchiveFile(), Archive::Sound, {1, 2}, "backup icon", env.root());
-    makeDatabaseWith(paths.databaseBackupFile(), {1});
-    setModifiedSecondsAgo(paths.exitArchiveFile(), 100);
-    const QByteArray backup = readFileBytes(paths.exitArchiveFile());
-    // Every name the backup could be kept under is taken, for the seconds
-    // the start may run in.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 5; ++s) {
-        const QString base =
-            paths.dataArchiveFile() + QStringLiteral(".backup-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (int n = 1; n < 100; ++n)
-            writeFileBytes(n == 1 ? base : base + QLatin1Char('-') + QString::number(n), "taken");
+    // A sound backup older than the copy is kept under the archive's dated
+    // name, a damaged one beside itself in Bak/: with every such name taken,
+    // it stays where it is.
+    const struct {
+        const char *what;
+        Archive archive, backup;
+        bool inBak;  // the names taken lie in Bak/
+    } cases[] = {
+        {"a sound backup, the archive cut off", Archive::CutOff, Archive::Sound, false},
+        {"a damaged backup, no archive", Archive::Missing, Archive::CutOff, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env(false);
+        const AppPaths &paths = env.paths();
+        makeArchiveAndBackup(paths, c.archive, c.backup, env.root());
+        makeDatabaseWith(paths.databaseBackupFile(), {1});
+        setModifiedSecondsAgo(paths.exitArchiveFile(), 100);
+        const QByteArray backup = readFileBytes(paths.exitArchiveFile());
+        // Every name the backup could be kept under is taken, for the seconds
+        // the start may run in.
+        const QString taken = c.inBak ? paths.exitArchiveFile() + QStringLiteral(".damaged-")
+                                      : paths.dataArchiveFile() + QStringLiteral(".backup-");
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 5; ++s) {
+            const QString base = taken + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            for (int n = 1; n < 100; ++n)
+                writeFileBytes(n == 1 ? base : base + QLatin1Char('-') + QString::number(n), "taken");
+        }
+
+        WorkingDatabase wd(paths);
+        wd.restoreDataArchive();
+        ASSERT_EQ(wd.prepareForStart(), SF::ReadyFromCopy);
+        EXPECT_TRUE(wd.backupKeptInPlace());
+        EXPECT_EQ(wd.damagedBackupKeptInPlace(), c.backup != Archive::Sound);
+        EXPECT_EQ(wd.otherStateKeptAs(), QString());
+        EXPECT_EQ(wd.damagedBackupKeptAs(), QString());
+
+        // The exit writes the archive only.
+        ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+        wd.removeReplacedArchives();
+        EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backup);
+        const auto archive = archiveMembers(readFileBytes(paths.dataArchiveFile()));
+        ASSERT_TRUE(archive.has_value());
+        if (c.backup == Archive::Sound) {
+            EXPECT_EQ(archive->second, QByteArray("backup icon"));
+        }
+        EXPECT_EQ(drawsIn(paths.workingDatabase()), QList<int>{1});
+        QStringList inBak = QDir(paths.bakDir()).entryList(QDir::Files);
+        inBak.removeIf([&](const QString &name) { return (paths.bakDir() + QLatin1Char('/') + name).startsWith(taken); });
+        EXPECT_EQ(inBak, QStringList{AppPaths::archiveName()});
     }
-
-    WorkingDatabase wd(paths);
-    wd.restoreDataArchive();
-    ASSERT_EQ(wd.prepareForStart(), SF::ReadyFromCopy);
-    EXPECT_TRUE(wd.backupKeptInPlace());
-    EXPECT_EQ(wd.otherStateKeptAs(), QString());
-
-    // The exit writes the archive only.
-    ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
-    wd.removeReplacedArchives();
-    EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backup);
-    const auto archive = archiveMembers(readFileBytes(paths.dataArchiveFile()));
-    ASSERT_TRUE(archive.has_value());
-    EXPECT_EQ(archive->second, QByteArray("backup icon"));
-    EXPECT_EQ(QDir(paths.bakDir()).entryList(QDir::Files), QStringList{AppPaths::archiveName()});
 }
 
 TEST(ExitFlush, TheFoldersOfTheExitsRenamesAreFlushedAfterThem)

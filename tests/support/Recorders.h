@@ -1,12 +1,14 @@
 #pragma once
-// Recorders of what logic asks of the rest of the program: the main window's
-// services, the view of the history page and a progress display. Tests read
-// what was asked and, in `calls`, in which order.
+// Recorders of what logic tells or asks of the rest of the program: what the
+// window hears of it (status texts, tips, refreshes), the history's passes, the
+// view of the history page and a progress display. Tests read what was asked
+// and, in `calls`, in which order. The history page's tests make the same
+// recorder the main window's services (tests/store/ui/RecordingWindow.h).
 
+#include "store/HistoryDownloader.h"
 #include "store/HistoryPasses.h"
 #include "store/HistoryView.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/PageFetcher.h"
 #include "store/Progress.h"
 
@@ -56,10 +58,10 @@ struct RecordingProgress : Progress {
     }
 };
 
-// What a RecordingServices holds, apart from the services themselves.
+// What a RecordingServices holds, apart from its recording calls.
 struct RecordedServiceCalls {
-    // In order: tab switches, pick refreshes, grid and view changes, and the
-    // starts and ends of the history progress.
+    // In order: tab switches, pick refreshes, view changes, and the starts
+    // and ends of the history progress.
     QStringList calls;
     // The history page's progress (historyProgress()).
     RecordingProgress progress;
@@ -73,15 +75,15 @@ struct RecordedServiceCalls {
 
     // What the window answers.
     QString caption;
-    bool tableView = true;
 };
 
-// The window's services and the history's passes in one recorder: the passes
-// are recorded (passes, following) and computed by none.
-struct RecordingServices : MainServices, HistoryPasses, RecordedServiceCalls {
+// What the window is told and the history's passes in one recorder: the
+// passes are recorded (passes, following) and computed by none. The calls
+// below are those the window makes of the pages when the logic tells it of a
+// change; a test connects the logic's signals to them.
+struct RecordingServices : HistoryPasses, RecordedServiceCalls {
     RecordingServices() { wireProgress(); }
-    RecordingServices(const RecordingServices &other)
-        : MainServices(other), HistoryPasses(other), RecordedServiceCalls(other)
+    RecordingServices(const RecordingServices &other) : HistoryPasses(other), RecordedServiceCalls(other)
     {
         wireProgress();
     }
@@ -100,24 +102,17 @@ struct RecordingServices : MainServices, HistoryPasses, RecordedServiceCalls {
     // The last text of the status bar's middle panel.
     QString status() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
 
-    void selectTopTab(int index) override { calls << QStringLiteral("selectTopTab(%1)").arg(index); }
-    void selectConditionTab(int index) override { calls << QStringLiteral("selectConditionTab(%1)").arg(index); }
-    void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
-    void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
-    void setHistoryGridVisible(bool visible) override
-    {
-        calls << QStringLiteral("setHistoryGridVisible(%1)").arg(visible);
-    }
-    void setFenBuGridVisible(bool visible) override { calls << QStringLiteral("setFenBuGridVisible(%1)").arg(visible); }
-    void setupHistoryGrid() override { calls << QStringLiteral("setupHistoryGrid"); }
-    void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
+    void selectTopTab(int index) { calls << QStringLiteral("selectTopTab(%1)").arg(index); }
+    void selectConditionTab(int index) { calls << QStringLiteral("selectConditionTab(%1)").arg(index); }
+    void refreshPickButtons() { calls << QStringLiteral("refreshPickButtons"); }
+    void showChoseNumberTip() { calls << QStringLiteral("showChoseNumberTip"); }
+    void buildHaoMaFenBu(qint32 lastIssue, bool showTip)
     {
         calls << QStringLiteral("buildHaoMaFenBu(%1,%2)").arg(lastIssue).arg(showTip);
         distributions.append({lastIssue, showTip});
     }
     // The history page's progress display.
     virtual Progress &historyProgress() { return progress; }
-    bool historyTableViewChosen() override { return tableView; }
 
     void calc_HistoryZhiBiao(qint32 from, qint32 to, bool showProgress) override
     {
@@ -129,11 +124,18 @@ struct RecordingServices : MainServices, HistoryPasses, RecordedServiceCalls {
         if (issue < IssueQueries().getMaxQiHao())
             following.append(issue);
     }
-    void setStatusText(const QString &text) override { statusTexts.append(text); }
-    void showStatusBar() override { ++statusBarRefreshes; }
-    void showYLFX() override { ++omissionRefreshes; }
-    void setChoseNumberTipText(const QString &text) override { tips << text; }
-    QString windowCaption() const override { return caption; }
+    void setStatusText(const QString &text) { statusTexts.append(text); }
+    void showStatusBar() { ++statusBarRefreshes; }
+    void showYLFX() { ++omissionRefreshes; }
+    void setChoseNumberTipText(const QString &text) { tips << text; }
+    QString windowCaption() const { return caption; }
+
+    // The status texts a download tells go where the window puts them.
+    void listenTo(HistoryDownloader &downloader)
+    {
+        QObject::connect(&downloader, &HistoryDownloader::statusText, &downloader,
+                         [this](const QString &text) { setStatusText(text); });
+    }
 };
 
 struct RecordingView : HistoryView {

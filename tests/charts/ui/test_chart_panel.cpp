@@ -10,9 +10,12 @@
 #include "charts/TrendChart.h"
 #include "charts/ui/ChartPanel.h"
 #include "charts/ui/PictureBox.h"
+#include "conditions/ConditionStore.h"
+#include "conditions/IdMap.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppState.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 #include "WholePass.h"
 
 #include <QApplication>
@@ -31,7 +34,7 @@ namespace {
 
 // The main window as the panel sees it: redraws go back to the panel with
 // the selected tab's caption.
-class PanelServices : public FooterServices {
+class PanelServices : public MainServices {
 public:
     ChartPanel *panel = nullptr;
     QString caption;
@@ -46,7 +49,6 @@ public:
 class ChartPanelTest : public ChartsFixture {
 protected:
     ScriptedPrompter prompter;
-    AppState state;
     PanelServices panelServices;
     QWidget window;
     ChartPanel *panel = nullptr;
@@ -58,11 +60,21 @@ protected:
         panel = new ChartPanel(state, panelServices, &window);
         panel->setGeometry(0, 20, 840, 293);
         panelServices.panel = panel;
-        panelServices.mainTip = QStringLiteral("\r\n当前取值阅览：\r\n\r\n[２２-３８]");
-        panelServices.elseTip = QStringLiteral("值：3～9");
-        panelServices.mainTicked = {QStringLiteral("AC值=4"), QStringLiteral("AC值=5"), QStringLiteral("AC值=6")};
-        panelServices.elseTicked = {QStringLiteral("3,2"), QStringLiteral("4,1")};
+        // The settings the footers repeat: sums 22 to 38, AC values 4 to 6,
+        // the head forms 3,2 and 4,1.
+        ConditionStore store(state);
+        allowOnly(store, {1000, 1170}, 1022, 1038);
+        allowOnly(store, {3600, 3630}, 3604, 3606);
+        const IdRange headForms = *IdMap::blockOfCondition(42);
+        allowOnly(store, headForms, headForms.first, headForms.first + 1);
         window.show();
+    }
+
+    // The IDs first..last of the block allowed, the rest of it not.
+    static void allowOnly(ConditionStore &store, IdRange block, int first, int last)
+    {
+        store.setTiaoJianValues(block.first, block.last, 0);
+        store.setTiaoJianValues(first, last, 1);
     }
 
     // count draws of random numbers, with every indicator computed.
@@ -305,7 +317,8 @@ TEST_F(ChartPanelTest, RedrawButtonWaitsForAChangeOfAllowedValues)
     EXPECT_EQ(redraw->x(), panel->width() / 2);
     EXPECT_NEAR(redraw->y() + redraw->height() / 2.0, panel->height() / 2.0, 1);
     save(QStringLiteral("chart-redraw-offered.png"));
-    panelServices.mainTip = QStringLiteral("当前取值阅览：[３０]");
+    ConditionStore store(state);
+    allowOnly(store, {1000, 1170}, 1030, 1030);
     redraw->click();
     EXPECT_FALSE(redraw->isEnabled());
     EXPECT_EQ(panelServices.draws, 1);

@@ -9,10 +9,10 @@
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
 #include "store/IssueQueries.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 #include "widgets/IssueWidth.h"
+#include "widgets/MainServices.h"
 
 #include "PickRowChecks.h"
 #include "RandomHistory.h"
@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -56,8 +58,10 @@ public:
     bool latest100 = true;
     QStringList calls;
     bool historyLatest100Chosen() override { return latest100; }
+    QStringList tips;
     void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
     void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
+    void setChoseNumberTipText(const QString &text) override { tips << text; }
     void buildHaoMaFenBu(qint32 lastIssue, bool showTip) override
     {
         calls << QStringLiteral("buildHaoMaFenBu(%1,%2)").arg(lastIssue).arg(showTip);
@@ -311,6 +315,7 @@ TEST_F(DistributionViewTest, PickRowClicks)
     ASSERT_FALSE(prompter.records().isEmpty());
     EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("locked")));
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::Exclamation);
+    EXPECT_TRUE(services.calls.isEmpty()) << "a refused pick refreshes nothing";
 }
 
 TEST_F(DistributionViewTest, TheOutputPanelStandsOverTheGridsCorner)
@@ -421,6 +426,95 @@ TEST_F(DistributionViewTest, SelectAllAndClearGoThroughThePickShortcuts)
     view->Frame_outPut()->cmmtb_qingkong()->click();
     EXPECT_EQ(storedPicks(store.db(), 1, 1, 11), 0);
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("完成，已清空所有号码的选取！"));
+}
+
+std::map<int, int> picksOf(const ConditionStore &store)
+{
+    std::map<int, int> out;
+    for (const auto &[id, v] : store.pickStates())
+        out[id] = v;
+    return out;
+}
+
+TEST_F(DistributionViewTest, PickShortcutsStoreRefreshRebuildAndConfirm)
+{
+    TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
+    TestEnv::insertDraw(26010102, 2, 3, 4, 5, 6);
+    build(false);
+    prompter.clear();
+    const QString rebuild = QStringLiteral("buildHaoMaFenBu(26010102,0)");
+    struct Case {
+        const char *what;
+        std::map<int, int> before;  // ID -> value
+        bool selectAll;
+        std::map<int, int> after;   // the rows that differ from before
+        QString message;
+        qint64 total;
+    };
+    const std::vector<Case> cases = {
+        {"select all turns bank numbers into drag numbers", {{3, 2}, {7, 2}, {9, 0}}, true, {{3, 1}, {7, 1}, {9, 1}},
+         QStringLiteral("完成，所有号码都已选取为拖码！"), 462},
+        {"select all leaves IDs above 11 and the back zone", {{12, 2}, {40, 1}, {101, 2}, {1, 0}}, true, {{1, 1}},
+         QStringLiteral("完成，所有号码都已选取为拖码！"),
+         462 /* 12 stays a bank number, but no number of the game: it counts for nothing, as in the expansion */},
+        {"clear removes drag and bank numbers below 40", {{3, 2}, {12, 1}, {39, 2}, {40, 1}, {101, 2}}, false,
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {39, 0}},
+         QStringLiteral("完成，已清空所有号码的选取！"), 0},
+    };
+    DistributionOutputPanel *panel = view->Frame_outPut();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.setTiaoJianValues(1, 11, 1);
+        for (const auto &[id, v] : c.before)
+            store.writeValue(id, v);
+        std::map<int, int> expected = picksOf(store);
+        for (const auto &[id, v] : c.after)
+            expected[id] = v;
+        prompter.clear();
+        services.calls.clear();
+        services.tips.clear();
+
+        (c.selectAll ? panel->cmmtb_quanxuan() : panel->cmmtb_qingkong())->click();
+
+        EXPECT_EQ(picksOf(store), expected);
+        ASSERT_EQ(prompter.records().size(), 1);
+        EXPECT_EQ(prompter.lastMessage(), c.message);
+        EXPECT_EQ(prompter.records().first().icon, PromptIcon::Information);
+        EXPECT_EQ(prompter.records().first().title, QString());
+        EXPECT_EQ(services.calls, (QStringList{QStringLiteral("refreshPickButtons"), rebuild}));
+        EXPECT_EQ(state.ZuHeZongShu, c.total);
+        EXPECT_EQ(services.tips, QStringList{store.showChoseNumberTip()}) << "the pick tip follows";
+    }
+}
+
+TEST_F(DistributionViewTest, AFailedPickShortcutShowsItsErrorAndLeavesEveryPick)
+{
+    insertRandomDraws(20, 8);
+    build(false);
+    DistributionOutputPanel *panel = view->Frame_outPut();
+    for (bool selectAll : {true, false}) {
+        SCOPED_TRACE(selectAll);
+        store.clearQianQuPick();
+        store.writeValue(2, 2);
+        store.writeValue(5, 1);
+        // The write of number 7 fails half-way through the rows.
+        Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER fail7 BEFORE UPDATE ON 过滤条件 WHEN NEW.ID=7 "
+                                                "BEGIN SELECT RAISE(ABORT, '磁盘写入失败'); END"));
+        const std::map<int, int> before = picksOf(store);
+        prompter.clear();
+        services.calls.clear();
+
+        (selectAll ? panel->cmmtb_quanxuan() : panel->cmmtb_qingkong())->click();
+
+        EXPECT_EQ(picksOf(store), before);
+        ASSERT_EQ(prompter.records().size(), 1);
+        EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("磁盘写入失败"))) << prompter.lastMessage().toStdString();
+        EXPECT_EQ(prompter.records().first().icon, PromptIcon::Critical);
+        // The buttons are repainted from the store; no rebuild of the distribution.
+        EXPECT_EQ(services.calls, QStringList{QStringLiteral("refreshPickButtons")});
+        EXPECT_EQ(state.ZuHeZongShu, 0) << "one drag and one bank number";
+        Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER fail7"));
+    }
 }
 
 TEST_F(DistributionViewTest, ARebuildAskedForDuringABuildFollowsIt)

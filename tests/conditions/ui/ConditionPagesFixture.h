@@ -8,9 +8,9 @@
 #include "conditions/ElseTips.h"
 #include "conditions/ui/ConditionPanel.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
+#include "widgets/MainServices.h"
 #include "widgets/TabStrip.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -37,6 +37,10 @@ public:
     bool Frame_TongjiVisible() const override { return tongjiVisible; }
     void selectFirstMSChartItem() override { calls << QStringLiteral("selectFirstMSChartItem"); }
     void selectFirstItemOfYLFX() override { calls << QStringLiteral("selectFirstItemOfYLFX"); }
+    void selectTopTab(int index) override { calls << QStringLiteral("selectTopTab(%1)").arg(index); }
+    void selectConditionTab(int index) override { calls << QStringLiteral("selectConditionTab(%1)").arg(index); }
+    void refreshPickButtons() override { calls << QStringLiteral("refreshPickButtons"); }
+    void showChoseNumberTip() override { calls << QStringLiteral("showChoseNumberTip"); }
     QString windowCaption() const override { return QStringLiteral("11选5"); }
     int count(const QString &call) const { return int(calls.count(call)); }
 };
@@ -47,7 +51,7 @@ protected:
     AppState state;
     PageServices services;
     ScriptedPrompter prompter;
-    ConditionStore store{state, services};
+    ConditionStore store{state};
     std::unique_ptr<ConditionsPage> page;
 
     void SetUp() override
@@ -127,6 +131,15 @@ protected:
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
+        return out;
+    }
+    // The texts of the marked items, in list order.
+    static QStringList ticked(const QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                out << list->item(i)->text();
         return out;
     }
 };

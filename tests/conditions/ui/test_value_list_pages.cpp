@@ -80,34 +80,33 @@ TEST_F(ValueListPageTest, TheTipFollowsTheMarks)
     clickMark(lists()->List_TiaoJian(), 10);  // 25
     EXPECT_EQ(lists()->tiaojianTipText(),
               CRLF + QStringLiteral("当前取值阅览：") + CRLF + CRLF + QStringLiteral("[１５] , [１９-２４] , [２６-４０]"));
-    EXPECT_EQ(page->conditionTipText(false), lists()->tiaojianTipText());
-    EXPECT_EQ(page->conditionTickedItems(false).first(), QStringLiteral("和值=15"));
-    EXPECT_FALSE(page->conditionTickedItems(false).contains(QStringLiteral("和值=25")));
+    EXPECT_EQ(ticked(lists()->List_TiaoJian()).first(), QStringLiteral("和值=15"));
+    EXPECT_FALSE(ticked(lists()->List_TiaoJian()).contains(QStringLiteral("和值=25")));
 
     // Pages 7 to 10 have no tip.
     openTab(8);
-    EXPECT_EQ(page->conditionTipText(false), QString());
-    EXPECT_EQ(page->conditionTickedItems(false),
+    EXPECT_EQ(lists()->tiaojianTipText(), QString());
+    EXPECT_EQ(ticked(lists()->List_TiaoJian()),
               (QStringList{QStringLiteral("重叠码个数=0"), QStringLiteral("重叠码个数=1"), QStringLiteral("重叠码个数=2"),
                            QStringLiteral("重叠码个数=3"), QStringLiteral("重叠码个数=4")}));
 
     openTab(18);
     const QString tip18 = CRLF + QStringLiteral("头数和值") + CRLF + CRLF;
-    EXPECT_EQ(page->conditionTipText(true), tip18 + QStringLiteral("[０-４]"));
+    EXPECT_EQ(lists()->elseTiaojianTipText(), tip18 + QStringLiteral("[０-４]"));
     clickMark(lists()->List_TiaojianElse(), 7);
-    EXPECT_EQ(page->conditionTipText(true), tip18 + QStringLiteral("[０-４] , [７]"));
+    EXPECT_EQ(lists()->elseTiaojianTipText(), tip18 + QStringLiteral("[０-４] , [７]"));
 
     // The form pages show their help text, never the markers.
     openTab(16);
-    EXPECT_EQ(page->conditionTipText(true), state.ElseTiaoJianTips[1]);
-    EXPECT_TRUE(page->conditionTipText(true).startsWith(QStringLiteral("尾数设置说明")));
-    EXPECT_EQ(page->conditionTickedItems(true),
+    EXPECT_EQ(lists()->elseTiaojianTipText(), state.ElseTiaoJianTips[1]);
+    EXPECT_TRUE(lists()->elseTiaojianTipText().startsWith(QStringLiteral("尾数设置说明")));
+    EXPECT_EQ(ticked(lists()->List_TiaojianElse()),
               (QStringList{QStringLiteral("1,1,1,1,1"), QStringLiteral("2,1,1,1"), QStringLiteral("2,2,1")}));
     openTab(17);
-    EXPECT_EQ(page->conditionTipText(true), state.ElseTiaoJianTips[6]);
+    EXPECT_EQ(lists()->elseTiaojianTipText(), state.ElseTiaoJianTips[6]);
     for (int tab : {16, 17, 20, 21}) {
         openTab(tab);
-        EXPECT_FALSE(page->conditionTipText(true).contains(QLatin1Char('#'))) << tab;
+        EXPECT_FALSE(lists()->elseTiaojianTipText().contains(QLatin1Char('#'))) << tab;
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include "omission/ui/FormZhuheYLTJ.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include "RandomHistory.h"
 #include "ScriptedPrompter.h"

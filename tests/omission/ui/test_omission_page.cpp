@@ -4,9 +4,9 @@
 #include "omission/OmissionTexts.h"
 #include "omission/ui/OmissionPanel.h"
 #include "store/AppState.h"
-#include "store/MainServices.h"
 #include "store/WorkingDatabase.h"
 #include "widgets/Controls.h"
+#include "widgets/MainServices.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -132,13 +132,14 @@ protected:
     StoppableServices services;
     RecordingView view;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
 
     void SetUp() override
     {
         Seams::setClock(&clock);
         env.state().operations.setJinDuProgress(&services.display);
         TestEnv::clearHistory();
+        services.listenTo(downloader);
     }
     void TearDown() override
     {
@@ -447,7 +448,8 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
     }
     const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
-    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(refusing);
     const struct {
         const char *what;
         QString address;

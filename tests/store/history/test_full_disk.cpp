@@ -267,7 +267,7 @@ TEST_F(FullDiskTest, ADownloadThatMeetsAFullDiskKeepsNothingAndSaysSo)
 {
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
     env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
     downloader.setPageTimeoutMs(1500);
     // The program's clock stands still: a slow machine never ends the wait.

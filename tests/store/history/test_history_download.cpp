@@ -60,7 +60,7 @@ protected:
     RecordingView view;
     FixtureServer server;
     NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
     // The program's clock stands still: a page's wait ends at its limit only
     // when a test moves the clock past it, never because the machine is slow.
     HandTicks ticks;
@@ -73,6 +73,7 @@ protected:
         // served from this machine.
         env.setSetting(QStringLiteral("Results/shandong"), server.base() + QStringLiteral("/?op=dcjb&num=100"));
         downloader.setPageTimeoutMs(1500);
+        services.listenTo(downloader);
     }
     void TearDown() override { Seams::setClock(nullptr); }
 };
@@ -260,8 +261,7 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
 
     HistoryDownloader passDownloader{fetcher,       ResultsSites(env.paths().settingsFile()),
                                      env.state(),   passServices,
-                                     passServices,  passServices.historyProgress(),
-                                     view};
+                                     passServices.historyProgress(), view};
     passDownloader.setPageTimeoutMs(1500);
     server.serve({200, "text/html", fixture("results-gbk.html")});
     ASSERT_TRUE(passDownloader.downloadHistory(QDate(2026, 3, 1), false, kNoEarlierIssue).isDone());
@@ -278,7 +278,8 @@ TEST_F(DownloadTest, DrawsBelowTheLatestGetWhatAWholePassGives)
 TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
 {
     CountingFetcher counting;
-    HistoryDownloader unset{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services, services.historyProgress(), view};
+    HistoryDownloader unset{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(unset);
     const struct {
         int type;
         const char *key;

@@ -3,7 +3,7 @@
 // a fixed moment, every question answered by script and the window's calls
 // recorded.
 
-#include "Recorders.h"
+#include "RecordingWindow.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/AppState.h"
@@ -25,7 +25,7 @@ protected:
     TestEnv env;
     ScriptedPrompter ask;
     FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    RecordingServices services;
+    RecordingWindow services;
     AppState state;
     std::unique_ptr<HistoryPage> page;
 

@@ -342,7 +342,7 @@ TEST_F(ClearAndImport, ASessionEndDuringTheFileCheckAsksNothing)
 // ends at it, and the import keeps nothing and says it stopped.
 TEST_F(ClearAndImport, TheStopStaysInSightAndLiveThroughTheIndicatorPass)
 {
-    struct BarServices : RecordingServices {
+    struct BarServices : RecordingWindow {
         std::unique_ptr<BarProgress> bar;
         Progress &historyProgress() override { return *bar; }
         Outcome calcImportedHistory(qint32 toIssue, bool showProgress) override

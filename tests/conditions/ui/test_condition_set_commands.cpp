@@ -1,27 +1,33 @@
-// The menu commands on the whole set and what they leave on the pages.
+// The menu commands on the whole condition set and what they leave on the pages.
 
-#include "ConditionFilesFixture.h"
-#include "conditions/ConditionSetCommands.h"
+#include "ConditionPagesFixture.h"
+#include "ConditionRows.h"
 
 namespace {
 
-using ConditionSetCommandsTest = ConditionFilesTest;
-
-int picked()
-{
-    return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE VALUE<>0 AND "
-                                                     "(ID<40 OR (ID>100 AND ID<200))")).toInt();
-}
+class ConditionSetCommandsTest : public ConditionPagesFixture {
+protected:
+    void SetUp() override
+    {
+        state.paths = env.paths();
+        ConditionPagesFixture::SetUp();
+        services.calls.clear();
+    }
+    static int picked()
+    {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE VALUE<>0 AND "
+                                                         "(ID<40 OR (ID>100 AND ID<200))")).toInt();
+    }
+    static QStringList working() { return conditionRows(Sql::mainDb()); }
+};
 
 TEST_F(ConditionSetCommandsTest, RestoreLeavesNoNumberPicked)
 {
-    RecordingServices services;
-    ConditionSetCommands commands(state, services);
     ASSERT_GT(picked(), 0);
     // The picks are cleared only once the message has been read.
     int pickedAtMessage = -1;
     prompter.onMessage = [&](const PromptRecord &) { pickedAtMessage = picked(); };
-    commands.huanyuan_Click();
+    page->huanyuan_Click();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_GT(pickedAtMessage, 0);
     EXPECT_EQ(picked(), 0);
@@ -32,22 +38,20 @@ TEST_F(ConditionSetCommandsTest, RestoreLeavesNoNumberPicked)
                                            QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
 }
 
-TEST_F(ConditionSetCommandsTest, FailedRestoreKeepsThePicks)
+TEST_F(ConditionSetCommandsTest, FailedRestoreKeepsThePicksAndShowsNothingElse)
 {
-    ConditionSetCommands commands(state);
     Sql::exec(Sql::mainDb(), QStringLiteral("DROP TABLE 默认过滤条件使用情况"));
     const QStringList before = working();
-    commands.huanyuan_Click();
+    page->huanyuan_Click();
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(working(), before);
+    EXPECT_TRUE(services.calls.isEmpty());
 }
 
 TEST_F(ConditionSetCommandsTest, ImportShowsTheNumberPickPageEvenWhenCancelled)
 {
-    RecordingServices services;
-    ConditionSetCommands commands(state, services);
     const QStringList before = working();
-    commands.daoru_Click();
+    page->daoru_Click();
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(working(), before);
     EXPECT_EQ(services.calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("selectTopTab(2)"),
@@ -56,10 +60,8 @@ TEST_F(ConditionSetCommandsTest, ImportShowsTheNumberPickPageEvenWhenCancelled)
 
 TEST_F(ConditionSetCommandsTest, ExportRefreshesNothing)
 {
-    RecordingServices services;
-    ConditionSetCommands commands(state, services);
     prompter.answerFile(env.root() + QStringLiteral("/x.Orvane"));
-    commands.daocu_Click();
+    page->daocu_Click();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
     EXPECT_TRUE(services.calls.isEmpty());
 }

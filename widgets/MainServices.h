@@ -1,11 +1,12 @@
 #pragma once
-// What one part of the program asks of another through the main window: the
-// refreshes that follow a change of the history or the picks, and the tab
-// switches. The main window implements it and hands it to the pages; a part
-// that is not there yet simply does nothing, which is what these defaults do.
+// What a page asks of the main window: the refreshes of the other pages that
+// follow a change of the history or the picks, the tab switches and the status
+// bar. The main window implements it and hands it to the pages; the logic
+// never sees it (it tells what changed through signals and outcomes, which the
+// pages turn into these calls). The bodies here do nothing, so that a test's
+// recorder overrides only what it watches.
 
 #include <QString>
-#include <QStringList>
 
 class MainServices {
 public:
@@ -25,16 +26,8 @@ public:
     virtual int selectedTopTab() const { return 0; }
     virtual void selectConditionTab(int index) { (void)index; }
 
-    // History page.
-    virtual void setupHistoryGrid() {}
-    // Which view of the history page is chosen (Option_TorD): true for the table view.
-    virtual bool historyTableViewChosen() { return true; }
     // Which period of the history page is chosen (OptionHistoryMode): true for "最近100期".
     virtual bool historyLatest100Chosen() { return true; }
-    // Visibility of the history grid TDBGridHistory and the distribution grid TDBGrid_FenBu.
-    virtual void setHistoryGridVisible(bool visible) { (void)visible; }
-    virtual void setFenBuGridVisible(bool visible) { (void)visible; }
-    virtual void cmmUpdateHistory_Click(int index) { (void)index; }
 
     // Ends the program at once, without the exit path (a broken database, or
     // "退出系统" in a window that may not save); exitCode is the program's.
@@ -65,22 +58,6 @@ public:
     // The main window's caption (with the user's name in multi-user mode),
     // the title of the few messages that carry one; "" before there is a window.
     virtual QString windowCaption() const { return QString(); }
-    virtual void loadComboZDYcyfz() {}
-    virtual void loadHistoryGuoLu() {}
-    // The tip text beside the value list of the condition pages: Text_tiaojianTip,
-    // or Text_elseTiaojianTip of the second list page when elsePage.
-    virtual QString conditionTipText(bool elsePage) const
-    {
-        (void)elsePage;
-        return QString();
-    }
-    // The texts of the ticked items of List_TiaoJian, or of List_TiaojianElse
-    // when elsePage, in list order.
-    virtual QStringList conditionTickedItems(bool elsePage) const
-    {
-        (void)elsePage;
-        return QStringList();
-    }
 
     // Trend charts: the chart of the selected condition tab is drawn into the
     // chart panel (the last step of every condition tab switch).
@@ -95,10 +72,3 @@ public:
     virtual void selectFirstMSChartItem() {}
     virtual void selectFirstItemOfYLFX() {}
 };
-
-// A MainServices that does nothing; logic run without a window uses it.
-inline MainServices &noServices()
-{
-    static MainServices none;
-    return none;
-}
