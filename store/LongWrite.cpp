@@ -38,10 +38,11 @@ struct LongWrite::Side {
     // A statement was refused (set by the authorizer, on thread).
     bool refused = false;
 
-    // The handle, on the connection's own thread.
+    // The handle, on the connection's own thread alone.
     sqlite3 *use()
     {
-        Q_ASSERT(thread.isCurrent());
+        if (Q_UNLIKELY(!thread.isCurrent()))
+            qFatal("A long write's connection was used off its own thread");
         return handle;
     }
 };
