@@ -308,11 +308,14 @@ void returnToTheJournal(sqlite3 *main, int triesLeft)
 struct Ended {
     int rc = SQLITE_OK;
     QString why;
+    // SQLite had given the write up by itself (a full disk): nothing to keep.
+    bool lost = false;
 };
 Ended endTransaction(sqlite3 *side, bool keep)
 {
     Ended e;
-    if (keep && sqlite3_get_autocommit(side) == 0) {
+    e.lost = keep && sqlite3_get_autocommit(side) != 0;
+    if (keep && !e.lost) {
         e.rc = sqlite3_exec(side, "COMMIT", nullptr, nullptr, nullptr);
         if (e.rc != SQLITE_OK)
             e.why = QString::fromUtf8(sqlite3_errmsg(side));
@@ -456,13 +459,13 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
     Side &side = *m_side;
     // The statement looks at the stop every few hundred of its steps, from
     // its first on: a stop pressed before it began is not lost.
-    struct Outcome {
+    struct Ran {
         std::atomic<bool> stop{false};
         int rc = SQLITE_OK;
         QString why;
         qint64 changed = 0;
     };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<Ran>();
     m_statement = std::make_unique<WorkBeside>(side.thread, [&side, text = sql.toUtf8(), values, outcome] {
         sqlite3 *handle = side.use();
         sqlite3_progress_handler(
@@ -526,11 +529,10 @@ void LongWrite::commit()
         stopGuarding();
         return;
     }
-    if (const std::optional<DbError> failed = end(true))
-        throw *failed;
+    end(true);
 }
 
-std::optional<DbError> LongWrite::end(bool keep)
+void LongWrite::end(bool keep)
 {
     std::shared_ptr<Side> side(std::move(m_side));
     sqlite3 *main = Sql::sqliteHandle(Sql::mainDb());
@@ -560,9 +562,10 @@ std::optional<DbError> LongWrite::end(bool keep)
             if (main == Sql::sqliteHandle(Sql::mainDb()))
                 returnToTheJournal(main, kReturnTries);
         });
-    if (ended.rc != SQLITE_OK && keep)
-        return DbError::fromSqlite(ended.why, ended.rc);
-    return std::nullopt;
+    if (ended.lost)
+        throw TransactionLost();
+    if (ended.rc != SQLITE_OK)
+        throw DbError::fromSqlite(ended.why, ended.rc);
 }
 
 QString LongWrite::fileInLogMode(const QSqlDatabase &db)

@@ -117,8 +117,9 @@ private:
     // commits it (the events going through) or gives it up; then, with the
     // window no longer waiting, it copies what the log holds into the file,
     // empties the log and closes the connection, and MainConnection goes
-    // back to the journal. Returns the commit's error.
-    std::optional<DbError> end(bool keep);
+    // back to the journal. Throws the commit's error (TransactionLost when
+    // SQLite had given the write up by itself) once the rest is under way.
+    void end(bool keep);
     void stopGuarding();
 
     // The write's own connection and its thread; none on MainConnection.

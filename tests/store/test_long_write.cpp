@@ -196,6 +196,29 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
+// A write SQLite gave up by itself (as it does on a full disk): nothing is
+// run outside it, and its commit fails instead of keeping nothing silently,
+// on a list short or long.
+TEST(LongWrite, AWriteSQLiteGaveUpIsNeitherGoneOnNorKept)
+{
+    TestEnv env;
+    for (const int rows : {100, 20000}) {
+        SCOPED_TRACE(rows);
+        storeBets(rows);
+        {
+            LongWrite write;
+            EXPECT_EQ(write.onItsOwnConnection(), rows > LongWrite::kShortListRows);
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_THROW(write.run([](sqlite3 *handle) { sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr); }),
+                         TransactionLost);
+            EXPECT_THROW(execOn(write, QStringLiteral("DELETE FROM 日志表")), TransactionLost);
+            EXPECT_THROW(write.commit(), TransactionLost);
+        }
+        LongWrite::waitForEarlierWrites();
+        EXPECT_EQ(bets(), rows);
+    }
+}
+
 // The end of a long write waits on the disk on a thread of its own: the
 // commit, the copy of the log into the file and its truncation, the close of
 // the write's connection. The main thread truncates and syncs nothing, and
