@@ -151,14 +151,6 @@ Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &opt
     } else {
         write.emplace();
     }
-    // The rows go in through the write's connection, on its own thread, or
-    // at once through MainConnection's batch.
-    const auto onTheList = [&](const std::function<void(sqlite3 *)> &work) {
-        if (write)
-            write->run(work);
-        else
-            work(Sql::sqliteHandle(db));
-    };
     qint64 nextId = 1;
     qint64 nextSeq = 1;
     if (keepOld) {
@@ -172,31 +164,45 @@ Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &opt
     }
     const int count = int(bets.size());
     progress.start(count);
-    // A slice of rows at a time, the events going through between slices.
-    for (int from = 0; from < count;) {
-        const int to = std::min(count, from + kStoreSliceRows);
-        onTheList([&](sqlite3 *handle) {
-            SqliteStatement insert(handle, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
-                                                          "VALUES (?,?,?,?,?,?,?,?)"));
-            for (int i = from; i < to; ++i) {
-                const BetLine bet = bets[std::size_t(i)];
-                insert.bindInt(1, nextId + i);
-                insert.bindInt(2, nextSeq + i);
-                insert.bindInt(3, options.layout == BetLayout::IssueFirst ? bet.issue : options.issue);
-                for (int k = 0; k < 5; ++k)
-                    insert.bindInt(4 + k, bet.numbers[size_t(k)]);
-                insert.step();
-                insert.reset();
-            }
-        });
-        from = to;
-        progress.setValue(from);
+    // A slice of rows at a time, the events going through between slices:
+    // through the write's connection, on its own thread, or at once through
+    // MainConnection's batch.
+    int next = 0;
+    const auto slice = [&](sqlite3 *handle) {
+        const int from = next, to = std::min(count, from + kStoreSliceRows);
+        SqliteStatement insert(handle, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                                      "VALUES (?,?,?,?,?,?,?,?)"));
+        for (int i = from; i < to; ++i) {
+            const BetLine bet = bets[std::size_t(i)];
+            insert.bindInt(1, nextId + i);
+            insert.bindInt(2, nextSeq + i);
+            insert.bindInt(3, options.layout == BetLayout::IssueFirst ? bet.issue : options.issue);
+            for (int k = 0; k < 5; ++k)
+                insert.bindInt(4 + k, bet.numbers[size_t(k)]);
+            insert.step();
+            insert.reset();
+        }
+        next = to;
+        return to;
+    };
+    bool stopped = false;
+    const auto after = [&](int stored) {
+        progress.setValue(stored);
         Seams::events().pump();
         // A stop leaves the table as it was: the batch, the deletion of
         // the old rows with it, is given up.
-        if (progress.stopRequested())
-            return Outcome::stopped();
+        stopped = progress.stopRequested();
+        return !stopped && stored < count;
+    };
+    if (count > 0) {
+        if (write)
+            write->runSlices(slice, after);
+        else
+            while (after(slice(Sql::sqliteHandle(db)))) {
+            }
     }
+    if (stopped)
+        return Outcome::stopped();
     if (batch)
         batch->commit();
     else

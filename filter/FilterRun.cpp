@@ -277,14 +277,25 @@ Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
     std::optional<BusyScope> busy;
     if (writer.rowWrites() > CombinationTable::kWriteSliceRows)
         busy.emplace(m_busy, bar(writer.rowWrites()));
-    while (!write.run([&writer](sqlite3 *handle) { return writer.writeSome(handle, CombinationTable::kWriteSliceRows); })) {
-        if (busy)
-            m_busy.setValue(bar(writer.rowsWritten()));
-        Seams::events().pump();
-        // The write is given up as it goes out of scope.
-        if (m_state.UserStop)
-            return Outcome::stopped();
-    }
+    // A slice at a time, the rows written so far handed back with each.
+    bool stopped = false;
+    write.runSlices(
+        [&writer](sqlite3 *handle) {
+            const bool over = writer.writeSome(handle, CombinationTable::kWriteSliceRows);
+            return std::pair<bool, qint64>(over, writer.rowsWritten());
+        },
+        [&](const std::pair<bool, qint64> &ran) {
+            if (ran.first)
+                return false;
+            if (busy)
+                m_busy.setValue(bar(ran.second));
+            Seams::events().pump();
+            stopped = m_state.UserStop;
+            return !stopped;
+        });
+    // The write is given up as it goes out of scope.
+    if (stopped)
+        return Outcome::stopped();
     write.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());

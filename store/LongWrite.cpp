@@ -418,6 +418,31 @@ void LongWrite::stopGuarding()
 
 void LongWrite::setWorkWatch(std::function<void(qint64)> watch) { workWatch() = std::move(watch); }
 
+LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work)
+{
+    Side &side = *m_side;
+    Posted posted;
+    posted.changed = std::make_shared<qint64>(0);
+    posted.work = std::make_unique<WorkBeside>(side.thread, [&side, work = std::move(work), changed = posted.changed] {
+        sqlite3 *handle = side.use();
+        // Run now, a statement would commit on its own, outside the write.
+        if (sqlite3_get_autocommit(handle) != 0)
+            throw TransactionLost();
+        const qint64 before = sqlite3_total_changes64(handle);
+        const auto counted = qScopeGuard([&] { *changed = sqlite3_total_changes64(handle) - before; });
+        work(handle);
+        if (sqlite3_get_autocommit(handle) != 0)
+            throw TransactionLost();
+    });
+    return posted;
+}
+
+void LongWrite::wait(Posted &posted)
+{
+    const auto told = qScopeGuard([&] { watched(*posted.changed); });
+    posted.work->waitWithEvents();
+}
+
 void LongWrite::runWork(const std::function<void(sqlite3 *)> &work)
 {
     if (!m_side) {
@@ -426,20 +451,8 @@ void LongWrite::runWork(const std::function<void(sqlite3 *)> &work)
         m_tx->ensureOpen();
         return;
     }
-    Side &side = *m_side;
-    qint64 changed = 0;
-    WorkBeside(side.thread, [&side, &work, &changed] {
-        sqlite3 *handle = side.use();
-        // Run now, a statement would commit on its own, outside the write.
-        if (sqlite3_get_autocommit(handle) != 0)
-            throw TransactionLost();
-        const qint64 before = sqlite3_total_changes64(handle);
-        const auto counted = qScopeGuard([&] { changed = sqlite3_total_changes64(handle) - before; });
-        work(handle);
-        if (sqlite3_get_autocommit(handle) != 0)
-            throw TransactionLost();
-    }).waitWithEvents();
-    watched(changed);
+    Posted posted = post(work);
+    wait(posted);
 }
 
 bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<bool()> &stopped,

@@ -28,18 +28,20 @@
 // connection as its commit begins and once it is over; its end says
 // nothing, since it changes no row.
 
+#include "store/EventsMeanwhile.h"
 #include "store/Sql.h"
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
-class WorkBeside;
 
 class LongWrite {
 public:
@@ -72,6 +74,16 @@ public:
             return std::move(*result);
         }
     }
+    // Runs slice with the write's connection again and again, handing what
+    // each run returns to after on the main thread, until after says false.
+    // On a connection of its own the next run is under way while the window
+    // takes the one before, so that the connection's thread never waits for
+    // the window; a run that has not begun once after said false is left
+    // out. slice keeps what it has done itself (the window learns it from
+    // the results alone), as run's work does; what a run throws is thrown
+    // here.
+    template <typename Slice, typename After>
+    void runSlices(Slice &&slice, After &&after);
     // Runs one statement of the write (sql, returning no rows, with the
     // whole numbers values bound to its parameters in order) while the
     // events go through; stopped is read each time they have been handled
@@ -112,6 +124,14 @@ public:
 
 private:
     struct Side;
+    // A work handed to the write's own connection, and the rows it changed.
+    struct Posted {
+        std::unique_ptr<WorkBeside> work;
+        std::shared_ptr<qint64> changed;
+    };
+    Posted post(std::function<void(sqlite3 *)> work);
+    // Waits for it, the events going through; throws what it threw.
+    void wait(Posted &posted);
     void runWork(const std::function<void(sqlite3 *)> &work);
     // Ends the write on its own connection, keeping it or not: its thread
     // commits it (the events going through) or gives it up; then, with the
@@ -133,3 +153,49 @@ private:
     // The statement runWhileEventsGoThrough left running at a stop.
     std::unique_ptr<WorkBeside> m_statement;
 };
+
+template <typename Slice, typename After>
+void LongWrite::runSlices(Slice &&slice, After &&after)
+{
+    using Result = std::invoke_result_t<Slice &, sqlite3 *>;
+    if (!m_side) {
+        while (after(run(slice))) {
+        }
+        return;
+    }
+    struct Run {
+        std::shared_ptr<std::optional<Result>> result = std::make_shared<std::optional<Result>>();
+        Posted posted;
+    };
+    // Once set, a run that has not begun does nothing.
+    const auto left = std::make_shared<std::atomic<bool>>(false);
+    const auto start = [&] {
+        Run r;
+        r.posted = post([&slice, left, result = r.result](sqlite3 *handle) {
+            if (!left->load())
+                result->emplace(slice(handle));
+        });
+        return r;
+    };
+    Run current = start();
+    for (;;) {
+        Run ahead = start();
+        try {
+            wait(current.posted);
+        } catch (...) {
+            left->store(true);
+            throw;
+        }
+        if (!after(std::move(**current.result))) {
+            left->store(true);
+            // Over, or given up: what the run ahead did, if it began, is
+            // not looked at.
+            try {
+                wait(ahead.posted);
+            } catch (...) {
+            }
+            return;
+        }
+        current = std::move(ahead);
+    }
+}
