@@ -122,7 +122,6 @@ void BM_ComboStatisticsVsBare(benchmark::State &state)
     ComboStatistics::Statistics statistics(h.state);
     auto work = [&] {
         const ComboStatistics::Window w = k <= 5 ? statistics.buildTBLhmYLTJfenbu() : statistics.setWindow();
-        statistics.deleteResults();
         return statistics.writeResults(k, w).size();
     };
     auto bare = [k] { bareComboStatistics(k); };

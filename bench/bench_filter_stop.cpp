@@ -42,6 +42,7 @@
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "OutsideProbe.h"
+#include "WindowClick.h"
 
 #include "bets/ui/BetsPage.h"
 #include "filter/BetGridModel.h"
@@ -56,11 +57,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -474,18 +473,10 @@ struct Watch {
     }
     void press()
     {
-        QPushButton *stop = s.page->cmm_stop();
-        const QPointF local = stop->mapTo(&s.window, QRectF(stop->rect()).center());
-        const QPointF global = s.window.mapToGlobal(local);
         pressed = true;
         pressedAt = Clock::now();
         cpuAtPress = threadCpuSeconds();
-        QCoreApplication::postEvent(s.window.windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                                            Qt::LeftButton, Qt::LeftButton,
-                                                                            Qt::NoModifier));
-        QCoreApplication::postEvent(s.window.windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                                            Qt::LeftButton, Qt::NoButton,
-                                                                            Qt::NoModifier));
+        postClick(s.window, *s.page->cmm_stop());
     }
 };
 

@@ -201,16 +201,23 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         Progress &busy = m_view.busyWithStop();
         showBusyAtOnce(busy);
         Outcome outcome = Outcome::stopped();
-        // A write still ending beside the window goes first; a stop meanwhile
-        // deletes nothing.
-        if (LongWrite::waitForEarlierWrites([&busy] { return busy.stopRequested(); })) {
-            // A stop drops what was deleted at once.
-            LongWrite batch;
-            outcome = BetListRows::deleteAll(batch, busy);
-            if (outcome.isDone())
-                batch.commit();
-            // A stopped batch is given up here, the display still up: the
-            // rows are all back before the box says so.
+        try {
+            // A write still ending beside the window goes first; a stop
+            // meanwhile deletes nothing.
+            if (LongWrite::waitForEarlierWrites([&busy] { return busy.stopRequested(); })) {
+                // A stop drops what was deleted at once.
+                LongWrite batch;
+                outcome = BetListRows::deleteAll(batch, busy);
+                if (outcome.isDone())
+                    batch.commit();
+                // A stopped batch is given up here, the display still up: the
+                // rows are all back before the box says so.
+            }
+        } catch (const std::exception &) {
+            // The batch was given up: every row is still there.
+            busy.finish();
+            appendLog(failedEntry(QStringLiteral("删除记录失败"), [&db] { return BetListRows::count(db); }));
+            throw;
         }
         busy.finish();
         if (outcome.isStopped()) {
@@ -224,6 +231,17 @@ bool BetWorkflow::deleteRiZhi(qint32 issue)
         emit betListChanged(std::nullopt);
     appendLog(QStringLiteral("表格中号码全部删除已完成．"));
     return true;
+}
+
+QString BetWorkflow::failedEntry(const QString &what, const std::function<int()> &rows)
+{
+    QString entry = what + QStringLiteral(",表格未改动");
+    try {
+        return entry + QStringLiteral(",当前记录余：") + toFullWidthDigits(rows()) + QStringLiteral(" 注");
+    } catch (const std::exception &) {
+        // The box says why; the count is left out rather than guessed.
+        return entry + QStringLiteral("．");
+    }
 }
 
 void BetWorkflow::refreshGrid(std::optional<int> rows)
@@ -258,7 +276,19 @@ void BetWorkflow::haoMaFenXi(qint32 issue, qint64 topN)
     }
     m_log.setText(before + kCrLf2 + QStringLiteral("[ 号码分析 ]分析正在进行中．．．"));
     m_log.moveCaretToEnd();
-    const BetScoring::Result r = BetScoring::haoMaFenXi(issue, topN, busy);
+    BetScoring::Result r;
+    try {
+        r = BetScoring::haoMaFenXi(issue, topN, busy);
+    } catch (const std::exception &) {
+        // Its write was given up: the entry says so in place of the one
+        // under way, as a stop's does, before the box says why.
+        busy.finish();
+        m_log.setText(before + kCrLf2 +
+                      failedEntry(QStringLiteral("[ 号码分析 ] 精选号码失败"),
+                                  [issue] { return BetListRows::countIssue(Sql::mainDb(), issue); }));
+        m_log.moveCaretToEnd();
+        throw;
+    }
     // The list less the rows the run removed: no second count of it.
     const int rows = r.listRows - (r.outcome.isDone() ? r.rows - r.kept : 0);
     busy.finish();
@@ -375,7 +405,16 @@ int BetWorkflow::checkRiZhiKaiJiang(qint32 issue)
 {
     Progress &busy = m_view.busyWithStop();
     showBusyAtOnce(busy);
-    const BetCheckResult r = BetCheck::checkRiZhiKaiJiang(issue, busy);
+    BetCheckResult r;
+    try {
+        r = BetCheck::checkRiZhiKaiJiang(issue, busy);
+    } catch (const std::exception &) {
+        // Nothing of it was written: the entry says so before the box says why.
+        busy.finish();
+        appendLog(failedEntry(QStringLiteral("开奖核对失败"),
+                              [issue] { return BetListRows::countIssue(Sql::mainDb(), issue); }));
+        throw;
+    }
     // As many rows as before: no second count of them.
     const std::optional<int> rows = r.outcome.isDone() ? std::optional<int>(r.listRows) : std::nullopt;
     busy.finish();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class FilterRun;
@@ -116,6 +117,10 @@ private:
     void sayStopped(const QString &text);
     // Entries go after the log with an empty line between, the caret to the end.
     void appendLog(const QString &entry);
+    // The last entry of a long operation whose write failed, which keeps
+    // nothing of it: what failed, that the list is as it was and the rows
+    // it holds, counted now; without them when they cannot be counted.
+    static QString failedEntry(const QString &what, const std::function<int()> &rows);
 
     AppState &m_state;
     BetsView &m_view;

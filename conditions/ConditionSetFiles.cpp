@@ -265,8 +265,11 @@ void ConditionSetFiles::exportTiaoJian()
         say(QStringLiteral("数据模板文件丢失无法导出，请重新安装！"));
         return;
     }
-    const QString target = showFileDialog(QStringLiteral("save"), QStringLiteral("保存文件"), QStringLiteral("Orvane"),
-                                          QStringLiteral("过滤条件"), defaultExportName());
+    FileDialogRequest request{FileDialogMode::Save, QStringLiteral("保存文件"), QStringLiteral("Orvane"),
+                              QStringLiteral("过滤条件"), defaultExportName()};
+    // The question below is the one asked, of the name with its extension.
+    request.confirmOverwrite = false;
+    const QString target = Seams::prompter().fileDialog(request);
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target) &&

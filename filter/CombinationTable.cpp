@@ -5,6 +5,7 @@
 #include "store/Sql.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -23,6 +24,31 @@ void BetRow::setStored(const std::array<qint32, 5> &values)
         odd |= quint8((v & 1) << i);
     }
     oddStored = odd;
+}
+
+qint64 BetRow::orderKey() const
+{
+    // A 32-bit number n is 4n + 2; what lies between two of them is 4n + 3,
+    // what lies below or above them all 4n, 4n + 3 or further out.
+    constexpr qint64 lowest = 4 * qint64(std::numeric_limits<qint32>::min());
+    constexpr qint64 highest = 4 * qint64(std::numeric_limits<qint32>::max());
+    if (dirty)
+        return 4 * qint64(seq) + 2;  // the number a step gave
+    switch (SeqPlace(seqPlace)) {
+    case SeqPlace::Exact:
+        return 4 * qint64(seq) + 2;
+    case SeqPlace::Null:
+        return lowest - 8;
+    case SeqPlace::Below:
+        return lowest - 4;
+    case SeqPlace::After:
+        return 4 * qint64(seq) + 3;
+    case SeqPlace::Text:
+        return highest + 8;
+    case SeqPlace::Blob:
+        break;
+    }
+    return highest + 12;
 }
 
 void BetRow::resetMarks()
@@ -52,15 +78,50 @@ qint16 markOf(const SqliteStatement &st, int column, bool &exact)
     return qint16(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
 
+// Where the value of column stands among the 32-bit whole numbers, and
+// the number it is told against.
+SeqPlace placeOf(const SqliteStatement &st, int column, qint32 &seq)
+{
+    constexpr qint32 least = std::numeric_limits<qint32>::min(), most = std::numeric_limits<qint32>::max();
+    seq = 0;
+    switch (st.columnStored(column)) {
+    case SqliteStatement::Stored::Null:
+        return SeqPlace::Null;
+    case SqliteStatement::Stored::Integer: {
+        const qint64 v = st.columnInt(column);
+        seq = qint32(std::clamp<qint64>(v, least, most));
+        return v < least ? SeqPlace::Below : v > most ? SeqPlace::After : SeqPlace::Exact;
+    }
+    case SqliteStatement::Stored::Real: {
+        // SQLite keeps no NaN: a real is a number, compared with whole ones by value.
+        const double v = st.columnReal(column);
+        if (v < double(least)) {
+            seq = least;
+            return SeqPlace::Below;
+        }
+        if (v > double(most)) {
+            seq = most;
+            return SeqPlace::After;
+        }
+        const double whole = std::floor(v);
+        seq = qint32(whole);
+        return whole == v ? SeqPlace::Exact : SeqPlace::After;
+    }
+    case SqliteStatement::Stored::Text:
+        return SeqPlace::Text;
+    case SqliteStatement::Stored::Blob:
+        break;
+    }
+    return SeqPlace::Blob;
+}
+
 // A row as the statement holds it in the columns of kRowColumns. SQLite
 // reads a Null as 0.
 BetRow rowOf(const SqliteStatement &st)
 {
     BetRow r;
     r.id = st.columnInt(0);
-    const std::optional<qint32> seq = st.columnInt32(1);
-    r.seq = seq ? *seq : qint32(st.columnInt(1));
-    r.seqExact = seq.has_value();
+    r.seqPlace = quint8(placeOf(st, 1, r.seq));
     r.readSeq = r.seq;
     r.setStored({qint32(st.columnInt(2)), qint32(st.columnInt(3)), qint32(st.columnInt(4)), qint32(st.columnInt(5)),
                  qint32(st.columnInt(6))});

@@ -14,13 +14,28 @@
 
 struct sqlite3;
 
+// Where a 序号 stands in SQLite's order of values (a Null first, then the
+// numbers by value, whole and real alike, then texts, then blobs), told
+// against the 32-bit whole numbers the run itself gives: a list from
+// elsewhere may hold any value there, and the run numbers its rows in that
+// order, as "ORDER BY 序号" reads them.
+enum class SeqPlace : quint8 {
+    Exact,  // a 32-bit whole number (or a real equal to one), which seq holds
+    Null,
+    Below,  // a number below every 32-bit one
+    After,  // a real between seq and seq + 1, or a number above every 32-bit one (seq the largest)
+    Text,
+    Blob,
+};
+
 // One row of 日志表 as the expansion writes it and the filter run works on it.
 // A run holds millions of them: every field is as narrow as its values.
 struct BetRow {
     qint64 id = 0;
-    qint32 seq = 0;  // 序号
-    // What the table held for 序号 when the row was read: the write back
-    // stores a row only where the new values differ from what was read.
+    qint32 seq = 0;  // 序号 (see seqPlace)
+    // What the table held for 序号 when the row was read, when it is a
+    // 32-bit whole number: the write back stores a row only where the new
+    // values differ from what was read.
     qint32 readSeq = 0;
     // The marks, whole numbers of 16 bits as the columns hold them:
     qint16 mark = 0;    // 过滤标记: passes counted so far, below 0 failed
@@ -41,9 +56,11 @@ struct BetRow {
     bool dirty : 1 = false;
     // resetMarks() set the four marks to 0.
     bool reset : 1 = false;
-    // 序号 is stored as a 32-bit whole number (not a Null, a text, a real or
-    // a larger number), so readSeq is what the table holds.
-    bool seqExact : 1 = true;
+    // Where 序号 as read stands (a SeqPlace): Exact when it is stored as a
+    // 32-bit whole number (not a Null, a text, a real or a larger number),
+    // so readSeq is what the table holds; else seq is only the number it is
+    // told against, until a step numbers the row.
+    quint8 seqPlace : 3 = quint8(SeqPlace::Exact);
     // The four marks are stored as 16-bit whole numbers (not a Null, a text,
     // a real or a larger number), so readMarks is what the table holds.
     bool marksExact : 1 = true;
@@ -56,7 +73,14 @@ struct BetRow {
     // it, or it is still marked as failed.
     bool goes() const { return removed || mark < 0; }
     // A step or the reset changed what the table holds for the row.
-    bool seqChanged() const { return dirty && (!seqExact || seq != readSeq); }
+    bool seqExact() const { return SeqPlace(seqPlace) == SeqPlace::Exact; }
+    bool seqChanged() const { return dirty && (!seqExact() || seq != readSeq); }
+    // The row's place in the order of 序号 the steps walk in. Rows of equal
+    // keys stand in ID order when byIdWithin(key) (equal values, as SQLite
+    // orders them); else they are values a 32-bit number cannot tell apart,
+    // and stand in the order they were read, which is SQLite's.
+    qint64 orderKey() const;
+    static bool byIdWithin(qint64 key) { return (key & 3) == 2; }
     bool marksChanged() const
     {
         return (dirty || reset) && (!marksExact || std::array<qint16, 4>{mark, wheel, chosen, score} != readMarks);

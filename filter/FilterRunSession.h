@@ -28,12 +28,17 @@ struct FilterRun::Session {
     // Display names of the custom groups, read once per run when first needed.
     std::map<int, QString> groupNames;
 
-    // The rows still in the race, in 序号 and then ID order. A long list
-    // lets the events through while it is gathered.
+    // The rows still in the race, in SQLite's order of 序号 and then ID
+    // (whatever 序号 holds). A long list lets the events through while it
+    // is gathered.
     std::vector<BetRow *> candidates()
     {
         const auto before = [](const BetRow *a, const BetRow *b) {
-            return a->seq != b->seq ? a->seq < b->seq : a->id < b->id;
+            const qint64 ka = a->orderKey(), kb = b->orderKey();
+            if (ka != kb)
+                return ka < kb;
+            // The rows lie in the order they were read, SQLite's own.
+            return BetRow::byIdWithin(ka) ? a->id < b->id : a < b;
         };
         // The rows keep their places; only the order of the pointers changes.
         std::vector<BetRow *> out;

@@ -203,8 +203,6 @@ Window Statistics::readWindow(int lookBack, bool withStart)
     return window;
 }
 
-void Statistics::deleteResults() { Sql::exec(m_db, QStringLiteral("DELETE FROM TBLyilouZhuhe")); }
-
 std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progress &progress)
 {
     const std::vector<Mask> combos = combinations(k);
@@ -214,7 +212,9 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     ProgressShown shown(progress, TextHelpers::countCombosWithFixed(kNumbers, k, 0));
     progress.setStopEnabled(false);
 
+    // The old results go in the same transaction: a run that fails keeps them.
     Transaction tx(m_db);
+    Sql::exec(m_db, QStringLiteral("DELETE FROM TBLyilouZhuhe"));
     SqliteStatement insert(m_db, QStringLiteral("INSERT INTO TBLyilouZhuhe "
                                                 "(Haoma,YilouQS,YilouAvg,YilouPre,YilouLongest,YilouTotal) "
                                                 "VALUES (?,?,?,?,?,?)"));
@@ -274,13 +274,9 @@ void cmmHaomayltj_Click(int index, AppState &state, const ResultWindow &window, 
         Window w;
         if (k <= 5)
             w = statistics.buildTBLhmYLTJfenbu(progress);
-        // A box left without a button asked for nothing: the old results stay.
-        // Either button empties them first, so Cancel leaves none.
-        const PromptAnswer answer = ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel);
-        if (answer == PromptAnswer::Unanswered)
-            return;
-        statistics.deleteResults();
-        if (answer != PromptAnswer::Ok)
+        // 取消, like a box left without a button, asks for nothing: the old
+        // results stay until a count replaces them.
+        if (ask.message(kQuestion, PromptIcon::None, PromptButtons::OkCancel) != PromptAnswer::Ok)
             return;
         if (k >= 6)
             w = statistics.setWindow();

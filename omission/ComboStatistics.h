@@ -83,11 +83,10 @@ public:
     // The window of the sets of 6 to 10 numbers; sets TongJiStartQiHao to its start.
     Window setWindow();
 
-    // Empties TBLyilouZhuhe.
-    void deleteResults();
     // Computes every combination of k numbers over the window and writes the
-    // result rows in one transaction, for k >= 6 with the marks of the last
-    // set in the window's 遗漏数据. One progress step per combination.
+    // result rows in place of the old ones in one transaction, for k >= 6
+    // with the marks of the last set in the window's 遗漏数据. One progress
+    // step per combination.
     std::vector<Figures> writeResults(int k, const Window &window, Progress &progress = noProgress());
 
 private:
@@ -109,12 +108,13 @@ struct ResultWindow {
 };
 
 // The click on statistics button `index` (0..9, k = index + 1): unloads the
-// result window; for k <= 5 rebuilds the window table; empties the results,
-// asks before the long count (Cancel ends here), then, with the window told
-// it is counting and the progress display showing, counts every combination,
-// writes the results and shows the result window. One statistic at a time;
-// an error is shown with its text, and the end of the count is told and the
-// progress display goes on every way out.
+// result window; for k <= 5 rebuilds the window table; asks before the long
+// count (any answer but OK ends here, the old results kept), then, with the
+// window told it is counting and the progress display showing, counts every
+// combination, writes the results in place of the old ones and shows the
+// result window. One statistic at a time; an error is shown with its text,
+// and the end of the count is told and the progress display goes on every
+// way out.
 void cmmHaomayltj_Click(int index, AppState &state, const ResultWindow &window, QSqlDatabase db = Sql::mainDb());
 
 }  // namespace ComboStatistics

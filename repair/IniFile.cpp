@@ -17,8 +17,6 @@ namespace tollisk {
 namespace {
 
 constexpr int kMaxValueLength = 1024;
-// The tool writes a few short lines; anything larger is no file of its own.
-constexpr qint64 kMaxFileBytes = 1 << 20;
 
 // One line of the file as it stands, without its line end.
 struct Line {
@@ -137,19 +135,23 @@ int IniFile::readIniInt(const QString &section, const QString &key) const
 bool IniFile::writeIniValue(const QString &section, const QString &key, const QString &value)
 {
     if (section.isEmpty() || key.isEmpty() || breaksLine(section) || breaksLine(key) || breaksLine(value)
-        || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+        || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))) {
+        m_writeError = QStringLiteral("要写入的内容不能放在一行中");
         return false;
+    }
 
     Parsed p;
     {
         QFile f;
-        switch (OwnFile::open(f, m_path, kMaxFileBytes)) {
+        QString why;
+        switch (OwnFile::open(f, m_path, kMaxFileBytes, &why)) {
         case OwnFile::State::Ready:
             p = parse(f.readAll());
             break;
         case OwnFile::State::Missing:
             break;
         case OwnFile::State::Unusable:
+            m_writeError = why;
             return false;  // rewriting would throw away what cannot be read
         }
     }
@@ -178,7 +180,18 @@ bool IniFile::writeIniValue(const QString &section, const QString &key, const QS
     QByteArray out = p.bom;
     for (const Line &line : p.lines)
         out += line.text + "\r\n";
-    return FileReplace::writeFile(m_path, out);
+    QString why;
+    if (!FileReplace::writeFile(m_path, out, &why)) {
+        m_writeError = why;
+        return false;
+    }
+    return true;
+}
+
+QString IniFile::writeErrorText() const
+{
+    const QString text = QStringLiteral("无法写入配置文件：") + m_path;
+    return m_writeError.isEmpty() ? text : text + QStringLiteral("\r\n原因：%1。").arg(m_writeError);
 }
 
 int IniFile::toNumber(const QString &text)

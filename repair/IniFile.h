@@ -17,6 +17,9 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // The tool writes a few short lines; a larger file is none of its own.
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
     // The value under the key (outer blanks and one pair of enclosing quotes
     // removed, at most 1024 characters), or "" when file, section or key is
     // missing or the file cannot be read (also a file past 1 MB).
@@ -30,8 +33,9 @@ public:
     // when what lies there cannot be read as the tool's own file.
     bool writeIniValue(const QString &section, const QString &key, const QString &value);
 
-    // What the tool says when the file cannot be written.
-    QString writeErrorText() const { return QStringLiteral("无法写入配置文件：") + m_path; }
+    // What the tool says when the file cannot be written: the file, and why
+    // the last write that failed did.
+    QString writeErrorText() const;
 
     // The text with "0" put in front, read as a decimal number from its start:
     // blanks, tabs and line feeds are skipped, reading stops at the first
@@ -42,6 +46,7 @@ public:
 
 private:
     QString m_path;
+    QString m_writeError;  // why the last write that failed did, in Chinese
 };
 
 } // namespace tollisk

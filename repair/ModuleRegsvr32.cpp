@@ -1,6 +1,7 @@
 #include "ModuleRegsvr32.h"
 
 #include "ComponentTable.h"
+#include "OwnFile.h"
 #include "RepairError.h"
 
 #include <QFile>
@@ -17,30 +18,26 @@ namespace tollisk {
 
 namespace {
 
+// No settings file comes near this size: a larger one is not read at all,
+// so that it can hold the tool for no longer than a small one would.
+constexpr qint64 kMaxSettingsBytes = 1 << 20;
+
 // The settings file is read only when it and its folder are the user's own
-// and not links, and the file is a regular one: a FIFO would block the read,
-// and a link or a file of another user would give an address from elsewhere.
-// Returns "" when it may be read (or is missing), else the reason to say.
+// and not links, and the file is a regular one of a sane size: a FIFO would
+// block the read, and a link or a file of another user would give an address
+// from elsewhere. Returns "" when it may be read (or is missing), else the
+// reason to say.
 QString settingsFileProblem(const QString &file)
 {
-    const auto own = [](const QString &path, bool folder, bool *missing) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            *missing = true;
-            return true;
-        }
-        *missing = false;
-        return st.st_uid == ::geteuid() && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
-    };
-    bool missing = false;
     const QString folder = QFileInfo(file).absolutePath();
-    if (!own(folder, true, &missing))
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_uid != ::geteuid() || !S_ISDIR(st.st_mode)))
         return QStringLiteral("设置文件夹不安全（是链接或属于其他用户），拒绝使用：") + folder;
-    if (missing)
+    QFile opened;
+    QString why;
+    if (OwnFile::open(opened, file, kMaxSettingsBytes, &why) != OwnFile::State::Unusable)
         return {};
-    if (!own(file, false, &missing) && !missing)
-        return QStringLiteral("设置文件不安全或无法读取（是链接、管道或属于其他用户），已忽略：") + file;
-    return {};
+    return QStringLiteral("设置文件不安全或无法读取，已忽略：%1\r\n原因：%2。").arg(file, why);
 }
 
 // The longest address the tool hands on (no site's is longer; the opener
@@ -162,9 +159,14 @@ void ModuleRegsvr32::openDownloadPage()
     QString problem;
     const QString page = downloadPage(&problem);
     if (page.isEmpty()) {
-        m_prompter.message((problem.isEmpty() ? QString() : problem + QStringLiteral("\r\n\r\n")) +
-                               QStringLiteral("没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n") + m_paths.settingsFile() +
-                               QStringLiteral("\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"),
+        // An address that is set but cannot be used, or a file that cannot
+        // be read, is said as such: only a missing address is "not set".
+        const QString file = m_paths.settingsFile();
+        m_prompter.message(problem.isEmpty()
+                               ? QStringLiteral("没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n") + file +
+                                     QStringLiteral("\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)")
+                               : problem + QStringLiteral("\r\n\r\n软件下载页面的地址写在设置文件\r\n") + file +
+                                     QStringLiteral("\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"),
                            PromptIcon::Information, PromptButtons::Ok);
         return;
     }

@@ -34,10 +34,12 @@ public:
 
     // The product's download page: the path /Down.asp on the product's site,
     // which the settings file names ([Links] site=, as for pravik); "" when
-    // it is not set. No address is built in.
+    // it is not set, or when the file cannot be read (a link, another user's,
+    // no regular file, past 1 MB) or the address cannot be used (*problem
+    // then says why). No address is built in.
     QString downloadPage(QString *problem = nullptr) const;
-    // Opens the download page; when it is not set, or the desktop has no
-    // program that opens it, says so.
+    // Opens the download page; when it is not set, cannot be read or used,
+    // or the desktop has no program that opens it, says which.
     void openDownloadPage();
 
 private:

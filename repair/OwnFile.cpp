@@ -73,7 +73,7 @@ State open(QFile &file, const QString &path, qint64 maxBytes, QString *why)
     return State::Ready;
 }
 
-QString clearUnusable(const QString &path, const QString &what, bool *refused)
+QString clearUnusable(const QString &path, const QString &what, qint64 maxBytes, bool *refused)
 {
     *refused = false;
     const QByteArray native = QFile::encodeName(path);
@@ -82,15 +82,21 @@ QString clearUnusable(const QString &path, const QString &what, bool *refused)
         return QString();
     QFile file;
     QString why;
-    if (open(file, path, -1, &why) != State::Unusable)
+    if (open(file, path, maxBytes, &why) != State::Unusable)
         return QString();
-    // A folder is not removed, nor a file of the user's own that is only
-    // closed to reading: a write then says that it cannot.
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()))
+    // A file of the user's own that is only closed to reading stays: a write
+    // then says that it cannot. One past the size of any file the tool
+    // writes is none of its own and goes.
+    const bool ownFile = S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (ownFile && !(maxBytes >= 0 && st.st_size > maxBytes))
         return QString();
-    if (::unlink(native.constData()) != 0) {
+    // A folder goes only when it is empty: what lies in one is never
+    // removed with it.
+    if ((S_ISDIR(st.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) != 0) {
+        const int errnum = errno;
         *refused = true;
-        return QStringLiteral("%1无法使用，也无法移除：%2\r\n原因：%3。").arg(what, path, why);
+        return QStringLiteral("%1无法使用，也无法移除：%2\r\n原因：%3；无法移除：%4。")
+            .arg(what, path, why, systemErrorText(errnum));
     }
     return QStringLiteral("%1无法使用，已移除，程序会重新写入：%2\r\n原因：%3。").arg(what, path, why);
 }

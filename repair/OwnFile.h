@@ -22,11 +22,12 @@ enum class State {
 State open(QFile &file, const QString &path, qint64 maxBytes, QString *why = nullptr);
 
 // A file the tool writes that lies there as something it can neither read
-// nor write (a link, a FIFO, a device, a socket, another user's file) is
-// removed, so that the next write makes it anew; a folder, or a file of the
-// user's that may not be read, stays. Returns the message that says what was
-// done and why ("" when the path is fine or missing); *refused is set when
-// it could not be removed.
-QString clearUnusable(const QString &path, const QString &what, bool *refused);
+// nor write (a link, a FIFO, a device, a socket, another user's file, a file
+// of the user's past maxBytes, an empty folder) is removed, so that the next
+// write makes it anew; a folder with something in it, or a file of the
+// user's that may only not be read, stays. Returns the message that says
+// what was done and why ("" when the path is fine or missing); *refused is
+// set when it could not be removed, and the message then says why not too.
+QString clearUnusable(const QString &path, const QString &what, qint64 maxBytes, bool *refused);
 
 } // namespace tollisk::OwnFile

@@ -28,10 +28,12 @@ int runTollisk(Prompter &prompter, const std::function<void(FormRepair &)> &wind
         return 1;
     }
 
-    // The ini file is read at every step: a link, a FIFO or a device in its
-    // place goes first, with a word, and the first write makes it anew.
+    // The ini file is read at every step: a link, a FIFO, a device, a file
+    // too large to be its own or an empty folder in its place goes first,
+    // with a word, and the first write makes it anew.
     bool refused = false;
-    const QString iniNote = OwnFile::clearUnusable(paths.iniPath(), QStringLiteral("配置文件"), &refused);
+    const QString iniNote =
+        OwnFile::clearUnusable(paths.iniPath(), QStringLiteral("配置文件"), IniFile::kMaxFileBytes, &refused);
     if (!iniNote.isEmpty())
         prompter.message(iniNote, refused ? PromptIcon::Critical : PromptIcon::Information, PromptButtons::Ok);
     if (refused)

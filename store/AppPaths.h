@@ -91,7 +91,8 @@ public:
     static bool isProgramFileName(const QString &name);
     // Why the settings file may not be read ("" when it may, or is not
     // there): a link or another user's file is refused as an unsafe folder
-    // is; anything else that is no regular file is passed over, and said.
+    // is; anything else that is no regular file, or a file past 1 MB, is
+    // passed over, and said.
     static QString settingsFileProblem(const QString &file);
 
 private:

@@ -18,6 +18,8 @@ QString sizeText(qint64 bytes)
     return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+QString bytesText(qint64 bytes) { return QLocale(QLocale::Chinese, QLocale::China).toString(bytes); }
+
 QString kindText(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -88,8 +90,13 @@ int openChecked(const QString &path, qint64 maxBytes, QString *why, bool own = f
         return -1;
     }
     if (maxBytes >= 0 && st.st_size > maxBytes) {
-        *why = QStringLiteral("文件太大（%1），超过了程序能处理的大小（%2）")
-                   .arg(sizeText(st.st_size), sizeText(maxBytes));
+        QString size = sizeText(st.st_size), limit = sizeText(maxBytes);
+        // A file just past the limit would read as large as the limit.
+        if (size == limit) {
+            size = bytesText(st.st_size) + QStringLiteral(" 字节");
+            limit = bytesText(maxBytes) + QStringLiteral(" 字节");
+        }
+        *why = QStringLiteral("文件太大（%1），超过了程序能处理的大小（%2）").arg(size, limit);
         ::close(fd);
         return -1;
     }
@@ -106,8 +113,6 @@ ChosenFile::Stamp stampOf(const struct stat &st)
     return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
-
-QString bytesText(qint64 bytes) { return QLocale(QLocale::Chinese, QLocale::China).toString(bytes); }
 
 std::function<void(const QString &, qint64)> &chunkWatch()
 {
@@ -199,7 +204,7 @@ const QString &againLater()
 }
 }  // namespace
 
-QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
+QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp, bool *timeAlone)
 {
     struct stat st {};
     if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0)
@@ -212,8 +217,16 @@ QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
         return QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
                    .arg(bytesText(stamp.size), bytesText(now.size)) +
                againLater();
-    if (now.modifiedNs != stamp.modifiedNs)
+    // A change noted by an earlier look stays a change, even when the time
+    // was put back since.
+    const bool noted = timeAlone && *timeAlone;
+    if (now.modifiedNs != stamp.modifiedNs || noted) {
+        if (timeAlone && !noted) {
+            *timeAlone = true;
+            return QString();
+        }
         return QStringLiteral("文件在读取期间被改动了（修改时间变了）") + againLater();
+    }
     // The file read is unchanged; the name must still lead to it.
     struct stat there {};
     if (::stat(QFile::encodeName(path).constData(), &there) != 0)
@@ -223,9 +236,10 @@ QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp)
     return QString();
 }
 
-QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead)
+QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead, bool timeNoted)
 {
-    if (QString why = whyChanged(file, path, stamp); !why.isEmpty())
+    bool noted = true;
+    if (QString why = whyChanged(file, path, stamp, timeNoted ? &noted : nullptr); !why.isEmpty())
         return why;
     if (bytesRead != stamp.size)
         return QStringLiteral("文件在读取期间被改动了（读到 %1 字节，文件是 %2 字节）")
@@ -262,6 +276,7 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
     QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 copied = 0;
     bool ok = true;
+    bool timeAlone = false;
     for (;;) {
         const qint64 n = file.read(chunk.data(), kChunk);
         if (n < 0) {
@@ -278,14 +293,14 @@ bool copyPrivately(const QString &path, const QString &target, QString *why, qin
         }
         copied += n;
         watchChunk(path, copied);
-        if (reason = whyChanged(file, path, stamp); !reason.isEmpty()) {
+        if (reason = whyChanged(file, path, stamp, &timeAlone); !reason.isEmpty()) {
             ok = false;
             break;
         }
     }
     ok = ::close(out) == 0 && ok;
     if (ok) {
-        reason = whyNotReadWhole(file, path, stamp, copied);
+        reason = whyNotReadWhole(file, path, stamp, copied, timeAlone);
         ok = reason.isEmpty();
     }
     if (ok)

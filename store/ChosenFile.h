@@ -36,10 +36,18 @@ bool open(QFile &file, const QString &path, Stamp *stamp, QString *why, qint64 m
 // cut, grown or written since, or path names another file now or none. A
 // file that changed between two readings, or during one, matches neither
 // its old self nor its new one: nothing of it is to be kept.
-QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp);
+// A write that grows a file sets its time of change a moment before its
+// size. With timeAlone (the looks during one reading, false at its start),
+// a look that finds only the time changed passes once, noting it there,
+// and the next look says what changed, the size when it has changed by
+// then, else the time, even when it was put back meanwhile; the look at
+// the end of a reading (without timeAlone) says it at once.
+QString whyChanged(const QFile &file, const QString &path, const Stamp &stamp, bool *timeAlone = nullptr);
 // The same for a reading that ended after bytesRead bytes: it must have
-// read the whole file as it was stamped.
-QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead);
+// read the whole file as it was stamped. timeNoted: a look during the
+// reading found the time of change different (see whyChanged).
+QString whyNotReadWhole(const QFile &file, const QString &path, const Stamp &stamp, qint64 bytesRead,
+                        bool timeNoted = false);
 // The reason for a file whose readings found different numbers of lines.
 QString linesChangedText(qint64 before, qint64 after);
 

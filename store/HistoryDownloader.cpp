@@ -4,10 +4,10 @@
 #include "store/HistoryPasses.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryView.h"
-#include "store/HtmlText.h"
+#include "store/EventsMeanwhile.h"
 #include "store/IssueQueries.h"
 #include "store/LotteryTypes.h"
-#include "store/PageDecoder.h"
+#include "store/ResultsPageReader.h"
 #include "store/ResultsSites.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,7 +33,8 @@ QString networkMessage()
            QStringLiteral("你可以重新更改设置或关闭防火墙后再试.)");
 }
 
-// A page refused for its size, or for its head's: no results page.
+// A page refused for its size or its head's, or an answer with no page at
+// all: no results page, whatever the network did.
 QString tooLargeMessage(const QString &what, const QString &settingsFile)
 {
     return what + QStringLiteral(",不是开奖结果网页,无法完成更新!") + kSep +
@@ -119,19 +122,36 @@ bool HistoryDownloader::capturePage(const QString &address, Progress *display)
             if (display)
                 display->setText(receivedText(bytes));
         });
+    // A stop pressed as the page's last bytes came may still wait in the
+    // queue: it goes through before the page is read.
     Seams::events().pumpNow();
-    Seams::events().pumpNow();
-    m_pageHtml.clear();
-    m_pageText.clear();
+    m_pageHasMark = false;
+    m_pageDraws.clear();
     m_pageTooLarge = page.tooLarge;
     m_failure = page.failure;
     m_failureStatus = page.status;
     m_failureText = page.errorText;
+    m_failureTarget = page.redirectTarget;
     m_received = page.received;
+    m_redirects = page.redirects;
+    m_headCame = page.headCame;
+    m_emptyAnswer = page.ok() && page.body.isEmpty();
     if (!page.ok())
         return false;
-    m_pageHtml = PageDecoder::decode(page.body, page.contentType);
-    m_pageText = HtmlText::toText(m_pageHtml);
+    // The page is decoded, turned into text and its lines read beside the
+    // window, a slice at a time: however large it is, the window answers
+    // and a stop ends the reading at its next slice.
+    std::atomic<bool> leave{false};
+    std::optional<ResultsPageReading> reading;
+    {
+        WorkBeside read([&] { reading = readResultsPage(page.body, page.contentType, leave); });
+        if (!read.waitWithEvents([this] { return stopRequested(); }))
+            leave = true;
+    }
+    if (!reading)
+        return false;
+    m_pageHasMark = reading->hasMark;
+    m_pageDraws = std::move(reading->draws);
     return true;
 }
 
@@ -150,11 +170,21 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
             what = QStringLiteral("等待网页时放弃了");
         else if (m_received == 0)
             what = QStringLiteral("服务器在 %1 秒内没有回答").arg(seconds);
+        else if (!m_headCame)
+            // Only redirects came: the page itself never began.
+            what = QStringLiteral("网页转向了 %1 次，%2 秒内没有收到网页").arg(m_redirects).arg(seconds);
         else
             // Bytes came, but not the whole page within the wait.
             what = QStringLiteral("网页下载太慢，%1 秒内只收到 %2 字节，没有下载完").arg(seconds).arg(m_received);
         break;
     }
+    case FetchFailure::Silent:
+    case FetchFailure::Proxy:
+        what = m_failureText;
+        break;
+    case FetchFailure::RedirectRefused:
+        what = m_failureText + QStringLiteral("：") + ResultsSites::shownAddress(m_failureTarget);
+        break;
     case FetchFailure::Unreadable:
         what = m_failureText;
         break;
@@ -233,14 +263,17 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
     if (stopRequested()) {
         // Stopped: nothing of the page is stored.
         outcome = Outcome::stopped();
-    } else if (!loaded || !m_pageText.contains(QStringLiteral("11选5"))) {
+    } else if (!loaded || !m_pageHasMark) {
         shown.finish();
         const QString text =
             m_failure == FetchFailure::HeadTooLarge
                 ? tooLargeMessage(QString(m_failureText).remove(QLatin1Char(' ')), m_sites.settingsFile())
             : m_pageTooLarge ? tooLargeMessage(QStringLiteral("网页超过%1MB").arg(kMaxPageBytes / (1024 * 1024)),
                                                m_sites.settingsFile())
-                             : networkMessage() + kSep + failureLine(address, loaded);
+            // The server answered, with nothing: no network fault, the address is wrong.
+            : loaded && m_emptyAnswer
+                ? tooLargeMessage(QStringLiteral("服务器没有送来网页(HTTP %1)").arg(m_failureStatus), m_sites.settingsFile())
+                : networkMessage() + kSep + failureLine(address, loaded);
         if (showMessages)
             ask.message(text, PromptIcon::Critical);
         outcome = Outcome::failed(text);
@@ -252,41 +285,37 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
         bool batchLost = false;
         QString firstError;
         HistoryStore store;
-        const QString &text = m_pageText;
         try {
             // The whole page is one batch, given up at a stop.
             outcome = [&]() -> Outcome {
                 Transaction batch(Sql::mainDb());
-                const QStringList lines = text.split(QStringLiteral("\r\n"));
-                for (const QString &line : lines) {
+                for (const Draw &draw : std::as_const(m_pageDraws)) {
                     if (stopRequested())
                         return Outcome::stopped();
-                    if (const auto draw = DrawLineRule::parseResultsLine(line)) {
-                        try {
-                            store.saveHistoryRecord(draw->issue, date, draw->numbers);
-                            if (lowIssue == 0 || lowIssue > draw->issue)
-                                lowIssue = draw->issue;
-                            if (highIssue < draw->issue)
-                                highIssue = draw->issue;
-                            ++stored;
-                            m_timerXZ.stop();
-                            // A text a draw: through the history page's progress
-                            // display, which shows it at its pace.
-                            m_history.setText(QStringLiteral("数据下载中：   正在下载 ") +
-                                              QStringLiteral("%1").arg(draw->issue, 9, 10, QLatin1Char('0')) +
-                                              QStringLiteral(" 期的数据。。。"));
-                        } catch (const DbError &e) {
-                            // A full disk or an I/O error ends the whole batch.
-                            if (e.isStorageFault())
-                                throw;
-                            if (firstError.isEmpty())
-                                firstError = e.text();
-                            ++failed;
-                        } catch (const AppError &e) {
-                            if (firstError.isEmpty())
-                                firstError = e.text();
-                            ++failed;
-                        }
+                    try {
+                        store.saveHistoryRecord(draw.issue, date, draw.numbers);
+                        if (lowIssue == 0 || lowIssue > draw.issue)
+                            lowIssue = draw.issue;
+                        if (highIssue < draw.issue)
+                            highIssue = draw.issue;
+                        ++stored;
+                        m_timerXZ.stop();
+                        // A text a draw: through the history page's progress
+                        // display, which shows it at its pace.
+                        m_history.setText(QStringLiteral("数据下载中：   正在下载 ") +
+                                          QStringLiteral("%1").arg(draw.issue, 9, 10, QLatin1Char('0')) +
+                                          QStringLiteral(" 期的数据。。。"));
+                    } catch (const DbError &e) {
+                        // A full disk or an I/O error ends the whole batch.
+                        if (e.isStorageFault())
+                            throw;
+                        if (firstError.isEmpty())
+                            firstError = e.text();
+                        ++failed;
+                    } catch (const AppError &e) {
+                        if (firstError.isEmpty())
+                            firstError = e.text();
+                        ++failed;
                     }
                     Seams::events().pump();
                 }

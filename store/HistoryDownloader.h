@@ -1,6 +1,7 @@
 #pragma once
 // The results download: the page of the province whose lottery type is in
-// use is loaded, its text read line by line, every draw line stored, the
+// use is loaded, its text read line by line beside the window (a slice at a
+// time, a stop read between two), every draw line stored, the
 // indicators of the stored range computed, the history grid reopened. Also
 // the status-bar banner of a download and the page readers of the results
 // sites that nothing calls. The addresses come from the settings file
@@ -79,9 +80,9 @@ signals:
     void statusText(const QString &text);
 
 private:
-    // Loads address into m_pageHtml and its text into m_pageText; false when
-    // it did not come (m_pageTooLarge: it was refused for its size). display,
-    // when given, shows the wait and what came.
+    // Loads address and reads its draws (m_pageHasMark, m_pageDraws); false
+    // when it did not come (m_pageTooLarge: it was refused for its size) or a
+    // stop ended its reading. display, when given, shows the wait and what came.
     bool capturePage(const QString &address, Progress *display = nullptr);
     // The stop request, as the download's display reads it, or the session's end.
     bool stopRequested() const;
@@ -108,6 +109,11 @@ private:
     FetchFailure m_failure = FetchFailure::None;
     int m_failureStatus = 0;
     QString m_failureText;
-    QString m_pageText;
-    QString m_pageHtml;
+    QString m_failureTarget;  // where a refused redirect pointed
+    int m_redirects = 0;
+    bool m_headCame = false;  // the head of the page's own answer came
+    bool m_emptyAnswer = false;  // the server answered with no page at all
+    // What the page holds: "11选5" in its text, and its draw lines.
+    bool m_pageHasMark = false;
+    QList<Draw> m_pageDraws;
 };

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace {
 
 bool isSpace(QChar c)
@@ -46,7 +50,7 @@ int digitValue(QChar c, int base)
 
 // Decodes one reference starting at text[i] == '&'; on success appends it and
 // returns the index after it, otherwise returns i.
-qsizetype decodeReference(const QString &text, qsizetype i, QString &out)
+qsizetype decodeReference(QStringView text, qsizetype i, QString &out)
 {
     const qsizetype n = text.size();
     qsizetype j = i + 1;
@@ -85,8 +89,7 @@ qsizetype decodeReference(const QString &text, qsizetype i, QString &out)
         ++j;
     if (j == start)
         return i;
-    const QString name = text.mid(start, j - start);
-    const auto it = namedEntities().constFind(name);
+    const auto it = namedEntities().constFind(text.sliced(start, j - start).toString());
     if (it == namedEntities().constEnd())
         return i;
     if (j < n && text[j] == QLatin1Char(';'))
@@ -95,10 +98,12 @@ qsizetype decodeReference(const QString &text, qsizetype i, QString &out)
     return j;
 }
 
-// Builds the lines of the text while the tags go by.
+// Builds the lines of the text while the tags go by, and hands each over as
+// it ends.
 class TextBuilder {
 public:
-    void text(const QString &t, bool pre)
+    explicit TextBuilder(std::function<void(const QString &)> sink) : m_sink(std::move(sink)) {}
+    void text(QStringView t, bool pre)
     {
         for (QChar c : t) {
             if (c == QChar(0xA0))
@@ -127,23 +132,21 @@ public:
     // Ends the current line even when it is empty (<br>).
     void hardBreak()
     {
-        m_lines.append(m_line);
+        m_sink(m_line);
         m_line.clear();
         m_pendingSpace = false;
     }
     // One blank between two table cells of a line.
     void cellBreak() { m_pendingSpace = !m_line.isEmpty(); }
-    QString result()
+    // The last line, unless it is empty.
+    void finish()
     {
         if (!m_line.isEmpty())
-            m_lines.append(m_line);
-        while (!m_lines.isEmpty() && m_lines.last().isEmpty())
-            m_lines.removeLast();
-        return m_lines.join(QStringLiteral("\r\n"));
+            hardBreak();
     }
 
 private:
-    QStringList m_lines;
+    std::function<void(const QString &)> m_sink;
     QString m_line;
     bool m_pendingSpace = false;
 };
@@ -174,7 +177,9 @@ bool isHidden(const QString &name)
 
 }  // namespace
 
-QString HtmlText::decodeEntities(const QString &text)
+namespace {
+
+QString decodeEntitiesOf(QStringView text)
 {
     QString out;
     out.reserve(text.size());
@@ -192,94 +197,272 @@ QString HtmlText::decodeEntities(const QString &text)
     return out;
 }
 
-QString HtmlText::toText(const QString &html)
-{
-    TextBuilder b;
-    const qsizetype n = html.size();
-    int preDepth = 0;
-    qsizetype textStart = 0;
-    auto flushText = [&](qsizetype end) {
-        if (end > textStart)
-            b.text(decodeEntities(html.mid(textStart, end - textStart)), preDepth > 0);
+// A character reference takes at most this many characters ("&#x0010FFFF;",
+// a name of ten letters and ";"): text cut further from any "&" decodes as
+// it would whole.
+constexpr qsizetype kLongestReference = 12;
+
+}  // namespace
+
+QString HtmlText::decodeEntities(const QString &text) { return decodeEntitiesOf(text); }
+
+// The page is read as it comes: what is held is the text not yet handed to
+// the builder (a few characters, for a reference that may go on), or the
+// few characters a search for the end of a comment, a tag or a script still
+// needs. Each search goes on where it stopped, so every character is looked
+// at about once, however the page is cut.
+struct HtmlText::Reader::State {
+    enum class Stage {
+        Text,       // looking for the next "<" from `at`
+        Comment,    // "<!--": looking for "-->" from `from`
+        Markup,     // "<!..." or "<?...": looking for ">" from `from`
+        TagName,    // a tag's name, read from `from`
+        TagRest,    // its attributes, up to a ">" outside quotes, from `from`
+        Hidden,     // a script, style or title: looking for its end tag from `from`
+        HiddenEnd,  // that end tag's ">", from `from`
     };
 
-    qsizetype i = 0;
-    while (i < n) {
-        if (html[i] != QLatin1Char('<') || i + 1 >= n) {
-            ++i;
-            continue;
-        }
-        const QChar next = html[i + 1];
-        if (next == QLatin1Char('!')) {
-            flushText(i);
-            if (html.mid(i, 4) == QLatin1String("<!--")) {
-                const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
-                i = end < 0 ? n : end + 3;
-            } else {
-                const qsizetype end = html.indexOf(QLatin1Char('>'), i + 2);
-                i = end < 0 ? n : end + 1;
-            }
-            textStart = i;
-            continue;
-        }
-        if (next == QLatin1Char('?')) {
-            flushText(i);
-            const qsizetype end = html.indexOf(QLatin1Char('>'), i + 2);
-            i = end < 0 ? n : end + 1;
-            textStart = i;
-            continue;
-        }
-        const bool closing = next == QLatin1Char('/');
-        qsizetype j = i + (closing ? 2 : 1);
-        if (j >= n || !isAsciiLetter(html[j])) {
-            ++i;  // a lone "<" is text
-            continue;
-        }
-        flushText(i);
-        const qsizetype nameStart = j;
-        while (j < n && (isAsciiLetter(html[j]) || html[j].isDigit()))
-            ++j;
-        const QString name = html.mid(nameStart, j - nameStart).toLower();
-        // The end of the tag, skipping ">" inside quoted attribute values.
-        QChar quote;
-        while (j < n) {
-            const QChar c = html[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                break;
-            }
-            ++j;
-        }
-        i = j < n ? j + 1 : n;
-        textStart = i;
+    explicit State(std::function<void(const QString &)> line) : builder(std::move(line)) {}
 
-        if (!closing && isHidden(name)) {
-            // Skip to the matching end tag (raw text: nothing inside is a tag).
-            const qsizetype end = html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive);
-            if (end < 0) {
-                i = n;
-            } else {
-                const qsizetype gt = html.indexOf(QLatin1Char('>'), end);
-                i = gt < 0 ? n : gt + 1;
-            }
-            textStart = i;
-            continue;
-        }
+    TextBuilder builder;
+    QString held;
+    Stage stage = Stage::Text;
+    qsizetype at = 0;
+    qsizetype textStart = 0;  // of the text not yet handed over
+    qsizetype from = 0;
+    bool closing = false;
+    QString name;
+    QChar quote;
+    int preDepth = 0;
+
+    void flushText(qsizetype end)
+    {
+        if (end > textStart)
+            builder.text(decodeEntitiesOf(QStringView(held).sliced(textStart, end - textStart)), preDepth > 0);
+        textStart = std::max(textStart, end);
+    }
+    // Hands over the text before limit, short of a reference that may go on past it.
+    void flushBefore(qsizetype limit)
+    {
+        const qsizetype window = std::max(textStart, limit - kLongestReference);
+        const qsizetype amp = QStringView(held).sliced(window, limit - window).lastIndexOf(QLatin1Char('&'));
+        flushText(amp < 0 ? limit : window + amp);
+    }
+    void endConstruct(qsizetype after)
+    {
+        stage = Stage::Text;
+        at = after;
+        textStart = after;
+    }
+    void applyTag()
+    {
         if (name == QLatin1String("br")) {
-            b.hardBreak();
+            builder.hardBreak();
         } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
             if (!closing)
-                b.cellBreak();
+                builder.cellBreak();
         } else if (isBlock(name)) {
-            b.softBreak();
+            builder.softBreak();
             if (name == QLatin1String("pre"))
                 preDepth = closing ? std::max(0, preDepth - 1) : preDepth + 1;
         }
     }
-    flushText(n);
-    return b.result();
+
+    // Reads what is held as far as it can; last: nothing more comes.
+    void run(bool last)
+    {
+        for (;;) {
+            const qsizetype n = held.size();
+            switch (stage) {
+            case Stage::Text: {
+                const qsizetype i = held.indexOf(QLatin1Char('<'), at);
+                if (i < 0) {
+                    at = n;
+                    if (last)
+                        flushText(n);
+                    else
+                        flushBefore(n);
+                    return;
+                }
+                // What follows "<" decides what it is: wait for it.
+                const auto waitAt = [&] {
+                    at = i;
+                    flushBefore(i);
+                };
+                if (i + 1 >= n) {
+                    if (!last)
+                        return waitAt();
+                    at = i + 1;  // a "<" at the very end is text
+                    continue;
+                }
+                const QChar next = held[i + 1];
+                if (next == QLatin1Char('!')) {
+                    if (n - i < 4 && !last)
+                        return waitAt();
+                    flushText(i);
+                    if (QStringView(held).sliced(i).startsWith(u"<!--")) {
+                        stage = Stage::Comment;
+                        from = i + 4;
+                    } else {
+                        stage = Stage::Markup;
+                        from = i + 2;
+                    }
+                    continue;
+                }
+                if (next == QLatin1Char('?')) {
+                    flushText(i);
+                    stage = Stage::Markup;
+                    from = i + 2;
+                    continue;
+                }
+                const bool endTag = next == QLatin1Char('/');
+                const qsizetype j = i + (endTag ? 2 : 1);
+                if (j >= n) {
+                    if (!last)
+                        return waitAt();
+                    at = i + 1;
+                    continue;
+                }
+                if (!isAsciiLetter(held[j])) {
+                    at = i + 1;  // a lone "<" is text
+                    continue;
+                }
+                flushText(i);
+                closing = endTag;
+                name.clear();
+                quote = QChar();
+                stage = Stage::TagName;
+                from = j;
+                continue;
+            }
+            case Stage::Comment: {
+                const qsizetype end = held.indexOf(QLatin1String("-->"), from);
+                if (end < 0) {
+                    if (!last) {
+                        from = std::max(from, n - 2);
+                        return;
+                    }
+                    endConstruct(n);
+                    continue;
+                }
+                endConstruct(end + 3);
+                continue;
+            }
+            case Stage::Markup:
+            case Stage::HiddenEnd: {
+                const qsizetype end = held.indexOf(QLatin1Char('>'), from);
+                if (end < 0) {
+                    if (!last) {
+                        from = n;
+                        return;
+                    }
+                    endConstruct(n);
+                    continue;
+                }
+                endConstruct(end + 1);
+                continue;
+            }
+            case Stage::TagName: {
+                qsizetype j = from;
+                while (j < n && (isAsciiLetter(held[j]) || held[j].isDigit()))
+                    ++j;
+                name += QStringView(held).sliced(from, j - from);
+                from = j;
+                if (j == n && !last)
+                    return;
+                name = name.toLower();
+                stage = Stage::TagRest;
+                continue;
+            }
+            case Stage::TagRest: {
+                // The end of the tag, skipping ">" inside quoted attribute values.
+                qsizetype j = from;
+                for (; j < n; ++j) {
+                    const QChar c = held[j];
+                    if (!quote.isNull()) {
+                        if (c == quote)
+                            quote = QChar();
+                    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                        quote = c;
+                    } else if (c == QLatin1Char('>')) {
+                        break;
+                    }
+                }
+                if (j == n && !last) {
+                    from = n;
+                    return;
+                }
+                const qsizetype after = j < n ? j + 1 : n;
+                if (!closing && isHidden(name)) {
+                    // Raw text up to the matching end tag: nothing inside is a tag.
+                    stage = Stage::Hidden;
+                    from = after;
+                    continue;
+                }
+                applyTag();
+                endConstruct(after);
+                continue;
+            }
+            case Stage::Hidden: {
+                const QString endTag = QLatin1String("</") + name;
+                const qsizetype end = held.indexOf(endTag, from, Qt::CaseInsensitive);
+                if (end < 0) {
+                    if (!last) {
+                        from = std::max(from, n - (endTag.size() - 1));
+                        return;
+                    }
+                    endConstruct(n);
+                    continue;
+                }
+                stage = Stage::HiddenEnd;
+                from = end;
+                continue;
+            }
+            }
+        }
+    }
+
+    // Lets go of what no search and no text needs any more.
+    void compact()
+    {
+        const qsizetype keep = stage == Stage::Text ? textStart : from;
+        if (keep <= 0)
+            return;
+        held.remove(0, keep);
+        if (stage == Stage::Text) {
+            at -= keep;
+            textStart = 0;
+        } else {
+            from -= keep;
+        }
+    }
+};
+
+HtmlText::Reader::Reader(std::function<void(const QString &)> line) : d(std::make_unique<State>(std::move(line))) {}
+
+HtmlText::Reader::~Reader() = default;
+
+void HtmlText::Reader::feed(QStringView part)
+{
+    d->held.append(part);
+    d->run(false);
+    d->compact();
+}
+
+void HtmlText::Reader::finish()
+{
+    d->run(true);
+    d->builder.finish();
+    d->held.clear();
+}
+
+QString HtmlText::toText(const QString &html)
+{
+    QStringList lines;
+    Reader reader([&](const QString &line) { lines << line; });
+    reader.feed(html);
+    reader.finish();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n"));
 }

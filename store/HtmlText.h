@@ -5,10 +5,33 @@
 // blanks collapse, entities are decoded. QtCore only (the fuzz build takes it).
 
 #include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
 
 class HtmlText {
 public:
     static QString toText(const QString &html);
     // Decodes the character references of a text ("&amp;", "&#20013;", "&#x4E2D;").
     static QString decodeEntities(const QString &text);
+
+    // The same text read a part of the page at a time, however the page is
+    // cut: each line is handed over as it ends (a line holds no CR or LF;
+    // the empty lines at the end are handed over too), and what is held
+    // between two parts stays a few characters, whatever the page.
+    class Reader {
+    public:
+        explicit Reader(std::function<void(const QString &line)> line);
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        void feed(QStringView part);
+        // The page is over: what was held is read as the end of the page.
+        void finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> d;
+    };
 };

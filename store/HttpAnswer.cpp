@@ -36,11 +36,24 @@ bool allDigits(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Appends to a body that may reach bound: its room grows as a QByteArray's
+// does, but never far past the bound, so that a page of the bound takes
+// about its own size and not twice it.
+void appendBounded(QByteArray &body, const char *data, qint64 size, qint64 bound)
+{
+    const qint64 needed = body.size() + size;
+    if (needed > body.capacity())
+        body.reserve(qsizetype(std::max(needed, std::min<qint64>(2 * needed, bound + 64 * 1024))));
+    body.append(data, size);
+}
+
 }  // namespace
 
 // Unpacks a gzip or deflate body as it comes. A deflate body is a zlib
 // stream by the standard, but some servers send it raw: the first two bytes
-// tell which.
+// tell which. A gzip body may hold several members one after another, as a
+// gzip file may; bytes after a member that start no other one are passed
+// over, as gzip readers pass them over.
 class HttpAnswer::Unpacker {
 public:
     enum class Kind { Gzip, Deflate };
@@ -54,7 +67,7 @@ public:
     Unpacker &operator=(const Unpacker &) = delete;
 
     // Unpacks data onto out until out passes limit; false when the data does
-    // not unpack. What follows the end of the stream is passed over.
+    // not unpack.
     bool feed(const char *data, qint64 size, QByteArray &out, qint64 limit)
     {
         if (!m_started) {
@@ -68,6 +81,7 @@ public:
         }
         return unpack(data, size, out, limit);
     }
+    // At the end of a stream (of a member, for gzip), with no other begun.
     bool ended() const { return m_ended; }
 
 private:
@@ -86,6 +100,46 @@ private:
 
     bool unpack(const char *data, qint64 size, QByteArray &out, qint64 limit)
     {
+        while (size > 0 && out.size() <= limit) {
+            if (m_ended) {
+                // Past a deflate stream, or past the members of a gzip body.
+                if (m_kind != Kind::Gzip || m_passOver)
+                    return true;
+                // What follows a member: another one begins with its two
+                // magic bytes, whatever else is passed over.
+                const qint64 n = std::min<qint64>(size, 2 - m_next.size());
+                m_next.append(data, n);
+                data += n;
+                size -= n;
+                if (m_next.size() < 2)
+                    return true;
+                if (m_next != QByteArrayView("\x1f\x8b")) {
+                    m_passOver = true;
+                    return true;
+                }
+                if (inflateReset(&m_z) != Z_OK)
+                    return false;
+                m_ended = false;
+                const QByteArray magic = std::exchange(m_next, QByteArray());
+                const char *at = magic.constData();
+                qint64 left = magic.size();
+                if (!inflateSome(at, left, out, limit))
+                    return false;
+                continue;
+            }
+            if (!inflateSome(data, size, out, limit))
+                return false;
+            // Short of a stream's end, the data is used up or out is past the limit.
+            if (!m_ended)
+                break;
+        }
+        return true;
+    }
+
+    // Inflates data until it is used up, the stream ends or out passes limit;
+    // data and size move past what was used.
+    bool inflateSome(const char *&data, qint64 &size, QByteArray &out, qint64 limit)
+    {
         char buffer[64 * 1024];
         while (size > 0 && !m_ended && out.size() <= limit) {
             const uInt piece = uInt(std::min<qint64>(size, 1 << 20));
@@ -96,7 +150,7 @@ private:
             const int rc = inflate(&m_z, Z_NO_FLUSH);
             const qint64 used = piece - m_z.avail_in;
             const qint64 made = qint64(sizeof buffer) - m_z.avail_out;
-            out.append(buffer, made);
+            appendBounded(out, buffer, made, limit);
             data += used;
             size -= used;
             if (rc == Z_STREAM_END)
@@ -108,12 +162,13 @@ private:
         }
         return true;
     }
-
     Kind m_kind;
     z_stream m_z{};
     bool m_started = false;
     bool m_ended = false;
+    bool m_passOver = false;
     QByteArray m_lead;
+    QByteArray m_next;  // the bytes after a gzip member, until two tell what they are
 };
 
 HttpAnswer::HttpAnswer(qint64 maxHead, qint64 maxBody) : m_maxHead(maxHead), m_maxBody(maxBody) {}
@@ -137,6 +192,15 @@ QByteArray HttpAnswer::field(QByteArrayView name) const
         value += v;
     }
     return value;
+}
+
+QList<QByteArray> HttpAnswer::fieldValues(QByteArrayView name) const
+{
+    QList<QByteArray> values;
+    for (const auto &[n, v] : m_fields)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            values << v;
+    return values;
 }
 
 QByteArray HttpAnswer::takeBody() { return std::exchange(m_body, QByteArray()); }
@@ -411,7 +475,10 @@ void HttpAnswer::bodyBytes(const char *data, qint64 size)
             fail(Fault::TooLarge);
             return;
         }
-        m_body.append(data, size);
+        // A body whose length is said takes that room at once.
+        if (m_body.isEmpty() && m_framing == Framing::Length)
+            m_body.reserve(qsizetype(m_declared));
+        appendBounded(m_body, data, size, m_maxBody);
         return;
     }
     // Packed, a page of the bound is hardly larger than the bound: a body
@@ -434,7 +501,7 @@ void HttpAnswer::finishBody()
     // or the last chunk says: the server sent a page that was cut. Only a
     // body with no bytes at all is taken as an empty page.
     if (m_unpacker && !m_unpacker->ended() && (m_framing == Framing::UntilClose || m_bodyWire > 0)) {
-        fail(Fault::CutOff);
+        fail(m_framing == Framing::UntilClose ? Fault::CutOff : Fault::PackedCut);
         return;
     }
     m_stage = Stage::Done;

@@ -3,8 +3,9 @@
 // status line and the fields) may not pass maxHead bytes and its body may not
 // pass maxBody bytes once unpacked, so a server that sends without end costs
 // no more than the bounds. A body sent with gzip or deflate is unpacked as it
-// comes. Once the answer is complete or has a fault, nothing more is taken:
-// the caller drops the connection.
+// comes (every member of a gzip body: the page is all of them). Once the
+// answer is complete or has a fault, nothing more is taken: the caller drops
+// the connection. The answer is read on whichever thread feeds it.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,6 +24,7 @@ public:
         Unpacking,      // a compressed body that does not unpack
         UnknownCoding,  // compressed in a way that was not asked for
         CutOff,         // the connection ended before the answer did
+        PackedCut,      // the body ended (its length, its last chunk) inside its packed stream
     };
 
     HttpAnswer(qint64 maxHead, qint64 maxBody);
@@ -49,6 +51,9 @@ public:
     // A field of the head, by its name in any case: its values joined by
     // ", " (empty when it is not there).
     QByteArray field(QByteArrayView name) const;
+    // Each value of a field, one a line of the head (Set-Cookie, whose
+    // values hold commas of their own).
+    QList<QByteArray> fieldValues(QByteArrayView name) const;
     // The length of the body on the wire, as the head says it (-1 when it
     // says none).
     qint64 declaredLength() const { return m_declared; }

@@ -2,7 +2,7 @@
 
 #include "store/Gbk.h"
 
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +36,19 @@ bool isGbkFamily(const QByteArray &cs)
            cs == "windows-936" || cs == "euc-cn" || cs == "csgb2312" || cs == "gb_2312-80";
 }
 
+bool isUtf8(const QByteArray &cs) { return cs == "utf-8" || cs == "utf8"; }
+
+// The charset the page is read in, and where its text starts (past a byte-order mark).
+QByteArray charsetOf(const QByteArray &body, const QByteArray &contentType, qsizetype *start)
+{
+    QByteArray cs = PageDecoder::charsetOfMark(body, start);
+    if (cs.isEmpty())
+        cs = PageDecoder::charsetOfContentType(contentType);
+    if (cs.isEmpty())
+        cs = PageDecoder::charsetOfMeta(body);
+    return cs;
+}
+
 }  // namespace
 
 QByteArray PageDecoder::charsetOfContentType(const QByteArray &contentType)
@@ -60,22 +73,78 @@ QByteArray PageDecoder::charsetOfMeta(const QByteArray &body)
     return QByteArray();
 }
 
-QString PageDecoder::decodeAs(const QByteArray &body, const QByteArray &charset)
+QByteArray PageDecoder::charsetOfMark(const QByteArray &body, qsizetype *markLength)
 {
-    if (charset == "utf-8" || charset == "utf8")
-        return QString::fromUtf8(body);
-    if (charset.isEmpty() || isGbkFamily(charset))
-        return Gbk::decode(body);
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return Gbk::decode(body);
-    return decoder.decode(body);
+    const struct {
+        QByteArrayView mark;
+        const char *charset;
+    } marks[] = {{"\xEF\xBB\xBF", "utf-8"}, {"\xFF\xFE", "utf-16le"}, {"\xFE\xFF", "utf-16be"}};
+    for (const auto &m : marks)
+        if (body.startsWith(m.mark)) {
+            if (markLength)
+                *markLength = m.mark.size();
+            return m.charset;
+        }
+    if (markLength)
+        *markLength = 0;
+    return QByteArray();
 }
 
 QString PageDecoder::decode(const QByteArray &body, const QByteArray &contentType)
 {
-    QByteArray cs = charsetOfContentType(contentType);
-    if (cs.isEmpty())
-        cs = charsetOfMeta(body);
-    return decodeAs(body, cs);
+    Slices slices(body, contentType);
+    return slices.next(body.size());
+}
+
+PageDecoder::Slices::Slices(const QByteArray &body, const QByteArray &contentType) : m_body(body)
+{
+    const QByteArray cs = charsetOf(body, contentType, &m_at);
+    if (isUtf8(cs)) {
+        m_utf8 = true;
+    } else if (cs == "utf-16le" || cs == "utf-16be") {
+        m_decoder.emplace(cs == "utf-16le" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    } else if (!cs.isEmpty() && !isGbkFamily(cs)) {
+        m_decoder.emplace(cs.constData());
+        if (!m_decoder->isValid())
+            m_decoder.reset();
+    }
+    m_gbk = !m_utf8 && !m_decoder;
+}
+
+QString PageDecoder::Slices::next(qsizetype bytes)
+{
+    const qsizetype size = m_body.size();
+    if (m_at >= size)
+        return QString();
+    qsizetype end = m_at + std::max<qsizetype>(1, std::min(bytes, size - m_at));
+    if (m_decoder) {
+        // Whole pairs of bytes, for UTF-16; the decoder keeps what a slice cuts.
+        if (end < size && (end - m_at) % 2)
+            ++end;
+        const QByteArrayView part = QByteArrayView(m_body).sliced(m_at, end - m_at);
+        m_at = end;
+        return m_decoder->decode(part);
+    }
+    if (end < size) {
+        // After an ASCII byte every character has ended: no GBK lead byte and
+        // no UTF-8 byte of a longer character is below 0x80.
+        const auto ascii = [&](qsizetype i) { return uchar(m_body[i]) < 0x80; };
+        qsizetype cut = end;
+        while (cut > m_at && !ascii(cut - 1))
+            --cut;
+        if (cut == m_at) {
+            cut = end;
+            while (cut < size && !ascii(cut - 1))
+                ++cut;
+        }
+        end = cut;
+    }
+    const QByteArray part = QByteArray::fromRawData(m_body.constData() + m_at, end - m_at);
+    m_at = end;
+    if (!m_utf8)
+        return Gbk::decode(part);
+    // A byte-order mark inside the page is a character like any other,
+    // whichever slice it begins (the page's own mark was passed over).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(part);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Loads a web page for the download. The wait lets events through, so the
-// window stays live, and ends when the page is complete or the caller gives up.
-// The answer's head and body are read within bounds, whatever the server sends.
+// window stays live, and ends when the page is complete, the caller gives
+// up or the server has sent nothing for kMaxSilenceMs. The answer's head and
+// body are read within bounds, whatever the server sends.
 
 #include <QByteArray>
 #include <QString>
@@ -15,16 +16,24 @@ constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
 // The head of an answer (its status line and fields) is a few hundred bytes;
 // one above this is no answer of a results site.
 constexpr qint64 kMaxHeadBytes = 256 * 1024;
+// A server that sends nothing for this long (on the program's clock,
+// Seams::ticks()) has stopped: the wait ends there, whatever is left of the
+// caller's own bound.
+constexpr int kMaxSilenceMs = 30000;
 
 // Why a page did not come.
 enum class FetchFailure {
     None,
     GivenUp,            // the caller gave up waiting (its time-out or a stop)
+    Silent,             // the server sent nothing for kMaxSilenceMs
     HttpStatus,         // the server answered with a status outside 200..299 (status)
     HostNotFound,       // the host name does not resolve
     ConnectionRefused,  // nothing listens at the address
     Certificate,        // the server's certificate was refused
     RedirectLoop,       // redirects without end
+    RedirectRefused,    // a redirect to an address that is not followed (redirectTarget): not http
+                        // or https, or from https to http (errorText says which)
+    Proxy,              // the proxy the system names failed or wants a password (errorText names it)
     TooLarge,           // refused at kMaxPageBytes (unpacked, for a compressed page)
     HeadTooLarge,       // the answer's head passed its bound; reading stopped there
     Unreadable,         // a compressed page that does not unpack, or is packed in a way not asked for
@@ -42,6 +51,9 @@ struct FetchedPage {
     FetchFailure failure = FetchFailure::None;
     bool tooLarge = false;  // refused at kMaxPageBytes; reading stopped there
     qint64 received = 0;    // bytes of answers that came, heads included
+    int redirects = 0;      // redirects followed
+    bool headCame = false;  // the head of the page's own answer (no redirect) came
+    QString redirectTarget; // where a refused redirect pointed
     bool ok() const { return complete && errorText.isEmpty() && status >= 200 && status < 300; }
 };
 

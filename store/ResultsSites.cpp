@@ -42,9 +42,10 @@ QString ResultsSites::keyForName(const QString &lotteryName)
 
 QString ResultsSites::value(const QString &key) const
 {
-    // A link, another user's file or one that is no regular file (a FIFO
-    // would block the read) holds no address; howToSet says why.
-    if (!AppPaths::settingsFileProblem(m_settingsFile).isEmpty())
+    // A link, another user's file, one that is no regular file (a FIFO
+    // would block the read) or one too large to be read at once holds no
+    // address; howToSet says why.
+    if (!fileProblem().isEmpty())
         return QString();
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     const QVariant v = settings.value(key);
@@ -64,10 +65,12 @@ QString ResultsSites::siteAddress() const { return value(siteKey()); }
 
 QString ResultsSites::drawPageBase() const { return value(drawPagesKey()); }
 
+QString ResultsSites::fileProblem() const { return AppPaths::settingsFileProblem(m_settingsFile); }
+
 QString ResultsSites::howToSet(const QString &key, const QString &what) const
 {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    const QString problem = AppPaths::settingsFileProblem(m_settingsFile);
+    const QString problem = fileProblem();
     return (problem.isEmpty() ? QString() : problem + QStringLiteral("\r\n\r\n")) +
            QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
                .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);

@@ -54,8 +54,13 @@ public:
     // file, a pipe) is refused before anything is opened.
     QString addressProblem(const QString &key, const QString &address) const;
 
-    // How to set a key, for the messages: the file, its section and the
-    // line "key=" followed by what the value is.
+    // Why the settings file is not read ("" when it is, or is not there): a
+    // link, another user's file, no regular file, or a file past 1 MB, which
+    // is refused by its size before anything of it is read.
+    QString fileProblem() const;
+    // How to set a key, for the messages: why the file is not read, if it
+    // is not, then the file, its section and the line "key=" followed by
+    // what the value is.
     QString howToSet(const QString &key, const QString &what) const;
     // The value of a key, trimmed ("" when it is not set).
     QString value(const QString &key) const;

@@ -29,6 +29,9 @@ struct FileDialogRequest {
     QString ext;         // without the dot
     QString filterDesc;  // shown before "(*.ext)"
     QString defaultName;
+    // A save dialog asks whether to replace a file that is there, unless
+    // its caller asks that itself.
+    bool confirmOverwrite = true;
 };
 
 class Prompter {

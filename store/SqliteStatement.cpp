@@ -108,6 +108,24 @@ bool SqliteStatement::columnIsInteger(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
 }
 
+SqliteStatement::Stored SqliteStatement::columnStored(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Real;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
+}
+
+double SqliteStatement::columnReal(int column) const { return sqlite3_column_double(m_stmt, column); }
+
 std::optional<qint32> SqliteStatement::columnInt32(int column, bool *null) const
 {
     const int type = sqlite3_column_type(m_stmt, column);

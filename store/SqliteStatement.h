@@ -49,6 +49,11 @@ public:
     bool columnIsNull(int column) const;
     // True when the value is stored as a whole number (not a Null, text or real).
     bool columnIsInteger(int column) const;
+    // How the value is stored, in the order SQLite sorts the kinds.
+    enum class Stored { Null, Integer, Real, Text, Blob };
+    Stored columnStored(int column) const;
+    // The value as a real number (a whole number converted, a Null as 0).
+    double columnReal(int column) const;
     // The value as text (a number as SQLite writes it); empty for a Null.
     QString columnText(int column) const;
     // The value when it is stored as a 32-bit whole number, or 0 for a Null

@@ -6,6 +6,7 @@ bool TextFilePasses::open(const QString &path, qint64 maxBytes, QString *why)
 {
     m_maxBytes = maxBytes;
     m_seen = Seen{path, {}, {}};
+    m_timeAlone = false;
     return ChosenFile::open(m_file, path, &m_seen.stamp, why, maxBytes);
 }
 
@@ -13,6 +14,7 @@ bool TextFilePasses::reopen(const Seen &seen, qint64 maxBytes, QString *why)
 {
     m_maxBytes = maxBytes;
     m_seen = seen;
+    m_timeAlone = false;
     // The stamp of this open is not kept: the file must be the surveyed one.
     ChosenFile::Stamp opened;
     return ChosenFile::open(m_file, seen.path, &opened, why, maxBytes);
@@ -20,7 +22,7 @@ bool TextFilePasses::reopen(const Seen &seen, qint64 maxBytes, QString *why)
 
 void TextFilePasses::checkUnchanged() const
 {
-    if (const QString why = ChosenFile::whyChanged(m_file, m_seen.path, m_seen.stamp); !why.isEmpty())
+    if (const QString why = ChosenFile::whyChanged(m_file, m_seen.path, m_seen.stamp, &m_timeAlone); !why.isEmpty())
         throw TextFileLines::ReadFailed(why);
 }
 
@@ -45,7 +47,8 @@ const TextFileLines::Survey &TextFilePasses::survey(const std::function<bool(qin
     });
     // A survey ended early counted only a part; the caller gives up.
     if (!ended)
-        if (const QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_seen.survey.bytes);
+        if (const QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_seen.survey.bytes,
+                                                                 m_timeAlone);
             !why.isEmpty())
             throw TextFileLines::ReadFailed(why);
     return m_seen.survey;
@@ -62,7 +65,8 @@ TextFileLines &TextFilePasses::lines(std::function<bool(qint64)> afterChunk)
 
 void TextFilePasses::passEnded()
 {
-    QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_lines ? m_lines->bytesRead() : 0);
+    QString why = ChosenFile::whyNotReadWhole(m_file, m_seen.path, m_seen.stamp, m_lines ? m_lines->bytesRead() : 0,
+                                              m_timeAlone);
     if (why.isEmpty() && m_lines && m_lines->linesRead() != m_seen.survey.lines)
         why = ChosenFile::linesChangedText(m_seen.survey.lines, m_lines->linesRead());
     if (!why.isEmpty())

@@ -61,6 +61,8 @@ private:
 
     QFile m_file;
     Seen m_seen;
+    // A look found only the time of change different (ChosenFile::whyChanged).
+    mutable bool m_timeAlone = false;
     qint64 m_maxBytes = -1;
     std::unique_ptr<TextFileLines> m_lines;
 };

@@ -222,6 +222,12 @@ QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // A name typed without the extension gets it inside the dialog, so that
+    // its question about a file that is there asks about the file written.
+    if (!open)
+        dialog.setDefaultSuffix(r.ext);
+    if (!r.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // The size, type and date columns as wide as what they show; the name
     // takes the rest.
     if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
@@ -232,10 +238,7 @@ QString WidgetPrompter::fileDialog(const FileDialogRequest &r)
     }
     if (dialog.exec() != QDialog::Accepted || DialogRunner::sessionEnding())
         return QString();
-    QString path = dialog.selectedFiles().value(0);
-    if (!open && !path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !r.ext.isEmpty())
-        path += QLatin1Char('.') + r.ext;
-    return path;
+    return dialog.selectedFiles().value(0);
 }
 
 bool WidgetPrompter::startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)

@@ -332,7 +332,6 @@ TEST_F(ComboStatisticsTest, ResultRowsMatchThePlainComputation)
         for (int k : {1, 3, 5, 6, 10}) {
             SCOPED_TRACE(k);
             const Window w = k <= 5 ? statistics.buildTBLhmYLTJfenbu() : statistics.setWindow();
-            statistics.deleteResults();
             statistics.writeResults(k, w);
             const std::vector<PlainRow> expected = plainRows(history, k);
             const std::vector<PlainRow> stored = storedRows();
@@ -436,7 +435,6 @@ TEST_F(ComboStatisticsTest, BrokenStoredNumbersAreIgnored)
     EXPECT_EQ(rows[1], (PlainRow{"02", 0, 1, 0, 0, 3}));
     EXPECT_EQ(rows[3], (PlainRow{"04", 0, 2, 1, 1, 2}));
     // A set of six never holds a draw with a broken number.
-    statistics.deleteResults();
     statistics.writeResults(6, statistics.setWindow());
     ASSERT_EQ(storedRows().size(), 462u);
     for (const PlainRow &r : storedRows())
@@ -467,15 +465,17 @@ TEST_F(ComboStatisticsTest, ARunAsksCountsAndShowsTheWindow)
     EXPECT_FALSE(state.operations.lock().busy());
 }
 
-TEST_F(ComboStatisticsTest, CancelLeavesNoResultsAndNoBusyState)
+TEST_F(ComboStatisticsTest, CancelKeepsTheOldResultsAndLeavesNoBusyState)
 {
     insertRandomDraws(600, 1);
     statistics.writeResults(6, statistics.setWindow());
+    const std::vector<PlainRow> before = storedRows();
+    ASSERT_EQ(before.size(), 462u);
     const qint32 earlierStart = state.TongJiStartQiHao;
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号 IN (SELECT 期号 FROM 历史记录 ORDER BY 期号 LIMIT 50)"));
     prompter.answerMessage(PromptAnswer::Cancel);
     run(7);
-    EXPECT_TRUE(storedRows().empty());
+    EXPECT_EQ(storedRows(), before);
     EXPECT_EQ(windowCalls, (QStringList{"unload"}));
     EXPECT_TRUE(services.enabled.isEmpty());
     EXPECT_EQ(state.TongJiStartQiHao, earlierStart);
@@ -525,6 +525,21 @@ TEST_F(ComboStatisticsTest, AFailedRunIsShownAndTheMainWindowComesBack)
     // Nothing half-written.
     EXPECT_TRUE(storedRows().empty());
     EXPECT_FALSE(state.operations.lock().busy());
+}
+
+TEST_F(ComboStatisticsTest, AFailedRunKeepsTheOldResults)
+{
+    insertRandomDraws(30, 1);
+    prompter.answerMessage(PromptAnswer::Ok);
+    run(0);
+    const std::vector<PlainRow> before = storedRows();
+    ASSERT_EQ(before.size(), 11u);
+    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TBLyilouZhuhe "
+                                            "WHEN NEW.Haoma='02,05' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompter.answerMessage(PromptAnswer::Ok);
+    run(1);
+    EXPECT_TRUE(prompter.lastMessage().contains(QStringLiteral("disk full")));
+    EXPECT_EQ(storedRows(), before);
 }
 
 TEST_F(ComboStatisticsTest, ASecondStartWhileOneRunsIsRefused)

@@ -296,7 +296,7 @@ TEST(RepairPass, ACallThatCannotBeMadeEndsThePass)
     EXPECT_EQ(f.ini.value("Todgub7.DLL"), "");
 }
 
-TEST(RepairPass, AnUnwritableIniFileEndsThePassWithItsPath)
+TEST(RepairPass, AnUnwritableIniFileEndsThePassWithItsPathAndWhy)
 {
     FakeFiles files;
     FakeRegistrar registrar;
@@ -306,7 +306,8 @@ TEST(RepairPass, AnUnwritableIniFileEndsThePassWithItsPath)
         check.checkAndRepairComponents();
         FAIL() << "expected an error";
     } catch (const RepairError &e) {
-        EXPECT_EQ(e.description(), QStringLiteral("无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini"));
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini\r\n原因：文件或文件夹不存在。"));
     }
     EXPECT_TRUE(files.copies.isEmpty());
 }

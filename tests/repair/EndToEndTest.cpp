@@ -249,6 +249,10 @@ TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
          "open: https://my.lottery.site/Down.asp\n"
          "message: 无法打开网页：系统中没有可以打开网址的程序。 https://my.lottery.site/Down.asp\n"},
         {"否", "[Links]\nsite=https://my.lottery.site/\n", {}, ""},
+        // Refused by its size before anything of it is read.
+        {"a settings file of 15,000,000 characters", "[Links]\nsite=" + QByteArray(15000000, 'a') + "\n", {"yes"},
+         "message: 设置文件不安全或无法读取，已忽略：" + settings + " 原因：文件太大（15000014 字节，最多 1048576 字节）。 "
+         "软件下载页面的地址写在设置文件 " + settings + " 的 [Links] 节中： site=网站地址(其后接/Down.asp)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,49 +267,106 @@ TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
     }
 }
 
-// The ini file as a FIFO, a link to one, a link to /dev/zero or a link to a
-// file elsewhere: the tool neither waits on it, nor reads it, nor writes
+// The ini file as a FIFO, a link to one, a link to /dev/zero, a link to a
+// file elsewhere, another user's file, a file far past the size of any ini,
+// or an empty folder: the tool neither waits on it, nor reads it, nor writes
 // through it. It ends by itself, having said that it removed the thing and
-// made the ini anew; what a link pointed to stays as it was.
-TEST_F(EndToEnd, AnIniThatIsNoFileOfTheUsersIsReplacedNeverRead)
+// why, and made the ini anew; what a link pointed to stays as it was.
+enum class Planted { Fifo, LinkToFifo, LinkToDevZero, LinkElsewhere, OtherUsersFile, TooLarge, EmptyFolder };
+
+struct PlantedCase {
+    const char *label;
+    Planted planted;
+    const char *reason;
+};
+TOLLISK_PRINT_BY_LABEL(PlantedCase)
+
+class UnusableIni : public EndToEnd, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(UnusableIni, IsRemovedWithItsReasonNeverReadAndMadeAnew)
 {
+    const PlantedCase &c = GetParam();
+    if (c.planted == Planted::OtherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a file to another user";
     const QString ini = dataDir + "/Dunmarsk.ini";
     const QString elsewhere = root() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(dataDir));
+    // Read, it would skip the set-up and hand over to pravik.
     const QByteArray planted = "[OCXreg]\r\nSetup=2\r\nFromMain=1\r\n";
     writeFile(elsewhere + "/planted.ini", planted);
     ASSERT_EQ(::mkfifo(QFile::encodeName(elsewhere + "/fifo").constData(), 0600), 0);
-    const struct {
-        const char *what;
-        std::function<bool()> plant;
-        const char *reason;
-    } cases[] = {
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "这是一个管道，不是普通文件"},
-        {"a link to a FIFO", [&] { return QFile::link(elsewhere + "/fifo", ini); }, "这是一个链接"},
-        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", ini); }, "这是一个链接"},
-        {"a link to a file elsewhere", [&] { return QFile::link(elsewhere + "/planted.ini", ini); }, "这是一个链接"},
-    };
+    const QByteArray native = QFile::encodeName(ini);
+    switch (c.planted) {
+    case Planted::Fifo:
+        ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+        break;
+    case Planted::LinkToFifo:
+        ASSERT_TRUE(QFile::link(elsewhere + "/fifo", ini));
+        break;
+    case Planted::LinkToDevZero:
+        ASSERT_TRUE(QFile::link("/dev/zero", ini));
+        break;
+    case Planted::LinkElsewhere:
+        ASSERT_TRUE(QFile::link(elsewhere + "/planted.ini", ini));
+        break;
+    case Planted::OtherUsersFile:
+        writeFile(ini, planted);
+        ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        break;
+    case Planted::TooLarge: {
+        // 50 MB: the ini's lines, then zeros (sparse, so cheap to make).
+        writeFile(ini, planted);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(qint64(50) << 20));
+        break;
+    }
+    case Planted::EmptyFolder:
+        ASSERT_TRUE(QDir().mkdir(ini));
+        break;
+    }
     // Far more than a run needs, far less than the machine has.
     memoryCap = qint64(2) << 30;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QDir().mkpath(dataDir));
-        QFile::remove(ini);
-        ASSERT_TRUE(c.plant());
-        QString out;
-        EXPECT_EQ(runDriver({}, &out), 0) << "the run ended by itself: " << out.toStdString();
-        EXPECT_EQ(out, "message: 配置文件无法使用，已移除，程序会重新写入：" + ini + " 原因：" + QString::fromUtf8(c.reason) +
-                           "。\n");
-        EXPECT_EQ(readFile(elsewhere + "/planted.ini"), planted);
-        struct stat st {};
-        EXPECT_TRUE(::lstat(QFile::encodeName(elsewhere + "/fifo").constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-        // Only a regular file is read here: the test never waits on what it planted.
-        const bool regular = ::lstat(QFile::encodeName(ini).constData(), &st) == 0 && S_ISREG(st.st_mode);
-        EXPECT_TRUE(regular) << "the first run's ini made anew";
-        if (regular) {
-            EXPECT_EQ(key("Setup"), "1");
-        }
+    QString out;
+    EXPECT_EQ(runDriver({}, &out), 0) << "the run ended by itself: " << out.toStdString();
+    EXPECT_EQ(out, "message: 配置文件无法使用，已移除，程序会重新写入：" + ini + " 原因：" + QString::fromUtf8(c.reason) + "。\n");
+    EXPECT_EQ(readFile(elsewhere + "/planted.ini"), planted);
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(elsewhere + "/fifo").constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    // Only a regular file is read here: the test never waits on what it planted.
+    const bool regular = ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_TRUE(regular) << "the first run's ini made anew";
+    if (regular) {
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(key("Setup"), "1");
+        EXPECT_EQ(key("FromMain"), "");
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableIni, ::testing::Values(
+    PlantedCase{"a FIFO", Planted::Fifo, "这是一个管道，不是普通文件"},
+    PlantedCase{"a link to a FIFO", Planted::LinkToFifo, "这是一个链接"},
+    PlantedCase{"a link to /dev/zero", Planted::LinkToDevZero, "这是一个链接"},
+    PlantedCase{"a link to a file elsewhere", Planted::LinkElsewhere, "这是一个链接"},
+    PlantedCase{"another user's file", Planted::OtherUsersFile, "文件属于其他用户"},
+    PlantedCase{"a file of 50 MB", Planted::TooLarge, "文件太大（52428800 字节，最多 1048576 字节）"},
+    PlantedCase{"an empty folder", Planted::EmptyFolder, "这是一个文件夹，不是文件"}));
+
+// A folder with something in it where the ini should be is never removed
+// with what it holds: the run ends at once, saying why it cannot go on.
+TEST_F(EndToEnd, AFolderWithFilesInPlaceOfTheIniStaysAndTheRunSaysWhy)
+{
+    const QString ini = dataDir + "/Dunmarsk.ini";
+    ASSERT_TRUE(QDir().mkpath(ini));
+    writeFile(ini + "/notes.txt", "the user's own");
+    installFakePravik();
+    QString out;
+    EXPECT_EQ(runDriver({}, &out), 1);
+    EXPECT_EQ(out, "message: 配置文件无法使用，也无法移除：" + ini +
+                       " 原因：这是一个文件夹，不是文件；无法移除：文件夹不是空的。\n");
+    EXPECT_EQ(readFile(ini + "/notes.txt"), QByteArray("the user's own"));
+    EXPECT_FALSE(QFileInfo::exists(toolDir + "/pravik-starts.txt"));
 }
 
 // A relative data folder is the one in the folder the tool was started in,

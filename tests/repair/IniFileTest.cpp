@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <functional>
 
 #include <unistd.h>
 
@@ -157,17 +158,37 @@ TEST(IniWrite, RefusesTextThatWouldBreakALine)
     EXPECT_EQ(t.content(), QByteArray("[OCXreg]\r\nSetup=1\r\n"));
 }
 
-TEST(IniWrite, ReportsAFileThatCannotBeWritten)
+// A write that fails says why, with the reason the look at the file or the
+// write found: what lies in the ini's place, or why no file could be made.
+TEST(IniWrite, AFailedWriteSaysWhy)
 {
-    IniFile missingFolder(QStringLiteral("/nonexistent-tollisk-folder/Dunmarsk.ini"));
-    EXPECT_FALSE(missingFolder.writeIniValue("OCXreg", "Setup", "1"));
-
     QTemporaryDir dir;
     const QString path = dir.path() + "/Dunmarsk.ini";
-    ASSERT_TRUE(QDir().mkdir(path));  // a folder where the file should be
-    IniFile blocked(path);
-    EXPECT_FALSE(blocked.writeIniValue("OCXreg", "Setup", "1"));
-    EXPECT_EQ(blocked.readIniString("OCXreg", "Setup"), QString());
+    const QByteArray large = "[OCXreg]\r\nSetup=2\r\n;" + QByteArray(IniFile::kMaxFileBytes, 'x') + "\r\n";
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+        QString reason;
+    } cases[] = {
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "这是一个文件夹，不是文件"},
+        {"a file past the size of any ini", [&] { writeFile(path, large); },
+         QStringLiteral("文件太大（%1 字节，最多 1048576 字节）").arg(large.size())},
+        {"a link in its place", [&] { ASSERT_TRUE(QFile::link(dir.path() + "/elsewhere.ini", path)); }, "这是一个链接"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        IniFile blocked(path);
+        EXPECT_FALSE(blocked.writeIniValue("OCXreg", "Setup", "1"));
+        EXPECT_EQ(blocked.writeErrorText(), "无法写入配置文件：" + path + "\r\n原因：" + c.reason + "。");
+        EXPECT_EQ(blocked.readIniString("OCXreg", "Setup"), QString());
+        ASSERT_TRUE(QDir().rmdir(path) || QFile::remove(path));
+    }
+
+    IniFile missingFolder(QStringLiteral("/nonexistent-tollisk-folder/Dunmarsk.ini"));
+    EXPECT_FALSE(missingFolder.writeIniValue("OCXreg", "Setup", "1"));
+    EXPECT_EQ(missingFolder.writeErrorText(),
+              "无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini\r\n原因：文件或文件夹不存在。");
 }
 
 // An ini that is a link is no file of the user's: what it points to is

@@ -144,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
     DownloadCase{"the key empty: said, nothing opened", "[Links]\nsite=\ndrawpages=https://x.example/\n", UrlOpened::Opened, {},
                  "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"a file address: said, nothing opened", "[Links]\nsite=file:///home/u/x\n", UrlOpened::Opened, {},
-                 "设置文件中的地址 file:///home/u/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
-                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+                 "设置文件中的地址 file:///home/u/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。"
+                 "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"a share's address: said, nothing opened", "[Links]\nsite=smb://share/x\n", UrlOpened::Opened, {},
-                 "设置文件中的地址 smb://share/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。\r\n\r\n"
-                 "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"},
+                 "设置文件中的地址 smb://share/x 无法使用：只能是 http:// 或 https:// 开头的网页地址。"
+                 "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"nothing on the desktop opens it: said", "[Links]\nsite=https://my.lottery.site\n", UrlOpened::NoProgram,
                  {"https://my.lottery.site/Down.asp"},
                  "无法打开网页：系统中没有可以打开网址的程序。\r\n\r\nhttps://my.lottery.site/Down.asp"},
@@ -159,8 +159,16 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
     DownloadCase{"an address too long for any site: said, nothing opened",
                  "[Links]\nsite=https://my.lottery.site/" + QByteArray(200000, 'a') + "\n", UrlOpened::Opened, {},
                  "设置文件中的地址太长（超过 8192 个字符），无法使用：\r\nhttps://my.lottery.site/" + QString(276, 'a') +
-                     "…（共 200024 个字符）\r\n\r\n"
-                     "没有设置软件下载页面的地址。\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址(其后接/Down.asp)"}));
+                     "…（共 200024 个字符）"
+                     "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
+    // Past any settings file's size: not read at all, the address in it
+    // (far too long, as it happens) never looked at.
+    DownloadCase{"a settings file past 1 MB: said with its size, nothing opened",
+                 "[Links]\nsite=https://my.lottery.site/" + QByteArray(2000000, 'a') + "\n", UrlOpened::Opened, {},
+                 "设置文件不安全或无法读取，已忽略：%1\r\n原因：文件太大（2000038 字节，最多 1048576 字节）。"
+                     "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"a settings file of 1 MB: read", "[Links]\nsite=https://my.lottery.site/\n;" +
+                     QByteArray((1 << 20) - 40, 'x') + "\n", UrlOpened::Opened, {"https://my.lottery.site/Down.asp"}, ""}));
 
 // A settings file that is a link elsewhere, or a FIFO, is never read: the
 // address it names is not opened, and a FIFO cannot hold the tool.
@@ -189,9 +197,11 @@ TEST(DownloadPageSettings, ALinkOrAFifoInPlaceOfTheSettingsFileIsNotRead)
         module.Main();
         EXPECT_TRUE(prompter.urls().isEmpty());
         ASSERT_EQ(prompter.messages().size(), 2);
-        EXPECT_TRUE(prompter.messages()[1].startsWith(QStringLiteral("设置文件不安全或无法读取")))
-            << prompter.messages()[1].toStdString();
-        EXPECT_TRUE(prompter.messages()[1].contains(QStringLiteral("没有设置软件下载页面的地址。")));
+        EXPECT_EQ(prompter.messages()[1],
+                  "设置文件不安全或无法读取，已忽略：" + settings + "\r\n原因：" +
+                      (fifo ? QStringLiteral("这是一个管道，不是普通文件") : QStringLiteral("这是一个链接")) +
+                      "。\r\n\r\n软件下载页面的地址写在设置文件\r\n" + settings +
+                      "\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)");
     }
 }
 
@@ -206,7 +216,8 @@ TEST(StartProcedure, AnUnwritableIniFileIsSaidInsteadOfRepeatingTheSetUp)
     const MainOutcome out = module.Main();
     EXPECT_FALSE(out.loadWindow);
     EXPECT_EQ(out.exitCode, 1);
-    EXPECT_EQ(prompter.messages(), QStringList{"无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini"});
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"无法写入配置文件：/nonexistent-tollisk-folder/Dunmarsk.ini\r\n原因：文件或文件夹不存在。"});
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].icon, PromptIcon::Critical);
 }

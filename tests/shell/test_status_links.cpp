@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -152,6 +153,30 @@ TEST_F(Links, TheSiteIsOpenedAsSetAndWithoutItAShortMessageSaysWhereToSetIt)
     EXPECT_EQ(prompter.records()[0].kind, PromptRecord::OpenUrl);
     EXPECT_EQ(prompter.records()[0].text, QStringLiteral("https://pravik.lan/"));
     EXPECT_TRUE(web.fetched.isEmpty()) << "the site is opened as it is set, nothing is fetched";
+    w.Form_Unload(false);
+}
+
+// A settings file past 1 MB (here a site of 15,000,000 characters) is not
+// read: the banner says why at once, naming the file, and opens nothing.
+TEST_F(Links, TheBannerSaysWhyASettingsFilePastOneMegabyteIsNotRead)
+{
+    TestEnv env(false);
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    SpyWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    QDir().mkpath(env.paths().settingsDir());
+    writeFileBytes(env.paths().settingsFile(), "[Links]\nsite=https://pravik.lan/" + QByteArray(15000000, 'a') + "\n");
+    prompter.clear();
+    w.ImageVudaZAW_Click();
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records()[0].kind, PromptRecord::Message);
+    EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.lastMessage(),
+              QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：文件太大（14.3 MB），超过了程序能处理的大小（1.0 MB）。"
+                             "\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址")
+                  .arg(env.paths().settingsFile()));
+    EXPECT_TRUE(web.fetched.isEmpty());
     w.Form_Unload(false);
 }
 

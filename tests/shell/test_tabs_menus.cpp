@@ -256,8 +256,13 @@ TEST_F(Started, TheUsageStepsNameOnlyControlsThePlayerCanReach)
         ++count;
     }
     EXPECT_GE(count, 9);
-    // The download of the first step is the history page's own button.
+    // The download of the first step is the history page's own button; the
+    // expansion and the filter run are the bets page's first two, named as
+    // they read.
     EXPECT_TRUE(steps.contains(QStringLiteral("“") + w->historyPage()->cmmUpdateHistory(1)->text() + QStringLiteral("”")));
+    for (int button : {0, 1})
+        EXPECT_TRUE(steps.contains(QStringLiteral("点击“") + w->betsPage()->cmmTouZhu(button)->text() + QStringLiteral("”")))
+            << w->betsPage()->cmmTouZhu(button)->text().toStdString();
 }
 
 TEST_F(Started, HistoryTabRecountsZonesOnceAfterAZoneChange)

@@ -3,10 +3,13 @@
 // a FIFO without a writer does not hold the open.
 #include "TestEnv.h"
 #include "store/ChosenFile.h"
+#include "store/TextFilePasses.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -122,6 +125,92 @@ TEST(ChosenFile, AFileLargerThanTheCallerHoldsIsRefusedBeforeItIsRead)
     EXPECT_FALSE(file.isOpen());
     // Without a limit it is a file like any other.
     EXPECT_TRUE(ChosenFile::whyNotReadable(sparse).isEmpty());
+}
+
+// A file changed while it is read, seen as it is seen between two chunks: a
+// write that grows the file shows its new time of change a moment before its
+// new size, and is said by its size all the same.
+TEST(ChosenFile, AFileGrownWhileReadIsSaidByItsSizeThoughItsTimeChangedFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draws.txt"));
+    constexpr qint64 kSize = 200000;  // four chunks
+    const auto laterTime = [&path](int seconds) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + seconds, st.st_mtim.tv_nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const auto append = [&path] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4096, 'x'));
+    };
+    const auto writeOver = [&path] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, 'y'));
+    };
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QString again = QStringLiteral("，请在文件不再变动后重新导入");
+    const struct Change {
+        const char *what;
+        // What happens after the first chunk, and after the second.
+        std::function<void()> first, second;
+        QString why;
+    } changes[] = {
+        {"grown, its time seen first", [&] { laterTime(1); }, append,
+         QStringLiteral("文件在读取期间被改动了（大小由 %1 字节变为 %2 字节）")
+                 .arg(chinese.toString(kSize), chinese.toString(kSize + 4096)) +
+             again},
+        {"written over in place", [&] { writeOver(), laterTime(2); }, [] {},
+         QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again},
+        // The look that saw the new time let the reading go on; the change
+        // stays seen though the time is as it was at the next look.
+        {"written over in place, its time put back", [&] { writeOver(), laterTime(2); }, [&] { laterTime(-2); },
+         QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again},
+    };
+    // The two ways a chosen file is read: copied once (condition files), and
+    // looked over in passes (draw and bet files).
+    const struct Reader {
+        const char *what;
+        std::function<QString()> read;
+    } readers[] = {
+        {"copied", [&] {
+             QString why;
+             EXPECT_FALSE(ChosenFile::copyPrivately(path, dir.filePath(QStringLiteral("copy")), &why, -1));
+             return why;
+         }},
+        {"looked over", [&] {
+             TextFilePasses passes;
+             QString why;
+             if (!passes.open(path, -1, &why))
+                 return why;
+             try {
+                 passes.survey();
+             } catch (const TextFileLines::ReadFailed &e) {
+                 return e.why();
+             }
+             return QStringLiteral("read whole");
+         }},
+    };
+    for (const Reader &reader : readers) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(reader.what) + ", " + change.what);
+            writeFileBytes(path, QByteArray(kSize, '1'));
+            int chunks = 0;
+            ChosenFile::setChunkWatch([&](const QString &, qint64) {
+                ++chunks;
+                if (chunks == 1)
+                    change.first();
+                else if (chunks == 2)
+                    change.second();
+            });
+            const auto unwatch = qScopeGuard([] { ChosenFile::setChunkWatch(nullptr); });
+            EXPECT_EQ(reader.read(), change.why);
+            EXPECT_GE(chunks, 2);
+        }
+    }
 }
 
 TEST(ChosenFile, TheMessageNamesTheFileAndTheReason)

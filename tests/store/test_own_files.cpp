@@ -252,6 +252,47 @@ TEST(OwnFiles, AFifoAsTheSettingsFileIsPassedOverWhenAnAddressIsAsked)
     EXPECT_TRUE(isFifo(env.paths().settingsFile()));
 }
 
+// A settings file past 1 MB is refused by its size before anything of it is
+// read, at the start and at every look for an address, whatever address it
+// holds: no look at it holds the window for long. One of 1 MB is read.
+TEST(OwnFiles, ASettingsFilePastOneMegabyteIsRefusedByItsSize)
+{
+    const QByteArray site = "[Links]\nsite=https://pravik.lan/\n";
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *size;  // as the refusal says it; null: read
+    } cases[] = {
+        {"a site of 15,000,000 characters", "[Links]\nsite=" + QByteArray(15000000, 'a') + "\n", "14.3 MB"},
+        {"a usable site, then 1 MB of notes", site + ';' + QByteArray(1 << 20, 'x') + '\n', "1,048,611 字节"},
+        {"a usable site in a file of 1 MB", site + ';' + QByteArray((1 << 20) - site.size() - 2, 'x') + '\n', nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env(false);
+        const AppPaths &paths = env.paths();
+        QDir().mkpath(paths.settingsDir());
+        writeFileBytes(paths.settingsFile(), c.text);
+        const ResultsSites sites(paths.settingsFile());
+        if (!c.size) {
+            EXPECT_TRUE(paths.prepareDataDir().isEmpty());
+            EXPECT_EQ(sites.fileProblem(), QString());
+            EXPECT_EQ(sites.siteAddress(), QStringLiteral("https://pravik.lan/"));
+            continue;
+        }
+        // Just past the limit, the sizes are said in bytes.
+        const bool near = QByteArray(c.size).endsWith("字节");
+        const QString refused = QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：文件太大（%2），超过了程序能处理的大小（%3）。")
+                                    .arg(paths.settingsFile(), QString::fromUtf8(c.size),
+                                         near ? QStringLiteral("1,048,576 字节") : QStringLiteral("1.0 MB"));
+        EXPECT_EQ(paths.prepareDataDir(), QStringList{refused});
+        EXPECT_EQ(sites.siteAddress(), QString());
+        EXPECT_EQ(sites.fileProblem(), refused);
+        EXPECT_TRUE(sites.howToSet(ResultsSites::siteKey(), QStringLiteral("网站地址")).startsWith(refused + QStringLiteral("\r\n\r\n")));
+        EXPECT_EQ(readFileBytes(paths.settingsFile()), c.text) << "the user's file stays as it is";
+    }
+}
+
 TEST(OwnFiles, ASettingsFileThatIsALinkOrAnotherUsersIsRefused)
 {
     const QString refused = QStringLiteral("设置文件夹不安全（是链接或属于其他用户），拒绝使用：");

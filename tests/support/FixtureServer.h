@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the download tests: answers each path
 // with a canned page, or never answers at all, or answers in parts the test
-// sends. Nothing leaves the machine.
+// sends, or answers each request as the test's own function says. Nothing
+// leaves the machine.
 
 #include <QByteArray>
 #include <QHash>
@@ -46,6 +47,11 @@ public:
     void serve(const Page &page) { m_page = page; }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // The whole head of each request (its request line and fields).
+    const QList<QByteArray> &requestHeads() const { return m_heads; }
+    // When set, the answer to a request, given its head: sent as it stands,
+    // then the connection closes; nothing at all leaves it unanswered.
+    std::function<QByteArray(const QByteArray &head)> respond;
     // Called once a request has come whole (its path is in requests()), before it is answered.
     std::function<void()> onRequest;
     // Sends more on the connection of the last request, held open.
@@ -67,10 +73,19 @@ private:
             return;
         const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
         m_requests << requestLine.value(1);
+        m_heads << buf.left(buf.indexOf("\r\n\r\n") + 4);
         buf.clear();
         m_last = s;
         if (onRequest)
             onRequest();
+        if (respond) {
+            const QByteArray reply = respond(m_heads.last());
+            if (!reply.isEmpty()) {
+                s->write(reply);
+                s->disconnectFromHost();
+            }
+            return;
+        }
         if (m_page.hang)
             return;
         QByteArray reply = m_page.raw;
@@ -88,6 +103,7 @@ private:
     Page m_page;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_heads;
     QPointer<QTcpSocket> m_last;
     qint64 m_bytesSent = 0;
     int m_closed = 0;

@@ -2,27 +2,13 @@
 // which address was asked, under the network text; a stop ends the wait for
 // the page at once; a head or a page past its bound is refused where the
 // bound is passed. Every server is the test's own, on 127.0.0.1.
-#include "FixtureServer.h"
+#include "DownloadFixture.h"
 #include "Packed.h"
-#include "Recorders.h"
-#include "ScriptedPrompter.h"
-#include "TestEnv.h"
 #include "TestTicks.h"
-#include "store/HistoryDownloader.h"
-#include "store/NetworkPageFetcher.h"
-#include "store/Seams.h"
-#include "store/Sql.h"
 
-#include <QFile>
 #include <QNetworkProxy>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -36,120 +22,7 @@
 
 namespace {
 
-const QString kNetwork = QStringLiteral(
-    "服务器忙或网络链接断开,无法完成更新!\r\n\r\n要正常更新需要电脑与互联网联接正常.\r\n\r\n"
-    "若无法更新可能是由于你的防火墙设为禁止程序访问网络,\r\n\r\n你可以重新更改设置或关闭防火墙后再试.)");
-
-int storedCount() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(); }
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(HISTORY_FIXTURES "/") + QString::fromUtf8(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("missing fixture ") + name);
-    return f.readAll();
-}
-
-// A redirect to itself, for every request.
-const QByteArray kRedirectLoop = "HTTP/1.1 302 Found\r\nLocation: /loop?again\r\nContent-Length: 0\r\n"
-                                 "Connection: close\r\n\r\n";
-
-// A TLS server whose certificate is its own (signed by nobody): the fetch
-// must refuse it. It never gets as far as a request.
-class SelfSignedServer : public QObject {
-public:
-    SelfSignedServer()
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(fixture("selfsigned-cert.pem")));
-        tls.setPrivateKey(QSslKey(fixture("selfsigned-key.pem"), QSsl::Rsa));
-        m_server.setSslConfiguration(tls);
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QSslServer m_server;
-};
-
-// The first bytes of a results page: enough to hold "11选5" and a whole draw line.
-QByteArray pageStart(qsizetype size)
-{
-    QByteArray part = QStringLiteral("<html><body><p>山东11选5</p><pre>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n"
-                                     "17080602 02 04 06 08 10 2017-08-06 09:20:00\n")
-                          .toUtf8();
-    part.append(QByteArray(size - part.size(), ' '));
-    return part;
-}
-
-QByteArray answerOf(const QByteArray &fields, const QByteArray &body)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + fields + "Content-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-QString refusedText(const QString &what, const QString &settingsFile)
-{
-    return what + QStringLiteral(",不是开奖结果网页,无法完成更新!\r\n\r\n请检查设置文件 %1 中开奖结果网页的地址.").arg(settingsFile);
-}
-
-// No Latin letter in a text meant for the user (Qt's own texts are English).
-bool chineseOnly(const QString &text) { return !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
-
-// A recording display that tells the test of each text it is given.
-struct HookedProgress : RecordingProgress {
-    bool stop = false;
-    QStringList shown;
-    std::function<void(const QString &)> onText;
-    bool stopRequested() const override { return stop; }
-    void setText(const QString &text) override
-    {
-        RecordingProgress::setText(text);
-        shown << text;
-        if (onText)
-            onText(text);
-    }
-};
-
-// The download's display with its stop (the progress control of the main
-// window, which the fixture puts in the session's AppState::operations), the history page's progress (the status bar's panel 2) and the
-// session's end (the session's AppState::SessionEnding), as the test sets them.
-struct StoppableServices : RecordingServices {
-    HookedProgress display;
-    HookedProgress history;
-    StoppableServices() { history.texts = &statusTexts; }
-    Progress &historyProgress() override { return history; }
-};
-
-const QString kReceived = QStringLiteral("正在下载数据，已收到 ");
-
-class DownloadFailures : public ::testing::Test {
-protected:
-    FixtureServer server;  // first: it keeps proxies of the environment out
-    TestEnv env;
-    ScriptedPrompter ask;
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    StoppableServices services;
-    RecordingView view;
-    NetworkPageFetcher fetcher;
-    HistoryDownloader downloader{fetcher, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
-
-    void SetUp() override
-    {
-        Seams::setClock(&clock);
-        env.state().operations.setJinDuProgress(&services.display);
-        TestEnv::clearHistory();
-        services.listenTo(downloader);
-    }
-    void TearDown() override
-    {
-        env.state().operations.setJinDuProgress(nullptr);
-        Seams::setClock(nullptr);
-    }
-
-    // The type in use is the first shipped one, 山东11选5.
-    void setPage(const QString &address) const { env.setSetting(QStringLiteral("Results/shandong"), address); }
-};
+class DownloadFailures : public DownloadFixture {};
 
 TEST_F(DownloadFailures, TheMessageSaysWhatHappenedAndTheAddressAsked)
 {
@@ -446,7 +319,8 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<p>11选5</p>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n");
     }
-    const QString huge = QStringLiteral("http://127.0.0.1/") + QString(10 * 1024 * 1024, QLatin1Char('a'));
+    // As long as a settings file may hold (past 1 MB it is not read at all).
+    const QString huge = QStringLiteral("http://127.0.0.1/") + QString(512 * 1024, QLatin1Char('a'));
     CountingFetcher counting;
     HistoryDownloader refusing{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
     services.listenTo(refusing);
@@ -461,7 +335,7 @@ TEST_F(DownloadFailures, AnAddressThatIsNoWebPageIsSaidAtOnceAndNeverOpened)
         {"ftp", QStringLiteral("ftp://127.0.0.1/results.html")},
         {"data", QStringLiteral("data:text/html,11选5")},
         {"http without a host", QStringLiteral("http:///results.html")},
-        {"a 10 MB address", huge},
+        {"a 512 KB address", huge},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

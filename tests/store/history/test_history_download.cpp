@@ -1,6 +1,8 @@
 // The results download end to end over HTTP, against pages served from
 // 127.0.0.1 by the test itself.
+#include "DownloadFixture.h"
 #include "FixtureServer.h"
+#include "Packed.h"
 #include "Recorders.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -26,14 +28,6 @@
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(HISTORY_FIXTURES "/") + QString::fromUtf8(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("missing fixture ") + name);
-    return f.readAll();
-}
-
 using Draws = std::map<qint32, std::array<int, 5>>;
 
 Draws storedDraws()
@@ -47,9 +41,6 @@ Draws storedDraws()
 }
 
 const QString kDone = QStringLiteral("下载完成！(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)");
-const QString kNetwork = QStringLiteral(
-    "服务器忙或网络链接断开,无法完成更新!\r\n\r\n要正常更新需要电脑与互联网联接正常.\r\n\r\n"
-    "若无法更新可能是由于你的防火墙设为禁止程序访问网络,\r\n\r\n你可以重新更改设置或关闭防火墙后再试.)");
 
 class DownloadTest : public ::testing::Test {
 protected:
@@ -100,6 +91,9 @@ TEST_F(DownloadTest, PagesOverHttp)
          std::pair{170806001, 170806003}, kDone, PromptIcon::Information},
         {"UTF-8 page, charset in the header", {200, "text/html; charset=utf-8", fixture("results-utf8.html")}, true,
          guangdong, std::pair{170807010, 170807011}, kDone, PromptIcon::Information},
+        {"UTF-8 page behind its byte-order mark, no charset declared",
+         {200, "text/html", "\xEF\xBB\xBF" + fixture("results-utf8.html")}, true, guangdong,
+         std::pair{170807010, 170807011}, kDone, PromptIcon::Information},
         {"page without draws", {200, "text/html", fixture("results-nodraws.html")}, true, {}, std::nullopt,
          QStringLiteral("开奖结果网页中没有一期开奖数据，没有保存任何数据。\r\n\r\n"
                         "(如果没有取得最新的数据请过几分钟后重试，多试几次即可。)\r\n\r\n网址：") +
@@ -333,6 +327,28 @@ TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
         // before the server sees the close; a page read to its end took all.
         EXPECT_LT(server.bytesSent() - sentBefore, huge.size()) << "the page was read to its end";
     }
+}
+
+// A page sent as two gzip members one after the other (as a gzip file may
+// hold them) is read whole: every draw of it is stored.
+TEST_F(DownloadTest, APageSentAsTwoGzipMembersIsStoredWhole)
+{
+    QByteArray page = "<html><body><h1>山东11选5</h1><pre>\n";
+    Draws expected;
+    for (int i = 1; i <= 42; ++i) {
+        const qint32 issue = 2026030100 + i;
+        page += QByteArray::number(issue) + " 01 03 05 07 " + QByteArray::number(8 + i % 4).rightJustified(2, '0') + "\n";
+        expected[issue] = {1, 3, 5, 7, 8 + i % 4};
+    }
+    page += "</pre></body></html>";
+    const qsizetype half = page.indexOf("2026030122");
+    const QByteArray members = packed(page.first(half), 31) + packed(page.sliced(half), 31);
+    server.serve({.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: gzip\r\n"
+                         "Content-Length: " +
+                         QByteArray::number(members.size()) + "\r\n\r\n" + members});
+    ASSERT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
+    EXPECT_EQ(storedDraws(), expected);
+    EXPECT_EQ(ask.messages(), QStringList{kDone});
 }
 
 TEST(PageFetcherLimit, APageOfTheLimitIsReadAndOneByteMoreIsNot)

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "TestTicks.h"
 #include "store/AppState.h"
+#include "store/ChosenFile.h"
 #include "store/Gbk.h"
 #include "store/HistoryTextFiles.h"
 #include "store/IssueQueries.h"
@@ -16,12 +17,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -448,6 +455,100 @@ TEST_F(TextFilesTest, AStopSeenOnlyByTheIndicatorPassStopsTheImport)
     EXPECT_EQ(ask.messages(), QStringList{HistoryTextFiles::stoppedText()});
     EXPECT_EQ(storedLines(), before);
     EXPECT_EQ(view.reopened, 0);
+}
+
+// The check and the import look at the file after every chunk they read: a
+// file changed between two chunks ends the reading at the next look, with
+// nothing stored and what changed said, rather than read on to its end
+// first. A change whose traces are gone by the end (the file written over in
+// place, its time of change put back) is seen there only.
+TEST_F(TextFilesTest, AFileChangedBetweenTwoChunksEndsTheReadingThere)
+{
+    TestEnv::insertDraw(11031501, 1, 2, 3, 4, 6, QStringLiteral("2020-01-01"));
+    const QStringList before = storedLines();
+    constexpr qint64 kChunk = 64 * 1024;
+    // 500,000 bytes: eight chunks.
+    const QByteArray draws = drawLines(20000, 12000000, "01 03 05 07", 9, 3);
+    const QByteArray otherDraws = drawLines(20000, 13000000, "02 04 06 08", 9, 3);
+    ASSERT_EQ(draws.size(), 500000);
+    ASSERT_EQ(otherDraws.size(), draws.size());
+    const QString path = env.root() + QStringLiteral("/import.txt");
+    const QByteArray native = QFile::encodeName(path);
+    // Last written long ago, so that a write shows in its time of change.
+    const struct timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
+    const auto putTimeBack = [&] { ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), longAgo, 0), 0); };
+    const auto grow = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write("13000001 02 04 06 08 10\r\n"), 25);
+    };
+    const QString again = QStringLiteral("，请在文件不再变动后重新导入");
+    const QString grown = QStringLiteral("文件在读取期间被改动了（大小由 500,000 字节变为 500,025 字节）") + again;
+    const struct Case {
+        const char *what;
+        bool duringCheck;  // else during the import, after the check
+        std::function<void()> change;      // right after the second chunk is read
+        std::function<void()> afterwards;  // after the third, when it is read
+        QString why;
+        // A change of the time alone is said at the look after the one that
+        // saw it (a growing file's time changes a moment before its size).
+        int chunksRead = 2;
+    } cases[] = {
+        {"grown while the import reads it", false, grow, {}, grown},
+        {"cut while the import reads it", false,
+         [&] { ASSERT_EQ(::truncate(native.constData(), 200000), 0); }, {},
+         QStringLiteral("文件在读取期间被改动了（大小由 500,000 字节变为 200,000 字节）") + again},
+        {"written over with other draws while the import reads it, its time then put back", false,
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write(otherDraws), otherDraws.size());
+         },
+         putTimeBack, QStringLiteral("文件在读取期间被改动了（修改时间变了）") + again, 3},
+        {"another file of as many lines put in its place while the import reads it", false,
+         [&] {
+             writeFileBytes(path + QStringLiteral(".new"), otherDraws);
+             ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), native.constData()), 0);
+         },
+         {}, QStringLiteral("文件在读取期间被另一个文件替换了") + again},
+        {"grown while the check reads it", true, grow, {}, grown},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFileBytes(path, draws);
+        putTimeBack();
+        ask.clear();
+        bool watching = false;
+        bool changed = false;
+        qint64 furthest = 0;
+        ChosenFile::setChunkWatch([&](const QString &file, qint64 bytesRead) {
+            if (!watching || file != path)
+                return;
+            furthest = std::max(furthest, bytesRead);
+            if (bytesRead == 2 * kChunk && !changed) {
+                changed = true;
+                c.change();
+            } else if (bytesRead == 3 * kChunk && changed && c.afterwards) {
+                c.afterwards();
+            }
+        });
+        const auto unwatch = qScopeGuard([] { ChosenFile::setChunkWatch(nullptr); });
+        watching = c.duringCheck;
+        const HistoryTextFiles::Checked checked = files.checkHistoryText(path, true);
+        if (!c.duringCheck) {
+            ASSERT_TRUE(checked.file.has_value());
+            watching = true;
+            files.importHistoryText(*checked.file, true);
+        }
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(furthest, c.chunksRead * kChunk) << "read on past the chunk after which it was seen changed";
+        const QString said = c.duringCheck
+                                 ? ChosenFile::cannotReadText(path, c.why)
+                                 : QStringLiteral("导入失败，没有导入任何数据！\r\n无法读取文件：%1\r\n原因：%2。").arg(path, c.why);
+        EXPECT_EQ(ask.messages(), QStringList{said});
+        EXPECT_EQ(storedLines(), before);
+        EXPECT_TRUE(services.passes.isEmpty());
+    }
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST(HttpAnswer, EveryFramingAndPackingReadsTheSameInOnePieceAndByteByByte)
 {
     const QByteArray body = "<p>11选5</p>\n17080601 01 03 05 07 09 2017-08-06 09:10:00\n";
     const QByteArray big(kBody, 'x');
+    // The page packed as two gzip members one after the other, as a gzip file may hold them.
+    const QByteArray twoMembers = packed(body.first(20), 31) + packed(body.sliced(20), 31);
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
     const auto length = [](const QByteArray &b) { return "Content-Length: " + QByteArray::number(b.size()) + "\r\n"; };
     const struct {
@@ -83,6 +85,18 @@ TEST(HttpAnswer, EveryFramingAndPackingReadsTheSameInOnePieceAndByteByByte)
          {true, true, Fault::None, 200, body}},
         {"gzip to the close", ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31), true,
          {true, true, Fault::None, 200, body}},
+        {"two gzip members", ok + "Content-Encoding: gzip\r\n" + length(twoMembers) + "\r\n" + twoMembers, false,
+         {true, true, Fault::None, 200, body}},
+        {"two gzip members in chunks",
+         ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(twoMembers, 9), false,
+         {true, true, Fault::None, 200, body}},
+        {"two gzip members to the close", ok + "Content-Encoding: gzip\r\n\r\n" + twoMembers, true,
+         {true, true, Fault::None, 200, body}},
+        {"bytes after a gzip member that start no other are passed over",
+         ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31) + QByteArray("\n\0\0trailing", 11), true,
+         {true, true, Fault::None, 200, body}},
+        {"a lone first magic byte after a gzip member", ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31) + "\x1f",
+         true, {true, true, Fault::None, 200, body}},
         {"deflate, a zlib stream", ok + "Content-Encoding: deflate\r\n\r\n" + packed(body, 15), true,
          {true, true, Fault::None, 200, body}},
         {"deflate, raw", ok + "Content-Encoding: Deflate\r\n" + length(packed(body, -15)) + "\r\n" + packed(body, -15),
@@ -116,11 +130,20 @@ TEST(HttpAnswer, EveryFramingAndPackingReadsTheSameInOnePieceAndByteByByte)
         {"gzip cut off inside its length",
          ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed(body, 31).size() - 12) +
              "\r\n\r\n" + packed(body, 31).chopped(12),
-         true, {true, false, Fault::CutOff, 200, {}}},
+         true, {true, false, Fault::PackedCut, 200, {}}},
+        {"gzip cut off inside its length, the connection open",
+         ok + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed(body, 31).size() - 12) +
+             "\r\n\r\n" + packed(body, 31).chopped(12),
+         false, {true, false, Fault::PackedCut, 200, {}}},
         {"deflate cut off inside its chunks",
          ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
              QByteArray::number(packed(body, 15).size() - 6, 16) + "\r\n" + packed(body, 15).chopped(6) +
              "\r\n0\r\n\r\n",
+         true, {true, false, Fault::PackedCut, 200, {}}},
+        {"a second gzip member cut off inside its length",
+         ok + "Content-Encoding: gzip\r\n" + length(twoMembers.chopped(9)) + "\r\n" + twoMembers.chopped(9), false,
+         {true, false, Fault::PackedCut, 200, {}}},
+        {"a second gzip member cut off by the close", ok + "Content-Encoding: gzip\r\n\r\n" + twoMembers.chopped(9),
          true, {true, false, Fault::CutOff, 200, {}}},
 
         {"packed in a way not asked for", ok + "Content-Encoding: br\r\n\r\n", false,
@@ -137,6 +160,12 @@ TEST(HttpAnswer, EveryFramingAndPackingReadsTheSameInOnePieceAndByteByByte)
         {"a body passing its bound", ok + "\r\n" + big + "x", false, {true, false, Fault::TooLarge, 200, {}}},
         {"a packed body passing its bound unpacked", ok + "Content-Encoding: gzip\r\n\r\n" + packed(big + "x", 31),
          false, {true, false, Fault::TooLarge, 200, {}}},
+        {"gzip members passing the bound together",
+         ok + "Content-Encoding: gzip\r\n\r\n" + packed(big.first(kBody / 2), 31) + packed(big.first(kBody / 2 + 1), 31),
+         true, {true, false, Fault::TooLarge, 200, {}}},
+        {"gzip members of the bound together",
+         ok + "Content-Encoding: gzip\r\n\r\n" + packed(big.first(kBody / 2), 31) + packed(big.first(kBody / 2), 31),
+         true, {true, true, Fault::None, 200, big}},
         {"a head of its bound", ok + "X-A: " + QByteArray(kHead - ok.size() - 9, 'a') + "\r\n\r\n", true,
          {true, true, Fault::None, 200, {}}},
         {"a head past its bound", ok + "X-A: " + QByteArray(kHead - ok.size() - 8, 'a') + "\r\n\r\n", true,
@@ -168,6 +197,7 @@ TEST(HttpAnswer, ItCountsWhatCameAndSaysTheLengthAndTheFields)
     EXPECT_EQ(answer.received(), head.size() + 5);
     EXPECT_EQ(answer.field("content-type"), QByteArray("text/html; charset=gbk"));
     EXPECT_EQ(answer.field("SET-COOKIE"), QByteArray("a, b"));
+    EXPECT_EQ(answer.fieldValues("Set-Cookie"), (QList<QByteArray>{"a", "b"}));
     EXPECT_EQ(answer.field("location"), QByteArray());
     answer.feed("67890after");
     EXPECT_TRUE(answer.complete());
@@ -190,6 +220,34 @@ TEST(HttpAnswer, APackedStreamThatMakesNothingIsBoundedToo)
     }
     EXPECT_EQ(answer.fault(), Fault::TooLarge);
     EXPECT_LE(answer.bodyWireBytes(), kBody + kBody / 8 + 5);
+}
+
+// A body near its bound takes about its own room, not the double a growing
+// buffer would give it: a page of 16 MB costs about 16 MB.
+TEST(HttpAnswer, ABodyNearItsBoundTakesAboutItsOwnRoom)
+{
+    constexpr qint64 kBound = 3 * 1024 * 1024 / 2;
+    const QByteArray body(kBound - 10, 'x');
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"to the close", ok + "\r\n" + body},
+        {"a length", ok + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body},
+        {"gzip", ok + "Content-Encoding: gzip\r\n\r\n" + packed(body, 31)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpAnswer answer(kHead, kBound);
+        for (qsizetype at = 0; at < c.bytes.size(); at += 64 * 1024)
+            answer.feed(c.bytes.mid(at, 64 * 1024));
+        answer.closed();
+        ASSERT_TRUE(answer.complete());
+        const QByteArray read = answer.takeBody();
+        EXPECT_EQ(read.size(), body.size());
+        EXPECT_LE(read.capacity(), kBound + 64 * 1024 + 64);
+    }
 }
 
 }  // namespace
