@@ -134,6 +134,9 @@ void watched(qint64 rows)
         workWatch()(rows);
 }
 
+// SQLite's progress handler: a statement ends at its next steps once flag is true.
+int interrupted(void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; }
+
 // What is left of a write's end once its transaction has ended, on the
 // connection's thread: the copy of the log into the file and its
 // truncation, then a sync of the emptied log, so that the file system has
@@ -418,22 +421,30 @@ void LongWrite::stopGuarding()
 
 void LongWrite::setWorkWatch(std::function<void(qint64)> watch) { workWatch() = std::move(watch); }
 
-LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work)
+LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shared_ptr<const std::atomic<bool>> interrupt)
 {
     Side &side = *m_side;
     Posted posted;
     posted.changed = std::make_shared<qint64>(0);
-    posted.work = std::make_unique<WorkBeside>(side.thread, [&side, work = std::move(work), changed = posted.changed] {
-        sqlite3 *handle = side.use();
-        // Run now, a statement would commit on its own, outside the write.
-        if (sqlite3_get_autocommit(handle) != 0)
-            throw TransactionLost();
-        const qint64 before = sqlite3_total_changes64(handle);
-        const auto counted = qScopeGuard([&] { *changed = sqlite3_total_changes64(handle) - before; });
-        work(handle);
-        if (sqlite3_get_autocommit(handle) != 0)
-            throw TransactionLost();
-    });
+    posted.work = std::make_unique<WorkBeside>(
+        side.thread, [&side, work = std::move(work), changed = posted.changed, interrupt = std::move(interrupt)] {
+            sqlite3 *handle = side.use();
+            // Run now, a statement would commit on its own, outside the write.
+            if (sqlite3_get_autocommit(handle) != 0)
+                throw TransactionLost();
+            if (interrupt)
+                sqlite3_progress_handler(handle, 256, &interrupted,
+                                         const_cast<void *>(static_cast<const void *>(interrupt.get())));
+            const qint64 before = sqlite3_total_changes64(handle);
+            const auto counted = qScopeGuard([&] {
+                *changed = sqlite3_total_changes64(handle) - before;
+                if (interrupt)
+                    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+            });
+            work(handle);
+            if (sqlite3_get_autocommit(handle) != 0)
+                throw TransactionLost();
+        });
     return posted;
 }
 

@@ -125,11 +125,13 @@ public:
 private:
     struct Side;
     // A work handed to the write's own connection, and the rows it changed.
+    // Once interrupt is true, its statement under way ends at its next
+    // steps (it throws DbError).
     struct Posted {
         std::unique_ptr<WorkBeside> work;
         std::shared_ptr<qint64> changed;
     };
-    Posted post(std::function<void(sqlite3 *)> work);
+    Posted post(std::function<void(sqlite3 *)> work, std::shared_ptr<const std::atomic<bool>> interrupt = {});
     // Waits for it, the events going through; throws what it threw.
     void wait(Posted &posted);
     void runWork(const std::function<void(sqlite3 *)> &work);
@@ -167,14 +169,17 @@ void LongWrite::runSlices(Slice &&slice, After &&after)
         std::shared_ptr<std::optional<Result>> result = std::make_shared<std::optional<Result>>();
         Posted posted;
     };
-    // Once set, a run that has not begun does nothing.
+    // Once set, a run that has not begun does nothing, and one under way
+    // ends at its statement's next steps.
     const auto left = std::make_shared<std::atomic<bool>>(false);
     const auto start = [&] {
         Run r;
-        r.posted = post([&slice, left, result = r.result](sqlite3 *handle) {
-            if (!left->load())
-                result->emplace(slice(handle));
-        });
+        r.posted = post(
+            [&slice, left, result = r.result](sqlite3 *handle) {
+                if (!left->load())
+                    result->emplace(slice(handle));
+            },
+            left);
         return r;
     };
     Run current = start();
@@ -189,7 +194,7 @@ void LongWrite::runSlices(Slice &&slice, After &&after)
         if (!after(std::move(**current.result))) {
             left->store(true);
             // Over, or given up: what the run ahead did, if it began, is
-            // not looked at.
+            // not looked at (nothing, when the slices were over).
             try {
                 wait(ahead.posted);
             } catch (...) {
