@@ -110,9 +110,14 @@ constexpr int kBlockRows = BetScoring::kBlockRows;
 // events through after each block; false when a stop came.
 bool writeScores(LongWrite &write, const std::vector<ScoredRow> &rows, size_t count, Progress &progress)
 {
-    for (size_t from = 0; from < count; from += kBlockRows) {
-        const size_t to = std::min(count, from + kBlockRows);
-        write.run([&](sqlite3 *handle) {
+    if (count == 0)
+        return true;
+    // The blocks' own: where the next one begins.
+    size_t next = 0;
+    bool stopped = false;
+    write.runSlices(
+        [&](sqlite3 *handle) {
+            const size_t from = next, to = std::min(count, from + kBlockRows);
             SqliteStatement update(handle, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
             for (size_t i = from; i < to; ++i) {
                 update.bindInt(1, rows[i].score);
@@ -120,14 +125,17 @@ bool writeScores(LongWrite &write, const std::vector<ScoredRow> &rows, size_t co
                 update.step();
                 update.reset();
             }
+            next = to;
+            return to;
+        },
+        [&](size_t written) {
+            if (written % kBlockRows == 0) {
+                Seams::events().pump();
+                stopped = progress.stopRequested();
+            }
+            return !stopped && written < count;
         });
-        if (to % kBlockRows == 0) {
-            Seams::events().pump();
-            if (progress.stopRequested())
-                return false;
-        }
-    }
-    return true;
+    return !stopped;
 }
 
 // The cut as SQLite makes it from the written scores, for rows whose 序号 a
@@ -156,9 +164,16 @@ bool cutInSqlite(LongWrite &write, qint32 issue, qint64 topN, std::size_t rows, 
 // when a stop came. rows are every row of the issue, in ID order.
 bool keepInBlocks(LongWrite &write, qint32 issue, const std::vector<ScoredRow> &rows, Progress &progress)
 {
-    for (size_t from = 0; from < rows.size(); from += kBlockRows) {
-        const size_t to = std::min(rows.size(), from + kBlockRows);
-        write.run([&](sqlite3 *handle) {
+    if (rows.empty())
+        return true;
+    // The blocks' own: where the next one begins.
+    size_t next = 0;
+    bool stopped = false;
+    write.runSlices(
+        [&](sqlite3 *handle) {
+            const size_t from = next, to = std::min(rows.size(), from + kBlockRows);
+            if (from == to)
+                return to;
             SqliteStatement remove(handle, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
             remove.bindInt(1, issue);
             // In ID order the removed rows mostly lie in long stretches: one
@@ -184,12 +199,15 @@ bool keepInBlocks(LongWrite &write, qint32 issue, const std::vector<ScoredRow> &
             keep.bindInt(3, rows[from].id);
             keep.bindInt(4, rows[to - 1].id);
             keep.step();
+            next = to;
+            return to;
+        },
+        [&](size_t kept) {
+            Seams::events().pump();
+            stopped = progress.stopRequested();
+            return !stopped && kept < rows.size();
         });
-        Seams::events().pump();
-        if (progress.stopRequested())
-            return false;
-    }
-    return true;
+    return !stopped;
 }
 
 }  // namespace
