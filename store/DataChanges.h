@@ -42,7 +42,6 @@ public:
     // The writers of the draws: these draws were written (their numbers or
     // their scratch columns), or any of them was.
     void historyWritten(const std::vector<qint32> &issues);
-    void historyWritten(qint32 issue) { historyWritten(std::vector<qint32>{issue}); }
     void wholeHistoryWritten();
     // The writers of the bet list: its rows read through MainConnection may
     // have changed. A write that MainConnection sees while it goes on says

@@ -250,15 +250,6 @@ void Transaction::ensureCommittable() const
         throw DbError(QStringLiteral("数据之间的关联不完整（外键约束），无法保存！"), SQLITE_CONSTRAINT);
 }
 
-void Transaction::endedElsewhere()
-{
-    if (m_done)
-        return;
-    m_done = true;
-    if (m_owner)
-        release();
-}
-
 void Transaction::commit()
 {
     if (m_done)

@@ -79,9 +79,6 @@ public:
     explicit Transaction(QSqlDatabase db);
     ~Transaction();
     void commit();
-    // The transaction was ended by a COMMIT of its own (run on another
-    // thread): nothing is rolled back, and its statements are on their own.
-    void endedElsewhere();
     // Throws TransactionLost when SQLite has already rolled this transaction back.
     void ensureOpen() const;
     // Also throws DbError when the commit would be refused for a deferred
