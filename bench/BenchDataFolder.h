@@ -53,6 +53,6 @@ inline void letTheStartsIdleWorkEnd()
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     QElapsedTimer guard;
     guard.start();
-    for (int idleTurns = 0; (mirror.wholeReads() == 0 || idleTurns < 3) && guard.elapsed() < 60000;)
+    for (int idleTurns = 0; (!mirror.complete() || idleTurns < 3) && guard.elapsed() < 60000;)
         idleTurns = events->processEvents(QEventLoop::AllEvents) ? 0 : idleTurns + 1;
 }

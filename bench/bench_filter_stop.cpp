@@ -38,6 +38,7 @@
 // list as its floor. Printed at the end, per size and case: min / median /
 // max of every figure over the runs (BENCH_FILTER_STOP_RUNS, 3), with the
 // machine's load (the one-minute average) when the case ran.
+#include "LongWritten.h"
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "OutsideProbe.h"
@@ -449,7 +450,7 @@ struct Watch {
         case StopAt::WriteBack:
             // Every row of the list changes or goes: half of them written.
             return log.contains(QStringLiteral("[保五型]缩水后余：")) &&
-                   (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + LongWrite::rowsChanged()) - changesAtStart >=
+                   (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWritten()) - changesAtStart >=
                        rows / 2;
         }
         return false;
@@ -520,7 +521,7 @@ void BM_FilterRun(benchmark::State &state)
         Watch w(at, rows, s);
         const auto awake = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                                             [&w] { w.turn(); });
-        w.changesAtStart = (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + LongWrite::rowsChanged());
+        w.changesAtStart = (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWritten());
         OutsideProbe probe;
         resetPeak();
         w.running = true;

@@ -62,42 +62,60 @@ BetCheckResult BetCheck::checkRiZhiKaiJiang(qint32 issue, Progress &progress)
         // A block at a time, in the order of the issue's index: the block ends
         // at the ID kBlockRows rows on (or runs to the end), its rows are written
         // by range of ID and hand back their hits as they are written.
-        SqliteStatement blockEnd(write.db(),
-                                 QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
-        blockEnd.bindInt(1, issue);
-        blockEnd.bindInt(3, kBlockRows - 1);
-        SqliteStatement writeBlock(write.db(),
-                                   QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
-                                                  " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
-                                                  " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4 RETURNING 买中个数"));
-        writeBlock.bindInt(1, mask);
-        writeBlock.bindInt(2, issue);
+        struct Block {
+            bool last = false;
+            int rows = 0, best = 0, fiveHits = 0, fourHits = 0;
+        };
+        // The blocks' own: where the next one begins, and whether the last is written.
         qint64 from = std::numeric_limits<qint64>::min();
-        int done = 0;
-        for (;;) {
+        bool over = false;
+        const auto block = [&](sqlite3 *handle) {
+            Block b;
+            if (over) {
+                b.last = true;
+                return b;
+            }
+            SqliteStatement blockEnd(
+                handle, QStringLiteral("SELECT ID FROM 日志表 WHERE 期号 = ?1 AND ID > ?2 ORDER BY ID LIMIT 1 OFFSET ?3"));
+            blockEnd.bindInt(1, issue);
             blockEnd.bindInt(2, from);
+            blockEnd.bindInt(3, kBlockRows - 1);
             const qint64 to = blockEnd.step() ? blockEnd.columnInt(0) : std::numeric_limits<qint64>::max();
-            blockEnd.reset();
+            SqliteStatement writeBlock(handle,
+                                       QStringLiteral("UPDATE 日志表 SET 买中个数 = ((?1 >> 号码1) & 1) + ((?1 >> 号码2) & 1)"
+                                                      " + ((?1 >> 号码3) & 1) + ((?1 >> 号码4) & 1) + ((?1 >> 号码5) & 1)"
+                                                      " WHERE 期号 = ?2 AND ID > ?3 AND ID <= ?4 RETURNING 买中个数"));
+            writeBlock.bindInt(1, mask);
+            writeBlock.bindInt(2, issue);
             writeBlock.bindInt(3, from);
             writeBlock.bindInt(4, to);
             while (writeBlock.step()) {
                 const int hits = int(writeBlock.columnInt(0));
-                r.best = std::max(r.best, hits);
-                r.fiveHits += hits == 5;
-                r.fourHits += hits == 4;
-                ++done;
+                b.best = std::max(b.best, hits);
+                b.fiveHits += hits == 5;
+                b.fourHits += hits == 4;
+                ++b.rows;
             }
-            writeBlock.reset();
+            b.last = over = to == std::numeric_limits<qint64>::max();
+            from = to;
+            return b;
+        };
+        int done = 0;
+        bool stopped = false;
+        write.runSlices(block, [&](const Block &b) {
+            r.best = std::max(r.best, b.best);
+            r.fiveHits += b.fiveHits;
+            r.fourHits += b.fourHits;
+            done += b.rows;
             progress.setValue(std::min(done, bets));
             Seams::events().pump();
-            if (progress.stopRequested()) {
-                // Nothing half-written: the rows done so far are given up.
-                r.outcome = Outcome::stopped();
-                return r;
-            }
-            if (to == std::numeric_limits<qint64>::max())
-                break;
-            from = to;
+            stopped = progress.stopRequested();
+            return !stopped && !b.last;
+        });
+        if (stopped) {
+            // Nothing half-written: the rows done so far are given up.
+            r.outcome = Outcome::stopped();
+            return r;
         }
         r.bets = done;
     }

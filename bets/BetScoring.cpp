@@ -108,21 +108,34 @@ constexpr int kBlockRows = BetScoring::kBlockRows;
 
 // Writes the scores of the first `count` rows into 临时数据, letting the
 // events through after each block; false when a stop came.
-bool writeScores(const QSqlDatabase &db, const std::vector<ScoredRow> &rows, size_t count, Progress &progress)
+bool writeScores(LongWrite &write, const std::vector<ScoredRow> &rows, size_t count, Progress &progress)
 {
-    SqliteStatement update(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
-    for (size_t i = 0; i < count; ++i) {
-        update.bindInt(1, rows[i].score);
-        update.bindInt(2, rows[i].id);
-        update.step();
-        update.reset();
-        if ((i + 1) % kBlockRows == 0) {
-            Seams::events().pump();
-            if (progress.stopRequested())
-                return false;
-        }
-    }
-    return true;
+    if (count == 0)
+        return true;
+    // The blocks' own: where the next one begins.
+    size_t next = 0;
+    bool stopped = false;
+    write.runSlices(
+        [&](sqlite3 *handle) {
+            const size_t from = next, to = std::min(count, from + kBlockRows);
+            SqliteStatement update(handle, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE ID=?"));
+            for (size_t i = from; i < to; ++i) {
+                update.bindInt(1, rows[i].score);
+                update.bindInt(2, rows[i].id);
+                update.step();
+                update.reset();
+            }
+            next = to;
+            return to;
+        },
+        [&](size_t written) {
+            if (written % kBlockRows == 0) {
+                Seams::events().pump();
+                stopped = progress.stopRequested();
+            }
+            return !stopped && written < count;
+        });
+    return !stopped;
 }
 
 // The cut as SQLite makes it from the written scores, for rows whose 序号 a
@@ -149,41 +162,52 @@ bool cutInSqlite(LongWrite &write, qint32 issue, qint64 topN, std::size_t rows, 
 // Deletes the removed rows and marks the others as kept, a block of rows at
 // a time in ID order, letting the events through after each block; false
 // when a stop came. rows are every row of the issue, in ID order.
-bool keepInBlocks(const QSqlDatabase &db, qint32 issue, const std::vector<ScoredRow> &rows, Progress &progress)
+bool keepInBlocks(LongWrite &write, qint32 issue, const std::vector<ScoredRow> &rows, Progress &progress)
 {
-    SqliteStatement remove(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
-    remove.bindInt(1, issue);
-    SqliteStatement keep(db, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND ID>=? AND ID<=?"));
-    keep.bindInt(1, BetScoring::kKept);
-    keep.bindInt(2, issue);
-    for (size_t from = 0; from < rows.size(); from += kBlockRows) {
-        const size_t to = std::min(rows.size(), from + kBlockRows);
-        // In ID order the removed rows mostly lie in long stretches: one
-        // statement a stretch, not one a row.
-        for (size_t i = from; i < to;) {
-            if (!rows[i].removed) {
-                ++i;
-                continue;
+    if (rows.empty())
+        return true;
+    // The blocks' own: where the next one begins.
+    size_t next = 0;
+    bool stopped = false;
+    write.runSlices(
+        [&](sqlite3 *handle) {
+            const size_t from = next, to = std::min(rows.size(), from + kBlockRows);
+            if (from == to)
+                return to;
+            SqliteStatement remove(handle, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"));
+            remove.bindInt(1, issue);
+            // In ID order the removed rows mostly lie in long stretches: one
+            // statement a stretch, not one a row.
+            for (size_t i = from; i < to;) {
+                if (!rows[i].removed) {
+                    ++i;
+                    continue;
+                }
+                size_t end = i;
+                while (end + 1 < to && rows[end + 1].removed)
+                    ++end;
+                remove.bindInt(2, rows[i].id);
+                remove.bindInt(3, rows[end].id);
+                remove.step();
+                remove.reset();
+                i = end + 1;
             }
-            size_t end = i;
-            while (end + 1 < to && rows[end + 1].removed)
-                ++end;
-            remove.bindInt(2, rows[i].id);
-            remove.bindInt(3, rows[end].id);
-            remove.step();
-            remove.reset();
-            i = end + 1;
-        }
-        // What is left of the block is kept.
-        keep.bindInt(3, rows[from].id);
-        keep.bindInt(4, rows[to - 1].id);
-        keep.step();
-        keep.reset();
-        Seams::events().pump();
-        if (progress.stopRequested())
-            return false;
-    }
-    return true;
+            // What is left of the block is kept.
+            SqliteStatement keep(handle, QStringLiteral("UPDATE 日志表 SET 临时数据=? WHERE 期号=? AND ID>=? AND ID<=?"));
+            keep.bindInt(1, BetScoring::kKept);
+            keep.bindInt(2, issue);
+            keep.bindInt(3, rows[from].id);
+            keep.bindInt(4, rows[to - 1].id);
+            keep.step();
+            next = to;
+            return to;
+        },
+        [&](size_t kept) {
+            Seams::events().pump();
+            stopped = progress.stopRequested();
+            return !stopped && kept < rows.size();
+        });
+    return !stopped;
 }
 
 }  // namespace
@@ -247,9 +271,13 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         if (!LongWrite::waitForEarlierWrites(stop))
             return stopped();
         LongWrite write;
-        if (!writeScores(write.db(), rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), stop))
+        if (!writeScores(write, rows, rows.size(), progress) || !cutInSqlite(write, issue, topN, rows.size(), stop))
             return stopped();
-        result.kept = CombinationTable::countIssue(write.db(), issue);
+        result.kept = write.run([issue](sqlite3 *handle) {
+            SqliteStatement kept(handle, QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"));
+            kept.bindInt(1, issue);
+            return kept.step() ? int(kept.columnInt(0)) : 0;
+        });
         write.commit();
         return result;
     }
@@ -303,7 +331,7 @@ BetScoring::Result BetScoring::haoMaFenXi(qint32 issue, qint64 topN, Progress &p
         if (!LongWrite::waitForEarlierWrites(stop))
             return stopped();
         LongWrite write;
-        if (!keepInBlocks(write.db(), issue, rows, progress))
+        if (!keepInBlocks(write, issue, rows, progress))
             return stopped();
         write.commit();
     }

@@ -3,6 +3,7 @@
 #include "bets/BetListRows.h"
 
 #include "filter/CombinationTable.h"
+#include "store/DataChanges.h"
 #include "store/ChosenFile.h"
 #include "store/SqliteStatement.h"
 #include "store/Errors.h"
@@ -139,17 +140,16 @@ Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &opt
     // old list, giving up may have a long list to bring back: a long write.
     std::optional<Transaction> batch;
     std::optional<LongWrite> write;
-    QSqlDatabase db;
     // A long write still ending beside the window goes first (a batch is then
     // written in the journal, as any other); a stop meanwhile stores nothing.
     if (!LongWrite::waitForEarlierWrites([&progress] { return progress.stopRequested(); }))
         return Outcome::stopped();
+    QSqlDatabase db = Sql::mainDb();
     if (keepOld) {
-        db = Sql::mainDb();
         batch.emplace(db);
+        DataChanges::working().betListWriteBegins();
     } else {
         write.emplace();
-        db = write->db();
     }
     qint64 nextId = 1;
     qint64 nextSeq = 1;
@@ -164,26 +164,45 @@ Outcome BetTextFiles::storeBets(const BetList &bets, const BetImportOptions &opt
     }
     const int count = int(bets.size());
     progress.start(count);
-    {
-        SqliteStatement insert(db, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
-                                                  "VALUES (?,?,?,?,?,?,?,?)"));
-        for (int i = 0; i < count; ++i) {
+    // A slice of rows at a time, the events going through between slices:
+    // through the write's connection, on its own thread, or at once through
+    // MainConnection's batch.
+    int next = 0;
+    const auto slice = [&](sqlite3 *handle) {
+        const int from = next, to = std::min(count, from + kStoreSliceRows);
+        SqliteStatement insert(handle, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                                      "VALUES (?,?,?,?,?,?,?,?)"));
+        for (int i = from; i < to; ++i) {
             const BetLine bet = bets[std::size_t(i)];
-            insert.bindInt(1, nextId++);
-            insert.bindInt(2, nextSeq++);
+            insert.bindInt(1, nextId + i);
+            insert.bindInt(2, nextSeq + i);
             insert.bindInt(3, options.layout == BetLayout::IssueFirst ? bet.issue : options.issue);
             for (int k = 0; k < 5; ++k)
                 insert.bindInt(4 + k, bet.numbers[size_t(k)]);
             insert.step();
             insert.reset();
-            progress.setValue(i + 1);
-            Seams::events().pump();
-            // A stop leaves the table as it was: the batch, the deletion of
-            // the old rows with it, is given up.
-            if (progress.stopRequested())
-                return Outcome::stopped();
         }
+        next = to;
+        return to;
+    };
+    bool stopped = false;
+    const auto after = [&](int stored) {
+        progress.setValue(stored);
+        Seams::events().pump();
+        // A stop leaves the table as it was: the batch, the deletion of
+        // the old rows with it, is given up.
+        stopped = progress.stopRequested();
+        return !stopped && stored < count;
+    };
+    if (count > 0) {
+        if (write)
+            write->runSlices(slice, after);
+        else
+            while (after(slice(Sql::sqliteHandle(db)))) {
+            }
     }
+    if (stopped)
+        return Outcome::stopped();
     if (batch)
         batch->commit();
     else

@@ -77,8 +77,10 @@ public:
     // Done: with keepOld the rows continue after the largest 序号 and ID;
     // without it every old row is deleted first. The issue of a row is the
     // line's own (layout 1) or options.issue. The display shows the rows
-    // stored; a stop rolls the whole batch back (the table stays as it was):
+    // stored, a slice of them at a time, and the stop is read after each
+    // slice; a stop rolls the whole batch back (the table stays as it was):
     // Stopped.
+    static constexpr int kStoreSliceRows = 4096;
     static Outcome storeBets(const BetList &bets, const BetImportOptions &options, bool keepOld,
                              Progress &progress);
 };

@@ -1,6 +1,6 @@
 #include "filter/BetGridModel.h"
 
-#include "store/LongWrite.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 
@@ -29,6 +29,18 @@ BetGridModel::BetGridModel(QObject *parent) : QAbstractTableModel(parent)
     m_columnList = columns.join(QLatin1Char(','));
     m_walker.setSingleShot(true);
     connect(&m_walker, &QTimer::timeout, this, &BetGridModel::walkTick);
+    // The writers of the bet list say when they write it.
+    connect(&DataChanges::working(), &DataChanges::betListChanging, this, [this] { m_writing = true; });
+    connect(&DataChanges::working(), &DataChanges::betListChanged, this, &BetGridModel::betListChanged);
+}
+
+void BetGridModel::betListChanged()
+{
+    m_writing = false;
+    m_countStands = false;
+    // The keys found no longer hold: a walk under way begins again.
+    m_anchors.clear();
+    m_walkLast = {};
 }
 
 void BetGridModel::refresh(std::optional<int> knownRows)
@@ -37,8 +49,7 @@ void BetGridModel::refresh(std::optional<int> knownRows)
     // count and the windows held stand. So does the count when a caller
     // hands in another one: only the operation that changed the rows knows
     // their number, and then the table has changed.
-    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (stamp && stamp == m_counted) {
+    if (m_countStands) {
         beginResetModel();
         endResetModel();
         return;
@@ -58,8 +69,8 @@ void BetGridModel::refresh(std::optional<int> knownRows)
         count = 0;
         seekable = false;
     }
-    // Taken before the count: a change in between counts again next time.
-    m_counted = counted ? stamp : std::nullopt;
+    // A count taken while a write goes on is counted again next time.
+    m_countStands = counted && !m_writing;
     if (count != m_count)
         emit rowCountChanging(count);
     beginResetModel();
@@ -85,9 +96,8 @@ void BetGridModel::restartWalk()
     m_deferred.clear();
     m_anchors.clear();
     m_anchors.shrink_to_fit();
-    m_anchorsStamp = m_counted;
     m_walkLast = {};
-    m_walkOver = !m_keysSeekable || !m_counted || m_count <= kWalkFromWindows * kWindowRows;
+    m_walkOver = !m_keysSeekable || !m_countStands || m_count <= kWalkFromWindows * kWindowRows;
     if (m_walkOver) {
         m_walker.stop();
         return;
@@ -95,47 +105,12 @@ void BetGridModel::restartWalk()
     m_walker.start(0);
 }
 
-namespace {
-// Nothing in the table changed between two stamps: equal, or moved on by a
-// long write's steps that left every row as it was (the end of a write
-// that emptied its log beside the window after the grid was refreshed).
-bool sameRows(const std::optional<Sql::DataStamp> &was, const std::optional<Sql::DataStamp> &now)
-{
-    if (!was || !now)
-        return !was && !now;
-    return was->handle == now->handle && was->changes == now->changes && was->schemaVersion == now->schemaVersion &&
-           (was->dataVersion == now->dataVersion ||
-            LongWrite::sameRowsBetween(static_cast<sqlite3 *>(const_cast<void *>(now->handle)), was->dataVersion,
-                                       now->dataVersion));
-}
-}  // namespace
-
-bool BetGridModel::anchorsHold() const
-{
-    if (m_anchors.empty())
-        return false;
-    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (!stamp || !sameRows(m_anchorsStamp, stamp))
-        return false;
-    m_anchorsStamp = stamp;
-    return true;
-}
+bool BetGridModel::anchorsHold() const { return !m_writing && !m_anchors.empty(); }
 
 bool BetGridModel::walkIndex(int entries)
 {
     if (m_walkOver)
         return false;
-    // The table changed since the walk began: it begins again.
-    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (!stamp) {
-        m_walkOver = true;
-        return false;
-    }
-    if (!sameRows(m_anchorsStamp, stamp)) {
-        m_anchors.clear();
-        m_walkLast = {};
-    }
-    m_anchorsStamp = stamp;
     try {
         // From one window's first key to the next one's: the entries between
         // are passed over inside SQLite, not handed out one by one.
@@ -176,18 +151,13 @@ bool BetGridModel::walkIndex(int entries)
 
 void BetGridModel::walkTick()
 {
-    // While an operation changes the table the walk waits: what it found
+    // While an operation writes the table the walk waits: what it found
     // would not hold, and the operation's turns of the events are not
     // lengthened by it.
-    const std::optional<Sql::DataStamp> stamp = Sql::dataStamp(Sql::mainDb());
-    if (!sameRows(m_anchorsStamp, stamp)) {
-        m_anchors.clear();
-        m_anchorsStamp = stamp;
-        m_walkLast = {};
+    if (m_writing) {
         m_walker.start(kWalkWaitMs);
         return;
     }
-    m_anchorsStamp = stamp;
     QElapsedTimer slice;
     slice.start();
     bool more = true;

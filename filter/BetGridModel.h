@@ -13,7 +13,6 @@
 // mark columns.
 
 #include "store/RowWindows.h"
-#include "store/SqliteStatement.h"
 
 #include <QAbstractTableModel>
 #include <QTimer>
@@ -44,8 +43,8 @@ public:
     // empty, without a message.
     // knownRows: the table's row count, when the caller knows it (an
     // operation that just stored or deleted the rows); it is not counted.
-    // When nothing changed since the rows were counted, the count stands
-    // whatever knownRows says.
+    // When nothing was written to the list since the rows were counted (its
+    // writers say so, DataChanges), the count stands whatever knownRows says.
     void refresh(std::optional<int> knownRows = std::nullopt);
     // Rows currently held in memory.
     int cachedRows() const;
@@ -109,8 +108,10 @@ private:
     };
     const std::vector<Row> &window(int index) const;
     std::vector<Row> readWindow(int index) const;
-    // The keys found hold for the table as it is now; else they are dropped.
+    // The keys found hold for the table as it is now.
     bool anchorsHold() const;
+    // A writer said it wrote the bet list: the count and the keys found go.
+    void betListChanged();
     // The index entries a read of the window would pass over (and how it
     // would find its rows).
     enum class From { Start, End, After, Before, AtOrAfter };
@@ -126,17 +127,19 @@ private:
     void walkTick();
 
     int m_count = 0;
-    // The state of the database when the rows were counted.
-    std::optional<Sql::DataStamp> m_counted;
+    // Nothing was written to the bet list since the rows were counted.
+    bool m_countStands = false;
+    // A write of the bet list that MainConnection sees is under way: the
+    // rows are neither the old nor the new ones.
+    bool m_writing = false;
     // No key of the grid's order is a Null: a window beside one held is
     // found by a seek from that window's edge.
     bool m_keysSeekable = false;
     QString m_columnList;
     mutable RowWindows<std::vector<Row>> m_windows{kMaxWindows};
-    // m_anchors[k]: the key of row k * kWindowRows, for the table in the
-    // state m_anchorsStamp; the walk goes on from the last one, m_walkLast.
+    // m_anchors[k]: the key of row k * kWindowRows, for the table as it was
+    // last written; the walk goes on from the last one, m_walkLast.
     std::vector<Key> m_anchors;
-    mutable std::optional<Sql::DataStamp> m_anchorsStamp;
     Key m_walkLast;
     bool m_walkOver = true;
     mutable int m_lastSkipped = 0;

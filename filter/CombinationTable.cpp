@@ -1,11 +1,13 @@
 #include "filter/CombinationTable.h"
 
+#include "store/DataChanges.h"
 #include "store/SqliteStatement.h"
 #include "store/Sql.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // A run at 3,000,000 rows holds each of them in memory.
 static_assert(sizeof(BetRow) <= 40, "a bet row grew");
@@ -237,7 +239,7 @@ bool IssueReader::readSome(std::vector<BetRow> &rows, int n)
 // --- Writing the outcome -----------------------------------------------------------
 
 struct OutcomeWriter::Statements {
-    explicit Statements(const QSqlDatabase &db)
+    explicit Statements(sqlite3 *db)
         : withSeq(db, QStringLiteral("UPDATE 日志表 SET 序号=?,过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
           marksOnly(db, QStringLiteral("UPDATE 日志表 SET 过滤标记=?,缩水标记=?,精选标记=?,临时数据=? WHERE ID=?")),
           stretch(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=? AND ID>=? AND ID<=?"))
@@ -248,8 +250,7 @@ struct OutcomeWriter::Statements {
     SqliteStatement withSeq, marksOnly, stretch;
 };
 
-OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
-    : m_db(db), m_issue(issue), m_rows(rows)
+OutcomeWriter::OutcomeWriter(qint32 issue, const std::vector<BetRow> &rows) : m_issue(issue), m_rows(rows)
 {
     bool inIdOrder = true;
     qint64 minId = std::numeric_limits<qint64>::max(), maxId = std::numeric_limits<qint64>::min();
@@ -289,28 +290,25 @@ OutcomeWriter::OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::ve
 
 OutcomeWriter::~OutcomeWriter() = default;
 
-void OutcomeWriter::writeThrough(const QSqlDatabase &db)
+void OutcomeWriter::flushStretch(Statements &st)
 {
-    m_st.reset();
-    m_db = db;
-}
-
-void OutcomeWriter::flushStretch()
-{
-    m_st->stretch.bindInt(1, m_issue);
-    m_st->stretch.bindInt(2, m_stretchFirst);
-    m_st->stretch.bindInt(3, m_stretchLast);
-    m_st->stretch.step();
-    m_st->stretch.reset();
+    st.stretch.bindInt(1, m_issue);
+    st.stretch.bindInt(2, m_stretchFirst);
+    st.stretch.bindInt(3, m_stretchLast);
+    st.stretch.step();
+    st.stretch.reset();
     m_stretch = false;
 }
 
-bool OutcomeWriter::writeSome(int n)
+bool OutcomeWriter::writeSome(sqlite3 *db, int n)
 {
     if (m_done)
         return true;
-    if (m_rowWrites > 0 && !m_st)
-        m_st = std::make_unique<Statements>(m_db);
+    // Made for the slice: a slice's statements are those of its connection
+    // and its thread.
+    std::optional<Statements> statements;
+    if (m_rowWrites > 0)
+        statements.emplace(db);
     // Rows that keep what they hold cost a look, not a write; a slice looks
     // at a bounded number of them too.
     const size_t looks = size_t(n) * 64;
@@ -327,9 +325,9 @@ bool OutcomeWriter::writeSome(int n)
             ++m_written;
         } else {
             if (m_stretch)
-                flushStretch();
+                flushStretch(*statements);
             if (r.seqChanged() || r.marksChanged()) {
-                SqliteStatement &st = r.seqChanged() ? m_st->withSeq : m_st->marksOnly;
+                SqliteStatement &st = r.seqChanged() ? statements->withSeq : statements->marksOnly;
                 int p = 0;
                 if (r.seqChanged())
                     st.bindInt(++p, r.seq);
@@ -346,7 +344,7 @@ bool OutcomeWriter::writeSome(int n)
         ++looked;
     }
     if (m_stretch)
-        flushStretch();
+        flushStretch(*statements);
     if (m_rowWrites > 0 && m_next < m_rows.size())
         return false;
     m_done = true;
@@ -370,6 +368,15 @@ IssueRows countIssueAndOthers(const QSqlDatabase &db, qint32 issue)
     return {int(std::clamp<qint64>(rows - others, 0, std::numeric_limits<int>::max())), others};
 }
 
+namespace {
+// The bet list was written on db: MainConnection's writes are said.
+void said(const QSqlDatabase &db)
+{
+    if (DataChanges::speaksFor(db))
+        DataChanges::working().betListWritten();
+}
+}  // namespace
+
 void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows)
 {
     SqliteStatement insert(db, QStringLiteral(
@@ -383,6 +390,7 @@ void insertRows(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> 
         insert.step();
         insert.reset();
     }
+    said(db);
 }
 
 void deleteIssue(const QSqlDatabase &db, qint32 issue)
@@ -390,6 +398,7 @@ void deleteIssue(const QSqlDatabase &db, qint32 issue)
     SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号=?"));
     st.bindInt(1, issue);
     st.step();
+    said(db);
 }
 
 void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)
@@ -398,6 +407,7 @@ void deleteOtherIssues(const QSqlDatabase &db, qint32 issue)
     SqliteStatement st(db, QStringLiteral("DELETE FROM 日志表 WHERE 期号 IS NOT ?"));
     st.bindInt(1, issue);
     st.step();
+    said(db);
 }
 
 }  // namespace CombinationTable

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 // Where a 序号 stands in SQLite's order of values (a Null first, then the
 // numbers by value, whole and real alike, then texts, then blobs), told
 // against the 32-bit whole numbers the run itself gives: a list from
@@ -128,7 +130,7 @@ constexpr int kReadSliceRows = 4096;
 // the slices.
 class OutcomeWriter {
 public:
-    OutcomeWriter(const QSqlDatabase &db, qint32 issue, const std::vector<BetRow> &rows);
+    OutcomeWriter(qint32 issue, const std::vector<BetRow> &rows);
     ~OutcomeWriter();
     OutcomeWriter(const OutcomeWriter &) = delete;
     OutcomeWriter &operator=(const OutcomeWriter &) = delete;
@@ -138,23 +140,19 @@ public:
     qint64 rowsWritten() const { return m_written; }
     // The rows the outcome leaves of those read.
     int rowsLeft() const { return m_left; }
-    // The connection the writes go through from here on (the statements of
-    // the last one are let go): a long write's own, then back.
-    void writeThrough(const QSqlDatabase &db);
-    // Writes about n more rows; true once everything is written.
-    bool writeSome(int n);
+    // Writes about n more rows through db (a long write's connection, on
+    // the thread that uses it); true once everything is written.
+    bool writeSome(sqlite3 *db, int n);
 
 private:
     struct Statements;
     const BetRow &at(size_t i) const { return m_rows[m_order.empty() ? i : m_order[i]]; }
-    void flushStretch();
+    void flushStretch(Statements &st);
 
-    QSqlDatabase m_db;
     qint32 m_issue;
     const std::vector<BetRow> &m_rows;
     // Indexes of the rows in ID order; empty when the rows lie in it.
     std::vector<quint32> m_order;
-    std::unique_ptr<Statements> m_st;
     size_t m_next = 0;
     qint64 m_rowWrites = 0;
     qint64 m_written = 0;

@@ -5,7 +5,6 @@
 #include "store/MemoryRelease.h"
 #include "store/Seams.h"
 
-#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -232,7 +231,7 @@ Outcome FilterRun::finishRun(qint32 issue, const Outcome &steps)
     const bool stoppedInSteps = steps.isStopped();
     const int before = int(m_run->rows.size());
     const int otherRows = m_run->otherRows;
-    CombinationTable::OutcomeWriter writer(db(), issue, m_run->rows);
+    CombinationTable::OutcomeWriter writer(issue, m_run->rows);
     const int left = writer.rowsLeft();
     // After a stop the run ends at once: what the steps did so far is
     // written when that is quick, else the list stays as it was. Either way
@@ -272,25 +271,31 @@ Outcome FilterRun::writeOutcome(CombinationTable::OutcomeWriter &writer)
         return Outcome::stopped();
     // On a connection of its own: a stop drops what was written at once.
     LongWrite write;
-    writer.writeThrough(write.db());
-    // Its statements go before the write ends, on every way out.
-    const auto back = qScopeGuard([&] { writer.writeThrough(db()); });
     // A write of more than one slice shows its own progress; a short one
     // leaves the bar where the last step left it.
     const auto bar = [](qint64 rows) { return int(std::min<qint64>(rows, std::numeric_limits<int>::max())); };
     std::optional<BusyScope> busy;
     if (writer.rowWrites() > CombinationTable::kWriteSliceRows)
         busy.emplace(m_busy, bar(writer.rowWrites()));
-    while (!writer.writeSome(CombinationTable::kWriteSliceRows)) {
-        if (busy)
-            m_busy.setValue(bar(writer.rowsWritten()));
-        Seams::events().pump();
-        // The write is given up as it goes out of scope.
-        if (m_state.UserStop)
-            return Outcome::stopped();
-    }
-    // The commit ends the write and its connection: the statements go first.
-    writer.writeThrough(db());
+    // A slice at a time, the rows written so far handed back with each.
+    bool stopped = false;
+    write.runSlices(
+        [&writer](sqlite3 *handle) {
+            const bool over = writer.writeSome(handle, CombinationTable::kWriteSliceRows);
+            return std::pair<bool, qint64>(over, writer.rowsWritten());
+        },
+        [&](const std::pair<bool, qint64> &ran) {
+            if (ran.first)
+                return false;
+            if (busy)
+                m_busy.setValue(bar(ran.second));
+            Seams::events().pump();
+            stopped = m_state.UserStop;
+            return !stopped;
+        });
+    // The write is given up as it goes out of scope.
+    if (stopped)
+        return Outcome::stopped();
     write.commit();
     if (busy)
         m_busy.setValue(m_busy.maximum());

@@ -1,6 +1,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 
 #include "indicators/NumberClasses.h"
+#include "store/DataChanges.h"
 #include "store/SqliteStatement.h"
 #include "store/HistoryStore.h"
 #include "store/IssueQueries.h"
@@ -278,6 +279,10 @@ Outcome HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bo
                          .toLongLong()
                    : 0;
     SqliteStatement update(m_db, updateSql(intColumns + textColumns + scratchColumns));
+    // The scratch columns follow the draws' own: whoever copies them is told
+    // these draws were written (once the batch is over).
+    if (scratch && DataChanges::speaksFor(m_db))
+        DataChanges::working().historyWritten(range.issues);
     const int issueParam = int(intColumns.size() + textColumns.size() + scratchColumns.size()) + 1;
 
     OwnValuesCache ownCache(classes);

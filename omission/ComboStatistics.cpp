@@ -1,5 +1,6 @@
 #include "omission/ComboStatistics.h"
 
+#include "store/DataChanges.h"
 #include "store/SqliteStatement.h"
 #include "store/IssueQueries.h"
 #include "store/OperationLock.h"
@@ -238,12 +239,18 @@ std::vector<Figures> Statistics::writeResults(int k, const Window &window, Progr
     // the last set, as a pass per set would.
     if (k >= 6 && !combos.empty()) {
         SqliteStatement mark(m_db, QStringLiteral("UPDATE 历史记录 SET 遗漏数据=? WHERE 期号=?"));
+        std::vector<qint32> marked;
+        marked.reserve(window.draws.size());
         for (const WindowDraw &d : window.draws) {
             mark.bindInt(1, isHit(combos.back(), k, d) ? 1 : 0);
             mark.bindInt(2, d.issue);
             mark.step();
             mark.reset();
+            marked.push_back(d.issue);
         }
+        // Said once the batch is over: the copy of the draws reads them again.
+        if (DataChanges::speaksFor(m_db))
+            DataChanges::working().historyWritten(marked);
     }
     tx.commit();
     return rows;

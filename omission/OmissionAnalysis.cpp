@@ -1,9 +1,14 @@
 #include "omission/OmissionAnalysis.h"
 
 #include "omission/HistoryMirror.h"
+#include "store/DataChanges.h"
 #include "store/Errors.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 OmissionAnalysis::OmissionAnalysis() : m_db(Sql::mainDb()) {}
 
@@ -17,7 +22,8 @@ OmissionFigures OmissionAnalysis::calc_YiLouFenXi(qint32 issue) const
     if (first >= 0) {
         const int wrong = history.unmarkedCount(first, last);
         try {
-            history.markScratch(first, last, [&] { renumZongQiHao(first, history.draws()[size_t(first)].issue, issue); });
+            history.markScratch(first, last,
+                                [&] { return renumZongQiHao(first, history.draws()[size_t(first)].issue, issue); });
             m_scratchWrites = wrong;
         } catch (const AppError &) {
             // Scratch only: the figures do not depend on it.
@@ -31,22 +37,44 @@ void OmissionAnalysis::markScratchColumns() const
     HistoryMirror &history = HistoryMirror::of(m_db);
     history.update();
     const int last = int(history.draws().size()) - 1;
-    const int first = history.firstUnmarked(last);
-    if (first < 0)
+    int first = history.firstUnmarked(last);
+    // Inside a batch the copy holds the draws as they were before it: the
+    // draws the batch wrote so far (and every one after them, whose place may
+    // have moved) are marked too, from the lowest of them.
+    std::optional<qint32> lowest;
+    if (DataChanges::speaksFor(m_db) && DataChanges::working().insideBatch()) {
+        const HistoryChange &batch = DataChanges::working().historyInBatch();
+        if (batch.whole)
+            lowest = std::numeric_limits<qint32>::min();
+        else if (!batch.issues.empty())
+            lowest = *std::min_element(batch.issues.begin(), batch.issues.end());
+    }
+    if (lowest) {
+        const int at = history.lastPositionAtOrBelow(*lowest - (*lowest > std::numeric_limits<qint32>::min())) + 1;
+        first = first < 0 ? at : std::min(first, at);
+    }
+    if (first < 0 || (first > last && !lowest))
         return;
-    const qint32 latest = history.draws().back().issue;
-    history.markScratch(first, last, [&] { renumZongQiHao(first, history.draws()[size_t(first)].issue, latest); });
+    qint32 fromIssue = first <= last ? history.draws()[size_t(first)].issue : *lowest;
+    if (lowest)
+        fromIssue = std::min(fromIssue, *lowest);
+    history.markScratch(first, last,
+                        [&] { return renumZongQiHao(first, fromIssue, std::numeric_limits<qint32>::max()); });
 }
 
-void OmissionAnalysis::renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const
+std::vector<qint32> OmissionAnalysis::renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const
 {
     SqliteStatement write(m_db, QStringLiteral(
         "UPDATE 历史记录 SET 总期号=w.p,遗漏数据=历史记录.号码5 "
         "FROM (SELECT 期号 AS q,?1-1+row_number() OVER (ORDER BY 期号) AS p "
         "      FROM 历史记录 WHERE 期号>=?2 AND 期号<=?3) AS w "
-        "WHERE 历史记录.期号=w.q AND (历史记录.总期号 IS NOT w.p OR 历史记录.遗漏数据 IS NOT 历史记录.号码5)"));
+        "WHERE 历史记录.期号=w.q AND (历史记录.总期号 IS NOT w.p OR 历史记录.遗漏数据 IS NOT 历史记录.号码5) "
+        "RETURNING 历史记录.期号"));
     write.bindInt(1, fromPosition);
     write.bindInt(2, fromIssue);
     write.bindInt(3, issue);
-    write.step();
+    std::vector<qint32> written;
+    while (write.step())
+        written.push_back(qint32(write.columnInt(0)));
+    return written;
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class OmissionAnalysis {
 public:
@@ -39,8 +40,8 @@ private:
     // Numbers the window in 总期号 (0 .. N-1 in issue order) and leaves the
     // draw's largest number in 遗漏数据, the state the marking of the numbers
     // 1..11 in turn ends in. Rewrites from the draw fromIssue (at fromPosition)
-    // up to issue, only the rows that differ.
-    void renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const;
+    // up to issue, only the rows that differ, and returns their issues.
+    std::vector<qint32> renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const;
 
     QSqlDatabase m_db;
     mutable int m_scratchWrites = 0;

@@ -1,6 +1,7 @@
 #include "shell/UserAccounts.h"
 
 #include "shell/PasswordHash.h"
+#include "store/DataChanges.h"
 #include "store/ChosenFile.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -152,4 +153,8 @@ bool UserAccounts::loadUserTiaoJian(const QString &user)
     return true;
 }
 
-void UserAccounts::deleteRiZhi() { Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表")); }
+void UserAccounts::deleteRiZhi()
+{
+    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    DataChanges::working().betListWritten();
+}

@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include <sys/eventfd.h>
@@ -32,6 +35,53 @@ void ring(int wake)
 
 }  // namespace
 
+struct WorkThread::Queue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<std::function<void()>> works;
+    bool ending = false;
+    std::thread thread;
+};
+
+WorkThread::WorkThread() : m_queue(std::make_shared<Queue>())
+{
+    m_queue->thread = std::thread([queue = m_queue.get()] {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> lock(queue->mutex);
+                queue->posted.wait(lock, [queue] { return queue->ending || !queue->works.empty(); });
+                if (queue->works.empty())
+                    return;
+                work = std::move(queue->works.front());
+                queue->works.pop_front();
+            }
+            work();
+        }
+    });
+}
+
+WorkThread::~WorkThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        m_queue->ending = true;
+    }
+    m_queue->posted.notify_one();
+    m_queue->thread.join();
+}
+
+void WorkThread::post(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        m_queue->works.push_back(std::move(work));
+    }
+    m_queue->posted.notify_one();
+}
+
+bool WorkThread::isCurrent() const { return std::this_thread::get_id() == m_queue->thread.get_id(); }
+
 struct WorkBeside::State {
     std::thread thread;
     std::atomic<bool> done{false};
@@ -49,19 +99,36 @@ struct WorkBeside::State {
     }
 };
 
-WorkBeside::WorkBeside(std::function<void()> work) : m_state(std::make_shared<State>())
+namespace {
+
+// Runs the work for a WorkBeside and says it is over.
+template <typename State>
+std::function<void()> doneWhenOver(std::shared_ptr<State> state, std::function<void()> work)
 {
-    m_state->thread = std::thread([state = m_state, work = std::move(work)] {
+    return [state = std::move(state), work = std::move(work)] {
         try {
             work();
         } catch (...) {
             state->failure = std::current_exception();
         }
         state->done = true;
+        state->done.notify_all();
         // The counter stays rung until the loop looks, however soon the
         // work ends.
         ring(state->wake);
-    });
+    };
+}
+
+}  // namespace
+
+WorkBeside::WorkBeside(std::function<void()> work) : m_state(std::make_shared<State>())
+{
+    m_state->thread = std::thread(doneWhenOver(m_state, std::move(work)));
+}
+
+WorkBeside::WorkBeside(WorkThread &thread, std::function<void()> work) : m_state(std::make_shared<State>())
+{
+    thread.post(doneWhenOver(m_state, std::move(work)));
 }
 
 WorkBeside::~WorkBeside() { join(); }
@@ -72,6 +139,8 @@ void WorkBeside::join()
 {
     if (m_state->thread.joinable())
         m_state->thread.join();
+    else
+        m_state->done.wait(false);
 }
 
 bool WorkBeside::waitWithEvents(const std::function<bool()> &leave)

@@ -12,10 +12,32 @@
 #include <type_traits>
 #include <utility>
 
+// A thread that runs the works handed to it one after the other, in the
+// order they came: what lives on it (a database connection) is used by its
+// works alone. It ends once the last work handed to it is over.
+class WorkThread {
+public:
+    WorkThread();
+    // Waits for the works handed to it.
+    ~WorkThread();
+    WorkThread(const WorkThread &) = delete;
+    WorkThread &operator=(const WorkThread &) = delete;
+
+    void post(std::function<void()> work);
+    // True on the thread itself.
+    bool isCurrent() const;
+
+private:
+    struct Queue;
+    std::shared_ptr<Queue> m_queue;
+};
+
 // Work under way on a thread of its own, from its making.
 class WorkBeside {
 public:
     explicit WorkBeside(std::function<void()> work);
+    // The work runs on thread, after the works handed to it before.
+    WorkBeside(WorkThread &thread, std::function<void()> work);
     // Waits for the work (without the events) unless it was waited for.
     ~WorkBeside();
     WorkBeside(const WorkBeside &) = delete;

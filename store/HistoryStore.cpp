@@ -1,5 +1,6 @@
 #include "store/HistoryStore.h"
 
+#include "store/DataChanges.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
@@ -81,6 +82,11 @@ int HistoryStore::saveHistoryRecords(const std::vector<Draw> &draws, const QDate
                 }
                 q.step();
                 q.reset();
+                std::vector<qint32> issues;
+                issues.reserve(rows);
+                for (size_t r = i; r < i + rows; ++r)
+                    issues.push_back(draws[r].issue);
+                said(issues);
                 stored += int(rows);
                 i += rows;
                 continue;
@@ -128,6 +134,7 @@ void HistoryStore::saveHistoryRecord(qint32 issue, const QDate &date, const std:
         q.bindInt(k + 3, numbers[size_t(k)]);
     q.step();
     q.reset();
+    said({issue});
 }
 
 bool HistoryStore::hasIssue(qint32 issue) const
@@ -138,12 +145,21 @@ bool HistoryStore::hasIssue(qint32 issue) const
 void HistoryStore::deleteIssue(qint32 issue)
 {
     Sql::exec(m_db, QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue});
+    said({issue});
 }
 
 void HistoryStore::deleteAllHistory()
 {
     Sql::exec(m_db, QStringLiteral("DELETE FROM 历史记录"));
+    if (DataChanges::speaksFor(m_db))
+        DataChanges::working().wholeHistoryWritten();
     Seams::events().pumpNow();
+}
+
+void HistoryStore::said(const std::vector<qint32> &issues) const
+{
+    if (DataChanges::speaksFor(m_db))
+        DataChanges::working().historyWritten(issues);
 }
 
 int HistoryStore::getHistoryCount() const

@@ -1,7 +1,8 @@
 #pragma once
 // The draw rows of 历史记录: the one writer of draws (add, or replace the
 // stored draw of the same issue), deletion of one draw or of all, the count,
-// and the issue range of the latest draws that the grid shows.
+// and the issue range of the latest draws that the grid shows. Every draw it
+// writes on MainConnection it says it wrote (DataChanges).
 
 #include "store/DrawLineRule.h"
 
@@ -59,6 +60,9 @@ public:
     IssueRange latestRange(int count = 100) const;
 
 private:
+    // Tells DataChanges what was written on MainConnection.
+    void said(const std::vector<qint32> &issues) const;
+
     QSqlDatabase m_db;
     std::unique_ptr<SqliteStatement> m_save;  // prepared once, reused for a batch
     std::unique_ptr<SqliteStatement> m_saveMany;

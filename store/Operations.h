@@ -15,14 +15,7 @@ public:
     Operations &operator=(const Operations &) = delete;
 
     // The one long operation of the moment.
-    OperationLock &lock()
-    {
-        ++m_looks;
-        return m_lock;
-    }
-    // How many times the lock was asked for: a part that waits for a quiet
-    // moment and looks again can be seen looking.
-    int looks() const { return m_looks; }
+    OperationLock &lock() { return m_lock; }
 
     // The progress control with its stop button; a display that shows
     // nothing while there is no window.
@@ -32,5 +25,4 @@ public:
 private:
     OperationLock m_lock;
     Progress *m_jinDu = nullptr;
-    int m_looks = 0;
 };

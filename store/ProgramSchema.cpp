@@ -184,12 +184,4 @@ QStringList upgradeStatements()
     return statements;
 }
 
-QStringList objectNames()
-{
-    QStringList names;
-    for (const auto &[name, object] : expected())
-        names << named(object.type, name);
-    return names;
-}
-
 }  // namespace ProgramSchema

@@ -31,7 +31,4 @@ Comparison compare(sqlite3 *db);
 // each creates an index an earlier version lacked, when it is not there.
 QStringList upgradeStatements();
 
-// The program's objects, "<type> <name>", for the tests.
-QStringList objectNames();
-
 }  // namespace ProgramSchema

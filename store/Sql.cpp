@@ -1,11 +1,14 @@
 #include "store/Sql.h"
 
+#include "store/DataChanges.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <QHash>
 
 #include <cstdio>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -198,6 +201,11 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_handle(Sql::s
         m_owner = true;
         if (m_handle)
             ++openHandles()[m_handle];
+        // What the writers of MainConnection's batch say is said once it is over.
+        if (m_db.connectionName() == QLatin1String(kMainConnection)) {
+            m_announces = true;
+            DataChanges::working().batchBegins();
+        }
     }
     ++depth;
 }
@@ -210,6 +218,13 @@ Transaction::~Transaction()
     release();
     if (!m_done)
         m_db.rollback();
+    batchOver();
+}
+
+void Transaction::batchOver()
+{
+    if (std::exchange(m_announces, false))
+        DataChanges::working().batchEnds();
 }
 
 void Transaction::release()
@@ -235,15 +250,6 @@ void Transaction::ensureCommittable() const
         throw DbError(QStringLiteral("数据之间的关联不完整（外键约束），无法保存！"), SQLITE_CONSTRAINT);
 }
 
-void Transaction::endedElsewhere()
-{
-    if (m_done)
-        return;
-    m_done = true;
-    if (m_owner)
-        release();
-}
-
 void Transaction::commit()
 {
     if (m_done)
@@ -254,6 +260,7 @@ void Transaction::commit()
     // Nothing is left to commit: what this batch wrote was rolled back already.
     if (m_handle && sqlite3_get_autocommit(m_handle) != 0) {
         release();
+        batchOver();
         throw TransactionLost();
     }
     // Through a statement of its own, so the error keeps SQLite's code (a
@@ -265,6 +272,8 @@ void Transaction::commit()
         const QSqlError error = q.lastError();
         q = QSqlQuery();
         m_db.rollback();
+        batchOver();
         throw DbError(error);
     }
+    batchOver();
 }

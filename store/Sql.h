@@ -72,15 +72,13 @@ QString ident(const QString &name);
 // A transaction that rolls back unless committed; nested use joins the outer one.
 // While one is open, a statement run through Sql finds out when SQLite has
 // rolled it back by itself and throws TransactionLost instead of running
-// outside it.
+// outside it. What the writers of a batch of MainConnection say they wrote
+// (DataChanges) is said once the outer one is over.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
     ~Transaction();
     void commit();
-    // The transaction was ended by a COMMIT of its own (run on another
-    // thread): nothing is rolled back, and its statements are on their own.
-    void endedElsewhere();
     // Throws TransactionLost when SQLite has already rolled this transaction back.
     void ensureOpen() const;
     // Also throws DbError when the commit would be refused for a deferred
@@ -92,9 +90,12 @@ public:
 
 private:
     void release();
+    // The batch of MainConnection is over: what its writers said is said.
+    void batchOver();
 
     QSqlDatabase m_db;
     sqlite3 *m_handle = nullptr;
     bool m_owner = false;
     bool m_done = false;
+    bool m_announces = false;
 };

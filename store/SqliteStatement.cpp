@@ -32,7 +32,15 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m_db(handleOf(db))
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m_db(handleOf(db)) { prepare(sql); }
+
+SqliteStatement::SqliteStatement(sqlite3 *handle, const QString &sql)
+    : m_db(handle), m_ownHandle(true), m_inBatch(sqlite3_get_autocommit(handle) == 0)
+{
+    prepare(sql);
+}
+
+void SqliteStatement::prepare(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
@@ -68,15 +76,21 @@ bool SqliteStatement::step()
 {
     // As through Sql::exec: never run outside a batch SQLite rolled back
     // (asked only when the connection is outside a transaction at all).
+    const auto ensureNotLost = [this] {
+        if (!m_ownHandle)
+            Sql::ensureNotLost(m_db);
+        else if (m_inBatch && sqlite3_get_autocommit(m_db))
+            throw TransactionLost();
+    };
     if (sqlite3_get_autocommit(m_db))
-        Sql::ensureNotLost(m_db);
+        ensureNotLost();
     switch (sqlite3_step(m_stmt)) {
     case SQLITE_ROW:
         return true;
     case SQLITE_DONE:
         return false;
     default:
-        Sql::ensureNotLost(m_db);
+        ensureNotLost();
         fail();
     }
 }
@@ -166,27 +180,6 @@ std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std:
     }
     const QVariant v = scalar(db, sql, values);
     return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
-}
-
-std::optional<DataStamp> dataStamp(const QSqlDatabase &db)
-{
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle)
-        return std::nullopt;
-    try {
-        DataStamp stamp;
-        stamp.handle = handle;
-        stamp.changes = sqlite3_total_changes64(handle);
-        SqliteStatement data(db, QStringLiteral("PRAGMA data_version"));
-        SqliteStatement schema(db, QStringLiteral("PRAGMA schema_version"));
-        if (!data.step() || !schema.step())
-            return std::nullopt;
-        stamp.dataVersion = data.columnInt(0);
-        stamp.schemaVersion = schema.columnInt(0);
-        return stamp;
-    } catch (const DbError &) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace Sql

@@ -23,6 +23,10 @@ class SqliteStatement {
 public:
     // Prepares sql on db, which must be an open QSQLITE connection; throws DbError.
     SqliteStatement(const QSqlDatabase &db, const QString &sql);
+    // Prepares sql on a connection of SQLite's own, on the thread that uses
+    // it (a long write's); prepared inside a transaction, it never runs once
+    // SQLite has given that transaction up (TransactionLost). Throws DbError.
+    SqliteStatement(sqlite3 *handle, const QString &sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -62,8 +66,14 @@ public:
 private:
     [[noreturn]] void fail() const;
 
+    void prepare(const QString &sql);
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    // Made on a handle of its own: its batch is the one open at preparation,
+    // not a Transaction of the program's.
+    bool m_ownHandle = false;
+    bool m_inBatch = false;
 };
 
 namespace Sql {
@@ -74,16 +84,5 @@ namespace Sql {
 // Sql::scalar, which reads it as QVariant::toInt does or throws its error, so
 // the answer is always the one a QSqlQuery gives.
 std::optional<qint32> scalarInt(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
-
-// What tells whether anything in the database may have changed since it
-// was taken: the connection, the rows its statements changed, and the data
-// and schema versions (which other connections move). Equal stamps mean
-// nothing changed; nothing when db is not open or cannot be asked.
-struct DataStamp {
-    const void *handle = nullptr;
-    qint64 changes = 0, dataVersion = 0, schemaVersion = 0;
-    bool operator==(const DataStamp &) const = default;
-};
-std::optional<DataStamp> dataStamp(const QSqlDatabase &db);
 
 }  // namespace Sql

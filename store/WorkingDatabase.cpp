@@ -3,6 +3,7 @@
 #include "store/ChosenFile.h"
 #include "store/DataArchive.h"
 #include "store/DatabaseCheck.h"
+#include "store/DataChanges.h"
 #include "store/LongWrite.h"
 #include "store/Errors.h"
 #include "store/PrivateFolder.h"
@@ -459,8 +460,9 @@ void WorkingDatabase::closeDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    // A connection opened later may have the same handle and data versions.
-    LongWrite::forgetSteps();
+    // Whatever was copied of the database goes with it.
+    DataChanges::working().wholeHistoryWritten();
+    DataChanges::working().betListWritten();
     // A long write that could not take the database back to its journal
     // (the connection was still reading) left it in the log's mode: the
     // file is left a plain database, with nothing beside it.

@@ -121,6 +121,7 @@ void ChartPanel::prepareBodyPicture()
 void ChartPanel::prepareBodySlice()
 {
     m_preparingBody = false;
+    m_bodyWaits = false;
     // Only while nothing else goes on: no long operation (its end starts the
     // preparation again) and no box or dialog waiting for an answer (the
     // login and the start's boxes among them: it is tried again later).
@@ -130,6 +131,7 @@ void ChartPanel::prepareBodySlice()
     const QSqlDatabase db = Sql::mainDb();
     if (QApplication::activeModalWidget() || !db.isOpen()) {
         m_preparingBody = true;
+        m_bodyWaits = true;
         QTimer::singleShot(kRetryMs, this, &ChartPanel::prepareBodySlice);
         return;
     }

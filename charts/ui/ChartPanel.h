@@ -78,6 +78,9 @@ public:
     RatioGridModel *ratioGridModel() const { return m_gridModel; }
     const ChartFrameLayout &frameLayout() const { return m_layout; }
     const TrendChartDispatcher &dispatcher() const { return m_dispatcher; }
+    // The body's picture waits for a quiet moment (a box or dialog is up),
+    // looking again now and then.
+    bool pictureWaitsForQuiet() const { return m_bodyWaits; }
 
 signals:
     void laidOut();
@@ -137,6 +140,7 @@ private:
     bool m_wheelOn = false;
     int m_wheelDelta = 0;
     bool m_preparingBody = false;
+    bool m_bodyWaits = false;
     // The size of the body's picture being prepared; invalid until measured.
     QSize m_bodyTarget;
 };

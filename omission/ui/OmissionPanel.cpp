@@ -383,7 +383,7 @@ void OmissionPanel::readAheadSlice()
             HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
             blocked = mirror.insideTransaction();
             if (!blocked) {
-                const int wholeReads = mirror.wholeReads();
+                const bool wasComplete = mirror.complete();
                 const qint64 start = Seams::ticks().ms();
                 do
                     done = mirror.readAhead(kSliceRows);
@@ -391,7 +391,7 @@ void OmissionPanel::readAheadSlice()
                 // A copy just completed: its figures and marks through the
                 // newest draw are counted now too (one pass in memory), so
                 // the page's analysis of the newest issue finds them.
-                if (done && mirror.wholeReads() != wholeReads && !mirror.draws().empty()) {
+                if (done && !wasComplete && !mirror.draws().empty()) {
                     const int last = int(mirror.draws().size()) - 1;
                     mirror.figuresThrough(last);
                     mirror.firstUnmarked(last);

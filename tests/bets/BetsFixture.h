@@ -3,6 +3,7 @@
 // and read bet rows.
 
 #include "TestEnv.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 
 #include <QSqlQuery>
@@ -33,6 +34,7 @@ protected:
                   QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,过滤标记,缩水标记,"
                                  "精选标记,临时数据) VALUES ((SELECT coalesce(max(ID),0)+1 FROM 日志表),?,?,?,?,?,?,?,0,0,0,0,?)"),
                   {seq, issue, n[0], n[1], n[2], n[3], n[4], score});
+        DataChanges::working().betListWritten();
     }
 
     // Every row of the table in the grid's order (issue, 序号), then ID.

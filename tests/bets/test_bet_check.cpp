@@ -5,6 +5,7 @@
 #include "store/Progress.h"
 #include "Recorders.h"
 #include "store/LongWrite.h"
+#include "LongWriteSql.h"
 
 #include <QScopeGuard>
 
@@ -169,7 +170,7 @@ TEST_F(BetCheckTest, AStopWhileAnEarlierWriteStillEndsEndsTheCheckBeforeItWrites
     {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 临时数据=1 WHERE ID=1"));
+        execOn(write, QStringLiteral("UPDATE 日志表 SET 临时数据=1 WHERE ID=1"));
         ASSERT_EQ(sqlite3_open(sqlite3_db_filename(Sql::sqliteHandle(Sql::mainDb()), "main"), &reader), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 日志表", nullptr, nullptr, nullptr), SQLITE_OK);
         write.commit();

@@ -409,7 +409,8 @@ TEST_F(BetFilesTest, TheStoringShowsItsRowsAndAStopRollsTheBatchBack)
         // Without the old rows, the display shows their deletion first (busy,
         // without a count: it is one statement).
         EXPECT_EQ(stopping.starts, (keepOld ? QList<int>{5000} : QList<int>{0, 5000}));
-        EXPECT_EQ(stopping.lastValue, 2500);
+        // Seen after the slice the stop came in.
+        EXPECT_EQ(stopping.lastValue, std::min(5000, BetTextFiles::kStoreSliceRows));
         const std::vector<StoredBet> after = bets();
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < after.size(); ++i)

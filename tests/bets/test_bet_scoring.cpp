@@ -3,6 +3,7 @@
 #include "BetsFixture.h"
 #include "bets/BetScoring.h"
 #include "store/LongWrite.h"
+#include "LongWriteSql.h"
 #include "store/Progress.h"
 #include "store/SqliteStatement.h"
 #include "WatchedPump.h"
@@ -196,15 +197,14 @@ TEST_F(BetScoringTest, ImportedRowsWithoutMarksAreCutToo)
 // Stops once the write of the outcome has changed a row.
 class StopInTheWrite : public Progress {
 public:
-    StopInTheWrite() : m_before(LongWrite::rowsChanged()) {}
     bool stopRequested() const override
     {
-        return LongWrite::rowsChanged() > m_before ||
+        return m_written.rows() > 0 ||
                Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() > m_mainBefore;
     }
 
 private:
-    qint64 m_before;
+    RowsWritten m_written;
     qint64 m_mainBefore = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong();
 };
 
@@ -300,10 +300,10 @@ TEST_F(BetScoringTest, RunningNumbersOfEveryKindCutInTheirOrderAndTheCutReadsThe
     // Stopped once every score is written: the cut's statements read the stop.
     class StopInTheCut : public Progress {
     public:
-        bool stopRequested() const override { return LongWrite::rowsChanged() - m_before >= kRows; }
+        bool stopRequested() const override { return m_written.rows() >= kRows; }
 
     private:
-        qint64 m_before = LongWrite::rowsChanged();
+        RowsWritten m_written;
     };
     store();
     StopInTheCut inTheCut;
@@ -390,11 +390,11 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
     QList<qint64> seen;
     QList<int> readMeanwhile;
     int pumps = 0;
-    const qint64 changedBefore = LongWrite::rowsChanged();
+    const RowsWritten changed;
     WatchedPump pump;
     pump.onPump = [&] {
         if (++pumps > kRows) {
-            seen << LongWrite::rowsChanged() - changedBefore;
+            seen << changed.rows();
             readMeanwhile << count();
         }
     };
@@ -413,7 +413,7 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=? AND 临时数据=0"), {kIssue + 1})
                   .toInt(),
               others);
-    const qint64 written = LongWrite::rowsChanged() - changedBefore;
+    const qint64 written = changed.rows();
     EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](qint64 n) { return n > 0 && n < written; }))
         << "no events between the blocks of the deletion";
     EXPECT_EQ(readMeanwhile, QList<int>(readMeanwhile.size(), kRows + others));

@@ -2,8 +2,10 @@
 
 #include "filter/BetGridModel.h"
 #include "filter/CombinationTable.h"
+#include "store/DataChanges.h"
 #include "store/LongWrite.h"
 #include "store/SqliteStatement.h"
+#include "LongWriteSql.h"
 
 #include <sqlite3.h>
 
@@ -11,13 +13,20 @@ namespace {
 
 class BetGrid : public FilterFixture {};
 
+// A test's write of the bet list, said as the program's writers say theirs.
+void writeList(const QString &sql)
+{
+    Sql::exec(Sql::mainDb(), sql);
+    DataChanges::working().betListWritten();
+}
+
 TEST_F(BetGrid, ShowsEveryIssueOrderedByIssueNumberThenId)
 {
     storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}, 26030102);
     storeRows({{3, 4, 5, 6, 7}, {4, 5, 6, 7, 8}, {5, 6, 7, 8, 9}}, 26030101);
     // Two rows of one issue with the same running number, as a run with a tolerance leaves them.
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号=1 WHERE ID=5"));
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数=NULL, 临时数据=9 WHERE ID=4"));
+    writeList(QStringLiteral("UPDATE 日志表 SET 序号=1 WHERE ID=5"));
+    writeList(QStringLiteral("UPDATE 日志表 SET 买中个数=NULL, 临时数据=9 WHERE ID=4"));
 
     BetGridModel model;
     EXPECT_EQ(model.rowCount(), 0);
@@ -57,8 +66,8 @@ TEST_F(BetGrid, KeepsSqlitesOrderWhateverTheKeysHold)
         {"texts and reals", "(1,'b',5),(2,'a',5),(3,2.5,5),(4,2,5),(5,1,'x')"},
     };
     for (const Case &c : cases) {
-        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
-        Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号) VALUES ") + QString::fromUtf8(c.values));
+        writeList(QStringLiteral("DELETE FROM 日志表"));
+        writeList(QStringLiteral("INSERT INTO 日志表 (ID,序号,期号) VALUES ") + QString::fromUtf8(c.values));
         const auto idsOf = [](const QString &sql) {
             QList<qint64> ids;
             QSqlQuery q = Sql::exec(Sql::mainDb(), sql);
@@ -97,8 +106,8 @@ TEST_F(BetGrid, ScrollsInSqlitesOrderWhateverTheKeysHold)
         "CASE WHEN i % 11 = 0 THEN NULL ELSE i % 40 END, CASE WHEN i % 13 = 0 THEN NULL ELSE 5 + i % 2 END",
     };
     for (const char *fill : fills) {
-        Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
-        Sql::exec(Sql::mainDb(), QStringLiteral(
+        writeList(QStringLiteral("DELETE FROM 日志表"));
+        writeList(QStringLiteral(
             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
             "INSERT INTO 日志表 (ID,序号,期号) SELECT i, %1 FROM k").arg(QString::fromUtf8(fill)));
         QList<qint64> want;
@@ -144,7 +153,7 @@ TEST_F(BetGrid, ARefreshWithoutAChangeKeepsWhatItRead)
     };
     for (const Change &c : changes) {
         model.value(0, BetGridModel::HaoMa1);
-        Sql::exec(Sql::mainDb(), QString::fromUtf8(c.sql));
+        writeList(QString::fromUtf8(c.sql));
         model.refresh();
         EXPECT_EQ(model.cachedRows(), 0) << c.sql;
         EXPECT_EQ(model.rowCount(), c.rows) << c.sql;
@@ -171,7 +180,7 @@ TEST_F(BetGrid, ACountHandedInWithoutAChangeLeavesTheCountStanding)
         EXPECT_EQ(model.rowCount(), 3) << handedIn;
     }
     // The operation that changed the rows knows their number.
-    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE ID=3"));
+    writeList(QStringLiteral("DELETE FROM 日志表 WHERE ID=3"));
     model.refresh(2);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.value(1, BetGridModel::HaoMa1).toInt(), 2);
@@ -181,7 +190,7 @@ TEST_F(BetGrid, ACountHandedInWithoutAChangeLeavesTheCountStanding)
 // order is not the IDs'.
 void storeListOf(int rows)
 {
-    Sql::exec(Sql::mainDb(), QStringLiteral(
+    writeList(QStringLiteral(
         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
         "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
         "SELECT i, %1 - i, 26030101 + i % 3, 1 + i % 11, 2, 3, 4, 5 FROM k").arg(rows));
@@ -221,7 +230,7 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
     // Part of the walk: the windows up to the keys found are sought, a window
     // past them passes over the entries after the last key found. (The
     // change makes the refresh forget the windows held.)
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码2=2 WHERE ID=1"));
+    writeList(QStringLiteral("UPDATE 日志表 SET 号码2=2 WHERE ID=1"));
     model.refresh();
     ASSERT_TRUE(model.walkIndex(100 * BetGridModel::kWindowRows));
     EXPECT_EQ(model.windowsFound(), 100);
@@ -237,7 +246,7 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
 
     // A change before the refresh: the keys found do not hold; the reads
     // stay right.
-    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
+    writeList(QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
     EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
     EXPECT_GT(model.lastReadSkipped(), 0);
     model.refresh();
@@ -251,13 +260,13 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
 
     // Keys that are not whole numbers: a window that begins with one cannot
     // be sought from it, and the walk gives up; the rows stay SQLite's.
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号='x' WHERE ID=7"));
+    writeList(QStringLiteral("UPDATE 日志表 SET 序号='x' WHERE ID=7"));
     model.refresh();
     while (model.walkIndex(5000)) {
     }
     for (int p : {0, 256, 16000, 16128, 47999})
         EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << "with a text key, row " << p;
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 序号=-0.5 WHERE ID IN "
+    writeList(QStringLiteral("UPDATE 日志表 SET 序号=-0.5 WHERE ID IN "
                                             "(SELECT ID FROM 日志表 ORDER BY 期号,序号,ID LIMIT 1)"));
     model.refresh();
     while (model.walkIndex(5000)) {
@@ -269,18 +278,17 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
 
 // The end of a long write goes on beside the window after the operation
 // refreshed the grid: its log emptied and the database back in its journal
-// move the data version, but no row. The keys the walk found still hold, and
-// a far jump is still a seek; a write that changed rows is seen as a change.
+// change no row, and nothing is said of them. The keys the walk found still
+// hold, and a far jump is still a seek; a write that changed rows says so.
 TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
 {
     constexpr int kRows = 60000;
     storeListOf(kRows);
     BetGridModel model;
-    qint64 walked = 0;
     {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 号码2=3 WHERE ID=1"));
+        execOn(write, QStringLiteral("UPDATE 日志表 SET 号码2=3 WHERE ID=1"));
         // A reader of another program holds the log until the grid has
         // walked: the end empties it only then.
         sqlite3 *reader = nullptr;
@@ -291,12 +299,10 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
         model.refresh();
         while (model.walkIndex(5000)) {
         }
-        walked = Sql::dataStamp(Sql::mainDb())->dataVersion;
         sqlite3_close_v2(reader);
     }
     LongWrite::waitForEarlierWrites();
-    ASSERT_TRUE(LongWrite::fileInLogMode(Sql::mainDb()).isEmpty());
-    ASSERT_NE(Sql::dataStamp(Sql::mainDb())->dataVersion, walked) << "the end moved the data version";
+    ASSERT_TRUE(LongWrite::fileInLogMode(Sql::mainDb()).isEmpty()) << "the end is over";
     for (int p : {30000, 12345, 40000}) {
         EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << p;
         EXPECT_EQ(model.lastReadSkipped(), 0) << p;
@@ -305,12 +311,42 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
     // Rows changed by a long write the grid was not refreshed after.
     {
         LongWrite write;
-        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
+        execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
         write.commit();
     }
     LongWrite::waitForEarlierWrites();
     EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
     EXPECT_GT(model.lastReadSkipped(), 0);
+}
+
+// While a write of the list goes on where the grid reads (a batch of the
+// main connection), the keys found are not used and the walk waits; once the
+// write is said to be over, the rows are counted and walked anew.
+TEST_F(BetGrid, TheKeysFoundWaitForAWriteUnderWay)
+{
+    constexpr int kRows = 60000;
+    storeListOf(kRows);
+    BetGridModel model;
+    model.refresh();
+    while (model.walkIndex(5000)) {
+    }
+    EXPECT_EQ(modelRowAt(model, 30000), sqliteRowAt(30000));
+    EXPECT_EQ(model.lastReadSkipped(), 0);
+    {
+        Transaction batch(Sql::mainDb());
+        writeList(QStringLiteral("DELETE FROM 日志表 WHERE ID % 3 = 0"));
+        // Read inside the batch: no key of the table as it was is sought.
+        EXPECT_EQ(modelRowAt(model, 20000), sqliteRowAt(20000));
+        EXPECT_GT(model.lastReadSkipped(), 0);
+        batch.commit();
+    }
+    model.refresh();
+    ASSERT_EQ(model.rowCount(), kRows - kRows / 3);
+    EXPECT_EQ(model.windowsFound(), 0);
+    while (model.walkIndex(5000)) {
+    }
+    EXPECT_EQ(modelRowAt(model, 25000), sqliteRowAt(25000));
+    EXPECT_EQ(model.lastReadSkipped(), 0);
 }
 
 // For the grid's view, while the walk is under way, a window that only a
@@ -365,15 +401,15 @@ TEST_F(BetGrid, ATableThatCannotBeReadLeavesTheGridEmpty)
     BetGridModel model;
     model.refresh();
     ASSERT_EQ(model.rowCount(), 1);
-    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表 RENAME TO 日志表_old"));
+    writeList(QStringLiteral("ALTER TABLE 日志表 RENAME TO 日志表_old"));
     model.refresh();
     EXPECT_EQ(model.rowCount(), 0);
-    Sql::exec(Sql::mainDb(), QStringLiteral("ALTER TABLE 日志表_old RENAME TO 日志表"));
+    writeList(QStringLiteral("ALTER TABLE 日志表_old RENAME TO 日志表"));
 }
 
 TEST_F(BetGrid, ReadsTensOfThousandsOfRows)
 {
-    Sql::exec(Sql::mainDb(), QStringLiteral(
+    writeList(QStringLiteral(
         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 50000) "
         "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
         "SELECT i, 50001 - i, 26030101, 1, 2, 3, 4, 5 + i % 7 FROM k"));
@@ -393,7 +429,7 @@ constexpr int kBig = 3 * kMillion;
 
 void storeBigList()
 {
-    Sql::exec(Sql::mainDb(), QStringLiteral(
+    writeList(QStringLiteral(
         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
         "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数) "
         "SELECT i, %2 - (i - 1) / 3, 26030101 + i % 3, 1 + i % 11, 1 + i % 7, 1 + i % 5, 1 + i % 3, 1 + i % 2, i % 6 "
@@ -463,7 +499,7 @@ TEST_F(BetGrid, ShowsTheRightRowsOfMillionsHoldingOnlyWhatIsInView)
 
     // An import: rows of an earlier issue come first, rows of the last issue
     // with higher numbers last.
-    Sql::exec(Sql::mainDb(), QStringLiteral(
+    writeList(QStringLiteral(
         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
         "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
         "SELECT %1 + i, %2 + i, CASE WHEN i <= 500 THEN 26030100 ELSE 26030103 END, 2, 3, 4, 5, 6 FROM k")
@@ -477,8 +513,8 @@ TEST_F(BetGrid, ShowsTheRightRowsOfMillionsHoldingOnlyWhatIsInView)
     EXPECT_EQ(model.idAt(kBig + 999), kBig + 1000);
 
     // Keeping the best: the middle issue keeps every thousandth row, scored.
-    Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表 WHERE 期号=26030102 AND ID % 1000 <> 0"));
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=ID % 97 WHERE 期号=26030102"));
+    writeList(QStringLiteral("DELETE FROM 日志表 WHERE 期号=26030102 AND ID % 1000 <> 0"));
+    writeList(QStringLiteral("UPDATE 日志表 SET 临时数据=ID % 97 WHERE 期号=26030102"));
     model.refresh();
     const int rows = model.rowCount();
     ASSERT_EQ(rows, Sql::scalarInt(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).value_or(-1));

@@ -4,6 +4,7 @@
 
 #include "filter/CombinationTable.h"
 #include "store/LongWrite.h"
+#include "LongWriteSql.h"
 
 #include <optional>
 
@@ -24,12 +25,14 @@ protected:
                                  "SELECT ?+i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0 FROM k"),
                   {n, lastId, issue});
     }
-    // Rows SQLite changed on the main connection so far.
-    static qint64 changes()
+    // Rows SQLite changed so far, on the main connection and on the long
+    // writes' own.
+    qint64 changes() const
     {
         // The outcome is written on a connection of its own.
-        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() + LongWrite::rowsChanged();
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong() + m_longWritten.rows();
     }
+    RowsWritten m_longWritten;
     // Presses stop as soon as the step labelled label walks its rows.
     void stopAtFirstRowOf(const QString &label) { stopInStep(label + QStringLiteral("过滤正在进行中．．．"), 0); }
     // Whether row i of storeLongList fails a sum of 19 to 40 (15 and 45 do).

@@ -4,6 +4,7 @@
 // busy state and errors.
 
 #include "omission/ComboStatistics.h"
+#include "omission/OmissionAnalysis.h"
 #include "store/AppState.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
@@ -13,6 +14,8 @@
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -304,7 +307,7 @@ TEST(ComboStatisticsRules, SetsOfSixAndMoreNeedAllFiveNumbers)
         const Figures g = figuresOf(m, 10, w);
         const int missing = __builtin_ctz(~m & 0xFFE);
         int expected = 0;
-        for (const WindowDraw &d : w.draws)
+        for (const ComboStatistics::WindowDraw &d : w.draws)
             expected += d.valid == 5 && !(d.numbers & (1u << missing));
         EXPECT_EQ(g.total, expected) << g.haoma.toStdString();
     }
@@ -398,6 +401,24 @@ TEST_F(ComboStatisticsTest, MarksOfTheLastSetInTheWindowOnly)
         expectedMarks += inSet;
     }
     EXPECT_EQ(marked(), expectedMarks);
+}
+
+// The marks of a set of six and more are written over what the omission
+// analysis leaves in 遗漏数据: the copy of the draws is told, and the next
+// analysis puts the scratch columns of exactly those draws back.
+TEST_F(ComboStatisticsTest, TheMarksItLeavesAreToldToTheHistorysCopy)
+{
+    insertRandomDraws(600, 5);
+    OmissionAnalysis analysis;
+    analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
+    statistics.writeResults(6, statistics.setWindow());
+    const int overwritten =
+        Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 遗漏数据 IS NOT 号码5")).toInt();
+    ASSERT_GT(overwritten, 0);
+    analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
+    EXPECT_EQ(analysis.lastScratchWrites(), overwritten);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 遗漏数据 IS NOT 号码5")).toInt(),
+              0);
 }
 
 TEST_F(ComboStatisticsTest, BrokenStoredNumbersAreIgnored)

@@ -1,15 +1,19 @@
-// The history's copy in memory kept up to date from what changed: after every
-// kind of change, by every path that writes draws, the copy, the figures, the
-// issue lists and the scratch columns are exactly those of a whole read, and
-// the changes a player makes (a typed draw, a deletion, an import of a few
-// draws) never read the whole history again.
+// The history's copy in memory kept up to date from what the writers say they
+// wrote: after every kind of change, by every path that writes draws, the
+// copy, the figures, the issue lists and the scratch columns are exactly
+// those of a whole read, and the changes a player makes (a typed draw, a
+// deletion, an import of a few draws) never read the whole history again.
 #include "OmissionFixture.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "omission/HistoryMirror.h"
 #include "omission/IssueLists.h"
 #include "omission/OmissionAnalysis.h"
+#include "store/DataChanges.h"
 #include "store/HistoryStore.h"
 #include "store/LongWrite.h"
+#include "store/WorkingDatabase.h"
+#include "HistoryReads.h"
+#include "LongWriteSql.h"
 #include "WholePass.h"
 
 #include <QDate>
@@ -17,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -107,6 +110,7 @@ std::array<int, 5> randomNumbers(std::mt19937 &rng)
 class HistoryMirrorTest : public ::testing::Test {
 protected:
     TestEnv env;
+    HistoryReads reads;
 
     // Sixty draws, and a bet list long enough for a write of its own
     // connection (a LongWrite).
@@ -126,9 +130,8 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
     for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 rng(seed);
         storeHistory(randomDraws(200, seed));
-        HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
         expectAnalysesAsFromAWholeRead(issueAt(199), "start");
-        const int wholeReads = mirror.wholeReads();
+        const int wholeReads = reads.wholeReads();
 
         const auto stored = [] { return storedDraws(); };
         const auto someIssue = [&] {
@@ -156,10 +159,20 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
                  passOverWholeHistory();
                  t.commit();
              }},
-            {"another writer's marks in 遗漏数据",
+            {"an import of a few draws with the import's own pass, which writes the scratch columns",
              [&] {
-                 Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 遗漏数据=0 WHERE 期号 IN (?,?)"),
-                           {someIssue(), someIssue()});
+                 const qint32 newest = stored().back().issue;
+                 const std::vector<Draw> draws{{newest + 2, randomNumbers(rng)}, {someIssue() + 1, randomNumbers(rng)}};
+                 Transaction t(Sql::mainDb());
+                 HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3));
+                 EXPECT_TRUE(HistoryIndicatorPass().calcImportedHistory(newest + 3, false).isDone());
+                 t.commit();
+             }},
+            {"another writer's marks in 遗漏数据 (the combination statistics')",
+             [&] {
+                 const qint32 a = someIssue(), b = someIssue();
+                 Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 遗漏数据=0 WHERE 期号 IN (?,?)"), {a, b});
+                 DataChanges::working().historyWritten({a, b});
              }},
         };
         for (int step = 0; step < 40; ++step) {
@@ -169,98 +182,138 @@ TEST_F(HistoryMirrorTest, EveryChangeGivesWhatAWholeReadGives)
             ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(at));
             expectAnalysesAsFromAWholeRead(step % 3 == 0 ? someIssue() : stored().back().issue, at);
         }
-        EXPECT_EQ(mirror.wholeReads(), wholeReads) << "seed " << seed;
+        EXPECT_EQ(reads.wholeReads(), wholeReads) << "seed " << seed;
     }
 }
 
-TEST_F(HistoryMirrorTest, ChangesItCannotFollowReadTheWholeHistoryAgain)
+// The table said to have changed as a whole (emptied, another database
+// opened) is read whole again; a batch given up and an issue changed in place
+// read again the draws their writers named, and no more.
+TEST_F(HistoryMirrorTest, WhatTheWritersSayIsReadAgainAndNoMore)
 {
     storeHistory(randomDraws(60, 4));
-    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     expectAnalysesAsFromAWholeRead(issueAt(59), "start");
     const struct {
         const char *what;
         std::function<void()> change;
+        bool wholeRead;
     } cases[] = {
-        // SQLite reports no rows when it empties a table in one step.
         {"emptied, then two draws stored",
          [] {
-             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
-             TestEnv::insertDraw(issueAt(3), 1, 2, 3, 4, 5);
-             TestEnv::insertDraw(issueAt(70), 2, 4, 6, 8, 10);
-         }},
-        {"emptied and filled again",
-         [] {
-             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
-             storeHistory(randomDraws(50, 5));
-         }},
-        {"a transaction rolled back",
+             HistoryStore().deleteAllHistory();
+             HistoryStore().saveHistoryRecord(issueAt(3), QDate(2026, 1, 2), {1, 2, 3, 4, 5});
+             HistoryStore().saveHistoryRecord(issueAt(70), QDate(2026, 1, 2), {2, 4, 6, 8, 10});
+         },
+         true},
+        {"emptied and filled again", [] { storeHistory(randomDraws(50, 5)); }, true},
+        {"a batch given up after the copy was read inside it",
          [] {
              Transaction t(Sql::mainDb());
-             TestEnv::insertDraw(issueAt(90), 1, 3, 5, 7, 9);
-             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issueAt(10)});
-             // Read while the transaction is open, then undone.
+             HistoryStore().saveHistoryRecord(issueAt(90), QDate(2026, 1, 2), {1, 3, 5, 7, 9});
+             HistoryStore().deleteIssue(issueAt(10));
              HistoryMirror::of(Sql::mainDb()).update();
-         }},
-        {"another connection's write",
-         [] {
-             QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-             ASSERT_TRUE(other.open());
-             Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码1=11,总期号=NULL WHERE 期号=?"), {issueAt(20)});
-             other.close();
-         }},
+         },
+         false},
+        {"the working database opened again", [this] { WorkingDatabase(env.paths()).openDatabase(); }, true},
         {"an issue changed in place",
-         [] { Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 期号=? WHERE 期号=?"), {issueAt(99), issueAt(2)}); }},
+         [] {
+             Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 期号=? WHERE 期号=?"), {issueAt(99), issueAt(2)});
+             DataChanges::working().historyWritten({issueAt(2), issueAt(99)});
+         },
+         false},
     };
     for (const auto &c : cases) {
         c.change();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        // Watched from the change on, on the connection open now.
+        HistoryReads watched;
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(c.what));
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), c.what);
+        EXPECT_EQ(watched.wholeReads(), c.wholeRead ? 1 : 0) << c.what;
     }
-    EXPECT_GE(mirror.wholeReads(), 4);
+}
+
+// A batch's draws are said once it is over: a look at the copy inside it
+// reads none of them, and one after it reads those it stored.
+TEST_F(HistoryMirrorTest, ABatchIsFollowedOnceItIsOver)
+{
+    storeHistory(randomDraws(60, 13));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    const qint64 before = reads.rows();
+    {
+        Transaction t(Sql::mainDb());
+        HistoryStore().saveHistoryRecord(issueAt(60), QDate(2026, 1, 2), {1, 2, 3, 4, 5});
+        HistoryStore().deleteIssue(issueAt(7));
+        mirror.update();
+        EXPECT_EQ(reads.rows(), before) << "nothing said inside the batch";
+        EXPECT_EQ(mirror.draws().size(), 60u);
+        t.commit();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the batch"));
+    EXPECT_EQ(reads.rows(), before + 1) << "the draw stored read, the one deleted gone without a read";
+}
+
+// A download marks the scratch columns inside its batch, while the copy
+// holds the draws as they were before it: once the batch is over the copy is
+// the table and an analysis has nothing left to write, whether the new draws
+// come after the newest or between stored ones.
+TEST_F(HistoryMirrorTest, TheMarksOfABatchFollowItsDraws)
+{
+    for (const bool between : {false, true}) {
+        SCOPED_TRACE(between ? "between stored draws" : "after the newest");
+        storeHistory(randomDraws(80, 14));
+        OmissionAnalysis().calc_YiLouFenXi(issueAt(79));
+        {
+            Transaction t(Sql::mainDb());
+            std::vector<Draw> draws;
+            for (const qint32 issue : {between ? issueAt(40) + 1 : issueAt(80), issueAt(81)})
+                draws.push_back({issue, {1, 4, 6, 9, 11}});
+            HistoryStore().saveHistoryRecords(draws, QDate(2026, 1, 3));
+            OmissionAnalysis().markScratchColumns();
+            t.commit();
+        }
+        ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the batch"));
+        OmissionAnalysis analysis;
+        analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
+        EXPECT_EQ(analysis.lastScratchWrites(), 0);
+        expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), "after the batch");
+    }
 }
 
 // A long write of the bet list (a filter run's outcome, a deleted list) is
-// another connection's, but the copy knows it writes no draw: it is not read
-// again. A write of the draws by any other connection still is.
+// another connection's and writes no draw: the copy reads nothing again, not
+// while its end still runs beside the window either. A draw the program
+// writes after it is read as any other.
 TEST_F(HistoryMirrorTest, ALongWriteOfTheBetListReadsNothingAgain)
 {
     storeHistoryAndALongBetList();
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
-    const int wholeReads = mirror.wholeReads();
+    const qint64 rowsRead = reads.rows();
+    const QString log = Sql::mainDb().databaseName() + QStringLiteral("-wal");
     for (const bool keep : {true, false}) {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        Sql::exec(write.db(), QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
-                                             "VALUES (?,1,?,1,2,3,4,5)"),
-                  {keep ? 1 : 2, issueAt(61)});
+        execOn(write, QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
+                                     "VALUES (%1,1,%2,1,2,3,4,5)")
+                          .arg(keep ? 1 : 2)
+                          .arg(issueAt(61)));
         if (keep)
             write.commit();
     }
-    // The last end empties the log beside the window, which the database
-    // then reads as one version more, before the window comes round to the
-    // end (no event goes through here): a look at the copy reads nothing.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!LongWrite::endsDoneBeside() && std::chrono::steady_clock::now() < guard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(LongWrite::endsDoneBeside());
-    EXPECT_TRUE(LongWrite::anyUnderWay());
+    // The last end empties the log beside the window before the window comes
+    // round to it (no event goes through here).
+    while (QFileInfo(log).exists() && QFileInfo(log).size() > 0)
+        std::this_thread::yield();
     mirror.update();
-    EXPECT_EQ(mirror.wholeReads(), wholeReads) << "while the end runs";
+    EXPECT_EQ(reads.rows(), rowsRead) << "while the end runs";
     LongWrite::waitForEarlierWrites();
     mirror.update();
-    EXPECT_EQ(mirror.wholeReads(), wholeReads);
+    EXPECT_EQ(reads.rows(), rowsRead);
 
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-    ASSERT_TRUE(other.open());
-    Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码1=11,总期号=NULL WHERE 期号=?"), {issueAt(20)});
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("another connection's write after a long one"));
-    EXPECT_GT(mirror.wholeReads(), wholeReads);
+    HistoryStore().saveHistoryRecord(issueAt(20), QDate(2026, 1, 2), {1, 2, 3, 4, 11});
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("a draw written after a long write"));
+    EXPECT_EQ(reads.rows(), rowsRead + 1);
 }
 
 // The copy is read ahead while the window waits, between a long write's
@@ -273,29 +326,26 @@ TEST_F(HistoryMirrorTest, ALongWriteUnderWayIsReadAheadForNothing)
     storeHistoryAndALongBetList();
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
-    const int wholeReads = mirror.wholeReads();
-    const qint64 rowsRead = mirror.rowsRead();
+    const int wholeReads = reads.wholeReads();
+    const qint64 rowsRead = reads.rows();
     const QString log = Sql::mainDb().databaseName() + QStringLiteral("-wal");
     {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        EXPECT_TRUE(LongWrite::anyUnderWay());
         EXPECT_TRUE(mirror.readAhead(100)) << "in the log's mode";
         mirror.update();
-        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+        execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
         write.commit();
         EXPECT_TRUE(mirror.readAhead(100)) << "after the commit";
         while (QFileInfo(log).exists() && QFileInfo(log).size() > 0)
             std::this_thread::yield();
         EXPECT_TRUE(mirror.readAhead(100)) << "the log emptied beside the window";
-        EXPECT_TRUE(LongWrite::anyUnderWay());
     }
     LongWrite::waitForEarlierWrites();
-    EXPECT_FALSE(LongWrite::anyUnderWay());
     EXPECT_TRUE(mirror.readAhead(100));
     mirror.update();
-    EXPECT_EQ(mirror.wholeReads(), wholeReads);
-    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    EXPECT_EQ(reads.wholeReads(), wholeReads);
+    EXPECT_EQ(reads.rows(), rowsRead);
     ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after a long write"));
 }
 
@@ -304,29 +354,24 @@ TEST_F(HistoryMirrorTest, ATypedDrawReadsOnlyItselfAndTheIndicatorPassNothing)
     storeHistory(randomDraws(500, 6));
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     mirror.update();
-    const qint64 read = mirror.rowsRead();
+    const qint64 read = reads.rows();
     passOverWholeHistory();
     mirror.update();
-    EXPECT_EQ(mirror.rowsRead(), read);
+    EXPECT_EQ(reads.rows(), read);
     HistoryStore().saveHistoryRecord(issueAt(500), QDate(2026, 1, 2), {1, 2, 3, 4, 5});
     mirror.update();
-    EXPECT_EQ(mirror.rowsRead(), read + 1);
+    EXPECT_EQ(reads.rows(), read + 1);
     HistoryStore().deleteIssue(issueAt(500));
     mirror.update();
-    EXPECT_EQ(mirror.rowsRead(), read + 1);
+    EXPECT_EQ(reads.rows(), read + 1);
     EXPECT_EQ(mirror.draws().size(), 500u);
 }
 
-// Another connection's write: the copy no longer follows the database.
-void writtenElsewhere()
+// A write said to change the table as a whole: the copy no longer follows it.
+void writtenWhole()
 {
-    {
-        QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-        ASSERT_TRUE(other.open());
-        Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(0)});
+    DataChanges::working().wholeHistoryWritten();
 }
 
 // The copy read in slices while other work goes on between them: the
@@ -346,17 +391,17 @@ TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
         {"numbers changed in the part read", [&] { HistoryStore().saveHistoryRecord(issueAt(7), QDate(2026, 1, 2), randomNumbers(rng)); }},
         {"the table emptied and two draws stored",
          [] {
-             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
+             HistoryStore().deleteAllHistory();
              TestEnv::insertDraw(issueAt(1), 1, 2, 3, 4, 5);
              TestEnv::insertDraw(issueAt(95), 2, 4, 6, 8, 10);
          }},
-        {"another connection's write", writtenElsewhere},
+        {"the table said to change as a whole", writtenWhole},
     };
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     for (const auto &[what, change] : meanwhile) {
         storeHistory(randomDraws(100, 9));
-        writtenElsewhere();
-        const int wholeReads = mirror.wholeReads();
+        writtenWhole();
+        const int wholeReads = reads.wholeReads();
         ASSERT_FALSE(mirror.readAhead(30)) << what;
         change();
         while (!mirror.readAhead(30)) {
@@ -364,7 +409,7 @@ TEST_F(HistoryMirrorTest, ACopyReadInSlicesFollowsTheChangesMadeMeanwhile)
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(what));
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), what);
         if (what == "nothing" || what.rfind("a draw", 0) == 0 || what.rfind("numbers", 0) == 0) {
-            EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << what;
+            EXPECT_EQ(reads.wholeReads(), wholeReads + 1) << what;
         }
         // Complete and followed: nothing more to read.
         EXPECT_TRUE(mirror.readAhead(30)) << what;
@@ -402,22 +447,22 @@ TEST_F(HistoryMirrorTest, UpdateFinishesAReadInSlicesFromWhereItStopped)
     for (const auto &c : cases) {
         storeHistory(randomDraws(100, 11));
         mirror.update();
-        writtenElsewhere();
-        const int wholeReads = mirror.wholeReads();
-        const qint64 rowsRead = mirror.rowsRead();
+        writtenWhole();
+        const int wholeReads = reads.wholeReads();
+        const qint64 rowsRead = reads.rows();
         for (int s = 0; s < c.slices; ++s)
             ASSERT_FALSE(mirror.readAhead(30)) << c.what;
-        EXPECT_EQ(mirror.rowsRead(), rowsRead + 30 * c.slices) << c.what;
+        EXPECT_EQ(reads.rows(), rowsRead + 30 * c.slices) << c.what;
         c.change();
         // update() is the first thing expectMirrorsTheTable does.
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(c.what));
         const qint64 stored = qint64(storedDraws().size());
-        EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << c.what;
-        EXPECT_GE(mirror.rowsRead() - rowsRead, stored) << c.what;
-        EXPECT_LE(mirror.rowsRead() - rowsRead, stored + c.twice) << c.what;
+        EXPECT_EQ(reads.wholeReads(), wholeReads + 1) << c.what;
+        EXPECT_GE(reads.rows() - rowsRead, stored) << c.what;
+        EXPECT_LE(reads.rows() - rowsRead, stored + c.twice) << c.what;
         // Complete and followed: nothing more to read.
         EXPECT_TRUE(mirror.readAhead(30)) << c.what;
-        EXPECT_EQ(mirror.wholeReads(), wholeReads + 1) << c.what;
+        EXPECT_EQ(reads.wholeReads(), wholeReads + 1) << c.what;
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), c.what);
     }
 }
@@ -513,8 +558,8 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
         storeLongHistory();
         mirror.update();
         ASSERT_EQ(mirror.draws().size(), size_t(kDraws)) << c.what;
-        const int wholeReads = mirror.wholeReads();
-        const qint64 rowsRead = mirror.rowsRead();
+        const int wholeReads = reads.wholeReads();
+        const qint64 rowsRead = reads.rows();
         const std::vector<Draw> draws = c.draws();
         {
             Transaction t(Sql::mainDb());
@@ -522,35 +567,17 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
             t.commit();
         }
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable(c.what));
-        EXPECT_EQ(mirror.wholeReads(), wholeReads + (c.wholeRead ? 1 : 0)) << c.what;
+        EXPECT_EQ(reads.wholeReads(), wholeReads + (c.wholeRead ? 1 : 0)) << c.what;
         if (c.wholeRead) {
-            EXPECT_EQ(mirror.rowsRead(), rowsRead + qint64(mirror.draws().size())) << c.what;
+            EXPECT_EQ(reads.rows(), rowsRead + qint64(mirror.draws().size())) << c.what;
         } else if (c.readAgain >= 0) {
-            EXPECT_EQ(mirror.rowsRead(), rowsRead + c.readAgain) << c.what;
+            EXPECT_EQ(reads.rows(), rowsRead + c.readAgain) << c.what;
         }
         // The newest issue there can be, stored and followed.
         if (std::any_of(draws.begin(), draws.end(), [](const Draw &d) { return d.issue == kNewest; })) {
             EXPECT_EQ(mirror.draws().back().issue, kNewest) << c.what;
         }
     }
-}
-
-TEST_F(HistoryMirrorTest, ItsFunctionServesItsOwnTriggerAlone)
-{
-    storeHistory(randomDraws(20, 7));
-    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
-    mirror.update();
-    // A trigger of the file's own that calls the program's function is
-    // refused where it would run; the program's temporary one still follows
-    // the changes.
-    Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER 其他 AFTER INSERT ON 历史记录 BEGIN "
-                                            "SELECT pravik_draw_written(NEW.期号, NEW.期号); END"));
-    EXPECT_THROW(HistoryStore().saveHistoryRecord(issueAt(30), QDate(2026, 1, 2), {1, 2, 3, 4, 5}), DbError);
-    Sql::exec(Sql::mainDb(), QStringLiteral("DROP TRIGGER 其他"));
-    const int wholeReads = mirror.wholeReads();
-    Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=11 WHERE 期号=?"), {issueAt(3)});
-    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("a number changed"));
-    EXPECT_EQ(mirror.wholeReads(), wholeReads);
 }
 
 }  // namespace

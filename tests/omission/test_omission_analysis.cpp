@@ -1,5 +1,6 @@
 #include "OmissionFixture.h"
 #include "omission/OmissionAnalysis.h"
+#include "store/DataChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,7 @@ TEST_F(OmissionAnalysisTest, ScratchColumnsAreLeftAsTheMarkingLeavesThem)
     // front of the others renumbers all of them.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 遗漏数据=0 WHERE 期号 IN (?,?)"),
               {issueAt(3), issueAt(25)});
+    DataChanges::working().historyWritten({issueAt(3), issueAt(25)});
     analysis.calc_YiLouFenXi(issueAt(29));
     EXPECT_EQ(analysis.lastScratchWrites(), 2);
     TestEnv::insertDraw(issueAt(0) - 1, 1, 2, 3, 4, 5);
@@ -156,23 +158,6 @@ TEST_F(OmissionAnalysisTest, ScratchColumnsAreLeftAsTheMarkingLeavesThem)
     for (size_t p = 0; p < rows.size(); ++p)
         EXPECT_EQ(rows[p][1], qint64(p));
     EXPECT_EQ(rows[0][2], 5);
-}
-
-TEST_F(OmissionAnalysisTest, ScratchWrittenBehindTheConnectionsBackIsNoticedAtTheNewestDraw)
-{
-    storeHistory(randomDraws(12, 9));
-    analysis.calc_YiLouFenXi(issueAt(11));
-    {
-        // Another connection on the same file, so the main one counts no change.
-        QSqlDatabase other = QSqlDatabase::cloneDatabase(Sql::mainDb(), QStringLiteral("other"));
-        ASSERT_TRUE(other.open());
-        Sql::exec(other, QStringLiteral("UPDATE 历史记录 SET 总期号=NULL WHERE 期号=?"), {issueAt(11)});
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    analysis.calc_YiLouFenXi(issueAt(11));
-    EXPECT_EQ(analysis.lastScratchWrites(), 1);
-    EXPECT_EQ(scratch().back()[1], 11);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 #include "widgets/UserControlChart.h"
+#include "HistoryReads.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -63,12 +64,12 @@ TEST_F(OmissionInWindow, BuiltWhenFirstSeenOnThePickTab)
     // the first sight of the page then reads nothing more.
     HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
     ASSERT_TRUE(waitFor([&] { return mirror.draws().size() == 120; }));
-    const qint64 rowsRead = mirror.rowsRead();
+    const HistoryReads reads;
 
     w.selectTopTab(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    EXPECT_EQ(reads.rows(), 0);
     EXPECT_EQ(page->analyses(), 1);
     EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010220"));
     EXPECT_EQ(page->figures().windowSize, 120);
@@ -115,8 +116,7 @@ TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
     QCoreApplication::processEvents();
     ASSERT_EQ(page->analyses(), 1);
     ASSERT_FALSE(page->isVisible());
-    const int wholeReads = HistoryMirror::of(Sql::mainDb()).wholeReads();
-    const qint64 rowsRead = HistoryMirror::of(Sql::mainDb()).rowsRead();
+    const HistoryReads reads;
     HistoryPage *history = w.historyPage();
     history->TextHistory(0)->setText(QStringLiteral("26010221"));
     const char *numbers[] = {"9", "1", "4", "6", "10"};
@@ -135,8 +135,8 @@ TEST_F(OmissionInWindow, AHistoryChangeOutOfViewIsAnalysedWhenThePageIsSeen)
     EXPECT_EQ(page->figures().windowSize, 121);
     EXPECT_EQ(page->issueLists().all().issueAt(0), 26010221);
     // Only the new draw was read.
-    EXPECT_EQ(HistoryMirror::of(Sql::mainDb()).wholeReads(), wholeReads);
-    EXPECT_EQ(HistoryMirror::of(Sql::mainDb()).rowsRead(), rowsRead + 1);
+    EXPECT_EQ(reads.wholeReads(), 0);
+    EXPECT_EQ(reads.rows(), 1);
     w.Form_Unload(false);
 }
 
@@ -183,11 +183,11 @@ TEST_F(OmissionInWindow, AnImportIsReadAheadWhileItsDoneBoxIsUp)
     EXPECT_EQ(IssueQueries().getMaxQiHao(), 26020101 + kImported - 1);
 
     // The click right after the box.
-    const qint64 rowsRead = mirror.rowsRead();
+    const HistoryReads reads;
     w.selectTopTab(2);
     QCoreApplication::processEvents();
     ASSERT_TRUE(page->isVisible());
-    EXPECT_EQ(mirror.rowsRead(), rowsRead);
+    EXPECT_EQ(reads.rows(), 0);
     EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QString::number(26020101 + kImported - 1));
     EXPECT_EQ(page->figures().windowSize, kImported);
     EXPECT_EQ(page->figures()[7].current, 0);

@@ -6,6 +6,9 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "bets/ui/BetsPage.h"
+#include "filter/BetGridModel.h"
+#include "filter/FilterRun.h"
 #include "shell/MainWindow.h"
 #include "store/DataArchive.h"
 #include "store/Sql.h"
@@ -143,6 +146,26 @@ TEST_F(MultiUser, UserSwitchSavesTheSetAndLoadsTheNextUsersSet)
     trigger(w, QStringLiteral("mnu_UserQiehuan"));
     EXPECT_EQ(w.state().CurrentUserName, QStringLiteral("bob"));
     EXPECT_EQ(conditionRows(Sql::mainDb()), bobs);
+    w.Form_Unload(false);
+}
+
+// The switch deletes the bet list of the user before: the bets page shows an
+// empty grid to the next one.
+TEST_F(MultiUser, AUserSwitchLeavesTheNextUserAnEmptyBetGrid)
+{
+    dialogs.onLogin = logIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    MainWindow w(env.paths());
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(w.betsPage()->filterRun().initChoseNumber(26030802).rows, 462);
+    w.selectTopTab(3);
+    ASSERT_EQ(w.betsPage()->gridModel().rowCount(), 462);
+
+    dialogs.onLogin = logIn(QStringLiteral("amy"), QStringLiteral("pw"));
+    trigger(w, QStringLiteral("mnu_UserQiehuan"));
+    ASSERT_EQ(w.state().CurrentUserName, QStringLiteral("amy"));
+    w.selectTopTab(3);
+    EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(), 0);
+    EXPECT_EQ(w.betsPage()->gridModel().rowCount(), 0);
     w.Form_Unload(false);
 }
 

@@ -100,7 +100,11 @@ void storeADrawAndExit(WorkingDatabase &wd, const AppPaths &paths)
 
 TEST(ForeignSchema, TheProgramsOwnFilesHoldItsSchema)
 {
-    EXPECT_GT(ProgramSchema::objectNames().size(), 20);
+    // The program's schema is there to compare with: an empty database lacks its tables.
+    sqlite3 *empty = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &empty, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_TRUE(ProgramSchema::compare(empty).difference.startsWith(QStringLiteral("table "))) << "an empty database";
+    sqlite3_close(empty);
     EXPECT_EQ(DatabaseCheck::checkFile(QStringLiteral(PRAVIK_DATA_DB), DatabaseCheck::Schema::Program), Verdict::Sound);
     EXPECT_EQ(DatabaseCheck::checkArchive(QStringLiteral(PRAVIK_DATA_ARCHIVE)), Verdict::Sound);
     // A condition file is no working database, and is looked at as any file.
@@ -240,7 +244,7 @@ TEST(ForeignSchema, EveryConnectionRunsWithTrustedSchemaOff)
                                      .arg(LongWrite::kShortListRows + 1));
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        EXPECT_EQ(trustedSchema(Sql::sqliteHandle(write.db())), 0);
+        EXPECT_EQ(write.run([](sqlite3 *handle) { return trustedSchema(handle); }), 0);
     }
     // A connection straight on SQLite, as the checks and the log's end open.
     sqlite3 *raw = nullptr;

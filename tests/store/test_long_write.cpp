@@ -1,3 +1,4 @@
+#include "store/DataChanges.h"
 #include "store/Errors.h"
 #include "store/LongWrite.h"
 #include "store/Sql.h"
@@ -5,6 +6,7 @@
 #include "store/WorkingDatabase.h"
 #include "FileCalls.h"
 #include "FullDisk.h"
+#include "LongWriteSql.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -57,7 +60,9 @@ FileMode headerMode(const QString &path)
 
 // A long write runs on a connection of its own: the main connection reads
 // the list as it was until the commit, a write given up leaves nothing, and
-// either way the database is back in its rollback journal at the end.
+// either way the database is back in its rollback journal at the end. It
+// says it wrote the bet list when it keeps what it wrote (as its commit
+// begins and once it is over), never the draws, and nothing at its end.
 TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
 {
     TestEnv env;
@@ -65,15 +70,18 @@ TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "committed" : "given up");
         storeBets(20000);
-        const qint64 version = Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
+        QSignalSpy changing(&DataChanges::working(), &DataChanges::betListChanging);
+        QSignalSpy changed(&DataChanges::working(), &DataChanges::betListChanged);
+        QSignalSpy draws(&DataChanges::working(), &DataChanges::historyChanged);
         {
             LongWrite write;
             ASSERT_TRUE(write.onItsOwnConnection());
-            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
-            Sql::exec(write.db(), QStringLiteral("UPDATE 日志表 SET 过滤标记 = 1"));
-            EXPECT_EQ(Sql::scalar(write.db(), QStringLiteral("SELECT count(*) FROM 日志表")).toLongLong(), 10000);
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            execOn(write, QStringLiteral("UPDATE 日志表 SET 过滤标记 = 1"));
+            EXPECT_EQ(scalarOn(write, QStringLiteral("SELECT count(*) FROM 日志表")), 10000);
             EXPECT_EQ(bets(), 20000) << "the main connection reads the list as it was";
             EXPECT_EQ(journalMode(), QStringLiteral("wal"));
+            EXPECT_EQ(changing.count(), 0) << "nothing the main connection reads changed";
             if (keep)
                 write.commit();
         }
@@ -87,12 +95,10 @@ TEST(LongWrite, ReadsTheListAsItWasUntilTheCommitAndEndsInTheJournal)
         EXPECT_EQ(mode.write, 1);
         EXPECT_EQ(mode.read, 1);
         EXPECT_FALSE(mode.logBeside);
-        // Whoever follows the draws through the data version knows that only
-        // the bet list changed.
-        const qint64 now = Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA data_version")).toLongLong();
-        EXPECT_TRUE(LongWrite::onlyLongWritesBetween(Sql::sqliteHandle(Sql::mainDb()), version, now));
+        EXPECT_EQ(changing.count(), keep ? 1 : 0);
+        EXPECT_EQ(changed.count(), keep ? 1 : 0);
+        EXPECT_EQ(draws.count(), 0);
     }
-    EXPECT_FALSE(LongWrite::onlyLongWritesBetween(Sql::sqliteHandle(Sql::mainDb()), -5, -4));
 }
 
 // Inside a transaction of the main connection, the write joins it, as any
@@ -106,7 +112,7 @@ TEST(LongWrite, InsideATransactionTheWriteJoinsIt)
         {
             LongWrite write;
             EXPECT_FALSE(write.onItsOwnConnection());
-            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表"));
+            execOn(write, QStringLiteral("DELETE FROM 日志表"));
             write.commit();
         }
         EXPECT_EQ(bets(), 0);
@@ -128,7 +134,7 @@ TEST(LongWrite, AReadUnderWayOnTheMainConnectionLosesNothing)
         ASSERT_TRUE(reading.exec(QStringLiteral("SELECT ID FROM 日志表 ORDER BY ID")) && reading.next());
         {
             LongWrite write;
-            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID > 1000"));
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID > 1000"));
             write.commit();
         }
         int seen = 1;
@@ -160,13 +166,14 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
     try {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        SqliteStatement remove(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
         for (int end = 1000; end <= 30000; end += 1000) {
             if (end == 20000)
                 disk.fillForGood();
-            remove.bindInt(1, end);
-            remove.step();
-            remove.reset();
+            write.run([end](sqlite3 *handle) {
+                SqliteStatement remove(handle, QStringLiteral("DELETE FROM 日志表 WHERE ID <= ?"));
+                remove.bindInt(1, end);
+                remove.step();
+            });
         }
         write.commit();
     } catch (const DbError &) {
@@ -189,6 +196,29 @@ TEST(LongWrite, AFullDiskInTheMiddleKeepsNothing)
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
+// A write SQLite gave up by itself (as it does on a full disk): nothing is
+// run outside it, and its commit fails instead of keeping nothing silently,
+// on a list short or long.
+TEST(LongWrite, AWriteSQLiteGaveUpIsNeitherGoneOnNorKept)
+{
+    TestEnv env;
+    for (const int rows : {100, 20000}) {
+        SCOPED_TRACE(rows);
+        storeBets(rows);
+        {
+            LongWrite write;
+            EXPECT_EQ(write.onItsOwnConnection(), rows > LongWrite::kShortListRows);
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_THROW(write.run([](sqlite3 *handle) { sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr); }),
+                         TransactionLost);
+            EXPECT_THROW(execOn(write, QStringLiteral("DELETE FROM 日志表")), TransactionLost);
+            EXPECT_THROW(write.commit(), TransactionLost);
+        }
+        LongWrite::waitForEarlierWrites();
+        EXPECT_EQ(bets(), rows);
+    }
+}
+
 // The end of a long write waits on the disk on a thread of its own: the
 // commit, the copy of the log into the file and its truncation, the close of
 // the write's connection. The main thread truncates and syncs nothing, and
@@ -205,7 +235,7 @@ TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
         {
             LongWrite write;
             ASSERT_TRUE(write.onItsOwnConnection());
-            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
             calls.start();
             if (keep)
                 write.commit();
@@ -236,6 +266,40 @@ TEST(LongWrite, TheMainThreadWaitsOnTheDiskForNoneOfItsEnd)
     }
 }
 
+// The write's connection of its own is opened, used and closed by a thread
+// of its own: no file of it is touched by another thread (the window's
+// included), whether the write is kept, given up, or stopped in a statement
+// that goes on by itself.
+TEST(LongWrite, ItsConnectionLivesOnOneThread)
+{
+    FileCalls calls;
+    TestEnv env;
+    const char *const ways[] = {"committed", "given up", "stopped in a statement"};
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(ways[way]);
+        storeBets(20000);
+        calls.start();
+        {
+            LongWrite write;
+            ASSERT_TRUE(write.onItsOwnConnection());
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_EQ(write.runWhileEventsGoThrough(way == 2 ? QStringLiteral("DELETE FROM 日志表")
+                                                             : QStringLiteral("UPDATE 日志表 SET 过滤标记 = 1"),
+                                                    [way] { return way == 2; }),
+                      way != 2);
+            if (way == 0)
+                write.commit();
+        }
+        LongWrite::waitForEarlierWrites();
+        EXPECT_TRUE(calls.byAnotherThread().isEmpty()) << calls.byAnotherThread().join(u' ').toStdString();
+        const QStringList elsewhere = calls.elsewhere();
+        EXPECT_TRUE(std::any_of(elsewhere.cbegin(), elsewhere.cend(),
+                                [](const QString &c) { return c.startsWith(QStringLiteral("close pravik_work.db ")); }))
+            << "the write's connection closed beside the window";
+        EXPECT_EQ(bets(), way == 0 ? 10000 : 20000);
+    }
+}
+
 // The main connection writes while a write's end still goes on beside the
 // window (the log's mode lasts until then): what it wrote is copied into the
 // file and the log emptied beside the window too, and the database goes back
@@ -249,7 +313,7 @@ TEST(LongWrite, AWriteOfTheMainConnectionDuringTheEndIsTakenBackToTheJournal)
     {
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
-        Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+        execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
         write.commit();
     }
     // The write's connection is closed beside the window, its log emptied;
@@ -285,8 +349,8 @@ TEST(LongWrite, AShortListIsWrittenThroughTheMainConnection)
         {
             LongWrite write;
             EXPECT_FALSE(write.onItsOwnConnection());
-            EXPECT_EQ(write.db().connectionName(), Sql::mainDb().connectionName());
-            Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+            EXPECT_EQ(write.run([](sqlite3 *handle) { return handle; }), Sql::sqliteHandle(Sql::mainDb()));
+            execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
             EXPECT_EQ(journalMode(), QStringLiteral("delete"));
             EXPECT_FALSE(QFile::exists(env.paths().workingDatabase() + QStringLiteral("-wal")));
             if (keep)
@@ -325,8 +389,8 @@ TEST(LongWrite, AWriteOfAnotherTableFailsAndLeavesNothing)
             {
                 LongWrite write;
                 EXPECT_EQ(write.onItsOwnConnection(), rows > LongWrite::kShortListRows);
-                Sql::exec(write.db(), QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
-                EXPECT_THROW(Sql::exec(write.db(), QString::fromUtf8(other.sql)), DbError);
+                execOn(write, QStringLiteral("DELETE FROM 日志表 WHERE ID % 2 = 0"));
+                EXPECT_THROW(execOn(write, QString::fromUtf8(other.sql)), DbError);
                 EXPECT_THROW(write.commit(), DbError);
             }
             EXPECT_EQ(bets(), rows);
@@ -394,17 +458,19 @@ TEST(LongWrite, AStopEndsTheWaitWhileAStepThatDoesNotLookAtItRuns)
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
         // A step that waits, inside the statement, until it is let go.
-        ASSERT_EQ(sqlite3_create_function_v2(
-                      Sql::sqliteHandle(write.db()), "held", 0, SQLITE_UTF8, &hold,
-                      [](sqlite3_context *context, int, sqlite3_value **) {
-                          auto *h = static_cast<Hold *>(sqlite3_user_data(context));
-                          std::unique_lock<std::mutex> wait(h->lock);
-                          h->entered = true;
-                          h->changed.notify_all();
-                          h->changed.wait(wait, [h] { return h->released; });
-                          sqlite3_result_int(context, 1);
-                      },
-                      nullptr, nullptr, nullptr),
+        ASSERT_EQ(write.run([&hold](sqlite3 *handle) {
+                      return sqlite3_create_function_v2(
+                          handle, "held", 0, SQLITE_UTF8, &hold,
+                          [](sqlite3_context *context, int, sqlite3_value **) {
+                              auto *h = static_cast<Hold *>(sqlite3_user_data(context));
+                              std::unique_lock<std::mutex> wait(h->lock);
+                              h->entered = true;
+                              h->changed.notify_all();
+                              h->changed.wait(wait, [h] { return h->released; });
+                              sqlite3_result_int(context, 1);
+                          },
+                          nullptr, nullptr, nullptr);
+                  }),
                   SQLITE_OK);
         // Pressed once the step has begun.
         QTimer::singleShot(0, [&] {

@@ -15,7 +15,7 @@ namespace {
 
 std::atomic<bool> g_noting{false};
 std::mutex g_lock;
-QStringList g_main, g_other;
+QStringList g_main, g_other, g_anotherThread;
 
 void note(const char *what, const char *path, qint64 bytes = -1)
 {
@@ -39,6 +39,16 @@ void noteUnmap(const char *file, bool remove)
     // The index beside the database goes with its last mapping.
     note(remove ? "unmap and remove the index of" : "unmap the index of", file);
 }
+void noteOtherThread(const char *file)
+{
+    if (!g_noting)
+        return;
+    const char *slash = file ? std::strrchr(file, '/') : nullptr;
+    const QString name = QString::fromUtf8(slash ? slash + 1 : (file ? file : "(temporary)"));
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_anotherThread.contains(name))
+        g_anotherThread << name;
+}
 void noteRemove(const char *file)
 {
     struct stat st {};
@@ -55,6 +65,7 @@ FileCalls::FileCalls()
     hooks.sync = noteSync;
     hooks.unmapIndex = noteUnmap;
     hooks.remove = noteRemove;
+    hooks.otherThread = noteOtherThread;
     installPassThroughVfs("pravik-file-calls", hooks);
 }
 
@@ -65,6 +76,7 @@ void FileCalls::start()
     const std::lock_guard<std::mutex> hold(g_lock);
     g_main.clear();
     g_other.clear();
+    g_anotherThread.clear();
     g_noting = true;
 }
 
@@ -88,3 +100,5 @@ QStringList copyHeld(const QStringList &noted)
 QStringList FileCalls::onTheMainThread() const { return copyHeld(g_main); }
 
 QStringList FileCalls::elsewhere() const { return copyHeld(g_other); }
+
+QStringList FileCalls::byAnotherThread() const { return copyHeld(g_anotherThread); }

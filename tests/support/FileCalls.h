@@ -2,7 +2,8 @@
 // Which thread closes, removes, truncates and syncs SQLite's files: a VFS
 // over the system's one, made the default for every connection opened after
 // it is installed, that notes each such call with the file's name and
-// whether the main thread made it. It changes nothing of what the calls do.
+// whether the main thread made it, and every call on a file made by another
+// thread than the one that opened it. It changes nothing of what the calls do.
 
 #include <QString>
 #include <QStringList>
@@ -22,4 +23,7 @@ public:
     // made on the main thread and on any other.
     QStringList onTheMainThread() const;
     QStringList elsewhere() const;
+    // The calls of any kind on a file made by another thread than the one
+    // that opened it, as "pravik_work.db-wal".
+    QStringList byAnotherThread() const;
 };

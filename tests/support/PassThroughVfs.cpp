@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <thread>
 
 namespace {
 
@@ -21,6 +22,7 @@ struct ShimFile {
     const VfsHooks *hooks;
     // SQLite keeps the name for as long as the file is open.
     const char *name;
+    std::thread::id opener;
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -30,8 +32,16 @@ sqlite3_file *real(sqlite3_file *f) { return shim(f)->real(); }
 const sqlite3_io_methods *m(sqlite3_file *f) { return real(f)->pMethods; }
 sqlite3_vfs *real(sqlite3_vfs *v) { return static_cast<Shim *>(v->pAppData)->real; }
 
+// A call on the file, told when it comes from another thread than the opener.
+void touched(sqlite3_file *f)
+{
+    if (hooks(f).otherThread && std::this_thread::get_id() != shim(f)->opener)
+        hooks(f).otherThread(shim(f)->name);
+}
+
 int xClose(sqlite3_file *f)
 {
+    touched(f);
     if (hooks(f).close) {
         sqlite3_int64 bytes = -1;
         if (m(f)->xFileSize(real(f), &bytes) != SQLITE_OK)
@@ -40,9 +50,14 @@ int xClose(sqlite3_file *f)
     }
     return m(f)->xClose(real(f));
 }
-int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 o) { return m(f)->xRead(real(f), p, n, o); }
+int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 o)
+{
+    touched(f);
+    return m(f)->xRead(real(f), p, n, o);
+}
 int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 o)
 {
+    touched(f);
     if (hooks(f).write)
         if (const int rc = hooks(f).write(shim(f)->name); rc != SQLITE_OK)
             return rc;
@@ -50,34 +65,85 @@ int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 o)
 }
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
+    touched(f);
     if (hooks(f).truncate)
         hooks(f).truncate(shim(f)->name);
     return m(f)->xTruncate(real(f), size);
 }
 int xSync(sqlite3_file *f, int flags)
 {
+    touched(f);
     if (hooks(f).sync)
         hooks(f).sync(shim(f)->name);
     return m(f)->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return m(f)->xFileSize(real(f), size); }
-int xLock(sqlite3_file *f, int l) { return m(f)->xLock(real(f), l); }
-int xUnlock(sqlite3_file *f, int l) { return m(f)->xUnlock(real(f), l); }
-int xCheckReservedLock(sqlite3_file *f, int *out) { return m(f)->xCheckReservedLock(real(f), out); }
-int xFileControl(sqlite3_file *f, int op, void *arg) { return m(f)->xFileControl(real(f), op, arg); }
-int xSectorSize(sqlite3_file *f) { return m(f)->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file *f) { return m(f)->xDeviceCharacteristics(real(f)); }
-int xShmMap(sqlite3_file *f, int i, int sz, int ext, void volatile **p) { return m(f)->xShmMap(real(f), i, sz, ext, p); }
-int xShmLock(sqlite3_file *f, int o, int n, int fl) { return m(f)->xShmLock(real(f), o, n, fl); }
-void xShmBarrier(sqlite3_file *f) { m(f)->xShmBarrier(real(f)); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    touched(f);
+    return m(f)->xFileSize(real(f), size);
+}
+int xLock(sqlite3_file *f, int l)
+{
+    touched(f);
+    return m(f)->xLock(real(f), l);
+}
+int xUnlock(sqlite3_file *f, int l)
+{
+    touched(f);
+    return m(f)->xUnlock(real(f), l);
+}
+int xCheckReservedLock(sqlite3_file *f, int *out)
+{
+    touched(f);
+    return m(f)->xCheckReservedLock(real(f), out);
+}
+int xFileControl(sqlite3_file *f, int op, void *arg)
+{
+    touched(f);
+    return m(f)->xFileControl(real(f), op, arg);
+}
+int xSectorSize(sqlite3_file *f)
+{
+    touched(f);
+    return m(f)->xSectorSize(real(f));
+}
+int xDeviceCharacteristics(sqlite3_file *f)
+{
+    touched(f);
+    return m(f)->xDeviceCharacteristics(real(f));
+}
+int xShmMap(sqlite3_file *f, int i, int sz, int ext, void volatile **p)
+{
+    touched(f);
+    return m(f)->xShmMap(real(f), i, sz, ext, p);
+}
+int xShmLock(sqlite3_file *f, int o, int n, int fl)
+{
+    touched(f);
+    return m(f)->xShmLock(real(f), o, n, fl);
+}
+void xShmBarrier(sqlite3_file *f)
+{
+    touched(f);
+    m(f)->xShmBarrier(real(f));
+}
 int xShmUnmap(sqlite3_file *f, int remove)
 {
+    touched(f);
     if (hooks(f).unmapIndex)
         hooks(f).unmapIndex(shim(f)->name, remove != 0);
     return m(f)->xShmUnmap(real(f), remove);
 }
-int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return m(f)->xFetch(real(f), o, n, p); }
-int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return m(f)->xUnfetch(real(f), o, p); }
+int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p)
+{
+    touched(f);
+    return m(f)->xFetch(real(f), o, n, p);
+}
+int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p)
+{
+    touched(f);
+    return m(f)->xUnfetch(real(f), o, p);
+}
 
 const sqlite3_io_methods g_io = {3,       xClose,    xRead,       xWrite,      xTruncate,  xSync,
                                  xFileSize, xLock,   xUnlock,     xCheckReservedLock, xFileControl,
@@ -90,6 +156,7 @@ int vOpen(sqlite3_vfs *v, sqlite3_filename name, sqlite3_file *f, int flags, int
     s->base.pMethods = nullptr;
     s->hooks = &static_cast<Shim *>(v->pAppData)->hooks;
     s->name = name;
+    s->opener = std::this_thread::get_id();
     const int rc = real(v)->xOpen(real(v), name, s->real(), flags, outFlags);
     if (s->real()->pMethods)
         s->base.pMethods = &g_io;

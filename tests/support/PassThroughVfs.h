@@ -15,6 +15,8 @@ struct VfsHooks {
     // The shared-memory index beside the database; remove: it goes with it.
     void (*unmapIndex)(const char *file, bool remove) = nullptr;
     void (*remove)(const char *file) = nullptr;
+    // Any call on a file made by another thread than the one that opened it.
+    void (*otherThread)(const char *file) = nullptr;
 };
 
 // Installs the VFS named name with hooks, once per name in a process.

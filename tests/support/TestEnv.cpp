@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 
@@ -59,6 +60,9 @@ void TestEnv::clearHistory()
 {
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    // Written as the program's writers write: said.
+    DataChanges::working().wholeHistoryWritten();
+    DataChanges::working().betListWritten();
 }
 
 void TestEnv::insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5, const QString &date)
@@ -66,6 +70,7 @@ void TestEnv::insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5, c
     Sql::exec(Sql::mainDb(),
               QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,?,?,?,?)"),
               {issue, date, n1, n2, n3, n4, n5});
+    DataChanges::working().historyWritten({issue});
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -26,6 +26,7 @@ public:
     void setSetting(const QString &key, const QString &value) const;
     QString root() const { return m_root.path(); }
     // Removes every draw and bet row, so a test starts from the shipped state.
+    // (These two say what they wrote, as the program's writers do.)
     static void clearHistory();
     // Stores a draw with only its numbers (indicators left empty).
     static void insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5,

@@ -5,6 +5,7 @@
 #include "bets/ui/BetsPage.h"
 #include "filter/BetGridModel.h"
 #include "store/ChosenFile.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "tests/bets/ui/BetsPageFixture.h"
 #include "tests/shell/QtPrint.h"
@@ -102,6 +103,7 @@ TEST_F(BetsChangingFile, AFileChangedWhileItIsReadStoresNothing)
         Sql::exec(Sql::mainDb(),
                   QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,1,2,3,4,?)"),
                   {i, i, kIssue - 1, 4 + i});
+    DataChanges::working().betListWritten();
     page().refreshGrid_RZ();
     const QString before = listDigest();
     const QString file = env.paths().inProgramDir(QStringLiteral("bets.txt"));

@@ -7,6 +7,7 @@
 #include "filter/BetGridModel.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "store/ui/TextWindow.h"
 #include "widgets/DialogRunner.h"
@@ -48,6 +49,7 @@ void addBet(qint32 issue, int seq, std::array<int, 5> n)
               QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES "
                              "((SELECT coalesce(max(ID),0)+1 FROM 日志表),?,?,?,?,?,?,?)"),
               {seq, issue, n[0], n[1], n[2], n[3], n[4]});
+    DataChanges::working().betListWritten();
 }
 
 int rows() { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(); }
@@ -218,6 +220,7 @@ TEST_F(BetsPageTest, TheGridsCurrentRowOffersItsIssue)
     EXPECT_EQ(offeredForExport(), QString::number(kIssue));
     // An empty grid offers the coming issue.
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
+    DataChanges::working().betListWritten();
     page().refreshGrid_RZ();
     EXPECT_EQ(offered(6), QString::number(kIssue + 1));
     EXPECT_EQ(offeredForExport(), QString::number(kIssue + 1));
@@ -288,25 +291,34 @@ private:
     WidgetPrompter m_real;
 };
 
+// 300 bets of kIssue, shown in the grid, and a file of two bets whose import
+// window takes them for kIssue + 1.
+class BetsPageImport : public BetsPageTest {
+protected:
+    // The file's path.
+    QString threeHundredBetsAndAFileOfTwo()
+    {
+        for (int i = 1; i <= 300; ++i)
+            addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
+        page().refreshGrid_RZ();
+        const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
+        writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+        onDialog = [](QDialog &d) {
+            auto &import = dynamic_cast<BetImportDialog &>(d);
+            import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
+            import.cmm_ToFileOK_Click();
+        };
+        return file;
+    }
+};
+
 // 300 bets, a second file imported, and the question "表格中原有的数据要保留吗？"
 // left in its real box by Escape or by its window's close box. 否 would
 // delete the list: nothing is imported, the list stays, and nothing says
 // that anything was deleted or imported.
-TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
+TEST_F(BetsPageImport, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
 {
-    for (int i = 1; i <= 300; ++i)
-        addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
-    page().refreshGrid_RZ();
-    const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
-    QFile second(file);
-    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
-    second.write("01 02 03 04 05\r\n06 07 08 09 10\r\n");
-    second.close();
-    onDialog = [](QDialog &d) {
-        auto &import = dynamic_cast<BetImportDialog &>(d);
-        import.Txt_FromFileQS()->setText(QString::number(kIssue + 1));
-        import.cmm_ToFileOK_Click();
-    };
+    const QString file = threeHundredBetsAndAFileOfTwo();
     const auto listed = [] {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表 WHERE 期号=?"), {kIssue}).toInt();
     };
@@ -352,6 +364,21 @@ TEST_F(BetsPageTest, TheImportsQuestionLeftByEscapeOrItsCloseBoxKeepsTheList)
         EXPECT_EQ(page().TextChaoZuoTip()->toPlainText(), logBefore);
         EXPECT_TRUE(page().Pic_subTouZhu()->isEnabled());
     }
+}
+
+// An import kept beside the list (是 to "表格中原有的数据要保留吗？"): the
+// grid counts the list anew and shows the imported rows after the old ones.
+TEST_F(BetsPageImport, AnImportBesideTheListShowsEveryRow)
+{
+    const QString file = threeHundredBetsAndAFileOfTwo();
+    ASSERT_EQ(page().gridModel().rowCount(), 300);
+    ask.answerFile(file);
+    ask.answerMessage(PromptAnswer::Yes);
+    QTest::mouseClick(page().cmmTouZhu(4), Qt::LeftButton);
+    EXPECT_EQ(rows(), 302);
+    ASSERT_EQ(page().gridModel().rowCount(), 302);
+    EXPECT_EQ(page().gridModel().issueAt(301), kIssue + 1);
+    EXPECT_EQ(page().gridModel().value(301, BetGridModel::HaoMa1).toInt(), 6);
 }
 
 TEST_F(BetsPageTest, TheMenuWaitsForARunningOperation)

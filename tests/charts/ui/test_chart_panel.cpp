@@ -171,18 +171,15 @@ TEST_F(ChartPanelTest, APictureWaitsForAModalWindowAndIsPreparedAfterIt)
     login.setModal(true);
     login.show();
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
-    // The panel asks its AppState for the operation of the moment each time
-    // it looks whether it may prepare its picture: its looks alone are counted.
     PanelServices own;
     AppState ownState;
     ChartPanel fresh(ownState, own, &window);
     fresh.setGeometry(0, 20, 840, 293);
     fresh.show();
     PictureBox *body = fresh.PICshow();
-    // The panel has looked again and again, more times than its picture has
-    // slices: without the window it would have prepared the whole of it.
-    const int looks = ownState.operations.looks();
-    ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid() || ownState.operations.looks() >= looks + 8; }));
+    // The panel has looked and waits for the window to go, instead of
+    // preparing its picture a slice after the other.
+    ASSERT_TRUE(waitFor([&] { return body->preparedSize().isValid() || fresh.pictureWaitsForQuiet(); }));
     EXPECT_FALSE(body->preparedSize().isValid()) << "nothing prepared under a modal window";
     login.close();
     EXPECT_TRUE(waitFor([&] { return body->preparedSize().isValid(); }));

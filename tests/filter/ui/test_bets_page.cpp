@@ -7,6 +7,7 @@
 #include "filter/OperationLog.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/DataChanges.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/Sql.h"
@@ -274,6 +275,7 @@ void addBets(int n)
                              "INSERT INTO 日志表 (序号,期号,号码1,号码2,号码3,号码4,号码5) "
                              "SELECT i, 26030101, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7 FROM k"),
               {n});
+    DataChanges::working().betListWritten();
 }
 
 constexpr int kSlice = BetsPage::kRowHeaderSlice;
@@ -310,6 +312,7 @@ TEST_F(BetsPageRun, ALongListReachesTheRowHeaderASliceAtATurn)
     ASSERT_EQ(rows->count(), grown);
     Sql::exec(Sql::mainDb(),
               QStringLiteral("DELETE FROM 日志表 WHERE ID NOT IN (SELECT ID FROM 日志表 ORDER BY ID LIMIT 500)"));
+    DataChanges::working().betListWritten();
     page->refreshGrid_RZ();
     expectRowHeaderAsSetUp(*page, 500);
     // Within the rows it held and a slice, the header takes the list at once.

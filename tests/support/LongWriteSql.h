@@ -1,0 +1,44 @@
+#pragma once
+// A test's statements on a long write's connection, run where the write runs
+// its own (on that connection's thread, or on MainConnection).
+
+#include "store/LongWrite.h"
+#include "store/SqliteStatement.h"
+
+#include <QString>
+
+inline void execOn(LongWrite &write, const QString &sql)
+{
+    write.run([&sql](sqlite3 *handle) {
+        SqliteStatement st(handle, sql);
+        while (st.step()) {
+        }
+    });
+}
+
+inline qint64 scalarOn(LongWrite &write, const QString &sql)
+{
+    return write.run([&sql](sqlite3 *handle) {
+        SqliteStatement st(handle, sql);
+        return st.step() ? st.columnInt(0) : qint64(0);
+    });
+}
+
+#include <functional>
+
+// The rows the long writes changed while it lives, as they tell them.
+class RowsWritten {
+public:
+    RowsWritten()
+    {
+        LongWrite::setWorkWatch([this](qint64 rows) { m_rows += rows; });
+    }
+    ~RowsWritten() { LongWrite::setWorkWatch({}); }
+    RowsWritten(const RowsWritten &) = delete;
+    RowsWritten &operator=(const RowsWritten &) = delete;
+
+    qint64 rows() const { return m_rows; }
+
+private:
+    qint64 m_rows = 0;
+};
