@@ -24,7 +24,7 @@
 inline AppPaths openBenchWorkingCopy(const QTemporaryDir &dir)
 {
     const AppPaths paths(dir.filePath(QStringLiteral("program")), dir.filePath(QStringLiteral("temp")));
-    QDir().mkpath(paths.programDir());
+    QDir().mkpath(paths.dataDir());
     AppPaths::ensurePrivateDir(paths.tempDir());
     QFile::copy(QStringLiteral(PRAVIK_DATA_DB), paths.workingDatabase());
     QFile::setPermissions(paths.workingDatabase(), QFile::ReadOwner | QFile::WriteOwner);

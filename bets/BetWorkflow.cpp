@@ -63,7 +63,7 @@ void BetWorkflow::appendLog(const QString &entry)
     m_log.moveCaretToEnd();
 }
 
-QString BetWorkflow::exportPath() const { return m_state.paths.inProgramDir(HistoryTextFiles::exportFileName()); }
+QString BetWorkflow::exportPath() const { return m_state.paths.inDataDir(HistoryTextFiles::exportFileName()); }
 
 qint32 BetWorkflow::gridIssueDefault()
 {

@@ -88,7 +88,7 @@ QString ConditionSetFiles::userFilePath(const QString &user) const
 {
     if (!isSafeUserName(user))
         return QString();
-    return m_paths.inProgramDir(user + kUserFileSuffix);
+    return m_paths.inDataDir(user + kUserFileSuffix);
 }
 
 bool ConditionSetFiles::saveUserTiaoJian(const QString &user)

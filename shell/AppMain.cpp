@@ -38,10 +38,10 @@ std::optional<AppPaths> takeDataFolder()
     ::umask(077);
     try {
         AppPaths paths = AppPaths::detect();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.programDir());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.dataDir());
         // Said now, not first when the exit cannot save.
         if (!paths.dataDirWritable())
-            Seams::prompter().message(QStringLiteral("数据文件夹无法写入，本次运行的修改将无法保存！\r\n") + paths.programDir(),
+            Seams::prompter().message(QStringLiteral("数据文件夹无法写入，本次运行的修改将无法保存！\r\n") + paths.dataDir(),
                                       PromptIcon::Exclamation);
         return paths;
     } catch (const AppError &e) {

@@ -28,8 +28,8 @@ const QString kCopyNameScrambled = QStringLiteral("eg1|srfbnlydus");  // pravik_
 const QString kWorkingNameScrambled = QStringLiteral("eg1nurzbnlydus");  // pravik_work.db
 }  // namespace
 
-AppPaths::AppPaths(QString programDir, QString tempDir, QString shippedDir)
-    : m_programDir(QDir::cleanPath(programDir)), m_tempDir(QDir::cleanPath(tempDir)),
+AppPaths::AppPaths(QString dataDir, QString tempDir, QString shippedDir)
+    : m_dataDir(QDir::cleanPath(dataDir)), m_tempDir(QDir::cleanPath(tempDir)),
       m_shippedDir(shippedDir.isEmpty() ? QString() : QDir::cleanPath(shippedDir))
 {
 }
@@ -86,19 +86,19 @@ QString AppPaths::settingsFileProblem(const QString &file)
 
 QString AppPaths::getTempPathStr() const { return m_tempDir.isEmpty() ? QString() : m_tempDir + QLatin1Char('/'); }
 
-QString AppPaths::inProgramDir(const QString &fileName) const { return m_programDir + QLatin1Char('/') + fileName; }
-QString AppPaths::dataArchiveFile() const { return inProgramDir(archiveName()); }
-QString AppPaths::bakDir() const { return inProgramDir(QStringLiteral("Bak")); }
+QString AppPaths::inDataDir(const QString &fileName) const { return m_dataDir + QLatin1Char('/') + fileName; }
+QString AppPaths::dataArchiveFile() const { return inDataDir(archiveName()); }
+QString AppPaths::bakDir() const { return inDataDir(QStringLiteral("Bak")); }
 QString AppPaths::exitArchiveFile() const { return bakDir() + QLatin1Char('/') + archiveName(); }
 QString AppPaths::workingDatabase() const { return m_tempDir + QLatin1Char('/') + workingDatabaseName(); }
 QString AppPaths::archiveSecondMember() const { return m_tempDir + QLatin1Char('/') + secondMemberName(); }
-QString AppPaths::databaseBackupFile() const { return inProgramDir(databaseCopyName()); }
+QString AppPaths::databaseBackupFile() const { return inDataDir(databaseCopyName()); }
 QString AppPaths::mainCompactScratch() const { return getTempPathStr() + QStringLiteral("Temp_fu.mdb"); }
-QString AppPaths::templateFile() const { return inProgramDir(templateName()); }
-QString AppPaths::settingsDir() const { return inProgramDir(QStringLiteral("pravik")); }
+QString AppPaths::templateFile() const { return inDataDir(templateName()); }
+QString AppPaths::settingsDir() const { return inDataDir(QStringLiteral("pravik")); }
 QString AppPaths::settingsFile() const { return settingsDir() + QStringLiteral("/pravik.conf"); }
 QString AppPaths::lockLimitFile() const { return settingsDir() + QStringLiteral("/engine.conf"); }
-QString AppPaths::qtSettingsFile() const { return inProgramDir(QStringLiteral("QtProject.conf")); }
+QString AppPaths::qtSettingsFile() const { return inDataDir(QStringLiteral("QtProject.conf")); }
 QString AppPaths::instanceLockFile() const { return m_tempDir + QStringLiteral("/pravik.lock"); }
 QString AppPaths::shippedArchiveFile() const { return m_shippedDir + QLatin1Char('/') + archiveName(); }
 QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Char('/') + templateName(); }
@@ -221,10 +221,10 @@ QStringList AppPaths::prepareDataDir() const
     // outside addresses are read from there, never through a link.
     const QString data = QStringLiteral("数据文件夹"), bak = QStringLiteral("备份文件夹"),
                   settings = QStringLiteral("设置文件夹");
-    requireReady(PrivateFolder::look(m_programDir), data, m_programDir);
+    requireReady(PrivateFolder::look(m_dataDir), data, m_dataDir);
     requireReady(PrivateFolder::look(bakDir()), bak, bakDir());
     requireReady(PrivateFolder::look(settingsDir()), settings, settingsDir());
-    requireReady(PrivateFolder::prepare(m_programDir), data, m_programDir);
+    requireReady(PrivateFolder::prepare(m_dataDir), data, m_dataDir);
     for (const auto &[what, dir] : {std::pair{bak, bakDir()}, std::pair{settings, settingsDir()}})
         if (QFileInfo::exists(dir))
             requireReady(PrivateFolder::prepare(dir), what, dir);
@@ -241,10 +241,10 @@ QStringList AppPaths::prepareDataDir() const
             notes << note;
     // The programs' files an older build (or the user) left open to others;
     // whatever else the user keeps in the data folder is the user's business.
-    PrivateFolder::tightenFiles(m_programDir, isProgramFileName);
+    PrivateFolder::tightenFiles(m_dataDir, isProgramFileName);
     PrivateFolder::tightenFiles(bakDir());
     PrivateFolder::tightenFiles(settingsDir());
-    if (m_shippedDir.isEmpty() || m_shippedDir == m_programDir)
+    if (m_shippedDir.isEmpty() || m_shippedDir == m_dataDir)
         return notes;
     // Only a first start is seeded: a data folder that lost its archive but
     // holds the user's copy or backup falls back to one of them, never to the
@@ -255,12 +255,12 @@ QStringList AppPaths::prepareDataDir() const
         // Without it the start would find no data at all and say the
         // installation lost it.
         if (errno == ENOSPC || errno == EDQUOT)
-            throw AppError(QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + m_programDir);
-        throw AppError(QStringLiteral("无法把数据文件复制到数据文件夹：%1\r\n原因：%2。").arg(m_programDir, copyFailureText(errno)));
+            throw AppError(QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + m_dataDir);
+        throw AppError(QStringLiteral("无法把数据文件复制到数据文件夹：%1\r\n原因：%2。").arg(m_dataDir, copyFailureText(errno)));
     }
     if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
         DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());
     return notes;
 }
 
-bool AppPaths::dataDirWritable() const { return PrivateFolder::canWriteIn(m_programDir); }
+bool AppPaths::dataDirWritable() const { return PrivateFolder::canWriteIn(m_dataDir); }

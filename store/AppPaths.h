@@ -16,7 +16,7 @@
 class AppPaths {
 public:
     AppPaths() = default;
-    AppPaths(QString programDir, QString tempDir, QString shippedDir = QString());
+    AppPaths(QString dataDir, QString tempDir, QString shippedDir = QString());
 
     // The environment variable that names another data folder (a portable
     // install, the tests).
@@ -54,8 +54,8 @@ public:
     // lost at exit.
     bool dataDirWritable() const;
 
-    // The data folder (named "program folder" after the files it holds).
-    const QString &programDir() const { return m_programDir; }
+    // The data folder: the program's files of this user.
+    const QString &dataDir() const { return m_dataDir; }
     const QString &shippedDir() const { return m_shippedDir; }
     // The temporary folder with its trailing separator, as the platform gives it.
     QString getTempPathStr() const;
@@ -74,7 +74,7 @@ public:
     QString lockLimitFile() const;         // data folder + pravik/engine.conf (written by the start)
     QString qtSettingsFile() const;        // data folder + QtProject.conf (Qt's own: the file dialog's)
     QString instanceLockFile() const;
-    QString inProgramDir(const QString &fileName) const;
+    QString inDataDir(const QString &fileName) const;
     QString shippedArchiveFile() const;
     QString shippedTemplateFile() const;
 
@@ -96,7 +96,7 @@ public:
     static QString settingsFileProblem(const QString &file);
 
 private:
-    QString m_programDir;
+    QString m_dataDir;
     QString m_tempDir;
     QString m_shippedDir;
 };

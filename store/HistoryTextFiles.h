@@ -37,7 +37,7 @@ public:
     // of rows written. A file that cannot be written shows a message and gives
     // 0, and leaves an older file as it was. Database errors throw DbError.
     int exportHistoryText(const QString &fileName);
-    QString exportPath(const QString &fileName) const { return m_paths.inProgramDir(fileName); }
+    QString exportPath(const QString &fileName) const { return m_paths.inDataDir(fileName); }
 
     // A file of more bytes holds more draws than any history the program
     // holds (ten million draws of some fifty bytes a line): it is refused

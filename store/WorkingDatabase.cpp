@@ -147,7 +147,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
             // The copy holds the database as it was before this compaction;
             // its new name is flushed with the folder, as the exit's are.
             if (freshCopy.putInPlace())
-                DataArchive::syncFolder(m_paths.programDir());
+                DataArchive::syncFolder(m_paths.dataDir());
             if (compacted)
                 DataArchive::moveWorkingFile(scratch, working);
             dropFile(scratch);
@@ -256,7 +256,7 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverSavedState(bool archiveDamag
     // from the older copy.
     if (restored == StartFiles::ReadyFromBackup && !QFileInfo::exists(m_paths.dataArchiveFile()) &&
         DataArchive::stageCopy(backup, m_paths.dataArchiveFile()).putInPlace())
-        DataArchive::syncFolder(m_paths.programDir());
+        DataArchive::syncFolder(m_paths.dataDir());
     return restored;
 }
 
@@ -327,7 +327,7 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     if (!m_backupKeptInPlace)
         DataArchive::syncFolder(m_paths.bakDir());
     if (!m_keptInPlace)
-        DataArchive::syncFolder(m_paths.programDir());
+        DataArchive::syncFolder(m_paths.dataDir());
     m_replaced = {std::move(backup), std::move(archive)};
     return ExitFiles::Saved;
 }

@@ -157,7 +157,7 @@ inline std::vector<StoredBet> BetWorkflowTest::twoBetsAndAFileOf3000()
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += "01 02 03 04 06\r\n";
-    writeFileBytes(m_env.paths().inProgramDir(QStringLiteral("bets.txt")), bytes);
+    writeFileBytes(m_env.paths().inDataDir(QStringLiteral("bets.txt")), bytes);
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue + 1};
     return bets();
 }

@@ -27,7 +27,7 @@ constexpr qint32 kIssue = 11031510;
 
 class BetFilesTest : public BetsFixture {
 protected:
-    QString path(const QString &name) const { return m_env.paths().inProgramDir(name); }
+    QString path(const QString &name) const { return m_env.paths().inDataDir(name); }
     QByteArray exportBytes(const BetExportOptions &o)
     {
         const QString file = path(QStringLiteral("daocuTemp.txt"));

@@ -244,7 +244,7 @@ TEST_F(BetWorkflowTest, ExportToTheScratchFile)
 
 TEST_F(BetWorkflowTest, ImportAsksAndReports)
 {
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     writeFileBytes(file, "01 02 03 04 05\r\n1,2,3,4,5\r\n06 07 08 09 10\r\n");
 
     // The file dialog cancelled: nothing.
@@ -301,7 +301,7 @@ TEST_F(BetWorkflowTest, ImportAsksAndReports)
 // the list stays as it was and nothing more is said or logged.
 TEST_F(BetWorkflowTest, AnImportWhoseQuestionIsLeftUnansweredChangesNothing)
 {
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
     addBet(kIssue, 1, {1, 2, 3, 4, 6});
     addBet(kIssue, 2, {1, 2, 3, 4, 7});
@@ -328,7 +328,7 @@ TEST_F(BetWorkflowTest, AnImportWhoseQuestionIsLeftUnansweredChangesNothing)
 // import (or none) empties it.
 TEST_F(BetWorkflowTest, OnlyAnImportThatStoredRowsTellsTheGridTheirNumber)
 {
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
     addBet(kIssue, 1, {1, 2, 3, 4, 6});
     const struct {
@@ -367,7 +367,7 @@ TEST_F(BetWorkflowTest, OnlyAnImportThatStoredRowsTellsTheGridTheirNumber)
 
 TEST_F(BetWorkflowTest, AnImportSaysWhichLinesItsIssueRefused)
 {
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     writeFileBytes(file, "2026121241 01 02 03 04 05\r\n2147483647 01 02 03 04 06\r\n");
     m_view.importOptions = BetImportOptions{BetLayout::IssueFirst, 0};
     m_ask.answerFile(file);
@@ -391,16 +391,16 @@ TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
     m_view.importOptions = BetImportOptions{BetLayout::NumbersOnly, kIssue};
-    const QString fifo = m_env.paths().inProgramDir(QStringLiteral("fifo.txt"));
+    const QString fifo = m_env.paths().inDataDir(QStringLiteral("fifo.txt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString file;
         const char *why;
     } cases[] = {
-        {m_env.paths().inProgramDir(QStringLiteral("gone.txt")), "文件不存在"},
+        {m_env.paths().inDataDir(QStringLiteral("gone.txt")), "文件不存在"},
         // A FIFO without a writer: refused at once, not waited on.
         {fifo, "这是一个管道，不是普通文件"},
-        {m_env.paths().programDir(), "这是一个文件夹，不是文件"},
+        {m_env.paths().dataDir(), "这是一个文件夹，不是文件"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -420,7 +420,7 @@ TEST_F(BetWorkflowTest, AnUnreadableFileChangesNothing)
 TEST_F(BetWorkflowTest, AFileWithoutABetIsAFailedImportBeforeAnyQuestion)
 {
     addBet(kIssue, 1, {1, 2, 3, 4, 5});
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     const struct {
         const char *name;
         QByteArray bytes;
@@ -457,7 +457,7 @@ TEST_F(BetWorkflowTest, AFileWithoutABetIsAFailedImportBeforeAnyQuestion)
 TEST_F(BetWorkflowTest, AStoppedImportLeavesTheListAsItWas)
 {
     const std::vector<StoredBet> before = twoBetsAndAFileOf3000();
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     const QByteArray bytes = readFileBytes(file);
 
     const struct {

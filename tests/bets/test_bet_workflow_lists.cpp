@@ -101,7 +101,7 @@ TEST_F(BetWorkflowTest, ASessionEndStopsAnActionWithoutABox)
 {
     TestEnv::insertDraw(kIssue, 1, 2, 3, 4, 5);
     const std::vector<StoredBet> before = twoBetsAndAFileOf3000();
-    const QString file = m_env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = m_env.paths().inDataDir(QStringLiteral("bets.txt"));
     const QByteArray bytes = readFileBytes(file);
 
     const struct {

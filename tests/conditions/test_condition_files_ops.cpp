@@ -37,7 +37,7 @@ TEST_F(ConditionSetFilesOps, SavedUserSetComesBackRowByRow)
     ASSERT_TRUE(files.saveUserTiaoJian(QStringLiteral("bob")));
     EXPECT_TRUE(prompter.messages().isEmpty());
 
-    const QString file = env.paths().inProgramDir(QStringLiteral("bob.uOrvane"));
+    const QString file = env.paths().inDataDir(QStringLiteral("bob.uOrvane"));
     QStringList tables;
     EXPECT_EQ(snapshotOf(file, &tables), saved);
     EXPECT_EQ(tables, sorted(kFourTables));
@@ -62,12 +62,12 @@ TEST_F(ConditionSetFilesOps, EveryConditionFileWrittenIsPrivate)
     files.exportTiaoJian();
     ::umask(oldMask);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
-    for (const QString &path : {env.paths().inProgramDir(QStringLiteral("bob.uOrvane")), exported})
+    for (const QString &path : {env.paths().inDataDir(QStringLiteral("bob.uOrvane")), exported})
         EXPECT_EQ(fileMode(path), 0600) << path.toStdString();
     // The template is only read.
     EXPECT_EQ(fileMode(env.paths().templateFile()), 0644);
     EXPECT_EQ(bytes(env.paths().templateFile()), tpl);
-    EXPECT_EQ(sorted(QDir(env.paths().programDir()).entryList(QDir::Files)),
+    EXPECT_EQ(sorted(QDir(env.paths().dataDir()).entryList(QDir::Files)),
               sorted({AppPaths::archiveName(), AppPaths::templateName(), QStringLiteral("bob.uOrvane")}));
 }
 
@@ -79,7 +79,7 @@ TEST_F(ConditionSetFilesOps, GuestAndEmptyNameWriteNothing)
         EXPECT_FALSE(files.saveUserTiaoJian(user)) << user.toStdString();
         EXPECT_EQ(bytes(env.paths().templateFile()), tpl);
     }
-    EXPECT_EQ(QDir(env.paths().programDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(env.paths().dataDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files), QStringList());
     EXPECT_TRUE(prompter.records().isEmpty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(ConditionSetFilesOps, UserNamesThatCouldLeaveTheFolderHaveNoFile)
     for (const Case &c : cases) {
         EXPECT_EQ(ConditionSetFiles::isSafeUserName(c.name), c.safe) << c.name.toStdString();
         if (c.safe)
-            EXPECT_EQ(QFileInfo(files.userFilePath(c.name)).absolutePath(), QDir(env.paths().programDir()).absolutePath());
+            EXPECT_EQ(QFileInfo(files.userFilePath(c.name)).absolutePath(), QDir(env.paths().dataDir()).absolutePath());
         else
             EXPECT_TRUE(files.userFilePath(c.name).isEmpty()) << c.name.toStdString();
     }
@@ -119,7 +119,7 @@ TEST_F(ConditionSetFilesOps, MissingTemplateStopsSaveAndExport)
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
     files.exportTiaoJian();
     EXPECT_EQ(prompter.messages(), QStringList(2, QStringLiteral("数据模板文件丢失无法导出，请重新安装！")));
-    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(QStringLiteral("bob.uOrvane"))));
+    EXPECT_FALSE(QFile::exists(env.paths().inDataDir(QStringLiteral("bob.uOrvane"))));
     for (const PromptRecord &r : prompter.records())
         EXPECT_NE(r.kind, PromptRecord::FileDialog);
 }
@@ -136,13 +136,13 @@ TEST_F(ConditionSetFilesOps, DamagedTemplateWritesNoUserFile)
     ConditionSetFiles files(state);
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("bob")));
     EXPECT_EQ(prompter.messages().size(), 1);
-    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(QStringLiteral("bob.uOrvane"))));
+    EXPECT_FALSE(QFile::exists(env.paths().inDataDir(QStringLiteral("bob.uOrvane"))));
 }
 
 TEST_F(ConditionSetFilesOps, UserFileThatCannotBeWrittenIsReported)
 {
     // Something that is not a file stands where the user's file goes.
-    ASSERT_TRUE(QDir().mkpath(env.paths().inProgramDir(QStringLiteral("carol.uOrvane"))));
+    ASSERT_TRUE(QDir().mkpath(env.paths().inDataDir(QStringLiteral("carol.uOrvane"))));
     ConditionSetFiles files(state);
     EXPECT_FALSE(files.saveUserTiaoJian(QStringLiteral("carol")));
     ASSERT_EQ(prompter.messages().size(), 1);
@@ -207,7 +207,7 @@ TEST_F(ConditionSetFilesOps, SaveAndExportNeverWriteTheTemplate)
     prompter.answerFile(target);
     files.exportTiaoJian();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
-    EXPECT_EQ(snapshotOf(env.paths().inProgramDir(QStringLiteral("erin.uOrvane"))), set);
+    EXPECT_EQ(snapshotOf(env.paths().inDataDir(QStringLiteral("erin.uOrvane"))), set);
     EXPECT_EQ(snapshotOf(target), set);
     EXPECT_EQ(bytes(tplPath), tpl);
     EXPECT_EQ(QDir(env.paths().tempDir()).entryList({QStringLiteral("condition-set-*")}, QDir::Files), QStringList());

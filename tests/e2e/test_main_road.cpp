@@ -344,7 +344,7 @@ TEST_P(MainRoadOfIssues, FromTheShippedArchiveToARestart)
             expectedExport += (k ? "," : "") + two(c[k]).toLatin1();
         expectedExport += "\r\n";
     }
-    const QString exportFile = env.paths().inProgramDir(QStringLiteral("daocuTemp.txt"));
+    const QString exportFile = env.paths().inDataDir(QStringLiteral("daocuTemp.txt"));
     EXPECT_EQ(readFileBytes(exportFile), expectedExport);
     QList<TextWindow *> shown;
     for (QWidget *t : QApplication::topLevelWidgets())

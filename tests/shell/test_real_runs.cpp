@@ -183,7 +183,7 @@ TEST(RealRuns, APortableRunWritesOnlyIntoItsPrivateDataFolder)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(PRAVIK_BIN_DIR "/Bak")));
 
     // Everything it wrote is the user's alone, and none of it lies in the home folder.
-    expectPrivate(f.paths.programDir());
+    expectPrivate(f.paths.dataDir());
     expectPrivate(f.paths.tempDir());
     EXPECT_EQ(QDir(f.home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
@@ -218,12 +218,12 @@ TEST(RealRuns, ABackupOfItsOwnOutlivesDamageToTheArchive)
             QDir(f.data).entryList({AppPaths::archiveName() + QStringLiteral(".damaged-*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("message: ") + restored + QStringLiteral(" 损坏的数据文件已另存为：") +
-                                 f.paths.inProgramDir(aside.first())))
+                                 f.paths.inDataDir(aside.first())))
             << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("exited")));
         // The damaged archive is kept as it was; the exit wrote a new one
         // beside it, and its backup.
-        EXPECT_EQ(readFileBytes(f.paths.inProgramDir(aside.first())), damaged);
+        EXPECT_EQ(readFileBytes(f.paths.inDataDir(aside.first())), damaged);
         const QStringList draws = backupKept ? QStringList{QStringLiteral("11031501")} : QStringList();
         EXPECT_EQ(drawsInArchive(f.paths.dataArchiveFile(), f.root.path()), draws);
         EXPECT_EQ(drawsInArchive(f.paths.exitArchiveFile(), f.root.path()), draws);
@@ -254,11 +254,11 @@ TEST(RealRuns, ADataFolderOpenToOthersIsClosedAtStart)
     QDir().mkpath(f.paths.bakDir());
     for (const QString &name : {QStringLiteral("张三.uOrvane"), QStringLiteral("daocuTemp.txt"),
                                 QStringLiteral("pravik/pravik.conf"), QStringLiteral("Bak/pravik.dat.old")})
-        writeFileBytes(f.paths.inProgramDir(name), "x");
+        writeFileBytes(f.paths.inDataDir(name), "x");
     for (const QString &name : {QStringLiteral("张三.uOrvane"), QStringLiteral("daocuTemp.txt"),
                                 QStringLiteral("pravik/pravik.conf"), QStringLiteral("Bak/pravik.dat.old"),
                                 AppPaths::templateName(), AppPaths::archiveName()})
-        QFile::setPermissions(f.paths.inProgramDir(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+        QFile::setPermissions(f.paths.inDataDir(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                               QFile::ReadOther | QFile::WriteOther);
     for (const QString &dir : {f.data, f.data + QStringLiteral("/pravik"), f.paths.bakDir()})
         ::chmod(QFile::encodeName(dir).constData(), 0777);

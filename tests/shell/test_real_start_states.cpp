@@ -230,11 +230,11 @@ QMap<unsigned, QString> keptFiles(const AppPaths &paths)
         unsigned kind;
         QString dir, pattern;
     } names[] = {
-        {DamagedArchive, paths.programDir(), QStringLiteral("^pravik\\.dat\\.damaged") + stamp},
-        {DamagedCopy, paths.programDir(), QStringLiteral("^pravik_copy\\.db\\.damaged") + stamp},
+        {DamagedArchive, paths.dataDir(), QStringLiteral("^pravik\\.dat\\.damaged") + stamp},
+        {DamagedCopy, paths.dataDir(), QStringLiteral("^pravik_copy\\.db\\.damaged") + stamp},
         {DamagedBackup, paths.bakDir(), QStringLiteral("^pravik\\.dat\\.damaged") + stamp},
-        {SoundCopy, paths.programDir(), QStringLiteral("^pravik_copy\\.db\\.kept") + stamp},
-        {SoundBackup, paths.programDir(), QStringLiteral("^pravik\\.dat\\.backup") + stamp},
+        {SoundCopy, paths.dataDir(), QStringLiteral("^pravik_copy\\.db\\.kept") + stamp},
+        {SoundBackup, paths.dataDir(), QStringLiteral("^pravik\\.dat\\.backup") + stamp},
     };
     QMap<unsigned, QString> kept;
     for (const auto &n : names)
@@ -244,7 +244,7 @@ QMap<unsigned, QString> keptFiles(const AppPaths &paths)
                 kept.insert(n.kind, n.dir + QLatin1Char('/') + file);
             }
     // Nothing else carries such a name.
-    for (const QString &dir : {paths.programDir(), paths.bakDir()})
+    for (const QString &dir : {paths.dataDir(), paths.bakDir()})
         for (const QString &file : QDir(dir).entryList(QDir::Files | QDir::Hidden))
             if (file.contains(QRegularExpression(QStringLiteral("\\.(damaged|kept|backup)-")))) {
                 EXPECT_TRUE(std::find(kept.cbegin(), kept.cend(), dir + QLatin1Char('/') + file) != kept.cend())
@@ -292,7 +292,7 @@ TEST_P(RealStartStates, TheNewestSoundStateIsTakenAndNoneIsLost)
     const AppPaths &paths = f.paths;
     const QString scratch = f.root.filePath(QStringLiteral("scratch"));
     QDir().mkpath(scratch);
-    QDir().mkpath(paths.programDir());
+    QDir().mkpath(paths.dataDir());
     QDir().mkpath(paths.bakDir());
     ASSERT_NO_FATAL_FAILURE(makeArchive(paths.dataArchiveFile(), kArchive, c.archive, true, scratch));
     ASSERT_NO_FATAL_FAILURE(makeCopy(paths.databaseBackupFile(), c.copy));

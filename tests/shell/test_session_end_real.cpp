@@ -264,7 +264,7 @@ TEST(SessionEndReal, AUserFileThatDidNotLoadIsKept)
     DriverFolders f;
     ASSERT_TRUE(f.seed());
     ASSERT_TRUE(f.drive({QStringLiteral("login"), QStringLiteral("alice")}).contains(QStringLiteral("exited")));
-    const QString file = f.paths.inProgramDir(QStringLiteral("alice.uOrvane"));
+    const QString file = f.paths.inDataDir(QStringLiteral("alice.uOrvane"));
     ASSERT_TRUE(QFile::exists(file));
 
     struct Fault {
@@ -309,7 +309,7 @@ TEST(SessionEndReal, AUserFileThatCannotBeSavedAtASessionEndIsNotedAndTheRunPack
     DriverFolders f;
     ASSERT_TRUE(f.seed());
     ASSERT_TRUE(f.drive({QStringLiteral("login"), QStringLiteral("bob")}).contains(QStringLiteral("exited")));
-    const QString file = f.paths.inProgramDir(QStringLiteral("bob.uOrvane"));
+    const QString file = f.paths.inDataDir(QStringLiteral("bob.uOrvane"));
     ASSERT_TRUE(QFile::exists(file));
 
     QProcess run;

@@ -116,13 +116,13 @@ TEST(StartupExit, ADamagedWorkingDatabaseFallsBackToTheCopyAndSaysSo)
     ASSERT_TRUE(w.Form_Load());
     // The damaged archive is kept aside, where no exit writes.
     const QStringList aside =
-        QDir(env.paths().programDir()).entryList({AppPaths::archiveName() + QStringLiteral(".damaged-*")}, QDir::Files);
+        QDir(env.paths().dataDir()).entryList({AppPaths::archiveName() + QStringLiteral(".damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFileBytes(env.paths().inProgramDir(aside.first())), damaged);
+    EXPECT_EQ(readFileBytes(env.paths().inDataDir(aside.first())), damaged);
     EXPECT_EQ(prompter.messages().first(),
               QStringLiteral("数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。\r\n"
                              "损坏的数据文件已另存为：") +
-                  env.paths().inProgramDir(aside.first()));
+                  env.paths().inDataDir(aside.first()));
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 1);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     w.Form_Unload(false);

@@ -62,7 +62,7 @@ protected:
         ASSERT_EQ(login(name, password), LoginWindow::Outcome::LoggedIn);
     }
 
-    QString userFile(const QString &name) const { return env.paths().inProgramDir(name + QStringLiteral(".uOrvane")); }
+    QString userFile(const QString &name) const { return env.paths().inDataDir(name + QStringLiteral(".uOrvane")); }
     static int userRows()
     {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 用户表")).toInt();
@@ -189,7 +189,7 @@ TEST_F(UsersLogin, NamesCompareWithoutCaseAndTheStoredSpellingIsUsed)
     EXPECT_EQ(userRows(), 2);
     // Alice's file was loaded: her factory set, not the change made after it.
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT VALUE FROM 过滤条件 WHERE ID=3")).toInt(), 1);
-    EXPECT_FALSE(QDir(env.paths().programDir()).exists(QStringLiteral("ALICE.uOrvane")));
+    EXPECT_FALSE(QDir(env.paths().dataDir()).exists(QStringLiteral("ALICE.uOrvane")));
 }
 
 TEST_F(UsersLogin, NamesThatCouldLeaveTheProgramFolderAreRefused)
@@ -206,7 +206,7 @@ TEST_F(UsersLogin, NamesThatCouldLeaveTheProgramFolderAreRefused)
     }
     EXPECT_EQ(userRows(), 1);
     EXPECT_EQ(QDir(env.root()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files), QStringList());
-    EXPECT_EQ(QDir(env.paths().programDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(env.paths().dataDir()).entryList({QStringLiteral("*.uOrvane")}, QDir::Files | QDir::Hidden),
               QStringList());
 }
 

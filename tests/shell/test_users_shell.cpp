@@ -79,7 +79,7 @@ void alterConditions(int seed)
 class MultiUser : public ::testing::Test {
 protected:
     void SetUp() override { multiUserArchive(env.paths()); }
-    QString userFile(const QString &name) const { return env.paths().inProgramDir(name + QStringLiteral(".uOrvane")); }
+    QString userFile(const QString &name) const { return env.paths().inDataDir(name + QStringLiteral(".uOrvane")); }
     void trigger(MainWindow &w, const QString &key) { w.menuItem(key)->trigger(); }
 
     TestEnv env{false};

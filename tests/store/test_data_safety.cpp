@@ -73,8 +73,8 @@ TEST(DataFolder, EachDataFolderHasAWorkingFolderOfItsOwn)
     const QString uid = QString::number(geteuid());
     const AppPaths user = AppPaths::resolve(AppPaths::defaultDataDir(), base, QStringLiteral("/opt/pravik"));
     EXPECT_EQ(user.tempDir(), base + QStringLiteral("/pravik-") + uid);
-    EXPECT_EQ(user.programDir(), QDir::cleanPath(AppPaths::defaultDataDir()));
-    EXPECT_NE(user.programDir(), user.shippedDir());
+    EXPECT_EQ(user.dataDir(), QDir::cleanPath(AppPaths::defaultDataDir()));
+    EXPECT_NE(user.dataDir(), user.shippedDir());
 
     const AppPaths a = AppPaths::resolve(QStringLiteral("/media/stick/pravik"), base, QString());
     const AppPaths b = AppPaths::resolve(QStringLiteral("/media/stick/pravik/"), base, QString());
@@ -110,7 +110,7 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
         writeFileBytes(shipped + QStringLiteral("/pravik.dat"), "factory archive");
         writeFileBytes(shipped + QStringLiteral("/TJmode.tjmod"), "factory template");
         const AppPaths paths(root.filePath(QStringLiteral("home/data")), root.filePath(QStringLiteral("temp")), shipped);
-        QDir().mkpath(paths.programDir());
+        QDir().mkpath(paths.dataDir());
         if (c.archive)
             writeFileBytes(paths.dataArchiveFile(), "user archive");
         if (c.copy)
@@ -121,10 +121,10 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
             QDir().mkpath(paths.bakDir());
             writeFileBytes(paths.exitArchiveFile(), "user backup");
         }
-        ::chmod(QFile::encodeName(paths.programDir()).constData(), 0755);
+        ::chmod(QFile::encodeName(paths.dataDir()).constData(), 0755);
 
         paths.prepareDataDir();
-        EXPECT_EQ(fileMode(paths.programDir()), 0700);
+        EXPECT_EQ(fileMode(paths.dataDir()), 0700);
         EXPECT_EQ(readFileBytes(paths.dataArchiveFile()),
                   c.seedsArchive ? QByteArray("factory archive") : c.archive ? QByteArray("user archive") : QByteArray());
         EXPECT_EQ(readFileBytes(paths.templateFile()), c.seedsTemplate ? QByteArray("factory template") : QByteArray("user template"));
@@ -345,7 +345,7 @@ TEST(StartFiles, ADamagedArchiveIsPutAsideAndTheNewerSoundStateTakesItsPlace)
             EXPECT_TRUE(QFileInfo(aside).fileName().contains(
                 QRegularExpression(QStringLiteral("^pravik\\.dat\\.damaged-[0-9]{8}-[0-9]{6}$"))))
                 << aside.toStdString();
-            EXPECT_EQ(QFileInfo(aside).absolutePath(), paths.programDir());
+            EXPECT_EQ(QFileInfo(aside).absolutePath(), paths.dataDir());
             EXPECT_EQ(readFileBytes(aside), archiveBefore);
         } else {
             EXPECT_EQ(wd.damagedArchiveKeptAs(), QString());
@@ -465,7 +465,7 @@ ino_t inodeOf(const QString &path)
 // The names a write leaves beside its targets while it runs.
 QStringList partFiles(const AppPaths &paths)
 {
-    return QDir(paths.programDir()).entryList({QStringLiteral("*.part")}, QDir::Files) +
+    return QDir(paths.dataDir()).entryList({QStringLiteral("*.part")}, QDir::Files) +
            QDir(paths.bakDir()).entryList({QStringLiteral("*.part")}, QDir::Files);
 }
 
@@ -606,7 +606,7 @@ TEST(PrivateFiles, EveryFileWrittenIsPrivate)
         wd.removeReplacedArchives();
 
         QStringList seen;
-        for (const QString &folder : {paths.programDir(), paths.tempDir()}) {
+        for (const QString &folder : {paths.dataDir(), paths.tempDir()}) {
             EXPECT_EQ(fileMode(folder), 0700) << folder.toStdString();
             QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                             QDirIterator::Subdirectories);

@@ -231,7 +231,7 @@ TEST(OwnFiles, QtsOwnSettingsFileIsTheOneTheStartLooksAt)
     // The program keeps Qt's settings (the file dialog's) in the data folder.
     QTemporaryDir root;
     const AppPaths paths(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.programDir());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, paths.dataDir());
     const auto restore = qScopeGuard([] {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
@@ -342,7 +342,7 @@ TEST(StartFlush, TheCopyOfTheStartReachesTheDiskBeforeItsFolderIsFlushed)
     });
     DataArchive::setFolderSync([&](const QString &dir) {
         flushes << QStringLiteral("folder ") + dir;
-        if (dir == paths.programDir())
+        if (dir == paths.dataDir())
             copyAtFolderFlush = readFileBytes(paths.databaseBackupFile());
         return true;
     });
@@ -356,7 +356,7 @@ TEST(StartFlush, TheCopyOfTheStartReachesTheDiskBeforeItsFolderIsFlushed)
     const QByteArray working = readFileBytes(paths.workingDatabase());
     ASSERT_EQ(wd.prepareForStart(), SF::Ready);
     EXPECT_EQ(flushes, (QStringList{QStringLiteral("data ") + paths.databaseBackupFile() + QStringLiteral(".part"),
-                                    QStringLiteral("folder ") + paths.programDir()}));
+                                    QStringLiteral("folder ") + paths.dataDir()}));
     // The copy holds the database as the start found it, before the compaction.
     EXPECT_EQ(copyAtFolderFlush, working);
     EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), working);
@@ -368,7 +368,7 @@ TEST(PrivateFolder, OnlyTheProgramsFilesAreTightenedNotWhatElseTheFolderHolds)
     // project): its folders and the user's files keep their rights.
     QTemporaryDir root;
     const AppPaths paths(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
-    const QString data = paths.programDir();
+    const QString data = paths.dataDir();
     QDir().mkpath(paths.settingsDir());
     QDir().mkpath(paths.bakDir());
     QDir().mkpath(data + QStringLiteral("/project/src"));

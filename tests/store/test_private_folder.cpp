@@ -82,7 +82,7 @@ TEST(PrivateFolder, TheDataFolderClosesWhatOlderRunsLeftOpen)
 {
     QTemporaryDir root;
     const AppPaths paths(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
-    const QString data = paths.programDir();
+    const QString data = paths.dataDir();
     QDir().mkpath(data + QStringLiteral("/pravik"));
     QDir().mkpath(paths.bakDir());
     QDir().mkpath(data + QStringLiteral("/mine/deeper"));
@@ -122,7 +122,7 @@ TEST(PrivateFolder, ALinkedBakFolderIsRefusedAtStart)
 {
     QTemporaryDir root;
     const AppPaths paths(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
-    QDir().mkpath(paths.programDir());
+    QDir().mkpath(paths.dataDir());
     QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
     ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("elsewhere")), paths.bakDir()));
     try {

@@ -75,7 +75,7 @@ TEST(SmallDisk, AFirstStartOnAFullDiskSaysSoAndWhere)
         paths.prepareDataDir();
         FAIL() << "the first start went on without its archive";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + paths.programDir());
+        EXPECT_EQ(e.text(), QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + paths.dataDir());
     }
     EXPECT_GT(full.refusedWrites(), 0);
     EXPECT_FALSE(QFileInfo::exists(paths.dataArchiveFile()));

@@ -32,7 +32,7 @@ using SF = WorkingDatabase::StartFiles;
 QSet<QList<int>> statesIn(const AppPaths &paths, const QString &scratch)
 {
     QSet<QList<int>> states;
-    QDirIterator it(paths.programDir(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(paths.dataDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString path = it.next();
         if (!DatabaseCheck::fileIsSound(path)) {
@@ -108,7 +108,7 @@ TEST(StartStates, TheSoundStateThatIsNotRestoredIsKeptUnderADatedName)
         } else {
             EXPECT_TRUE(QFileInfo(kept).fileName().contains(QRegularExpression(QString::fromLatin1(c.kept))))
                 << kept.toStdString();
-            EXPECT_EQ(QFileInfo(kept).absolutePath(), paths.programDir());
+            EXPECT_EQ(QFileInfo(kept).absolutePath(), paths.dataDir());
             EXPECT_EQ(readFileBytes(kept), c.result == SF::ReadyFromBackup ? copyBefore : backupBefore);
             EXPECT_EQ(fileMode(kept), 0600);
         }
@@ -214,7 +214,7 @@ TEST(ExitFlush, TheFoldersOfTheExitsRenamesAreFlushedAfterThem)
     ASSERT_EQ(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     ASSERT_NE(archive, before);
-    EXPECT_EQ(flushed, (QStringList{env.paths().bakDir(), env.paths().programDir()}));
+    EXPECT_EQ(flushed, (QStringList{env.paths().bakDir(), env.paths().dataDir()}));
     // Both renames were done when the first flush came.
     for (int i = 0; i < flushed.size(); ++i) {
         EXPECT_EQ(archiveAtFlush.value(i), archive) << i;
@@ -225,7 +225,7 @@ TEST(ExitFlush, TheFoldersOfTheExitsRenamesAreFlushedAfterThem)
 TEST(ExitFlush, TheRealFlushSyncsAFolderAndRefusesWhatIsNone)
 {
     TestEnv env(false);
-    EXPECT_TRUE(DataArchive::syncFolder(env.paths().programDir()));
+    EXPECT_TRUE(DataArchive::syncFolder(env.paths().dataDir()));
     EXPECT_FALSE(DataArchive::syncFolder(env.root() + QStringLiteral("/none")));
     EXPECT_FALSE(DataArchive::syncFolder(env.paths().templateFile()));
 }

@@ -106,7 +106,7 @@ TEST_F(BetsChangingFile, AFileChangedWhileItIsReadStoresNothing)
     DataChanges::working().betListWritten();
     page().refreshGrid_RZ();
     const QString before = listDigest();
-    const QString file = env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = env.paths().inDataDir(QStringLiteral("bets.txt"));
     const qint64 size = qint64(kLines) * kBet.size();
     const QString fileSize = QStringLiteral("800,000");
     const auto cutToAQuarter = [&] {

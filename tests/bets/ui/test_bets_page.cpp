@@ -234,7 +234,7 @@ TEST_F(BetsPageTest, ACancelledImportLeavesTheGridShowingTheList)
         addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
     page().refreshGrid_RZ();
     ASSERT_EQ(page().gridModel().rowCount(), 3);
-    const QString file = env.paths().inProgramDir(QStringLiteral("bets.txt"));
+    const QString file = env.paths().inDataDir(QStringLiteral("bets.txt"));
     QFile bets(file);
     ASSERT_TRUE(bets.open(QIODevice::WriteOnly));
     bets.write("01 02 03 04 05\r\n");
@@ -301,7 +301,7 @@ protected:
         for (int i = 1; i <= 300; ++i)
             addBet(kIssue, i, {1, 2, 3, 4, 5 + i % 7});
         page().refreshGrid_RZ();
-        const QString file = env.paths().inProgramDir(QStringLiteral("second.txt"));
+        const QString file = env.paths().inDataDir(QStringLiteral("second.txt"));
         writeFileBytes(file, "01 02 03 04 05\r\n06 07 08 09 10\r\n");
         onDialog = [](QDialog &d) {
             auto &import = dynamic_cast<BetImportDialog &>(d);

@@ -90,9 +90,11 @@ TEST_F(PickPageTest, ClicksInBothModes)
         EXPECT_EQ(face(c.number), c.faceAfter);
         EXPECT_EQ(prompter.records().size(), c.messages);
         // The bank limit is titled with the main window's caption.
-        for (const PromptRecord &r : prompter.records())
-            if (r.text.startsWith(QStringLiteral("“胆码”最多只设")))
+        for (const PromptRecord &r : prompter.records()) {
+            if (r.text.startsWith(QStringLiteral("“胆码”最多只设"))) {
                 EXPECT_EQ(r.title, services.windowCaption());
+            }
+        }
         EXPECT_TRUE(pick()->Text_ChoseNumberTip()->toPlainText().endsWith(
             TextHelpers::toFullWidthDigits(QString::number(state.ZuHeZongShu)) + QStringLiteral("  注")));
         // The omission page follows the picks (the statistics frame is not shown).

@@ -74,7 +74,7 @@ TEST_F(TextFilesTest, ExportWritesGbkLinesWithCrLf)
     TestEnv::insertDraw(11031510, 2, 5, 6, 9, 11);
     TestEnv::insertDraw(11031509, 1, 2, 3, 4, 5);
     EXPECT_EQ(files.exportHistoryText(HistoryTextFiles::exportFileName()), 2);
-    const QString path = env.paths().programDir() + QStringLiteral("/daocuTemp.txt");
+    const QString path = env.paths().dataDir() + QStringLiteral("/daocuTemp.txt");
     EXPECT_EQ(files.exportPath(HistoryTextFiles::exportFileName()), path);
     EXPECT_EQ(readFileBytes(path), QByteArray("11031509 01 02 03 04 05\r\n11031510 02 05 06 09 11\r\n"));
     EXPECT_EQ(progress.starts, QList<int>{2});

@@ -254,7 +254,7 @@ TEST_F(HistoryPageTest, NothingStartsWhileAnotherOperationRuns)
     EXPECT_EQ(HistoryStore().getHistoryCount(), 3);
     EXPECT_TRUE(ask.records().isEmpty());
     EXPECT_TRUE(services.passes.isEmpty());
-    EXPECT_FALSE(QFile::exists(env.paths().inProgramDir(HistoryTextFiles::exportFileName())));
+    EXPECT_FALSE(QFile::exists(env.paths().inDataDir(HistoryTextFiles::exportFileName())));
 }
 
 TEST_F(HistoryPageTest, EntryBoxesTakeOnlyDigits)
