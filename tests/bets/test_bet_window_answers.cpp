@@ -1,7 +1,7 @@
 // The window answers while a long bet action waits for its write beside it:
 // the write's first statement on its own connection is held until an event
 // of the window has run, so an action whose wait lets no event through
-// fails here instead of only feeling stuck.
+// fails here.
 #include "BetWorkflowFixture.h"
 
 #include "WindowHold.h"
