@@ -144,7 +144,11 @@ bool HistoryDownloader::capturePage(const QString &address, Progress *display)
     std::atomic<bool> leave{false};
     std::optional<ResultsPageReading> reading;
     {
-        WorkBeside read([&] { reading = readResultsPage(page.body, page.contentType, leave); });
+        WorkBeside read([&] {
+            if (m_readingWatch)
+                m_readingWatch();
+            reading = readResultsPage(page.body, page.contentType, leave);
+        });
         if (!read.waitWithEvents([this] { return stopRequested(); }))
             leave = true;
     }

@@ -31,6 +31,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 struct AppState;
 class HistoryPasses;
 class HistoryView;
@@ -69,6 +71,8 @@ public:
     // How long the whole wait for the page may take (120 seconds), on the
     // program's clock (Seams::ticks()).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
+    // For tests: run on the reading's thread as a page's reading begins.
+    void setReadingWatch(std::function<void()> watch) { m_readingWatch = std::move(watch); }
 
     // One step of the status-bar banner (every 260 ms while a download waits).
     void TimerXZ_Timer();
@@ -99,6 +103,7 @@ private:
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
+    std::function<void()> m_readingWatch;
     bool m_pageTooLarge = false;
     bool m_downloading = false;
     bool m_quietStop = false;

@@ -134,6 +134,15 @@ protected:
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=0 WHERE ID BETWEEN 1 AND 11"));
     }
     void click(int index) { m_flow.cmmTouZhu_Click(index); }
+    // n rows of kIssue, 序号 1..n, written by SQLite itself.
+    static void storeBets(int n)
+    {
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<?) "
+                                 "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,过滤标记,缩水标记,"
+                                 "精选标记,临时数据) SELECT i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0, 0 FROM k"),
+                  {n, kIssue});
+    }
     QString logAfterStart() const { return m_log.text().mid(2); }  // the log minus "日志"
 
     ScriptedPrompter m_ask;
