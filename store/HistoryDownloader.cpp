@@ -180,6 +180,7 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
     }
     case FetchFailure::Silent:
     case FetchFailure::Proxy:
+    case FetchFailure::HttpStatus:
         what = m_failureText;
         break;
     case FetchFailure::RedirectRefused:
@@ -187,9 +188,6 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
         break;
     case FetchFailure::Unreadable:
         what = m_failureText;
-        break;
-    case FetchFailure::HttpStatus:
-        what = QStringLiteral("服务器回答 HTTP %1").arg(m_failureStatus);
         break;
     case FetchFailure::HostNotFound:
         what = QStringLiteral("找不到服务器 %1").arg(QUrl(address).host());
