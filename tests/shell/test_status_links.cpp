@@ -1,6 +1,7 @@
 #include "store/LotteryTypes.h"
 #include "shell/MainStatusBar.h"
 #include "shell/SiteLinks.h"
+#include "store/UrlPageText.h"
 #include "shell/StatusBarTexts.h"
 #include "store/TextHelpers.h"
 #include "store/Errors.h"
@@ -295,6 +296,20 @@ TEST_F(Links, PagesAreReadInTheCharsetTheyDeclare)
     web.rawPages[address] = {Gbk::encode(html), "text/html"};
     EXPECT_EQ(SiteLinks::getWebHTML(address), html);
     EXPECT_EQ(SiteLinks::getWebHTML(QStringLiteral("https://results.example.net/kaijiang/none.html")), QString());
+}
+
+// A link page says what it is near its top: of a page of 16 MB only the
+// start is read, so the window is not held while it is.
+TEST_F(Links, OfALargePageOnlyItsStartIsRead)
+{
+    const QString address = QStringLiteral("https://results.example.net/kaijiang/08118.html");
+    const QString head = QStringLiteral("<title>第08118期开奖详情</title>");
+    web.rawPages[address] = {Gbk::encode(head + QString(8 << 20, QChar(u'号'))), "text/html; charset=gb2312"};
+    ASSERT_EQ(web.rawPages[address].first.size(), Gbk::encode(head).size() + (16 << 20));
+    const QString html = SiteLinks::getWebHTML(address);
+    EXPECT_TRUE(html.startsWith(head + QStringLiteral("号号号"))) << html.left(100).toStdString();
+    EXPECT_LE(html.size(), UrlPageText::kReadBytes);
+    EXPECT_GE(html.size(), UrlPageText::kReadBytes / 2 - 1);
 }
 
 TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)

@@ -17,14 +17,20 @@
 #include "store/UrlPageText.h"
 #include "WholePass.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,29 +400,105 @@ TEST_F(DownloadTest, BannerAlternates)
                            QStringLiteral("》》》》》   数据下载中   《《《《《")}));
 }
 
+// A fetch that waits as a page that never comes does, until the reader gives
+// up, counting the ticks of the reader's wait as they go by: each tick is
+// one change of OpenURLTicks, the last one sets it back to 0.
+struct TickCountingFetcher : PageFetcher {
+    const UrlPageText *reader = nullptr;
+    int ticks = 0;
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &giveUp, const FetchProgress &) override
+    {
+        ticks = 0;
+        int seen = reader->OpenURLTicks;
+        while (!giveUp()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (reader->OpenURLTicks != seen) {
+                ++ticks;
+                seen = reader->OpenURLTicks;
+            }
+        }
+        FetchedPage page;
+        page.failure = FetchFailure::GivenUp;
+        return page;
+    }
+    bool isBusy() const override { return false; }
+    void stop() override {}
+};
+
 TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
 {
-    NetworkPageFetcher second;
-    UrlPageText reader(second);
+    TickCountingFetcher never;
+    UrlPageText reader(never);
+    never.reader = &reader;
     reader.setTickInterval(5);
-
-    server.serve({200, "text/html", {}, true});
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/x"), true), QString());
-    EXPECT_EQ(reader.lastWaitTicks(), 51);
+    EXPECT_EQ(never.ticks, 51);
     EXPECT_FALSE(reader.OpenURLDone);
     EXPECT_EQ(reader.OpenURLTicks, 0);
 
     // From here the page comes: the ticks are long enough that only its coming ends the wait.
-    reader.setTickInterval(1000);
+    NetworkPageFetcher second;
+    UrlPageText network(second);
+    network.setTickInterval(1000);
     server.serve({200, "text/html; charset=utf-8", QByteArray("  <p>广东11选5</p>  ")});
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
-    EXPECT_LT(reader.lastWaitTicks(), 51);
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
 
     // A page refused for its size: nothing more will come, the wait ends.
     server.serve({200, "text/html", QByteArray(kMaxPageBytes + 1, 'x')});
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
-    EXPECT_LT(reader.lastWaitTicks(), 51);
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
+}
+
+// The network's fetch, which leaves an event queued as it returns: the event
+// runs inside the reader only if the reader lets events through after the
+// fetch, that is, if it waits for more.
+struct MarkingFetcher : PageFetcher {
+    NetworkPageFetcher network;
+    FetchFailure failure = FetchFailure::None;
+    bool waitedAfter = false;
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp, const FetchProgress &progress) override
+    {
+        FetchedPage page = network.fetch(url, giveUp, progress);
+        failure = page.failure;
+        waitedAfter = false;
+        QTimer::singleShot(0, &network, [this] { waitedAfter = true; });
+        return page;
+    }
+    bool isBusy() const override { return network.isBusy(); }
+    void stop() override { network.stop(); }
+};
+
+// Once the fetch has ended, nothing more of the page will come: the reader
+// returns at once, whether the connection was refused, the certificate was
+// not taken, or the page came with no text.
+TEST_F(DownloadTest, OpenUrlTextEndsWithTheFetch)
+{
+    const quint16 dead = [] {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return gone.serverPort();
+    }();
+    SelfSignedServer untrusted;
+    MarkingFetcher marking;
+    UrlPageText reader(marking);
+    server.serve({200, "text/html", QByteArray("<script>x</script>")});
+    const struct {
+        const char *what;
+        QString address;
+        FetchFailure failure;
+    } cases[] = {
+        {"a refused connection", QStringLiteral("http://127.0.0.1:%1/kj.html").arg(dead), FetchFailure::ConnectionRefused},
+        {"a certificate not taken", untrusted.base() + QStringLiteral("/kj.html"), FetchFailure::Certificate},
+        {"a page with no text", server.base() + QStringLiteral("/kj.html"), FetchFailure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader.openURL_getText(c.address, true), QString());
+        EXPECT_EQ(marking.failure, c.failure) << "the fetch ended by itself";
+        EXPECT_FALSE(marking.waitedAfter) << "the reader waited after the fetch";
+        EXPECT_FALSE(reader.OpenURLDone);
+        EXPECT_EQ(reader.OpenURLTicks, 0);
+    }
 }
 
 }  // namespace
