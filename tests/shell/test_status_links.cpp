@@ -158,7 +158,8 @@ TEST_F(Links, TheSiteIsOpenedAsSetAndWithoutItAShortMessageSaysWhereToSetIt)
 }
 
 // A settings file past 1 MB (here a site of 15,000,000 characters) is not
-// read: the banner says why at once, naming the file, and opens nothing.
+// read: the banner says why at once, naming the file, and what to do, with
+// no line to add (the line may well be there), and opens nothing.
 TEST_F(Links, TheBannerSaysWhyASettingsFilePastOneMegabyteIsNotRead)
 {
     TestEnv env(false);
@@ -175,7 +176,7 @@ TEST_F(Links, TheBannerSaysWhyASettingsFilePastOneMegabyteIsNotRead)
     EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Information);
     EXPECT_EQ(prompter.lastMessage(),
               QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：文件太大（14.3 MB），超过了程序能处理的大小（1.0 MB）。"
-                             "\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址")
+                             "\r\n\r\n请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。")
                   .arg(env.paths().settingsFile()));
     EXPECT_TRUE(web.fetched.isEmpty());
     w.Form_Unload(false);

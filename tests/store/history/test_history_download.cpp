@@ -307,6 +307,48 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
     EXPECT_TRUE(storedDraws().empty());
 }
 
+// A settings file that is not read may well hold the address: the download
+// says only why it is not read and what to do, neither that no address is
+// set nor a line to add, and asks nothing of the network.
+TEST_F(DownloadTest, ASettingsFileThatIsNotReadIsSaidAsSuch)
+{
+    CountingFetcher counting;
+    HistoryDownloader unread{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(unread);
+    const QString file = env.paths().settingsFile();
+    const QByteArray line = "[Results]\nshandong=" + server.base().toUtf8() + "/?op=dcjb&num=100\n";
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+        QString why;
+        QString toDo;
+    } cases[] = {
+        {"a file past 1 MB that holds the line",
+         [&] { writeFileBytes(file, line + ';' + QByteArray(2 << 20, 'x') + '\n'); },
+         QStringLiteral("文件太大（2.0 MB），超过了程序能处理的大小（1.0 MB）"),
+         QStringLiteral("请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。")},
+        {"a FIFO",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         },
+         QStringLiteral("这是一个管道，不是普通文件"), QStringLiteral("请把它换成一个属于你自己、可以读取的普通文件。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        ask.clear();
+        EXPECT_FALSE(unread.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(ask.lastMessage(), QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：%2。\r\n\r\n%3").arg(file, c.why, c.toDo));
+        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("设置文件无法读取"));
+        EXPECT_FALSE(unread.bannerRunning());
+    }
+    EXPECT_EQ(counting.calls, 0) << "nothing was asked of the network";
+    EXPECT_TRUE(storedDraws().empty());
+}
+
 // A page above the limit is refused, whether its size is announced or only
 // shows while it comes; reading stops at the limit.
 TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
