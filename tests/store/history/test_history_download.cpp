@@ -523,6 +523,8 @@ TEST_F(DownloadTest, OpenUrlTextEndsWithTheFetch)
     SelfSignedServer untrusted;
     MarkingFetcher marking;
     UrlPageText reader(marking);
+    // Ticks long enough that only the fetch's own end ends it, however busy the machine.
+    reader.setTickInterval(1000);
     server.serve({200, "text/html", QByteArray("<script>x</script>")});
     const struct {
         const char *what;
