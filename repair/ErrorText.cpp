@@ -1,5 +1,7 @@
 #include "ErrorText.h"
 
+#include <QLocale>
+
 #include <cerrno>
 
 namespace tollisk {
@@ -33,6 +35,8 @@ constexpr Reason kReasons[] = {
     {ENOMEM, u"内存不足"},
 };
 
+QLocale chinese() { return QLocale(QLocale::Chinese, QLocale::China); }
+
 } // namespace
 
 QString systemErrorText(int errnum)
@@ -41,6 +45,17 @@ QString systemErrorText(int errnum)
         if (r.errnum == errnum)
             return QString::fromUtf16(r.text);
     return QStringLiteral("系统错误 %1").arg(errnum);
+}
+
+QString tooLargeText(qint64 size, qint64 limit)
+{
+    QString sizeText = chinese().formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+    QString limitText = chinese().formattedDataSize(limit, 1, QLocale::DataSizeTraditionalFormat);
+    if (sizeText == limitText) {
+        sizeText = chinese().toString(size) + QStringLiteral(" 字节");
+        limitText = chinese().toString(limit) + QStringLiteral(" 字节");
+    }
+    return QStringLiteral("文件太大（%1），超过了程序能处理的大小（%2）").arg(sizeText, limitText);
 }
 
 } // namespace tollisk

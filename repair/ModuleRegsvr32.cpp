@@ -37,7 +37,13 @@ QString settingsFileProblem(const QString &file)
     QString why;
     if (OwnFile::open(opened, file, kMaxSettingsBytes, &why) != OwnFile::State::Unusable)
         return {};
-    return QStringLiteral("设置文件不安全或无法读取，已忽略：%1\r\n原因：%2。").arg(file, why);
+    // A link or another user's file is unsafe; anything else (a FIFO, a file
+    // past the size) is only not read.
+    const bool unsafe = ::lstat(QFile::encodeName(file).constData(), &st) == 0 &&
+                        (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid());
+    return (unsafe ? QStringLiteral("设置文件不安全，已忽略：%1\r\n原因：%2。")
+                   : QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：%2。"))
+        .arg(file, why);
 }
 
 // The longest address the tool hands on (no site's is longer; the opener

@@ -57,7 +57,7 @@ State open(QFile &file, const QString &path, qint64 maxBytes, QString *why)
     else if (!S_ISREG(st.st_mode))
         reason = kindText(st.st_mode);
     else if (maxBytes >= 0 && st.st_size > maxBytes)
-        reason = QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(st.st_size).arg(maxBytes);
+        reason = tooLargeText(st.st_size, maxBytes);
     if (!reason.isEmpty()) {
         ::close(fd);
         return refuse(why, reason);

@@ -2,11 +2,15 @@
 
 namespace HelpTexts {
 
-QString Text_sybz()
+QString Text_sybz(const QString &settingsFile)
 {
     return QStringLiteral(
-        "使用步骤：\r\n\r\n"
-        "1、保证历史开奖数据正确、完整：在“历史开奖数据”页面点击“今日开奖”下载最新的开奖数据，也可以手工录入开奖号码；\r\n\r\n"
+               "使用步骤：\r\n\r\n"
+               "1、保证历史开奖数据正确、完整：在“历史开奖数据”页面点击“今日开奖”下载最新的开奖数据"
+               "（本程序不带任何开奖网站的地址，下载前先在设置文件\r\n%1\r\n中写入开奖结果网页的地址），"
+               "也可以点击“导入数据”从文本文件导入开奖数据，或手工录入开奖号码；\r\n\r\n")
+               .arg(settingsFile) +
+           QStringLiteral(
         "2、在“设置过滤条件”页面选取号码，可以参考号码遗漏分析等图表；\r\n\r\n"
         "3、设置各项过滤条件及缩水条件，包括自定义过滤条件；\r\n\r\n"
         "4、在“生成投注号码”页面点击“第一步：初始化”，生成未经过滤的全部号码组合；\r\n\r\n"
@@ -16,9 +20,9 @@ QString Text_sybz()
         "8、开奖后把开奖号码添加到历史开奖数据中，然后点击“开奖核对”。");
 }
 
-QString Text_yxgz()
+QString Text_yxgz(const QString &settingsFile)
 {
-    return Text_sybz() + QStringLiteral("\r\n\r\n") + QString(30, QChar(0xFF03));
+    return Text_sybz(settingsFile) + QStringLiteral("\r\n\r\n") + QString(30, QChar(0xFF03));
 }
 
 QString Text_dingyi()

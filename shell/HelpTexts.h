@@ -6,8 +6,9 @@
 #include <QString>
 
 namespace HelpTexts {
-QString Text_sybz();
-QString Text_yxgz();
+// The first step names the settings file that holds the results page's address.
+QString Text_sybz(const QString &settingsFile);
+QString Text_yxgz(const QString &settingsFile);
 QString Text_dingyi();
 QString Text_closeUAC();
 }  // namespace HelpTexts

@@ -107,7 +107,7 @@ void MainWindow::mnu_newQuJian_Click()
 void MainWindow::mnu_youxiguizhe_Click()
 {
     showOtherPanel(int(OtherPage::Panel::Text));
-    m_other->Text_TiaojianDY()->setPlainText(HelpTexts::Text_yxgz());
+    m_other->Text_TiaojianDY()->setPlainText(HelpTexts::Text_yxgz(m_state.paths.settingsFile()));
 }
 
 void MainWindow::mnu_TiaojianDingYi_Click()
@@ -133,7 +133,7 @@ void MainWindow::mnu_UserQiehuan_Click()
 // ---------------------------------------------------------------------------
 // Top strip and links
 
-void MainWindow::cmm_sybz_Click() { Seams::prompter().message(HelpTexts::Text_sybz()); }
+void MainWindow::cmm_sybz_Click() { Seams::prompter().message(HelpTexts::Text_sybz(m_state.paths.settingsFile())); }
 
 ResultsSites MainWindow::sites() const { return ResultsSites(m_state.paths.settingsFile()); }
 

@@ -32,15 +32,14 @@ QString getWebHTML(const QString &url)
 
 QString notSetText(const ResultsSites &sites, const QString &key)
 {
+    // A file that is not read may well hold the address: only why it is
+    // not read is said, and what to do, not a word that none is set.
+    if (const QString unread = sites.unreadText(); !unread.isEmpty())
+        return unread;
     const bool drawPages = key == ResultsSites::drawPagesKey();
-    const QString how =
-        sites.howToSet(key, drawPages ? QStringLiteral("网页地址的开头(其后接期号和.html)") : QStringLiteral("网站地址"));
-    // A file that is not read may well hold the address: its reason leads,
-    // not a word that none is set.
-    if (!sites.fileProblem().isEmpty())
-        return how;
     return (drawPages ? QStringLiteral("没有设置开奖详情网页的地址。") : QStringLiteral("没有设置网站的地址。")) +
-           QStringLiteral("\r\n\r\n") + how;
+           QStringLiteral("\r\n\r\n") +
+           sites.howToSet(key, drawPages ? QStringLiteral("网页地址的开头(其后接期号和.html)") : QStringLiteral("网站地址"));
 }
 
 void openSite(const ResultsSites &sites)

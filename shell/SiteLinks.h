@@ -11,11 +11,13 @@
 
 namespace SiteLinks {
 
-// The HTML of the page, decoded by the charset it declares; "" when nothing
-// came within the short wait of UrlPageText.
+// The HTML of the page's start (UrlPageText::kReadBytes), decoded by the
+// charset it declares; "" when no page came within the short wait of
+// UrlPageText.
 QString getWebHTML(const QString &url);
-// The short message for a link that is not set: what is missing (or why the
-// settings file is not read), and the key of the settings file that sets it.
+// The short message for a link that is not set: what is missing and the key
+// of the settings file that sets it; when the settings file is not read, why
+// and what to do about it.
 QString notSetText(const ResultsSites &sites, const QString &key);
 // Hands a web address (http or https) to the desktop's browser; any other
 // address, one too long for a web page, or one no program of the desktop

@@ -68,11 +68,10 @@ bool AppPaths::isProgramFileName(const QString &name)
 
 QString AppPaths::settingsFileProblem(const QString &file)
 {
-    // A few addresses take a few hundred bytes: a file past 1 MB is refused
-    // by its size before anything reads it, so that no look for an address
-    // holds the window for long.
+    // Refused by its size before anything reads it, so that no look for an
+    // address holds the window for long.
     QString why;
-    switch (ChosenFile::lookAtOwn(file, &why, 1 << 20)) {
+    switch (ChosenFile::lookAtOwn(file, &why, kMaxSettingsFileBytes)) {
     case ChosenFile::Own::Ready:
     case ChosenFile::Own::Missing:
         return QString();

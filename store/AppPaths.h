@@ -94,6 +94,9 @@ public:
     // is; anything else that is no regular file, or a file past 1 MB, is
     // passed over, and said.
     static QString settingsFileProblem(const QString &file);
+    // A few addresses take a few hundred bytes: a settings file past this is
+    // refused by its size before anything reads it.
+    static constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
 
 private:
     QString m_dataDir;

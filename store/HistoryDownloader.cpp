@@ -72,6 +72,10 @@ QString HistoryDownloader::noPageText(const QString &lotteryName) const
     const QString key = ResultsSites::keyForName(lotteryName);
     if (key.isEmpty())
         return QStringLiteral("“%1”没有对应的开奖结果网页，无法下载。").arg(lotteryName);
+    // A file that is not read may well hold the address: only why it is not
+    // read is said, and what to do.
+    if (const QString unread = m_sites.unreadText(); !unread.isEmpty())
+        return unread;
     return QStringLiteral("没有设置“%1”的开奖结果网页地址，无法下载。").arg(lotteryName) + kSep +
            m_sites.howToSet(key, QStringLiteral("开奖结果网页的地址")) + kSep +
            QStringLiteral("然后再下载。本程序不带任何开奖网站的地址。");
@@ -184,6 +188,7 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
     }
     case FetchFailure::Silent:
     case FetchFailure::Proxy:
+    case FetchFailure::HttpStatus:
         what = m_failureText;
         break;
     case FetchFailure::RedirectRefused:
@@ -191,9 +196,6 @@ QString HistoryDownloader::failureLine(const QString &address, bool loaded) cons
         break;
     case FetchFailure::Unreadable:
         what = m_failureText;
-        break;
-    case FetchFailure::HttpStatus:
-        what = QStringLiteral("服务器回答 HTTP %1").arg(m_failureStatus);
         break;
     case FetchFailure::HostNotFound:
         what = QStringLiteral("找不到服务器 %1").arg(QUrl(address).host());
@@ -240,10 +242,13 @@ Outcome HistoryDownloader::downloadHistory(const QDate &date, bool showMessages,
         // Nothing to wait for: no page is set for the type.
         m_timerXZ.stop();
         // Short enough for the status bar's middle panel at the designed size.
-        emit statusText(QStringLiteral("未设置开奖网页地址"));
+        emit statusText(!ResultsSites::keyForName(lotteryName).isEmpty() && !m_sites.fileProblem().isEmpty()
+                            ? QStringLiteral("设置文件无法读取")
+                            : QStringLiteral("未设置开奖网页地址"));
+        const QString text = noPageText(lotteryName);
         if (showMessages)
-            ask.message(noPageText(lotteryName), PromptIcon::Critical);
-        return Outcome::failed(noPageText(lotteryName));
+            ask.message(text, PromptIcon::Critical);
+        return Outcome::failed(text);
     }
 
     // An address of another kind (a file, a pipe) is never opened: it is

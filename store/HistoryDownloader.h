@@ -65,7 +65,8 @@ public:
     // The results page of the type in use, "" when none is set.
     QString getDownloadURL() const;
     // The message for a lottery type whose results page is not set: which key
-    // of which file to set.
+    // of which file to set; or, when the settings file is not read, why and
+    // what to do about it.
     QString noPageText(const QString &lotteryName) const;
 
     // How long the whole wait for the page may take (120 seconds), on the

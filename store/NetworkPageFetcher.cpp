@@ -60,32 +60,7 @@ bool isProxyError(QAbstractSocket::SocketError error)
     }
 }
 
-// What went wrong, in the user's words: Qt's own texts are English.
-QString reasonOf(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
-        return QStringLiteral("服务器中途关闭了连接");
-    case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("连接超时");
-    case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("找不到服务器");
-    case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("服务器拒绝连接");
-    case QAbstractSocket::SslHandshakeFailedError:
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError:
-        return QStringLiteral("无法建立安全连接");
-    case QAbstractSocket::NetworkError:
-    case QAbstractSocket::TemporaryError:
-    case QAbstractSocket::SocketResourceError:
-        return QStringLiteral("网络暂时不通");
-    default:
-        if (isProxyError(error))
-            return QStringLiteral("代理服务器无法使用");
-        return QStringLiteral("错误代码 %1").arg(int(error));
-    }
-}
+QString reasonOf(QAbstractSocket::SocketError error) { return NetworkPageFetcher::socketErrorText(error); }
 
 // "host:port" of a proxy, an IPv6 host in brackets.
 QString proxyName(const QNetworkProxy &proxy)
@@ -107,6 +82,9 @@ QString proxyFailure(const QNetworkProxy &proxy, QAbstractSocket::SocketError er
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::ProxyNotFoundError:
         return QStringLiteral("找不到代理服务器 %1").arg(name);
+    case QAbstractSocket::SocketAccessError:
+        // An HTTP proxy's 403 or 405 to the tunnel, a SOCKS proxy's rules.
+        return QStringLiteral("代理服务器 %1 不允许访问该网站").arg(name);
     case QAbstractSocket::ProxyAuthenticationRequiredError:
         return proxy.user().isEmpty() ? QStringLiteral("代理服务器 %1 要求用户名和密码").arg(name)
                                       : QStringLiteral("代理服务器 %1 不接受所给的用户名和密码").arg(name);
@@ -175,6 +153,58 @@ private:
 };
 
 }  // namespace
+
+// Every error a socket can tell has its words: none is said by its number.
+QString NetworkPageFetcher::socketErrorText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("服务器拒绝连接");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("服务器中途关闭了连接");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("找不到服务器");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("系统不允许建立这个连接");
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("系统资源不足，无法建立连接");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("连接超时");
+    case QAbstractSocket::DatagramTooLargeError:
+        return QStringLiteral("发送的数据过大");
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::TemporaryError:
+        return QStringLiteral("网络暂时不通");
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("本机的网络地址已被占用");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("本机没有可用的网络地址");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return QStringLiteral("本机的网络不支持这种连接");
+    case QAbstractSocket::UnfinishedSocketOperationError:
+    case QAbstractSocket::OperationError:
+        return QStringLiteral("网络操作未能完成");
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QStringLiteral("代理服务器要求用户名和密码");
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return QStringLiteral("代理服务器拒绝连接");
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return QStringLiteral("代理服务器中途关闭了连接");
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return QStringLiteral("代理服务器连接超时");
+    case QAbstractSocket::ProxyNotFoundError:
+        return QStringLiteral("找不到代理服务器");
+    case QAbstractSocket::ProxyProtocolError:
+        return QStringLiteral("代理服务器的回答无法识别");
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QStringLiteral("无法建立安全连接");
+    case QAbstractSocket::UnknownSocketError:
+        break;
+    }
+    return QStringLiteral("未知的网络错误");
+}
 
 // One fetch on a thread of its own. The caller's thread reads what it tells
 // (atomics, and `page` once `done`) and may stop it; the fetch's thread makes
@@ -303,13 +333,17 @@ FetchedPage NetworkPageFetcher::Job::fetchAll()
         if (headDone && (page.status < 200 || page.status >= 300)) {
             // The status says it all, whatever came of the body.
             page.failure = FetchFailure::HttpStatus;
-            page.errorText = QStringLiteral("HTTP %1").arg(page.status);
+            // A web proxy answers for the server: only the proxy was asked.
+            page.errorText = out.wholeAddress
+                                 ? QStringLiteral("代理服务器 %1 回答 HTTP %2").arg(proxyName(out.proxy)).arg(page.status)
+                                 : QStringLiteral("服务器回答 HTTP %1").arg(page.status);
             break;
         }
         // Before any answer, a failure of the connection through a proxy is
         // the proxy's: the server was never reached.
         const bool proxyFailed = !headDone && out.proxy.type() != QNetworkProxy::NoProxy &&
-                                 (isProxyError(out.error) || (out.wholeAddress && (out.socketFailed || out.closed)));
+                                 (isProxyError(out.error) || out.error == QAbstractSocket::SocketAccessError ||
+                                  (out.wholeAddress && (out.socketFailed || out.closed)));
         if (proxyFailed && answer.fault() != HttpAnswer::Fault::Malformed &&
             answer.fault() != HttpAnswer::Fault::HeadTooLarge) {
             page.failure = FetchFailure::Proxy;

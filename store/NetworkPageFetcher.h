@@ -12,13 +12,13 @@
 
 #include "store/PageFetcher.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 
 #include <memory>
 #include <vector>
 
 class NetworkPageFetcher : public QObject, public PageFetcher {
-    Q_OBJECT
 public:
     explicit NetworkPageFetcher(QObject *parent = nullptr, qint64 maxHeadBytes = kMaxHeadBytes);
     // Waits for the fetches given up on that are still ending.
@@ -30,6 +30,8 @@ public:
 
     // Redirects followed for one page; one more is a loop.
     static constexpr int kMaxRedirects = 20;
+    // What a socket's error means, in the user's words (Qt's own texts are English).
+    static QString socketErrorText(QAbstractSocket::SocketError error);
 
 private:
     struct Job;

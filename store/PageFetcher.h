@@ -26,7 +26,8 @@ enum class FetchFailure {
     None,
     GivenUp,            // the caller gave up waiting (its time-out or a stop)
     Silent,             // the server sent nothing for kMaxSilenceMs
-    HttpStatus,         // the server answered with a status outside 200..299 (status)
+    HttpStatus,         // the server, or the web proxy that was asked in its stead, answered with a
+                        // status outside 200..299 (status; errorText says which of the two)
     HostNotFound,       // the host name does not resolve
     ConnectionRefused,  // nothing listens at the address
     Certificate,        // the server's certificate was refused

@@ -3,6 +3,7 @@
 #include "store/AppPaths.h"
 #include "store/PageFetcher.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -44,7 +45,7 @@ QString ResultsSites::value(const QString &key) const
 {
     // A link, another user's file, one that is no regular file (a FIFO
     // would block the read) or one too large to be read at once holds no
-    // address; howToSet says why.
+    // address; unreadText says why.
     if (!fileProblem().isEmpty())
         return QString();
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
@@ -67,13 +68,23 @@ QString ResultsSites::drawPageBase() const { return value(drawPagesKey()); }
 
 QString ResultsSites::fileProblem() const { return AppPaths::settingsFileProblem(m_settingsFile); }
 
+QString ResultsSites::unreadText() const
+{
+    const QString problem = fileProblem();
+    if (problem.isEmpty())
+        return QString();
+    const QFileInfo file(m_settingsFile);
+    const bool tooLarge = file.isFile() && !file.isSymLink() && file.size() > AppPaths::kMaxSettingsFileBytes;
+    return problem + QStringLiteral("\r\n\r\n") +
+           (tooLarge ? QStringLiteral("请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。")
+                     : QStringLiteral("请把它换成一个属于你自己、可以读取的普通文件。"));
+}
+
 QString ResultsSites::howToSet(const QString &key, const QString &what) const
 {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    const QString problem = fileProblem();
-    return (problem.isEmpty() ? QString() : problem + QStringLiteral("\r\n\r\n")) +
-           QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
-               .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);
+    return QStringLiteral("请在设置文件\r\n%1\r\n的 [%2] 节中加入一行：\r\n%3=%4")
+        .arg(m_settingsFile, key.left(slash), key.mid(slash + 1), what);
 }
 
 QString ResultsSites::shownAddress(const QString &address)

@@ -58,9 +58,12 @@ public:
     // link, another user's file, no regular file, or a file past 1 MB, which
     // is refused by its size before anything of it is read.
     QString fileProblem() const;
-    // How to set a key, for the messages: why the file is not read, if it
-    // is not, then the file, its section and the line "key=" followed by
-    // what the value is.
+    // For the messages of a file that is not read: why, and what to do
+    // about it ("" when it is read). Whether it holds the address asked for
+    // is not known, so no line to add is given.
+    QString unreadText() const;
+    // How to set a key, for the messages: the file, its section and the
+    // line "key=" followed by what the value is.
     QString howToSet(const QString &key, const QString &what) const;
     // The value of a key, trimmed ("" when it is not set).
     QString value(const QString &key) const;

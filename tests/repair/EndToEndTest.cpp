@@ -251,7 +251,7 @@ TEST_F(EndToEnd, TheDownloadPageComesFromTheSettingsFile)
         {"否", "[Links]\nsite=https://my.lottery.site/\n", {}, ""},
         // Refused by its size before anything of it is read.
         {"a settings file of 15,000,000 characters", "[Links]\nsite=" + QByteArray(15000000, 'a') + "\n", {"yes"},
-         "message: 设置文件不安全或无法读取，已忽略：" + settings + " 原因：文件太大（15000014 字节，最多 1048576 字节）。 "
+         "message: 设置文件无法读取，已忽略：" + settings + " 原因：文件太大（14.3 MB），超过了程序能处理的大小（1.0 MB）。 "
          "软件下载页面的地址写在设置文件 " + settings + " 的 [Links] 节中： site=网站地址(其后接/Down.asp)\n"},
     };
     for (const Case &c : cases) {
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnusableIni, ::testing::Values(
     PlantedCase{"a link to /dev/zero", Planted::LinkToDevZero, "这是一个链接"},
     PlantedCase{"a link to a file elsewhere", Planted::LinkElsewhere, "这是一个链接"},
     PlantedCase{"another user's file", Planted::OtherUsersFile, "文件属于其他用户"},
-    PlantedCase{"a file of 50 MB", Planted::TooLarge, "文件太大（52428800 字节，最多 1048576 字节）"},
+    PlantedCase{"a file of 50 MB", Planted::TooLarge, "文件太大（50.0 MB），超过了程序能处理的大小（1.0 MB）"},
     PlantedCase{"an empty folder", Planted::EmptyFolder, "这是一个文件夹，不是文件"}));
 
 // A folder with something in it where the ini should be is never removed

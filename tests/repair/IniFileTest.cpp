@@ -172,7 +172,7 @@ TEST(IniWrite, AFailedWriteSaysWhy)
     } cases[] = {
         {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "这是一个文件夹，不是文件"},
         {"a file past the size of any ini", [&] { writeFile(path, large); },
-         QStringLiteral("文件太大（%1 字节，最多 1048576 字节）").arg(large.size())},
+         QStringLiteral("文件太大（1,048,598 字节），超过了程序能处理的大小（1,048,576 字节）")},
         {"a link in its place", [&] { ASSERT_TRUE(QFile::link(dir.path() + "/elsewhere.ini", path)); }, "这是一个链接"},
     };
     for (const auto &c : cases) {

@@ -163,9 +163,15 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPage, ::testing::Values(
                      "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
     // Past any settings file's size: not read at all, the address in it
     // (far too long, as it happens) never looked at.
+    // Its size and the bound read as pravik says them: as the file dialogs
+    // show sizes, in bytes when both would read the same.
     DownloadCase{"a settings file past 1 MB: said with its size, nothing opened",
                  "[Links]\nsite=https://my.lottery.site/" + QByteArray(2000000, 'a') + "\n", UrlOpened::Opened, {},
-                 "设置文件不安全或无法读取，已忽略：%1\r\n原因：文件太大（2000038 字节，最多 1048576 字节）。"
+                 "设置文件无法读取，已忽略：%1\r\n原因：文件太大（1.9 MB），超过了程序能处理的大小（1.0 MB）。"
+                     "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
+    DownloadCase{"a settings file just past 1 MB: said in bytes, nothing opened",
+                 "[Links]\nsite=https://my.lottery.site/" + QByteArray(1100000, 'a') + "\n", UrlOpened::Opened, {},
+                 "设置文件无法读取，已忽略：%1\r\n原因：文件太大（1,100,038 字节），超过了程序能处理的大小（1,048,576 字节）。"
                      "\r\n\r\n软件下载页面的地址写在设置文件\r\n%1\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)"},
     DownloadCase{"a settings file of 1 MB: read", "[Links]\nsite=https://my.lottery.site/\n;" +
                      QByteArray((1 << 20) - 40, 'x') + "\n", UrlOpened::Opened, {"https://my.lottery.site/Down.asp"}, ""}));
@@ -197,8 +203,9 @@ TEST(DownloadPageSettings, ALinkOrAFifoInPlaceOfTheSettingsFileIsNotRead)
         module.Main();
         EXPECT_TRUE(prompter.urls().isEmpty());
         ASSERT_EQ(prompter.messages().size(), 2);
+        // The link is unsafe; the FIFO is only not read.
         EXPECT_EQ(prompter.messages()[1],
-                  "设置文件不安全或无法读取，已忽略：" + settings + "\r\n原因：" +
+                  (fifo ? "设置文件无法读取，已忽略：" : "设置文件不安全，已忽略：") + settings + "\r\n原因：" +
                       (fifo ? QStringLiteral("这是一个管道，不是普通文件") : QStringLiteral("这是一个链接")) +
                       "。\r\n\r\n软件下载页面的地址写在设置文件\r\n" + settings +
                       "\r\n的 [Links] 节中：\r\nsite=网站地址(其后接/Down.asp)");

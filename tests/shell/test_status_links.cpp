@@ -1,6 +1,7 @@
 #include "store/LotteryTypes.h"
 #include "shell/MainStatusBar.h"
 #include "shell/SiteLinks.h"
+#include "store/UrlPageText.h"
 #include "shell/StatusBarTexts.h"
 #include "store/TextHelpers.h"
 #include "store/Errors.h"
@@ -157,7 +158,8 @@ TEST_F(Links, TheSiteIsOpenedAsSetAndWithoutItAShortMessageSaysWhereToSetIt)
 }
 
 // A settings file past 1 MB (here a site of 15,000,000 characters) is not
-// read: the banner says why at once, naming the file, and opens nothing.
+// read: the banner says why at once, naming the file, and what to do, with
+// no line to add (the line may well be there), and opens nothing.
 TEST_F(Links, TheBannerSaysWhyASettingsFilePastOneMegabyteIsNotRead)
 {
     TestEnv env(false);
@@ -174,7 +176,7 @@ TEST_F(Links, TheBannerSaysWhyASettingsFilePastOneMegabyteIsNotRead)
     EXPECT_EQ(prompter.records()[0].icon, PromptIcon::Information);
     EXPECT_EQ(prompter.lastMessage(),
               QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：文件太大（14.3 MB），超过了程序能处理的大小（1.0 MB）。"
-                             "\r\n\r\n请在设置文件\r\n%1\r\n的 [Links] 节中加入一行：\r\nsite=网站地址")
+                             "\r\n\r\n请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。")
                   .arg(env.paths().settingsFile()));
     EXPECT_TRUE(web.fetched.isEmpty());
     w.Form_Unload(false);
@@ -295,6 +297,20 @@ TEST_F(Links, PagesAreReadInTheCharsetTheyDeclare)
     web.rawPages[address] = {Gbk::encode(html), "text/html"};
     EXPECT_EQ(SiteLinks::getWebHTML(address), html);
     EXPECT_EQ(SiteLinks::getWebHTML(QStringLiteral("https://results.example.net/kaijiang/none.html")), QString());
+}
+
+// A link page says what it is near its top: of a page of 16 MB only the
+// start is read, so the window is not held while it is.
+TEST_F(Links, OfALargePageOnlyItsStartIsRead)
+{
+    const QString address = QStringLiteral("https://results.example.net/kaijiang/08118.html");
+    const QString head = QStringLiteral("<title>第08118期开奖详情</title>");
+    web.rawPages[address] = {Gbk::encode(head + QString(8 << 20, QChar(u'号'))), "text/html; charset=gb2312"};
+    ASSERT_EQ(web.rawPages[address].first.size(), Gbk::encode(head).size() + (16 << 20));
+    const QString html = SiteLinks::getWebHTML(address);
+    EXPECT_TRUE(html.startsWith(head + QStringLiteral("号号号"))) << html.left(100).toStdString();
+    EXPECT_LE(html.size(), UrlPageText::kReadBytes);
+    EXPECT_GE(html.size(), UrlPageText::kReadBytes / 2 - 1);
 }
 
 TEST_F(Links, DrawPageAsksForAnIssueAndOpensItsPage)

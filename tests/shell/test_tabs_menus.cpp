@@ -204,7 +204,7 @@ TEST_F(Started, OtherItemsShowOnePanelOfTheOtherPage)
     } cases[] = {
         {"mnu_newQuJian", true, false, false, {}},
         {"mnu_setBallColor", false, true, false, {}},
-        {"mnu_youxiguizhe", false, false, true, HelpTexts::Text_yxgz()},
+        {"mnu_youxiguizhe", false, false, true, HelpTexts::Text_yxgz(w->state().paths.settingsFile())},
         {"mnu_TiaojianDingYi", false, false, true, HelpTexts::Text_dingyi()},
     };
     OtherPage *other = w->otherPage();
@@ -221,13 +221,13 @@ TEST_F(Started, OtherItemsShowOnePanelOfTheOtherPage)
         }
     }
     // The help ends with a rule of full-width "＃".
-    EXPECT_TRUE(HelpTexts::Text_yxgz().endsWith(QStringLiteral("＃＃＃")));
+    EXPECT_TRUE(HelpTexts::Text_yxgz(w->state().paths.settingsFile()).endsWith(QStringLiteral("＃＃＃")));
 }
 
 TEST_F(Started, UsageStepsButtonShowsTheSteps)
 {
     w->cmm_sybz_Click();
-    EXPECT_EQ(prompter.lastMessage(), HelpTexts::Text_sybz());
+    EXPECT_EQ(prompter.lastMessage(), HelpTexts::Text_sybz(w->state().paths.settingsFile()));
     EXPECT_EQ(prompter.records().last().buttons, PromptButtons::Ok);
     EXPECT_TRUE(prompter.records().last().title.isEmpty());
 }
@@ -247,7 +247,7 @@ TEST_F(Started, TheUsageStepsNameOnlyControlsThePlayerCanReach)
     for (QAction *a : w->menuBar()->findChildren<QAction *>())
         reachable << a->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
 
-    const QString steps = HelpTexts::Text_sybz();
+    const QString steps = HelpTexts::Text_sybz(w->state().paths.settingsFile());
     QRegularExpressionMatchIterator named = QRegularExpression(QStringLiteral("“([^”]+)”")).globalMatch(steps);
     int count = 0;
     while (named.hasNext()) {
@@ -260,6 +260,11 @@ TEST_F(Started, TheUsageStepsNameOnlyControlsThePlayerCanReach)
     // expansion and the filter run are the bets page's first two, named as
     // they read.
     EXPECT_TRUE(steps.contains(QStringLiteral("“") + w->historyPage()->cmmUpdateHistory(1)->text() + QStringLiteral("”")));
+    // A newcomer's first step names the other ways in too: the import of a
+    // text file, and the settings file the download's address goes in.
+    const QString first = steps.section(QStringLiteral("2、"), 0, 0);
+    EXPECT_TRUE(first.contains(QStringLiteral("点击“导入数据”"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(w->state().paths.settingsFile())) << first.toStdString();
     for (int button : {0, 1})
         EXPECT_TRUE(steps.contains(QStringLiteral("点击“") + w->betsPage()->cmmTouZhu(button)->text() + QStringLiteral("”")))
             << w->betsPage()->cmmTouZhu(button)->text().toStdString();

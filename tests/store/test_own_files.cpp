@@ -245,10 +245,9 @@ TEST(OwnFiles, AFifoAsTheSettingsFileIsPassedOverWhenAnAddressIsAsked)
     makeFifo(env.paths().settingsFile());
     const ResultsSites sites(env.paths().settingsFile());
     EXPECT_EQ(sites.siteAddress(), QString());
-    const QString how = sites.howToSet(ResultsSites::siteKey(), QStringLiteral("网站地址"));
-    EXPECT_TRUE(how.startsWith(QStringLiteral("设置文件无法读取，已忽略：") + env.paths().settingsFile() +
-                               QStringLiteral("\r\n原因：这是一个管道，不是普通文件。")))
-        << how.toStdString();
+    EXPECT_EQ(sites.unreadText(), QStringLiteral("设置文件无法读取，已忽略：") + env.paths().settingsFile() +
+                                      QStringLiteral("\r\n原因：这是一个管道，不是普通文件。\r\n\r\n"
+                                                     "请把它换成一个属于你自己、可以读取的普通文件。"));
     EXPECT_TRUE(isFifo(env.paths().settingsFile()));
 }
 
@@ -277,6 +276,7 @@ TEST(OwnFiles, ASettingsFilePastOneMegabyteIsRefusedByItsSize)
         if (!c.size) {
             EXPECT_TRUE(paths.prepareDataDir().isEmpty());
             EXPECT_EQ(sites.fileProblem(), QString());
+            EXPECT_EQ(sites.unreadText(), QString());
             EXPECT_EQ(sites.siteAddress(), QStringLiteral("https://pravik.lan/"));
             continue;
         }
@@ -288,7 +288,7 @@ TEST(OwnFiles, ASettingsFilePastOneMegabyteIsRefusedByItsSize)
         EXPECT_EQ(paths.prepareDataDir(), QStringList{refused});
         EXPECT_EQ(sites.siteAddress(), QString());
         EXPECT_EQ(sites.fileProblem(), refused);
-        EXPECT_TRUE(sites.howToSet(ResultsSites::siteKey(), QStringLiteral("网站地址")).startsWith(refused + QStringLiteral("\r\n\r\n")));
+        EXPECT_EQ(sites.unreadText(), refused + QStringLiteral("\r\n\r\n请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。"));
         EXPECT_EQ(readFileBytes(paths.settingsFile()), c.text) << "the user's file stays as it is";
     }
 }
@@ -322,7 +322,7 @@ TEST(OwnFiles, ASettingsFileThatIsALinkOrAnotherUsersIsRefused)
         // One put there while the program runs holds no address either.
         const ResultsSites sites(paths.settingsFile());
         EXPECT_EQ(sites.siteAddress(), QString());
-        EXPECT_TRUE(sites.howToSet(ResultsSites::siteKey(), QStringLiteral("网站地址")).startsWith(refused + paths.settingsFile()));
+        EXPECT_TRUE(sites.unreadText().startsWith(refused + paths.settingsFile())) << sites.unreadText().toStdString();
         EXPECT_EQ(readFileBytes(elsewhere + QStringLiteral("/pravik.conf")), text);
     }
 }

@@ -11,6 +11,7 @@
 #include "WaitFor.h"
 
 #include <QAbstractEventDispatcher>
+#include <QMetaEnum>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -125,8 +126,9 @@ TEST_F(DownloadReasons, AnAnswerWithNoPageSaysWhereTheAddressIsSet)
     }
 }
 
-// A proxy the system names that refuses the connection or wants a password
-// is named: the server behind it was never reached.
+// A proxy the system names that refuses the connection, the tunnel or the
+// page, or wants a password, is named with what it answered: the server
+// behind it was never reached, or only the proxy answered for it.
 TEST_F(DownloadReasons, AProxyThatFailsIsNamed)
 {
     const auto back = qScopeGuard([] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
@@ -135,6 +137,14 @@ TEST_F(DownloadReasons, AProxyThatFailsIsNamed)
     asking.serve({.raw = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
                          "Content-Length: 0\r\n\r\n"});
     const quint16 askingPort = quint16(QUrl(asking.base()).port());
+    // It answers a tunnel (CONNECT) and a whole request alike.
+    FixtureServer forbidding;
+    forbidding.serve({.raw = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"});
+    const quint16 forbiddingPort = quint16(QUrl(forbidding.base()).port());
+    FixtureServer unauthorized;
+    unauthorized.serve({.raw = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"p\"\r\n"
+                               "Content-Length: 0\r\n\r\n"});
+    const quint16 unauthorizedPort = quint16(QUrl(unauthorized.base()).port());
     const struct {
         const char *what;
         quint16 port;
@@ -154,6 +164,14 @@ TEST_F(DownloadReasons, AProxyThatFailsIsNamed)
         {"a proxy that wants a password, a secure page", askingPort, {},
          QStringLiteral("https://results.invalid/sd.html"),
          QStringLiteral("代理服务器 127.0.0.1:%1 要求用户名和密码").arg(askingPort)},
+        {"a proxy that refuses the tunnel (403), a secure page", forbiddingPort, {},
+         QStringLiteral("https://results.invalid/sd.html"),
+         QStringLiteral("代理服务器 127.0.0.1:%1 不允许访问该网站").arg(forbiddingPort)},
+        {"a proxy that answers 403, a plain page", forbiddingPort, {}, QStringLiteral("http://results.invalid/sd.html"),
+         QStringLiteral("代理服务器 127.0.0.1:%1 回答 HTTP 403").arg(forbiddingPort)},
+        {"a proxy that answers 401 to the password given, a plain page", unauthorizedPort, QStringLiteral("me"),
+         QStringLiteral("http://results.invalid/sd.html"),
+         QStringLiteral("代理服务器 127.0.0.1:%1 回答 HTTP 401").arg(unauthorizedPort)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,6 +186,23 @@ TEST_F(DownloadReasons, AProxyThatFailsIsNamed)
     // The password went to the proxy as it asked.
     EXPECT_TRUE(asking.requestHeads().join().contains(
         "Proxy-Authorization: Basic " + QByteArray("me:secret").toBase64()));
+}
+
+// Whatever error a socket tells, the reason is said in words, never as a
+// number or in Qt's English.
+TEST_F(DownloadReasons, EverySocketErrorHasItsWords)
+{
+    const QMetaEnum errors = QMetaEnum::fromType<QAbstractSocket::SocketError>();
+    ASSERT_GT(errors.keyCount(), 20);
+    for (int i = 0; i < errors.keyCount(); ++i) {
+        SCOPED_TRACE(errors.key(i));
+        const QString text = NetworkPageFetcher::socketErrorText(QAbstractSocket::SocketError(errors.value(i)));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(chineseOnly(text)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << text.toStdString();
+    }
+    EXPECT_EQ(NetworkPageFetcher::socketErrorText(QAbstractSocket::SocketAccessError),
+              QStringLiteral("系统不允许建立这个连接"));
 }
 
 // Redirects are followed up to their bound, exactly: twenty are, the

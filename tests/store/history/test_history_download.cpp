@@ -17,14 +17,20 @@
 #include "store/UrlPageText.h"
 #include "WholePass.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +307,48 @@ TEST_F(DownloadTest, ATypeWithoutAnAddressSaysWhereToSetItWithoutTheNetwork)
     EXPECT_TRUE(storedDraws().empty());
 }
 
+// A settings file that is not read may well hold the address: the download
+// says only why it is not read and what to do, neither that no address is
+// set nor a line to add, and asks nothing of the network.
+TEST_F(DownloadTest, ASettingsFileThatIsNotReadIsSaidAsSuch)
+{
+    CountingFetcher counting;
+    HistoryDownloader unread{counting, ResultsSites(env.paths().settingsFile()), env.state(), services, services.historyProgress(), view};
+    services.listenTo(unread);
+    const QString file = env.paths().settingsFile();
+    const QByteArray line = "[Results]\nshandong=" + server.base().toUtf8() + "/?op=dcjb&num=100\n";
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+        QString why;
+        QString toDo;
+    } cases[] = {
+        {"a file past 1 MB that holds the line",
+         [&] { writeFileBytes(file, line + ';' + QByteArray(2 << 20, 'x') + '\n'); },
+         QStringLiteral("文件太大（2.0 MB），超过了程序能处理的大小（1.0 MB）"),
+         QStringLiteral("请删去其中多余的内容，使它不超过 1 MB（几个网址只需几百字节）。")},
+        {"a FIFO",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         },
+         QStringLiteral("这是一个管道，不是普通文件"), QStringLiteral("请把它换成一个属于你自己、可以读取的普通文件。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        ask.clear();
+        EXPECT_FALSE(unread.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isDone());
+        ASSERT_EQ(ask.records().size(), 1);
+        EXPECT_EQ(ask.records()[0].icon, PromptIcon::Critical);
+        EXPECT_EQ(ask.lastMessage(), QStringLiteral("设置文件无法读取，已忽略：%1\r\n原因：%2。\r\n\r\n%3").arg(file, c.why, c.toDo));
+        EXPECT_EQ(services.statusTexts.last(), QStringLiteral("设置文件无法读取"));
+        EXPECT_FALSE(unread.bannerRunning());
+    }
+    EXPECT_EQ(counting.calls, 0) << "nothing was asked of the network";
+    EXPECT_TRUE(storedDraws().empty());
+}
+
 // A page above the limit is refused, whether its size is announced or only
 // shows while it comes; reading stops at the limit.
 TEST_F(DownloadTest, APageAboveTheLimitIsRefused)
@@ -394,29 +442,107 @@ TEST_F(DownloadTest, BannerAlternates)
                            QStringLiteral("》》》》》   数据下载中   《《《《《")}));
 }
 
+// A fetch that waits as a page that never comes does, until the reader gives
+// up, counting the ticks of the reader's wait as they go by: each tick is
+// one change of OpenURLTicks, the last one sets it back to 0.
+struct TickCountingFetcher : PageFetcher {
+    const UrlPageText *reader = nullptr;
+    int ticks = 0;
+    FetchedPage fetch(const QUrl &, const std::function<bool()> &giveUp, const FetchProgress &) override
+    {
+        ticks = 0;
+        int seen = reader->OpenURLTicks;
+        while (!giveUp()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (reader->OpenURLTicks != seen) {
+                ++ticks;
+                seen = reader->OpenURLTicks;
+            }
+        }
+        FetchedPage page;
+        page.failure = FetchFailure::GivenUp;
+        return page;
+    }
+    bool isBusy() const override { return false; }
+    void stop() override {}
+};
+
 TEST_F(DownloadTest, OpenUrlTextWaitsAtMost51Ticks)
 {
-    NetworkPageFetcher second;
-    UrlPageText reader(second);
+    TickCountingFetcher never;
+    UrlPageText reader(never);
+    never.reader = &reader;
     reader.setTickInterval(5);
-
-    server.serve({200, "text/html", {}, true});
     EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/x"), true), QString());
-    EXPECT_EQ(reader.lastWaitTicks(), 51);
+    EXPECT_EQ(never.ticks, 51);
     EXPECT_FALSE(reader.OpenURLDone);
     EXPECT_EQ(reader.OpenURLTicks, 0);
 
     // From here the page comes: the ticks are long enough that only its coming ends the wait.
-    reader.setTickInterval(1000);
+    NetworkPageFetcher second;
+    UrlPageText network(second);
+    network.setTickInterval(1000);
     server.serve({200, "text/html; charset=utf-8", QByteArray("  <p>广东11选5</p>  ")});
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
-    EXPECT_LT(reader.lastWaitTicks(), 51);
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/y"), true), QStringLiteral("广东11选5"));
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/y"), false), QStringLiteral("<p>广东11选5</p>"));
 
     // A page refused for its size: nothing more will come, the wait ends.
     server.serve({200, "text/html", QByteArray(kMaxPageBytes + 1, 'x')});
-    EXPECT_EQ(reader.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
-    EXPECT_LT(reader.lastWaitTicks(), 51);
+    EXPECT_EQ(network.openURL_getText(server.base() + QStringLiteral("/z"), true), QString());
+}
+
+// The network's fetch, which leaves an event queued as it returns: the event
+// runs inside the reader only if the reader lets events through after the
+// fetch, that is, if it waits for more.
+struct MarkingFetcher : PageFetcher {
+    NetworkPageFetcher network;
+    FetchFailure failure = FetchFailure::None;
+    bool waitedAfter = false;
+    FetchedPage fetch(const QUrl &url, const std::function<bool()> &giveUp, const FetchProgress &progress) override
+    {
+        FetchedPage page = network.fetch(url, giveUp, progress);
+        failure = page.failure;
+        waitedAfter = false;
+        QTimer::singleShot(0, &network, [this] { waitedAfter = true; });
+        return page;
+    }
+    bool isBusy() const override { return network.isBusy(); }
+    void stop() override { network.stop(); }
+};
+
+// Once the fetch has ended, nothing more of the page will come: the reader
+// returns at once, whether the connection was refused, the certificate was
+// not taken, or the page came with no text.
+TEST_F(DownloadTest, OpenUrlTextEndsWithTheFetch)
+{
+    const quint16 dead = [] {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return gone.serverPort();
+    }();
+    SelfSignedServer untrusted;
+    MarkingFetcher marking;
+    UrlPageText reader(marking);
+    // Ticks long enough that only the fetch's own end ends it, however busy the machine.
+    reader.setTickInterval(1000);
+    server.serve({200, "text/html", QByteArray("<script>x</script>")});
+    const struct {
+        const char *what;
+        QString address;
+        FetchFailure failure;
+    } cases[] = {
+        {"a refused connection", QStringLiteral("http://127.0.0.1:%1/kj.html").arg(dead), FetchFailure::ConnectionRefused},
+        {"a certificate not taken", untrusted.base() + QStringLiteral("/kj.html"), FetchFailure::Certificate},
+        {"a page with no text", server.base() + QStringLiteral("/kj.html"), FetchFailure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader.openURL_getText(c.address, true), QString());
+        EXPECT_EQ(marking.failure, c.failure) << "the fetch ended by itself";
+        EXPECT_FALSE(marking.waitedAfter) << "the reader waited after the fetch";
+        EXPECT_FALSE(reader.OpenURLDone);
+        EXPECT_EQ(reader.OpenURLTicks, 0);
+    }
 }
 
 }  // namespace

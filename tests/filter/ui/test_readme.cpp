@@ -1,8 +1,9 @@
 // What the README tells a player about the filter run, done as it tells it:
-// its example draws with the shipped conditions, a short history, and what a
-// stop inside a step keeps.
-#include "FilterFixture.h"
+// its example draws with the conditions of each mode it names, a short
+// history, and what a stop inside a step keeps.
+#include "tests/filter/FilterFixture.h"
 
+#include "shell/UserAccounts.h"
 #include "store/DrawTextFormat.h"
 #include "store/IssueQueries.h"
 
@@ -35,26 +36,24 @@ std::vector<Draw> exampleDraws(const QString &text)
     return {};
 }
 
-// The run's last entries the README quotes, in order.
-QStringList quotedEnds(const QString &text)
+// The first run's end the README quotes after `from`.
+QString quotedEndAfter(const QString &text, const QString &from)
 {
-    QStringList out;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("\"(全部过滤缩水完成,余：[０-９]+ 注)\"")).globalMatch(text);
-    while (it.hasNext())
-        out << it.next().captured(1);
-    return out;
+    const QString flowing = QString(text).replace(u'\n', u' ');
+    const qsizetype at = flowing.indexOf(from);
+    EXPECT_GE(at, 0) << from.toStdString();
+    return QRegularExpression(QStringLiteral("\"(全部过滤缩水完成,余：[０-９]+ 注)\""))
+        .match(flowing, std::max<qsizetype>(at, 0))
+        .captured(1);
 }
 
-class Readme : public FilterFixture {
+class Readme : public FilterFixture {};
+
+class ReadmeExample : public FilterFixture {
 protected:
-    // The shipped switches (the fixture turned them off) and the history match.
-    void useShippedConditions()
-    {
-        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件使用情况 SET 使用情况=(SELECT d.使用情况 FROM "
-                                                "默认过滤条件使用情况 d WHERE d.条件=过滤条件使用情况.条件)"));
-        store.writeHistoryMatchInUse(1);
-    }
+    // The conditions stay as the shipped archive holds them: those of the
+    // single-user mode, where the working database's own conditions are used.
+    void SetUp() override { TestEnv::clearHistory(); }
     // The draws stored, every number picked ("全 选"), the coming issue
     // expanded and filtered with the tolerance 0: the log's last entry.
     QString runOver(const std::vector<Draw> &draws)
@@ -71,27 +70,37 @@ protected:
     }
 };
 
-TEST_F(Readme, TheExampleDrawsEndAsTheReadmeSays)
+TEST_F(ReadmeExample, TheDrawsEndAsTheReadmeSaysInEachMode)
 {
     const QString text = readme();
     const std::vector<Draw> draws = exampleDraws(text);
     ASSERT_GE(draws.size(), 2u);
-    const QStringList ends = quotedEnds(text);
-    ASSERT_EQ(ends.size(), 2) << "the example's end and the short history's";
-    useShippedConditions();
-    const QString end = runOver(draws);
-    EXPECT_EQ(end, ends[0]);
-    EXPECT_NE(end, QStringLiteral("全部过滤缩水完成,余：０ 注"));
+
+    // Single-user mode: the shipped conditions as they are.
+    const QString single = quotedEndAfter(text, QStringLiteral("in single-user mode"));
+    EXPECT_EQ(runOver(draws), single);
+    EXPECT_NE(single, QStringLiteral("全部过滤缩水完成,余：０ 注"));
 
     // The first two lines alone: nothing is left, until the two temperatures are off.
     const std::vector<Draw> two(draws.begin(), draws.begin() + 2);
-    EXPECT_EQ(runOver(two), ends[1]);
-    EXPECT_EQ(ends[1], QStringLiteral("全部过滤缩水完成,余：０ 注"));
+    const QString shortEnd = quotedEndAfter(text, QStringLiteral("the first two lines above alone"));
+    EXPECT_EQ(runOver(two), shortEnd);
+    EXPECT_EQ(shortEnd, QStringLiteral("全部过滤缩水完成,余：０ 注"));
     for (const int temperature : {46, 47})
         use(temperature, 0);
     const QString switchedOff = runOver(two);
     EXPECT_TRUE(switchedOff.startsWith(QStringLiteral("全部过滤缩水完成,余：")));
-    EXPECT_NE(switchedOff, ends[1]);
+    EXPECT_NE(switchedOff, shortEnd);
+
+    // A new user of the multi-user mode, made at the login as the program
+    // makes one.
+    state.paths = env.paths();
+    state.UserMode = 2;
+    prompter.answerMessage(PromptAnswer::Yes);
+    ASSERT_TRUE(UserAccounts(state).cmdOK_Click(QStringLiteral("新来的"), QStringLiteral("pw")));
+    const QString multi = quotedEndAfter(text, QStringLiteral("A new user in multi-user mode"));
+    EXPECT_EQ(runOver(draws), multi);
+    EXPECT_NE(multi, single);
 }
 
 // A list as an import leaves it: n rows, 序号 1..n, every mark 0.
