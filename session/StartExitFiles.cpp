@@ -1,4 +1,4 @@
-#include "shell/StartExitFiles.h"
+#include "session/StartExitFiles.h"
 
 #include "store/Errors.h"
 #include "store/Seams.h"

@@ -6,7 +6,7 @@
 #include "ScriptedPrompter.h"
 #include "StartFilesStates.h"
 #include "TestEnv.h"
-#include "shell/StartExitFiles.h"
+#include "session/StartExitFiles.h"
 #include "store/DataArchive.h"
 
 #include <gtest/gtest.h>
