@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 
 namespace {
 
@@ -117,13 +116,7 @@ TEST(ExitMessages, AnArchiveThatCannotBeReplacedLeavesTheRunInTheBackupAndSaysSo
     TestEnv env;
     TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
     WorkingDatabase::closeDatabase();
-    // The archive's new file goes between the backup's rename and its own.
-    DataArchive::setFolderSync([&](const QString &dir) {
-        if (dir == env.paths().bakDir())
-            QFile::remove(DataArchive::stagedName(env.paths().dataArchiveFile()));
-        return true;
-    });
-    const auto restore = qScopeGuard([] { DataArchive::setFolderSync(nullptr); });
+    const auto cannotReplace = archiveThatCannotBeReplaced(env.paths());
     ScriptedPrompter ask;
     WorkingDatabase wd(env.paths());
     StartExitFiles::save(wd, ask);

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -169,17 +168,12 @@ TEST(StateOrder, AnExitWhoseArchiveIsNotReplacedLeavesTheRunInTheBackupForTheNex
     TestEnv env;
     TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
     WorkingDatabase::closeDatabase();
-    // The archive's new file goes between the backup's rename and its own.
-    DataArchive::setFolderSync([&](const QString &dir) {
-        if (dir == env.paths().bakDir())
-            QFile::remove(DataArchive::stagedName(env.paths().dataArchiveFile()));
-        return true;
-    });
-    const auto restore = qScopeGuard([] { DataArchive::setFolderSync(nullptr); });
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
-    WorkingDatabase wd(env.paths());
-    EXPECT_NE(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
-    wd.removeReplacedArchives();
+    {
+        const auto cannotReplace = archiveThatCannotBeReplaced(env.paths());
+        WorkingDatabase wd(env.paths());
+        EXPECT_NE(wd.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
+    }
     EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
 
     // The next start takes the run from the backup; its exit writes both.
@@ -187,7 +181,6 @@ TEST(StateOrder, AnExitWhoseArchiveIsNotReplacedLeavesTheRunInTheBackupForTheNex
     next.restoreDataArchive();
     ASSERT_EQ(next.prepareForStart(), SF::ReadyFromNewerBackup);
     EXPECT_EQ(drawsIn(env.paths().workingDatabase()), QList<int>{26010101});
-    DataArchive::setFolderSync(nullptr);
     ASSERT_EQ(next.saveAtExit(), WorkingDatabase::ExitFiles::Saved);
     next.removeReplacedArchives();
     WorkingDatabase third(env.paths());

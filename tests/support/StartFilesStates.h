@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -123,6 +124,19 @@ inline void makeArchiveAndBackup(const AppPaths &paths, Archive archive, Archive
     makeArchive(paths.dataArchiveFile(), archive, {1, 2, 3}, "archive icon", scratch);
     QDir().mkpath(paths.bakDir());
     makeArchive(paths.exitArchiveFile(), backup, {1, 2}, "backup icon", scratch);
+}
+
+// An exit whose archive cannot take its place: the archive's new file goes
+// between the backup's rename and its own (at the flush of Bak/). The
+// flush is the disk's again once the returned guard goes.
+[[nodiscard]] inline auto archiveThatCannotBeReplaced(const AppPaths &paths)
+{
+    DataArchive::setFolderSync([paths](const QString &dir) {
+        if (dir == paths.bakDir())
+            QFile::remove(DataArchive::stagedName(paths.dataArchiveFile()));
+        return true;
+    });
+    return qScopeGuard([] { DataArchive::setFolderSync(nullptr); });
 }
 
 // Negative: in the future.
