@@ -116,7 +116,7 @@ QString fileLines(const WorkingDatabase &db)
 }
 
 // The states a start kept aside earlier, which the user may put back.
-QStringList keptEarlier(const AppPaths &paths)
+QStringList statesKeptEarlier(const AppPaths &paths)
 {
     return QDir(paths.dataDir())
         .entryList({AppPaths::archiveName() + QStringLiteral(".backup-*"), AppPaths::archiveName() + QStringLiteral(".kept-*"),
@@ -134,7 +134,7 @@ QString nothingUsableText(const WorkingDatabase &db, const QString &headline)
             QStringLiteral(".kept-… 改名为 ") + AppPaths::archiveName() + QStringLiteral("（") +
             AppPaths::databaseCopyName() + QStringLiteral(".kept-… 改名为 ") + AppPaths::databaseCopyName() +
             QStringLiteral("），再启动程序。");
-    const QStringList kept = keptEarlier(db.paths());
+    const QStringList kept = statesKeptEarlier(db.paths());
     if (!kept.isEmpty())
         text += kNewLine + QStringLiteral("数据文件夹中以前另存的数据：") + kept.join(QStringLiteral("、"));
     text += kNewLine + QStringLiteral("如果要从空的数据重新开始，请把上面三个文件移出数据文件夹（不要删除，以后可能还用得上），程序会放入初始数据。");
