@@ -1,9 +1,9 @@
 #include "shell/AppMain.h"
 
+#include "session/SessionEnd.h"
 #include "shell/AppFonts.h"
 #include "shell/AppTranslations.h"
 #include "shell/MainWindow.h"
-#include "shell/SessionEnd.h"
 #include "store/Errors.h"
 #include "store/Seams.h"
 #include "widgets/WidgetPrompter.h"

@@ -3,7 +3,7 @@
 // typed name, a masked password box, and the buttons "登 陆", "我是新用户" and
 // "退出系统". The work is UserAccounts'; this window only collects the texts.
 
-#include "shell/UserAccounts.h"
+#include "session/UserAccounts.h"
 
 #include <QDialog>
 

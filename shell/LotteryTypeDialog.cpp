@@ -1,6 +1,5 @@
 #include "shell/LotteryTypeDialog.h"
 
-#include "store/AppState.h"
 #include "store/Errors.h"
 #include "store/LotteryTypes.h"
 #include "widgets/Controls.h"
@@ -12,7 +11,7 @@
 using Controls::named;
 using Controls::place;
 
-LotteryTypeDialog::LotteryTypeDialog(AppState &state, QWidget *parent) : QDialog(parent), m_state(state)
+LotteryTypeDialog::LotteryTypeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDB"));
     setWindowTitle(QStringLiteral("请选择开奖数据类型"));
@@ -67,6 +66,6 @@ void LotteryTypeDialog::cmdOK_Click()
 {
     if (!m_ok->isEnabled())
         return;
-    m_state.DialogActionCode = kDownloadRecentDraws;
+    m_actionLeft = kDownloadRecentDraws;
     done(QDialog::Accepted);
 }

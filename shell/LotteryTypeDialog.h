@@ -11,14 +11,13 @@
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-struct AppState;
 
 class LotteryTypeDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDownloadRecentDraws = 16;
 
-    explicit LotteryTypeDialog(AppState &state, QWidget *parent = nullptr);
+    explicit LotteryTypeDialog(QWidget *parent = nullptr);
 
     void Form_Load();
     void OptionSSC_Click(int index);
@@ -29,9 +28,12 @@ public:
     // A database error met while the window was open; the caller handles it
     // once the window is closed.
     const std::optional<QString> &error() const { return m_error; }
+    // The action code "确 定" left for the main window (DialogActionCode); 0
+    // when the window was left otherwise.
+    int actionLeft() const { return m_actionLeft; }
 
 private:
-    AppState &m_state;
+    int m_actionLeft = 0;
     QGroupBox *m_frame = nullptr;
     QVector<QRadioButton *> m_options;
     QPushButton *m_ok = nullptr;

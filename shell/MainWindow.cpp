@@ -140,6 +140,7 @@ void MainWindow::buildMainArea(QWidget *client)
     m_distribution = new DistributionView(m_state, *this, m_history->historyProgress(), m_history->TDBGrid_FenBu());
     m_comboStatistics = std::make_unique<ComboStatisticsLauncher>(m_state, *this, this);
     m_conditions = new ConditionsPage(m_state, *this, m_mainArea);
+    connect(m_conditions, &ConditionsPage::quickSetupActionLeft, this, &MainWindow::setDialogActionCode);
     m_bets = new BetsPage(m_state, *this, m_mainArea);
     connect(m_bets, &BetsPage::betListWriting, this, [this](bool writing) { setUserSwitchEnabled(!writing); });
     // Element 3 has no page of its own; element 4 holds a browser that nothing shows.

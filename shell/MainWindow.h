@@ -77,6 +77,10 @@ public:
     // The pending action alone: taken, cleared and run (nothing while another
     // operation runs; it then waits for its end).
     void performPendingAction();
+    // What a closed small window asks this window to do when it is active
+    // again (DialogActionCode): the code of runDialogAction, 0 for nothing.
+    int dialogActionCode() const { return m_dialogActionCode; }
+    void setDialogActionCode(int code) { m_dialogActionCode = code; }
     // The session ends: the exit path without the question, then the end.
     void sessionEnding();
     // Always false here: there is no user account control to switch off.
@@ -239,6 +243,7 @@ private:
     bool m_filesPrepared = false;
     // The current user's file loaded at his login (or there was none).
     bool m_userFileLoaded = true;
+    int m_dialogActionCode = 0;
     // How soon a session end that waits for a window's own wait to unwind
     // looks again, and how often at most.
     static constexpr int kSessionEndRecheckMs = 20;

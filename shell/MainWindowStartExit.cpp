@@ -9,12 +9,12 @@
 #include "conditions/ui/ConditionsPage.h"
 #include "indicators/HistoryIndicatorPass.h"
 #include "omission/ui/OmissionPanel.h"
+#include "session/StartExitFiles.h"
 #include "shell/FirstRunDialog.h"
 #include "shell/HelpTexts.h"
 #include "shell/SiteLinks.h"
 #include "shell/LotteryTypeDialog.h"
 #include "shell/SplashWindow.h"
-#include "shell/StartExitFiles.h"
 #include "shell/UserModeSetting.h"
 #include "store/Errors.h"
 #include "store/IssueQueries.h"
@@ -62,9 +62,6 @@ bool MainWindow::Form_Load()
     try {
         // The temporary folder was taken and a second instance refused in
         // runPravik, before any file was touched.
-        m_state.KuaiSuPage2Visible = false;
-        m_state.KuaiSuPageCaption = QStringLiteral("下一页>");
-
         hide();
         m_splash = std::make_unique<SplashWindow>();
         m_splash->showNow();
@@ -154,8 +151,10 @@ bool MainWindow::Form_Load()
             ask.message(QStringLiteral("历史开奖数据库中无记录，请选择相应的开奖数据添加！"));
             if (m_state.SessionEnding)
                 return endStartForSession();
-            LotteryTypeDialog lotteryType(m_state, this);
+            LotteryTypeDialog lotteryType(this);
             DialogRunner::exec(lotteryType);
+            if (lotteryType.actionLeft() > 0)
+                m_dialogActionCode = lotteryType.actionLeft();
             if (m_state.SessionEnding)
                 return endStartForSession();
             if (lotteryType.error())
@@ -169,7 +168,7 @@ bool MainWindow::Form_Load()
             return endStartForSession();
         // The window's activation after the small windows closed may already
         // have passed; the code waiting for it is performed once the events run.
-        if (m_state.DialogActionCode > 0)
+        if (m_dialogActionCode > 0)
             QTimer::singleShot(0, this, &MainWindow::performPendingAction);
         return true;
     } catch (const AppError &e) {
@@ -356,14 +355,14 @@ void MainWindow::performPendingAction()
 {
     if (m_inActivate || m_unloaded || m_state.SessionEnding)
         return;
-    if (m_state.DialogActionCode <= 0)
+    if (m_dialogActionCode <= 0)
         return;
     // A running operation keeps the action waiting until it ends.
     if (m_state.operations.lock().busy())
         return;
     // Taken before the action runs: the windows the action opens activate this
     // window again when they close, and must not repeat it.
-    const int code = std::exchange(m_state.DialogActionCode, 0);
+    const int code = std::exchange(m_dialogActionCode, 0);
     m_inActivate = true;
     const auto done = qScopeGuard([this] { m_inActivate = false; });
     runDialogAction(code);
@@ -494,7 +493,7 @@ void MainWindow::operationsBusyChanged(bool busy)
     else if (m_closePending) {
         m_closePending = false;
         QTimer::singleShot(0, this, &QWidget::close);
-    } else if (m_state.DialogActionCode > 0 && isActiveWindow())
+    } else if (m_dialogActionCode > 0 && isActiveWindow())
         QTimer::singleShot(0, this, &MainWindow::performPendingAction);
 }
 

@@ -1,6 +1,6 @@
 // pravik: the main program.
+#include "session/SessionEnd.h"
 #include "shell/AppMain.h"
-#include "shell/SessionEnd.h"
 #include "widgets/DialogRunner.h"
 
 #include <QApplication>

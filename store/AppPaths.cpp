@@ -104,15 +104,43 @@ QString AppPaths::shippedTemplateFile() const { return m_shippedDir + QLatin1Cha
 
 namespace {
 
+// Why a file could not be written or a folder made, in the user's words.
+QString writeFailureText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入的权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EIO:
+        return QStringLiteral("读写磁盘时出错");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一部分是文件，不是文件夹");
+    default:
+        return QStringLiteral("系统错误 %1").arg(error);
+    }
+}
+
 // Refuses a folder that PrivateFolder::prepare did not make ready, naming it
-// as the user knows it.
+// as the user knows it. Called right after the look, while errno still says
+// why a folder could not be made.
 void requireReady(PrivateFolder::State state, const QString &what, const QString &dir)
 {
+    const int error = errno;
     switch (state) {
     case PrivateFolder::State::Ready:
         return;
-    case PrivateFolder::State::CannotMake:
-        throw AppError(QStringLiteral("无法创建") + what + QStringLiteral("：") + dir);
+    case PrivateFolder::State::CannotMake: {
+        struct stat st {};
+        const QString why = ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+                                ? QStringLiteral("这里已有一个同名的文件，不是文件夹")
+                                : writeFailureText(error);
+        throw AppError(QStringLiteral("无法创建%1：%2\r\n原因：%3。").arg(what, dir, why));
+    }
     case PrivateFolder::State::NotOwn:
         throw AppError(what + QStringLiteral("不安全（是链接或属于其他用户），拒绝使用：") + dir);
     case PrivateFolder::State::CannotTighten:
@@ -193,22 +221,6 @@ bool isThere(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// Why a copy into the data folder failed, in the user's words.
-QString copyFailureText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入的权限");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的");
-    case EIO:
-        return QStringLiteral("读写磁盘时出错");
-    default:
-        return QStringLiteral("系统错误 %1").arg(error);
-    }
-}
-
 }  // namespace
 
 QStringList AppPaths::prepareDataDir() const
@@ -255,7 +267,7 @@ QStringList AppPaths::prepareDataDir() const
         // installation lost it.
         if (errno == ENOSPC || errno == EDQUOT)
             throw AppError(QStringLiteral("磁盘空间不足，无法把数据文件复制到数据文件夹：") + m_dataDir);
-        throw AppError(QStringLiteral("无法把数据文件复制到数据文件夹：%1\r\n原因：%2。").arg(m_dataDir, copyFailureText(errno)));
+        throw AppError(QStringLiteral("无法把数据文件复制到数据文件夹：%1\r\n原因：%2。").arg(m_dataDir, writeFailureText(errno)));
     }
     if (!QFile::exists(templateFile()) && QFile::exists(shippedTemplateFile()))
         DataArchive::replaceFileAtomically(shippedTemplateFile(), templateFile());

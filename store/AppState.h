@@ -20,12 +20,6 @@ struct AppState {
     // The main window's title before a user name is added.
     QString BaseCaption;
 
-    // Which page the quick condition setup window opens on.
-    bool KuaiSuPage2Visible = false;
-    QString KuaiSuPageCaption = QStringLiteral("下一页>");
-    // What a closed small window asks the main window to do when it is active again.
-    int DialogActionCode = 0;
-
     // Allowed values of the condition loaded last (slots 0..199).
     std::array<int, 200> TiaoJianValue{};
     // The one stop request of long operations. Every stop button (the progress

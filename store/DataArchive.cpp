@@ -443,11 +443,18 @@ std::function<bool(const QString &)> &folderSync()
 
 }  // namespace
 
+QString stagedName(const QString &target) { return partName(target); }
+
 QString copyAside(const QString &src, const QString &base)
 {
+    struct stat st {};
+    if (::stat(native(src).constData(), &st) != 0)
+        return QString();
     const QString part = copyToPart(src, base, true);
     if (part.isEmpty())
         return QString();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, native(part).constData(), times, AT_SYMLINK_NOFOLLOW);
     const QString kept = renameToFreeName(part, base);
     if (kept.isEmpty())
         ::unlink(native(part).constData());

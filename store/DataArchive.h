@@ -114,9 +114,14 @@ bool renameOver(const QString &from, const QString &to);
 // first, so the file system does not write the new one back for replacing it.
 bool moveWorkingFile(const QString &from, const QString &to);
 
+// The temporary name a file for target is written under before it takes
+// target's place.
+QString stagedName(const QString &target);
+
 // Keeps a file under a name of its own that nothing else writes: the first
 // of base, base-2, base-3, ... that is free, never over a file that is there.
-// copyAside writes an independent copy of src there, flushed to the disk;
+// copyAside writes an independent copy of src there, flushed to the disk,
+// with src's own file times (what a choice between kept states rests on);
 // moveAside renames from there. Both return the name, or "" when it could
 // not be done (nothing is left then).
 QString copyAside(const QString &src, const QString &base);

@@ -256,8 +256,8 @@ Verdict verdictOf(int rc)
     }
 }
 
-// A sound database whose schema is not the program's: damaged, and the
-// object that made it so goes to the error output.
+// A sound database whose schema is not the program's: not written by the
+// program, and the object that made it so goes to the error output.
 Verdict schemaVerdict(sqlite3 *db, const QString &path)
 {
     const ProgramSchema::Comparison found = ProgramSchema::compare(db);
@@ -266,12 +266,12 @@ Verdict schemaVerdict(sqlite3 *db, const QString &path)
     if (found.difference.isEmpty())
         return Verdict::Sound;
     std::fprintf(stderr, "%s\n",
-                 QStringLiteral("数据文件中的数据对象与本程序的不符（%1），按损坏处理：%2")
+                 QStringLiteral("数据文件中的数据对象与本程序的不符（%1），不是本程序写入的，不会使用：%2")
                      .arg(found.difference, path)
                      .toLocal8Bit()
                      .constData());
     std::fflush(stderr);
-    return Verdict::Damaged;
+    return Verdict::Foreign;
 }
 
 Verdict quickCheck(const QString &path, const char *vfs, Schema schema)
@@ -383,5 +383,100 @@ Verdict checkArchive(const QString &archive)
 }
 
 bool fileIsSound(const QString &path, Schema schema) { return checkFile(path, schema) == Verdict::Sound; }
+
+Look look(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Look::Missing : errno == EACCES ? Look::NoPermission : Look::CannotOpen;
+    if (S_ISLNK(st.st_mode))
+        return Look::Link;
+    if (S_ISDIR(st.st_mode))
+        return Look::Folder;
+    if (!S_ISREG(st.st_mode))
+        return Look::Special;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? Look::NoPermission : Look::CannotOpen;
+    ::close(fd);
+    return Look::File;
+}
+
+namespace {
+
+// The user version in the database header that begins at offset of the
+// file at path; 0 when the file holds no database header there.
+qint32 userVersionAt(const QString &path, bool inArchive)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    struct stat st {};
+    qint64 offset = 0, size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        size = st.st_size;
+        if (inArchive) {
+            char archiveHeader[8];
+            const auto layout = ::pread(fd, archiveHeader, sizeof archiveHeader, 0) == sizeof archiveHeader
+                                    ? DataArchive::readLayout(archiveHeader, 8, st.st_size)
+                                    : std::nullopt;
+            offset = 8;
+            size = layout ? layout->len1 : 0;
+        }
+    }
+    unsigned char header[100];
+    const bool read = size >= qint64(sizeof header) && ::pread(fd, header, sizeof header, off_t(offset)) == sizeof header;
+    ::close(fd);
+    if (!read || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return 0;
+    const qint32 version = qint32(quint32(header[60]) << 24 | quint32(header[61]) << 16 | quint32(header[62]) << 8 |
+                                  quint32(header[63]));
+    return std::max<qint32>(version, 0);
+}
+
+std::optional<Held> countHeld(const QString &path, const char *vfs)
+{
+    sqlite3 *db = nullptr;
+    std::optional<Held> held;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, vfs) ==
+        SQLITE_OK) {
+        Held counted;
+        bool ok = true;
+        for (auto [sql, count] : {std::pair{"SELECT count(*) FROM 历史记录", &counted.draws},
+                                  std::pair{"SELECT count(*) FROM 日志表", &counted.bets}}) {
+            sqlite3_stmt *q = nullptr;
+            ok = ok && sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW;
+            if (ok)
+                *count = sqlite3_column_int64(q, 0);
+            sqlite3_finalize(q);
+        }
+        if (ok)
+            held = counted;
+    }
+    sqlite3_close(db);
+    return held;
+}
+
+}  // namespace
+
+qint32 savedOrder(const QString &path) { return userVersionAt(path, false); }
+
+qint32 savedOrderInArchive(const QString &archive) { return userVersionAt(archive, true); }
+
+std::optional<Held> held(const QString &path)
+{
+    useLongPaths();
+    return lookAt(path) == Verdict::Sound ? countHeld(path, nullptr) : std::nullopt;
+}
+
+std::optional<Held> heldInArchive(const QString &archive)
+{
+    std::optional<DataArchive::Layout> layout;
+    if (lookAt(archive, &layout) != Verdict::Sound || !layout)
+        return std::nullopt;
+    registerMemberVfs();
+    return countHeld(archive, kMemberVfs);
+}
 
 }  // namespace DatabaseCheck

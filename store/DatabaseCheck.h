@@ -8,12 +8,15 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace DatabaseCheck {
 
 // What a check found.
 enum class Verdict {
     Sound,       // a database that passes PRAGMA quick_check (and holds the program's schema)
-    Damaged,     // no database, one that fails the check or holds another schema, or no regular file
+    Damaged,     // no database, one that fails the check, or no regular file
+    Foreign,     // a sound database that holds anything but the program's schema: not written by it
     Missing,     // there is no file at the path
     CannotOpen,  // the file is there but could not be opened (its rights, no handles left)
 };
@@ -31,6 +34,40 @@ Verdict checkArchive(const QString &archive);
 
 // True when the file is a database that passes PRAGMA quick_check.
 bool fileIsSound(const QString &path, Schema schema = Schema::Any);
+
+// What lies at a path, looked at without waiting and never through a link:
+// why a file that is no database of the program's cannot be used, told
+// apart for the user.
+enum class Look {
+    File,          // a regular file, which may be read
+    Missing,       // nothing there
+    Link,          // a symbolic link, which the program never follows
+    Folder,        // a folder
+    Special,       // a FIFO, a device or a socket
+    NoPermission,  // a file the user may not read
+    CannotOpen,    // anything else that keeps it from being opened (no handles left, ...)
+};
+Look look(const QString &path);
+
+// The order the program's exit writes into each saved state (SQLite's user
+// version, in the database's header), read from the header alone: the start
+// weighs the states by it without opening them. 0 when there is none: a
+// state written before the order was kept, or no database at all. The order
+// says something only of a state the check found sound.
+qint32 savedOrder(const QString &path);
+// The same for the database inside an archive.
+qint32 savedOrderInArchive(const QString &archive);
+
+// How many draws and bets a sound database of the program's holds (a plain
+// file, or the database inside an archive, read in place); nullopt when it
+// cannot be read. Counting reads the whole of both tables: only for what a
+// message must say.
+struct Held {
+    qint64 draws = 0;
+    qint64 bets = 0;
+};
+std::optional<Held> held(const QString &path);
+std::optional<Held> heldInArchive(const QString &archive);
 
 // SQLite's own file layer takes paths of up to 512 bytes, and a data folder
 // may lie deeper than that (about 165 Chinese characters). Makes every

@@ -10,7 +10,6 @@
 #include "store/ProgramSchema.h"
 #include "store/Sql.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +18,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <future>
 
@@ -72,6 +73,9 @@ constexpr DatabaseCheck::Schema kOwnSchema = DatabaseCheck::Schema::Program;
 
 bool WorkingDatabase::restoreDataArchive()
 {
+    // An exit cut short may have left its new archive under its temporary
+    // name: it takes its place before the archive is read.
+    SavedStates::finishCutShortWrites(m_paths);
     // The one check of the start reads the archive's database where it lies,
     // while it is being unpacked: the unpacked file is the same bytes.
     const QString archive = m_paths.dataArchiveFile();
@@ -101,6 +105,8 @@ bool WorkingDatabase::restoreDataArchive()
 
 WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
 {
+    using SavedStates::Which;
+    using Verdict = DatabaseCheck::Verdict;
     const QString working = m_paths.workingDatabase();
     const QString copy = m_paths.databaseBackupFile();
     const QString scratch = m_paths.mainCompactScratch();
@@ -112,7 +118,10 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     m_damagedCopyKeptAs.clear();
     m_damagedBackupKeptAs.clear();
     m_backupDamaged = false;
-    using Verdict = DatabaseCheck::Verdict;
+    m_keptBy = SavedStates::Evidence::Order;
+    m_takenHeld.reset();
+    m_keptHeld.reset();
+    m_highestOrder = 0;
     std::shared_future<Verdict> sound = std::exchange(m_unpackedCheck, std::shared_future<Verdict>());
     const std::optional<DataArchive::Unpack> unpacked = std::exchange(m_unpacked, std::nullopt);
     if (unpacked == DataArchive::Unpack::NoRoom)
@@ -123,6 +132,11 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     // older takes its place, and it is not put aside.
     if (unpacked == DataArchive::Unpack::Unreadable)
         throw AppError(QStringLiteral("无法读取数据文件（没有读取权限）：") + m_paths.dataArchiveFile());
+    // Each file's order and time: a look at its header, not a reading of it.
+    SavedStates::Found &archive = m_found[size_t(Which::Archive)], &backup = m_found[size_t(Which::Backup)];
+    archive = SavedStates::lookAtArchive(m_paths.dataArchiveFile());
+    backup = SavedStates::lookAtArchive(m_paths.exitArchiveFile());
+    m_found[size_t(Which::Copy)] = SavedStates::lookAtDatabase(copy);
     if (QFile::exists(working)) {
         // The one check of the start (of the unpacked archive, else of the
         // working database) runs beside the work that only reads the working
@@ -131,6 +145,32 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         if (!sound.valid())
             sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working, kOwnSchema); })
                         .share();
+        // The archive's path may be out of SQLite's reach where the unpack
+        // read it: the unpacked file holds the same bytes.
+        const auto archiveVerdict = [&] {
+            const Verdict verdict = sound.get();
+            return verdict == Verdict::CannotOpen && unpacked == DataArchive::Unpack::Done
+                       ? DatabaseCheck::checkFile(working, kOwnSchema)
+                       : verdict;
+        };
+        std::optional<Verdict> verdict;
+        // An exit cut short after its backup and before its archive left its
+        // state in the backup alone: then the backup is taken. Only then is
+        // the backup read.
+        const SavedStates::Newer byBackup = backup.look == DatabaseCheck::Look::File
+                                                ? SavedStates::newer(archive, backup)
+                                                : SavedStates::Newer{};
+        if (byBackup.second &&
+            (byBackup.evidence == SavedStates::Evidence::Order || !SavedStates::sameBytes(archive.path, backup.path))) {
+            verdict = archiveVerdict();
+            backup.verdict = DatabaseCheck::checkArchive(backup.path);
+            backup.checked = true;
+            if (*verdict == Verdict::Sound && backup.sound()) {
+                archive.verdict = *verdict;
+                archive.checked = true;
+                return takeNewerBackup(byBackup.evidence);
+            }
+        }
         // The copy is one of the two sound states recovery falls back on: it
         // is written beside the old one and flushed to the disk, and takes
         // its place in one rename once the check has passed. (Earlier builds
@@ -138,12 +178,11 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         QFile::remove(copy + QStringLiteral(".new"));
         DataArchive::StagedFile freshCopy = DataArchive::stageCopy(working, copy);
         const bool compacted = vacuumInto(working, scratch, false);
-        Verdict verdict = sound.get();
-        // The archive's path may be out of SQLite's reach where the unpack
-        // read it: the unpacked file holds the same bytes.
-        if (verdict == Verdict::CannotOpen && unpacked == DataArchive::Unpack::Done)
-            verdict = DatabaseCheck::checkFile(working, kOwnSchema);
-        if (verdict == Verdict::Sound) {
+        if (!verdict)
+            verdict = archiveVerdict();
+        archive.verdict = *verdict;
+        archive.checked = true;
+        if (*verdict == Verdict::Sound) {
             // The copy holds the database as it was before this compaction;
             // its new name is flushed with the folder, as the exit's are.
             if (freshCopy.putInPlace())
@@ -151,17 +190,21 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
             if (compacted)
                 DataArchive::moveWorkingFile(scratch, working);
             dropFile(scratch);
+            m_highestOrder = archive.order;
             return StartFiles::Ready;
         }
         dropFile(scratch);
         // A database that could not be opened is not known to be damaged:
         // nothing older takes its place.
-        if (verdict == Verdict::CannotOpen)
+        if (*verdict == Verdict::CannotOpen)
             throw AppError(QStringLiteral("无法打开数据库文件进行检查：") + working);
         return recoverSavedState(unpacked == DataArchive::Unpack::Done, false);
     }
-    if (unpacked == DataArchive::Unpack::Broken)
+    if (unpacked == DataArchive::Unpack::Broken) {
+        archive.verdict = Verdict::Damaged;
+        archive.checked = true;
         return recoverSavedState(true, false);
+    }
     // No archive (removed, lost with a copied folder): the states kept beside
     // it are looked at as for a damaged one.
     return recoverSavedState(false, true);
@@ -180,69 +223,83 @@ void WorkingDatabase::ensureSecondMember() const
             return;
 }
 
-namespace {
-
-// When a file was last written, to the nanosecond; nullopt when it is not there.
-std::optional<qint64> modifiedAt(const QString &path)
+WorkingDatabase::StartFiles WorkingDatabase::takeNewerBackup(SavedStates::Evidence evidence)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    using SavedStates::Which;
+    const QString backup = m_paths.exitArchiveFile();
+    if (DataArchive::unpackArchive(backup, m_paths.archiveSecondMember(), m_paths.workingDatabase()) !=
+        DataArchive::Unpack::Done)
+        throw AppError(QStringLiteral("无法复制数据文件：") + backup);
+    compactThrough(m_paths.workingDatabase(), QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
+    m_highestOrder = std::max(m_found[size_t(Which::Archive)].order, m_found[size_t(Which::Backup)].order);
+    // The archive stays as it is until this run's exit writes it; the next
+    // start takes the backup again should this run end without one.
+    if (evidence != SavedStates::Evidence::Order)
+        keepOtherStateAside(Which::Archive, evidence, SavedStates::dateStamp());
+    return StartFiles::ReadyFromNewerBackup;
 }
-
-}  // namespace
 
 WorkingDatabase::StartFiles WorkingDatabase::recoverSavedState(bool archiveDamaged, bool archiveMissing)
 {
+    using SavedStates::Which;
+    using Verdict = DatabaseCheck::Verdict;
     const QString working = m_paths.workingDatabase();
     const QString copy = m_paths.databaseBackupFile();
     const QString backup = m_paths.exitArchiveFile();
     m_archiveMissing = archiveMissing;
     // The copy is the database of the last start, the backup the archive of
-    // the last exit, each written whole at its time: the newer one that is
-    // sound is likely to hold the most of the user's work. Times can lie, so
-    // the other sound one is kept too.
-    using Verdict = DatabaseCheck::Verdict;
+    // the last exit, each written whole at its time.
+    SavedStates::Found &copyFound = m_found[size_t(Which::Copy)], &backupFound = m_found[size_t(Which::Backup)];
     std::future<Verdict> backupCheck = std::async(std::launch::async, [backup] { return DatabaseCheck::checkArchive(backup); });
-    const Verdict copyVerdict = DatabaseCheck::checkFile(copy, kOwnSchema);
-    const Verdict backupVerdict = backupCheck.get();
+    copyFound.verdict = DatabaseCheck::checkFile(copy, kOwnSchema);
+    backupFound.verdict = backupCheck.get();
+    copyFound.checked = backupFound.checked = true;
     // A state that cannot be read is not known to be damaged: it might hold
-    // the most, so nothing else is taken in its place unsaid.
-    if (copyVerdict == Verdict::CannotOpen)
-        throw AppError(QStringLiteral("无法打开数据库副本：") + copy);
-    if (backupVerdict == Verdict::CannotOpen)
-        throw AppError(QStringLiteral("无法打开备份文件：") + backup);
-    if (archiveMissing && copyVerdict == Verdict::Missing && backupVerdict == Verdict::Missing)
+    // the most, so nothing else is taken in its place, and nothing touched.
+    if (copyFound.verdict == Verdict::CannotOpen || backupFound.verdict == Verdict::CannotOpen)
+        return StartFiles::Unreadable;
+    if (archiveMissing && copyFound.verdict == Verdict::Missing && backupFound.verdict == Verdict::Missing)
         return StartFiles::NoDatabase;
-    const std::optional<qint64> copyAt = copyVerdict == Verdict::Sound ? modifiedAt(copy) : std::nullopt;
-    const std::optional<qint64> backupAt = backupVerdict == Verdict::Sound ? modifiedAt(backup) : std::nullopt;
+    const bool copySound = copyFound.sound(), backupSound = backupFound.sound();
     // Without a sound state nothing is touched: the files stay as they are
     // for whoever mends them.
-    if (!copyAt && !backupAt)
+    if (!copySound && !backupSound)
         return StartFiles::Damaged;
 
+    // Where nothing tells them apart, the backup, the last exit's archive, is
+    // taken rather than the copy of a start.
+    const SavedStates::Newer byCopy = copySound && backupSound ? SavedStates::newer(backupFound, copyFound)
+                                                               : SavedStates::Newer{copySound};
     StartFiles restored = StartFiles::Damaged;
-    if (backupAt && (!copyAt || *backupAt >= *copyAt) &&
+    if (!byCopy.second &&
         DataArchive::unpackArchive(backup, m_paths.archiveSecondMember(), working) == DataArchive::Unpack::Done) {
         restored = StartFiles::ReadyFromBackup;
-    } else if (copyAt && DataArchive::replaceWorkingFile(copy, working)) {
+    } else if (copySound && DataArchive::replaceWorkingFile(copy, working)) {
         restored = StartFiles::ReadyFromCopy;
         ensureSecondMember();
     } else {
-        throw AppError(QStringLiteral("无法复制数据文件：") + (copyAt ? copy : backup));
+        throw AppError(QStringLiteral("无法复制数据文件：") + (byCopy.second ? copy : backup));
     }
     compactThrough(working, QFileInfo(m_paths.mainCompactScratch()).fileName(), false);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    keepOtherStateAside(restored, copyAt.has_value(), backupAt.has_value(), stamp);
+    m_highestOrder = std::max(copySound ? copyFound.order : 0, backupSound ? backupFound.order : 0);
+    const QString stamp = SavedStates::dateStamp();
+    // The other sound state holds nothing the one taken lacks when their
+    // orders say so; else it is kept.
+    const bool tookTheNewer = (restored == StartFiles::ReadyFromCopy) == byCopy.second;
+    if (copySound && backupSound && (byCopy.evidence != SavedStates::Evidence::Order || !tookTheNewer))
+        keepOtherStateAside(restored == StartFiles::ReadyFromBackup ? Which::Copy : Which::Backup, byCopy.evidence,
+                            stamp);
     // A damaged or foreign copy or backup is never taken, but may hold the
     // user's work: the next start (the copy) or this run's exit (the backup)
     // would write over it, so it goes under a name no start or exit writes.
-    if (restored == StartFiles::ReadyFromBackup && copyVerdict == Verdict::Damaged)
-        m_damagedCopyKeptAs = DataArchive::moveAside(copy, copy + QStringLiteral(".damaged-") + stamp);
-    if (restored == StartFiles::ReadyFromCopy && backupVerdict == Verdict::Damaged) {
+    const auto unusable = [](const SavedStates::Found &f) {
+        return f.verdict == Verdict::Damaged || f.verdict == Verdict::Foreign;
+    };
+    if (restored == StartFiles::ReadyFromBackup && unusable(copyFound))
+        m_damagedCopyKeptAs = SavedStates::moveAside(copy, copy + QStringLiteral(".damaged-") + stamp);
+    if (restored == StartFiles::ReadyFromCopy && unusable(backupFound)) {
         m_backupDamaged = true;
-        m_damagedBackupKeptAs = DataArchive::moveAside(backup, backup + QStringLiteral(".damaged-") + stamp);
+        m_damagedBackupKeptAs = SavedStates::moveAside(backup, backup + QStringLiteral(".damaged-") + stamp);
         m_backupKeptInPlace = m_damagedBackupKeptAs.isEmpty();
     }
     // The next exit would write over the damaged archive: it is kept, under a
@@ -260,32 +317,46 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverSavedState(bool archiveDamag
     return restored;
 }
 
-void WorkingDatabase::keepOtherStateAside(StartFiles restored, bool copySound, bool backupSound, const QString &stamp)
+void WorkingDatabase::keepOtherStateAside(SavedStates::Which other, SavedStates::Evidence evidence, const QString &stamp)
 {
-    // The copy is written again by the next start, the backup by this run's
-    // exit: the one not restored goes under a dated name in the data folder.
-    QString other, base;
-    if (restored == StartFiles::ReadyFromBackup && copySound) {
-        other = m_paths.databaseBackupFile();
-        base = other + QStringLiteral(".kept-") + stamp;
-    } else if (restored == StartFiles::ReadyFromCopy && backupSound) {
-        other = m_paths.exitArchiveFile();
-        base = m_paths.dataArchiveFile() + QStringLiteral(".backup-") + stamp;
-    } else {
-        return;
-    }
-    // A copy leaves the file where the user knows it; without the room for
-    // one, the file itself is moved.
-    m_otherKeptAs = DataArchive::copyAside(other, base);
-    if (m_otherKeptAs.isEmpty())
-        m_otherKeptAs = DataArchive::moveAside(other, base);
-    m_backupKeptInPlace = m_otherKeptAs.isEmpty() && restored == StartFiles::ReadyFromCopy;
+    using SavedStates::Which;
+    // The copy is written again by the next start, the backup and the
+    // archive by this run's exit: the one not taken goes under a dated name
+    // in the data folder.
+    const QString path = m_found[size_t(other)].path;
+    const QString kind = other == Which::Copy     ? path + QStringLiteral(".kept-")
+                         : other == Which::Backup ? m_paths.dataArchiveFile() + QStringLiteral(".backup-")
+                                                  : m_paths.dataArchiveFile() + QStringLiteral(".kept-");
+    // What each holds is said with it: the times it was chosen by can lie.
+    m_keptBy = evidence;
+    m_keptHeld = other == Which::Copy ? DatabaseCheck::held(path) : DatabaseCheck::heldInArchive(path);
+    m_takenHeld = DatabaseCheck::held(m_paths.workingDatabase());
+    m_otherKeptAs = SavedStates::keepAside(path, kind, stamp);
+    if (m_otherKeptAs.isEmpty() && other == Which::Backup)
+        m_backupKeptInPlace = true;
+    if (m_otherKeptAs.isEmpty() && other == Which::Archive)
+        m_keptInPlace = true;
 }
 
 QString WorkingDatabase::putDamagedArchiveAside(const QString &stamp) const
 {
     // Never over a file that is there, not even an older damaged archive.
-    return DataArchive::moveAside(m_paths.dataArchiveFile(), m_paths.dataArchiveFile() + QStringLiteral(".damaged-") + stamp);
+    return SavedStates::moveAside(m_paths.dataArchiveFile(), m_paths.dataArchiveFile() + QStringLiteral(".damaged-") + stamp);
+}
+
+bool WorkingDatabase::writeOrder(qint32 order) const
+{
+    const QString name = scratchConnectionName(QStringLiteral("order-"));
+    const ConnectionScope scope(name);
+    try {
+        QSqlQuery q(openFile(name, m_paths.workingDatabase(), false));
+        // A field of the header changes in place: nothing waits for the disk
+        // (the pack is flushed), and the journal needs no room there.
+        return q.exec(QStringLiteral("PRAGMA synchronous=OFF")) && q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) &&
+               q.exec(QStringLiteral("PRAGMA user_version=%1").arg(order));
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
@@ -294,6 +365,11 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     // A file still in write-ahead-log mode would be packed without what its
     // log holds.
     if (!LongWrite::leaveLogMode(working) && QFile::exists(working))
+        return ExitFiles::Failed;
+    // This exit's state comes after every state the start weighed: the next
+    // start tells it by this order, whatever the file times say.
+    const qint32 order = std::max(m_highestOrder, DatabaseCheck::savedOrder(working));
+    if (QFile::exists(working) && !writeOrder(order < INT32_MAX ? order + 1 : order))
         return ExitFiles::Failed;
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
@@ -313,21 +389,26 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
     // Unless both are put in place, they go with their scope.
     if (!sound.get())
         return ExitFiles::Damaged;
-    if (m_backupKeptInPlace ? !archive.ready() : (!backup.ready() || (!archive.ready() && !m_keptInPlace)))
+    const bool writesBackup = backup.ready(), writesArchive = archive.ready();
+    if (m_backupKeptInPlace ? !writesArchive : (!writesBackup || (!writesArchive && !m_keptInPlace)))
         return ExitFiles::Failed;
-    // The backup first: until the archive follows, the old archive is the
-    // last exit's, the new backup this one's. The old files are removed
-    // later, when this object goes (after the window). A damaged archive
-    // that stayed in place is not written over: the next start finds it
-    // damaged again and takes this backup.
-    if ((backup.ready() && !backup.swapInPlace()) || (archive.ready() && !archive.swapInPlace()))
-        return ExitFiles::Failed;
-    // The renames are entries of the folders: flushed, a power cut cannot
-    // bring the old names back.
-    if (!m_backupKeptInPlace)
+    // The backup first, its new name flushed: from then on this exit's state
+    // is where the next start takes it, whether the archive follows or not.
+    // The old files are removed later, when this object goes (after the
+    // window). A damaged archive that stayed in place is not written over:
+    // the next start finds it damaged again and takes this backup.
+    if (writesBackup) {
+        if (!backup.swapInPlace())
+            return ExitFiles::Failed;
         DataArchive::syncFolder(m_paths.bakDir());
-    if (!m_keptInPlace)
+    }
+    if (writesArchive) {
+        if (!archive.swapInPlace()) {
+            m_replaced = {std::move(backup), DataArchive::StagedFile()};
+            return writesBackup ? ExitFiles::SavedInBackupOnly : ExitFiles::Failed;
+        }
         DataArchive::syncFolder(m_paths.dataDir());
+    }
     m_replaced = {std::move(backup), std::move(archive)};
     return ExitFiles::Saved;
 }

@@ -78,7 +78,7 @@ functions() {
             while (sub(/\/[^\/]+\/\.\.\//, "/", file)) {}
             if (index(file, src) != 1) next
             file = substr(file, length(src) + 1)
-            if (file !~ /^(store|indicators|conditions|filter|bets|charts|omission|widgets|shell|repair)\//) next
+            if (file !~ /^(store|indicators|conditions|filter|bets|charts|omission|session|widgets|shell|repair)\//) next
             # A lambda lives and dies with the function around it.
             if (name ~ /\{lambda\(/) next
             print name "\t" file "\t" line
@@ -176,7 +176,7 @@ echo "other functions pravik and tollisk do not reach: $count" >&2
 # The virtual functions the linker keeps through their tables: each name a
 # production header declares virtual is looked for as a call in the
 # production sources, apart from its declarations and definitions.
-folders="store indicators conditions filter bets charts omission widgets shell repair"
+folders="store indicators conditions filter bets charts omission session widgets shell repair"
 virtuals=0
 # shellcheck disable=SC2086
 for name in $(grep -rhoE 'virtual [^;{(]*[^A-Za-z_0-9~]([A-Za-z_0-9]+)\(' --include='*.h' $folders |

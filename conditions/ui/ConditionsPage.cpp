@@ -178,7 +178,8 @@ void ConditionsPage::cmm_kuaisusezi_Click()
 {
     // Always a fresh window: it shows the store as it is now.
     hideQuickSetupWindow();
-    m_quick = new QuickSetupWindow(m_state, m_services, window());
+    m_quick = new QuickSetupWindow(m_state, m_services, m_quickPage, window());
+    connect(m_quick, &QuickSetupWindow::actionLeft, this, &ConditionsPage::quickSetupActionLeft);
     m_quick->Form_Load();
     m_quick->show();
     m_quick->activateWindow();

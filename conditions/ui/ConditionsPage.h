@@ -5,6 +5,8 @@
 // store, sets its in-use boxes and tip, places the chart panel and has the
 // chart drawn. The pages' controls and handlers live in their panels.
 
+#include "conditions/ui/QuickSetupWindow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -19,7 +21,6 @@ class PositionalPanel;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
-class QuickSetupWindow;
 class TabStrip;
 class ValueListPanels;
 class WheelPanel;
@@ -68,11 +69,17 @@ public:
     // Closes the quick condition setup window when it is open.
     void hideQuickSetupWindow();
     QuickSetupWindow *quickSetupWindow() const;
+    // The page the quick setup window opens on, for the run.
+    const QuickSetupWindow::Page &quickSetupPage() const { return m_quickPage; }
     // Saves the working conditions into the user's condition file.
     void saveUserTiaoJian(const QString &user);
 
     // The condition summary of the tab "查看全部".
     void showTiaoJianList();
+
+signals:
+    // The quick setup window left an action for the main window.
+    void quickSetupActionLeft(int code);
 
 private:
     void buildFullPages();
@@ -92,4 +99,5 @@ private:
     OddEvenPanel *m_oddEven = nullptr;
     QPlainTextEdit *m_summary = nullptr;
     QPointer<QuickSetupWindow> m_quick;
+    QuickSetupWindow::Page m_quickPage;
 };

@@ -89,8 +89,8 @@ QString QuickSetupWindow::helpText()
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QuickSetupWindow::QuickSetupWindow(AppState &state, MainServices &services, QWidget *mainWindow)
-    : QDialog(mainWindow), m_state(state), m_services(services), m_mainWindow(mainWindow)
+QuickSetupWindow::QuickSetupWindow(AppState &state, MainServices &services, Page &page, QWidget *mainWindow)
+    : QDialog(mainWindow), m_state(state), m_services(services), m_page(page), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Frm_kuaisusizi"));
     setWindowTitle(QStringLiteral("过滤条件快速设置"));
@@ -175,9 +175,9 @@ void QuickSetupWindow::Form_Load()
         move(left, top);
     }
     m_checkTouched = false;
-    m_page2->setVisible(m_state.KuaiSuPage2Visible);
-    m_page1->setVisible(!m_state.KuaiSuPage2Visible);
-    m_pageLabel->setText(m_state.KuaiSuPageCaption);
+    m_page2->setVisible(m_page.KuaiSuPage2Visible);
+    m_page1->setVisible(!m_page.KuaiSuPage2Visible);
+    m_pageLabel->setText(m_page.KuaiSuPageCaption);
     loadQuickSettingPage();
 }
 
@@ -303,13 +303,13 @@ void QuickSetupWindow::Label_page_togglePage()
     m_page2->setVisible(second);
     m_page1->setVisible(!second);
     m_pageLabel->setText(second ? QStringLiteral("<上一页") : QStringLiteral("下一页>"));
-    m_state.KuaiSuPage2Visible = second;
-    m_state.KuaiSuPageCaption = m_pageLabel->text();
+    m_page.KuaiSuPage2Visible = second;
+    m_page.KuaiSuPageCaption = m_pageLabel->text();
 }
 
 void QuickSetupWindow::leaveAction(int code)
 {
-    m_state.DialogActionCode = code;
+    emit actionLeft(code);
     close();
 }
 

@@ -29,7 +29,14 @@ public:
     // The help text of "怎样设置？".
     static QString helpText();
 
-    QuickSetupWindow(AppState &state, MainServices &services, QWidget *mainWindow);
+    // Which page the window opens on: the one it showed when it last
+    // closed, kept by its owner for the run.
+    struct Page {
+        bool KuaiSuPage2Visible = false;
+        QString KuaiSuPageCaption = QStringLiteral("下一页>");
+    };
+
+    QuickSetupWindow(AppState &state, MainServices &services, Page &page, QWidget *mainWindow);
 
     // Places the window by the main window, opens the page shown last and loads the rows.
     void Form_Load();
@@ -56,6 +63,11 @@ public:
     // The mouse has passed over a check box since the window opened.
     bool checkTouched() const { return m_checkTouched; }
 
+signals:
+    // A button left the action of code (DialogActionCode) for the main
+    // window, which performs it when it is active again.
+    void actionLeft(int code);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,6 +85,7 @@ private:
 
     AppState &m_state;
     MainServices &m_services;
+    Page &m_page;
     QWidget *m_mainWindow;
     QList<QuickSetup::Row> m_rows;
     QStringList m_loaded;  // the text each range box was filled with

@@ -5,6 +5,11 @@
 // over the small windows it showed as "windows: <names>".
 //   pravik_driver exit                  start, then the confirmed exit
 //   pravik_driver store <issue>         start, store a typed draw, exit
+//   pravik_driver store <issue> kill-at-exit <n>
+//                                       the same, but the exit is killed (SIGKILL)
+//                                       right after the n-th flush of a file or a
+//                                       folder it makes, saying "killed after
+//                                       <n>: <file or folder>" first
 //   pravik_driver import <file> <moment>
 //                                       start, import the file from the history
 //                                       page; at the moment print "importing"
@@ -35,9 +40,10 @@
 #include "ReadingOffset.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
+#include "session/SessionEnd.h"
 #include "shell/AppMain.h"
 #include "shell/MainWindow.h"
-#include "shell/SessionEnd.h"
+#include "store/DataArchive.h"
 #include "store/HistoryEditor.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTextFiles.h"
@@ -51,10 +57,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +126,36 @@ struct SayAtMoment : EventPump {
     }
 };
 
+// Kills the run right after the n-th flush of a durable file or of a
+// folder: each follows one of the exit's file operations (a file written
+// whole, a rename into a folder).
+void killAfterFlush(int n)
+{
+    static int seen = 0;
+    static int at = 0;
+    at = n;
+    const auto flushed = [](const QString &what) {
+        if (++seen < at)
+            return;
+        std::printf("killed after %d: %s\n", seen, qPrintable(what));
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+    };
+    DataArchive::setFileSync([flushed](int fd, const QString &path) {
+        const bool ok = ::fdatasync(fd) == 0;
+        flushed(path);
+        return ok;
+    });
+    DataArchive::setFolderSync([flushed](const QString &dir) {
+        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        flushed(dir);
+        return ok;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -179,6 +217,8 @@ int main(int argc, char **argv)
     if (action == QLatin1String("store")) {
         HistoryEditor(window.historyPasses(), *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        if (args.value(3) == QLatin1String("kill-at-exit"))
+            killAfterFlush(args.value(4).toInt());
     } else if (action == QLatin1String("download")) {
         HistoryEditor(window.historyPasses(), *window.historyPage())
             .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);

@@ -9,9 +9,9 @@
 // the program's event loop has ended.
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
+#include "session/SessionEnd.h"
 #include "shell/AppMain.h"
 #include "shell/MainWindow.h"
-#include "shell/SessionEnd.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/DialogRunner.h"
 

@@ -81,9 +81,9 @@ TEST_F(DeferredActions, EachPageCodeOpensItsConditionTabOnceAndIsClearedFirst)
     for (const auto &[code, tab] : cases) {
         SCOPED_TRACE(code);
         w->selectTopTab(1);
-        w->state().DialogActionCode = code;
+        w->setDialogActionCode(code);
         activate(*w);
-        EXPECT_EQ(w->state().DialogActionCode, 0);
+        EXPECT_EQ(w->dialogActionCode(), 0);
         EXPECT_EQ(topTab(), 2);
         EXPECT_EQ(conditionTab(), tab);
         // A second activation has nothing left to do.
@@ -97,9 +97,9 @@ TEST_F(DeferredActions, TheExclusionCodeOpensTheOddEvenPanel)
 {
     TestEnv::insertDraw(26031202, 1, 2, 5, 8, 11);
     w->selectTopTab(1);
-    w->state().DialogActionCode = 13;
+    w->setDialogActionCode(13);
     activate(*w);
-    EXPECT_EQ(w->state().DialogActionCode, 0);
+    EXPECT_EQ(w->dialogActionCode(), 0);
     EXPECT_EQ(topTab(), 2);
     EXPECT_FALSE(w->conditionsPage()->pic_subTiaojian(10)->isHidden());
     for (int i = 0; i < 10; ++i)
@@ -114,26 +114,26 @@ TEST_F(DeferredActions, TheExclusionCodeOpensTheOddEvenPanel)
 
 TEST_F(DeferredActions, TheDownloadCodeAndUnknownCodes)
 {
-    w->state().DialogActionCode = 16;
+    w->setDialogActionCode(16);
     activate(*w);
     EXPECT_EQ(downloadsBegun(prompter), 1);
-    EXPECT_EQ(w->state().DialogActionCode, 0);
+    EXPECT_EQ(w->dialogActionCode(), 0);
 
     for (int code : {17, 99, 2000000}) {
         w->calls.clear();
         prompter.clear();
-        w->state().DialogActionCode = code;
+        w->setDialogActionCode(code);
         activate(*w);
-        EXPECT_EQ(w->state().DialogActionCode, 0) << code;
+        EXPECT_EQ(w->dialogActionCode(), 0) << code;
         EXPECT_TRUE(w->calls.isEmpty()) << code;
         EXPECT_TRUE(prompter.records().isEmpty()) << code;
         EXPECT_FALSE(w->runDialogAction(code));
     }
     // Nothing pending, or a negative code: nothing happens and nothing is cleared.
     for (int code : {0, -3}) {
-        w->state().DialogActionCode = code;
+        w->setDialogActionCode(code);
         activate(*w);
-        EXPECT_EQ(w->state().DialogActionCode, code);
+        EXPECT_EQ(w->dialogActionCode(), code);
         EXPECT_TRUE(w->calls.isEmpty());
     }
 }
@@ -143,11 +143,11 @@ TEST_F(DeferredActions, AnActionRunsOnceThoughItsBoxActivatesTheWindowAgain)
     // The restore shows a message; the window is activated again when it closes.
     int codeDuringAction = -1, activations = 0;
     prompter.onMessage = [&](const PromptRecord &) {
-        codeDuringAction = w->state().DialogActionCode;
+        codeDuringAction = w->dialogActionCode();
         ++activations;
         activate(*w);
     };
-    w->state().DialogActionCode = 3;
+    w->setDialogActionCode(3);
     activate(*w);
     EXPECT_EQ(codeDuringAction, 0);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
@@ -160,7 +160,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 过滤条件 SET VALUE=1 WHERE ID BETWEEN 1041 AND 1050"));
     const QStringList exported = conditionRows(Sql::mainDb());
     prompter.answerFile(file);
-    w->state().DialogActionCode = 1;
+    w->setDialogActionCode(1);
     activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导出完成！")});
     ASSERT_TRUE(QFile::exists(file));
@@ -171,7 +171,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     w->conditionsPage()->TabStrip_TiaoJian()->selectTab(5);
     prompter.clear();
     w->calls.clear();
-    w->state().DialogActionCode = 3;
+    w->setDialogActionCode(3);
     activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
     EXPECT_EQ(topTab(), 2);
@@ -186,7 +186,7 @@ TEST_F(DeferredActions, ExportImportAndRestoreThroughTheirCodes)
     // The import brings the exported set back and shows the number-pick page.
     prompter.clear();
     prompter.answerFile(file);
-    w->state().DialogActionCode = 2;
+    w->setDialogActionCode(2);
     activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("导入完成！")});
     EXPECT_EQ(conditionRows(Sql::mainDb()), exported);
@@ -304,8 +304,8 @@ TEST_F(DeferredActions, QuickWindowRemembersItsPageAndIsReplacedWhenOpenedAgain)
 {
     QPointer<QuickSetupWindow> first = openQuick();
     first->Label_page_togglePage();
-    EXPECT_TRUE(w->state().KuaiSuPage2Visible);
-    EXPECT_EQ(w->state().KuaiSuPageCaption, QStringLiteral("<上一页"));
+    EXPECT_TRUE(w->conditionsPage()->quickSetupPage().KuaiSuPage2Visible);
+    EXPECT_EQ(w->conditionsPage()->quickSetupPage().KuaiSuPageCaption, QStringLiteral("<上一页"));
     QPointer<QuickSetupWindow> second = openQuick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
@@ -314,8 +314,8 @@ TEST_F(DeferredActions, QuickWindowRemembersItsPageAndIsReplacedWhenOpenedAgain)
     EXPECT_TRUE(second->Frame1_tj(0)->isHidden());
     EXPECT_EQ(second->Label_page()->text(), QStringLiteral("<上一页"));
     second->Label_page_togglePage();
-    EXPECT_FALSE(w->state().KuaiSuPage2Visible);
-    EXPECT_EQ(w->state().KuaiSuPageCaption, QStringLiteral("下一页>"));
+    EXPECT_FALSE(w->conditionsPage()->quickSetupPage().KuaiSuPage2Visible);
+    EXPECT_EQ(w->conditionsPage()->quickSetupPage().KuaiSuPageCaption, QStringLiteral("下一页>"));
 }
 
 TEST_F(DeferredActions, QuickWindowButtonsLeaveTheirCodesAndClose)
@@ -329,24 +329,24 @@ TEST_F(DeferredActions, QuickWindowButtonsLeaveTheirCodesAndClose)
         QPointer<QuickSetupWindow> q = openQuick();
         EXPECT_EQ(q->cmmQitatj(i)->text(), captions[i]);
         q->cmmQitatj_Click(i);
-        EXPECT_EQ(w->state().DialogActionCode, codes[i]);
+        EXPECT_EQ(w->dialogActionCode(), codes[i]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(q.isNull());
-        w->state().DialogActionCode = 0;
+        w->setDialogActionCode(0);
     }
     const QStringList files = {"导出...", "导入...", "所有条件全部还原为默认值"};
     for (int i = 0; i < 3; ++i) {
         QPointer<QuickSetupWindow> q = openQuick();
         EXPECT_EQ(q->cmmDaocutj(i)->text(), files[i]);
         q->cmmDaocutj_Click(i);
-        EXPECT_EQ(w->state().DialogActionCode, i + 1);
+        EXPECT_EQ(w->dialogActionCode(), i + 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(q.isNull());
     }
     // The last one is performed at the next activation: the restore.
     activate(*w);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("全部过滤条件已还原为默认值！")});
-    EXPECT_EQ(w->state().DialogActionCode, 0);
+    EXPECT_EQ(w->dialogActionCode(), 0);
 }
 
 TEST_F(DeferredActions, QuickWindowSubmitsWhatTheUserTyped)

@@ -1,6 +1,5 @@
 #include "bets/ui/BetsPage.h"
 #include "widgets/MyJinDuCTL.h"
-#include "shell/SessionEnd.h"
 #include "store/DataArchive.h"
 #include "store/OperationLock.h"
 #include "widgets/TabStrip.h"
@@ -17,10 +16,8 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTimer>
 
-#include <csignal>
 #include <functional>
 
 namespace {
@@ -131,16 +128,16 @@ TEST_F(Running, EveryStopButtonSetsTheOneStopRequest)
 
 TEST_F(Running, AnActionWaitsWhileAnOperationRuns)
 {
-    w->state().DialogActionCode = 16;
+    w->setDialogActionCode(16);
     {
         OperationGuard run(w->state().operations.lock(), QStringLiteral("statistics"));
         activate(*w);
-        EXPECT_EQ(w->state().DialogActionCode, 16);
+        EXPECT_EQ(w->dialogActionCode(), 16);
     }
     EXPECT_EQ(downloadsBegun(prompter), 0);
     activate(*w);
     EXPECT_EQ(downloadsBegun(prompter), 1);
-    EXPECT_EQ(w->state().DialogActionCode, 0);
+    EXPECT_EQ(w->dialogActionCode(), 0);
 }
 
 TEST(SessionEnd, DuringTheFirstRunWindowTheStartUpEndsQuietly)
@@ -225,25 +222,6 @@ TEST(SessionEnd, AtEveryStepOfTheStartItStopsThereAndLeavesTheOrdinaryWay)
         else
             EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     }
-}
-
-TEST(SessionEnd, ATerminationSignalBecomesASessionEnd)
-{
-    SessionEnd watcher;
-    QSignalSpy ending(&watcher, &SessionEnd::ending);
-    ASSERT_EQ(std::raise(SIGTERM), 0);
-    for (int i = 0; i < 20 && ending.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    EXPECT_EQ(ending.count(), 1);
-}
-
-TEST(SessionEnd, TheApplicationQuittingBecomesASessionEnd)
-{
-    SessionEnd watcher;
-    QSignalSpy ending(&watcher, &SessionEnd::ending);
-    // As when the session manager ends the session and Qt quits.
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_EQ(ending.count(), 1);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The program in a process of its own on a data folder whose archive or
 // backup was written by something else: a trigger that dates every new draw
-// 1999-09-09, a view in place of 用户表. The start takes it for damage and
-// says so, keeps it aside under its dated name, never writes it over the
-// sound database copy, and the draws stored afterwards keep their own date;
-// no archive of the exit holds the planted object.
+// 1999-09-09, a view in place of 用户表. The start never takes it, says that
+// the program did not write it, keeps it aside under its dated name, never
+// writes it over the sound database copy, and the draws stored afterwards
+// keep their own date; no archive of the exit holds the planted object.
 #include "DriverFolders.h"
 #include "TestEnv.h"
 #include "store/AppPaths.h"
@@ -48,11 +48,11 @@ struct Case {
 TEST(RealForeignArchive, IsDamageAndNeverReachesTheDrawsOrTheSoundStates)
 {
     const Case cases[] = {
-        {"a trigger in the archive", false, {kTrigger}, "数据文件已损坏，已改用上次退出时保存的备份"},
+        {"a trigger in the archive", false, {kTrigger}, "数据文件不是本程序写入的，已改用上次退出时保存的备份"},
         {"a trigger in the backup", true, {kTrigger}, "数据文件已损坏，已改用上次启动时保存的数据库副本"},
         {"a view in place of 用户表 in the archive", false,
          {QStringLiteral("DROP TABLE 用户表"), QStringLiteral("CREATE VIEW 用户表 AS SELECT 1 AS 其他")},
-         "数据文件已损坏，已改用上次退出时保存的备份"},
+         "数据文件不是本程序写入的，已改用上次退出时保存的备份"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +79,7 @@ TEST(RealForeignArchive, IsDamageAndNeverReachesTheDrawsOrTheSoundStates)
             ASSERT_EQ(kept.size(), 1) << out.toStdString();
             EXPECT_TRUE(kept.first().contains(QRegularExpression(QStringLiteral("^pravik\\.dat\\.damaged-[0-9]{8}-[0-9]{6}$"))));
             EXPECT_EQ(readFileBytes(f.data + QLatin1Char('/') + kept.first()), plantedBytes);
-            EXPECT_TRUE(out.contains(QStringLiteral("损坏的数据文件已另存为：") + f.data + QLatin1Char('/') + kept.first()))
+            EXPECT_TRUE(out.contains(QStringLiteral("不是本程序写入的数据文件已另存为：") + f.data + QLatin1Char('/') + kept.first()))
                 << out.toStdString();
         }
         // The draw of the run keeps its own date, and neither archive of the

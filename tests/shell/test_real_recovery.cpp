@@ -1,7 +1,8 @@
 // The program in a process of its own, started and ended on a data folder of
 // the test's: a damaged archive with a database copy that looks newer than
 // the backup of the last exit (a clock set back, a folder copied without its
-// times) loses neither; a settings folder that is a link is refused.
+// times) loses neither, and the exit's order wins over the times; a settings
+// folder that is a link is refused.
 #include "DriverFolders.h"
 #include "TestEnv.h"
 #include "store/AppPaths.h"
@@ -74,56 +75,77 @@ void setModified(const QString &path, time_t at)
 
 TEST(RealRecovery, ACopyThatLooksNewerThanTheBackupLosesNothing)
 {
-    Folders f;
-    // A first run makes the copy of its start (no draws) and its exit's archives.
-    ASSERT_TRUE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("exited")));
-    ASSERT_EQ(drawCount(f.paths.databaseBackupFile()), 0);
+    // The backup as an exit of this program writes it, which the start tells
+    // newer by its order; and as one written before the order was kept,
+    // where only the times tell, which then lie.
+    for (const bool ordered : {true, false}) {
+        SCOPED_TRACE(ordered ? "the backup's order tells" : "only the times tell");
+        Folders f;
+        // A first run makes the copy of its start (no draws) and its exit's archives.
+        ASSERT_TRUE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("exited")));
+        ASSERT_EQ(drawCount(f.paths.databaseBackupFile()), 0);
 
-    // The last exit's backup holds 50 draws.
-    const auto members = archiveMembers(readFileBytes(f.paths.exitArchiveFile()));
-    ASSERT_TRUE(members.has_value());
-    const QString db = f.root.filePath(QStringLiteral("fifty.db")), icon = f.root.filePath(QStringLiteral("icon"));
-    writeFileBytes(db, members->first);
-    writeFileBytes(icon, members->second);
-    QStringList inserts;
-    for (int i = 1; i <= 50; ++i)
-        inserts << QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
-                                  "VALUES (%1,'2026-01-01',1,2,3,4,%2)")
-                       .arg(26010100 + i)
-                       .arg(5 + i % 7);
-    execOnFile(db, inserts);
-    ASSERT_TRUE(DataArchive::packTwoFiles(db, icon, f.paths.exitArchiveFile()));
-    ASSERT_EQ(drawCountOfFile(f.paths.exitArchiveFile(), f.root.path()), 50);
-    // The times reversed: the copy (0 draws) looks an hour newer; the archive
-    // is damaged.
-    setModified(f.paths.exitArchiveFile(), ::time(nullptr) - 3600);
-    setModified(f.paths.databaseBackupFile(), ::time(nullptr));
-    ASSERT_TRUE(QFile::resize(f.paths.dataArchiveFile(), QFileInfo(f.paths.dataArchiveFile()).size() / 2));
+        // The last exit's backup holds 50 draws.
+        const auto members = archiveMembers(readFileBytes(f.paths.exitArchiveFile()));
+        ASSERT_TRUE(members.has_value());
+        const QString db = f.root.filePath(QStringLiteral("fifty.db")), icon = f.root.filePath(QStringLiteral("icon"));
+        writeFileBytes(db, members->first);
+        writeFileBytes(icon, members->second);
+        QStringList inserts;
+        for (int i = 1; i <= 50; ++i)
+            inserts << QStringLiteral("INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
+                                      "VALUES (%1,'2026-01-01',1,2,3,4,%2)")
+                           .arg(26010100 + i)
+                           .arg(5 + i % 7);
+        if (!ordered)
+            inserts << QStringLiteral("PRAGMA user_version=0");
+        execOnFile(db, inserts);
+        ASSERT_TRUE(DataArchive::packTwoFiles(db, icon, f.paths.exitArchiveFile()));
+        ASSERT_EQ(drawCountOfFile(f.paths.exitArchiveFile(), f.root.path()), 50);
+        // The times reversed: the copy (0 draws) looks an hour newer; the archive
+        // is damaged.
+        setModified(f.paths.exitArchiveFile(), ::time(nullptr) - 3600);
+        setModified(f.paths.databaseBackupFile(), ::time(nullptr));
+        ASSERT_TRUE(QFile::resize(f.paths.dataArchiveFile(), QFileInfo(f.paths.dataArchiveFile()).size() / 2));
 
-    const QString out = f.drive({QStringLiteral("exit")});
-    ASSERT_TRUE(out.contains(QStringLiteral("exited"))) << out.toStdString();
-    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^message: 数据文件已损坏.*$"),
-                                                            QRegularExpression::MultilineOption)
-                                             .match(out);
-    ASSERT_TRUE(said.hasMatch()) << out.toStdString();
-    // Every file the message names; one of them holds the 50 draws.
-    QStringList named;
-    auto names = QRegularExpression(QStringLiteral("：(/\\S+)")).globalMatch(said.captured(0));
-    while (names.hasNext())
-        named << names.next().captured(1);
-    bool fifty = false;
-    for (const QString &path : named)
-        fifty = fifty || drawCountOfFile(path, f.root.path()) == 50;
-    EXPECT_TRUE(fifty) << out.toStdString();
-    EXPECT_TRUE(said.captured(0).contains(QStringLiteral("上次退出时保存的备份也完好，已另存为：") + f.data)) << out.toStdString();
+        const QString out = f.drive({QStringLiteral("exit")});
+        ASSERT_TRUE(out.contains(QStringLiteral("exited"))) << out.toStdString();
+        const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^message: 数据文件已损坏.*$"),
+                                                                QRegularExpression::MultilineOption)
+                                                 .match(out);
+        ASSERT_TRUE(said.hasMatch()) << out.toStdString();
+        // Every file the message names, and the run's own archive: one of
+        // them holds the 50 draws.
+        QStringList named{f.paths.dataArchiveFile()};
+        auto names = QRegularExpression(QStringLiteral("：(/[^\\s：]+)")).globalMatch(said.captured(0));
+        while (names.hasNext())
+            named << names.next().captured(1);
+        bool fifty = false;
+        for (const QString &path : named)
+            fifty = fifty || drawCountOfFile(path, f.root.path()) == 50;
+        EXPECT_TRUE(fifty) << out.toStdString();
+        if (ordered) {
+            // The backup is taken, and the older copy is no state to keep.
+            EXPECT_TRUE(said.captured(0).startsWith(QStringLiteral("message: 数据文件已损坏，已改用上次退出时保存的备份")))
+                << out.toStdString();
+            EXPECT_FALSE(said.captured(0).contains(QStringLiteral("也完好"))) << out.toStdString();
+        } else {
+            EXPECT_TRUE(said.captured(0).contains(QStringLiteral("上次退出时保存的备份也完好，已另存为：") + f.data))
+                << out.toStdString();
+            // Which of the two holds more is said.
+            EXPECT_TRUE(said.captured(0).contains(QStringLiteral(
+                "开奖数据：本次使用的数据库副本 0 期，另存的备份 50 期，备份较多；投注号码：数据库副本 0 注，备份 0 注，一样多。")))
+                << out.toStdString();
+        }
 
-    // The next run starts from the archive of this exit; the 50 draws stay
-    // where the message said.
-    EXPECT_FALSE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("损坏")));
-    bool stillFifty = false;
-    for (const QString &path : named)
-        stillFifty = stillFifty || drawCountOfFile(path, f.root.path()) == 50;
-    EXPECT_TRUE(stillFifty);
+        // The next run starts from the archive of this exit; the 50 draws stay
+        // where the message said, or in the archive.
+        EXPECT_FALSE(f.drive({QStringLiteral("exit")}).contains(QStringLiteral("损坏")));
+        bool stillFifty = false;
+        for (const QString &path : named)
+            stillFifty = stillFifty || drawCountOfFile(path, f.root.path()) == 50;
+        EXPECT_TRUE(stillFifty);
+    }
 }
 
 TEST(RealRecovery, ASettingsFolderThatIsALinkIsRefusedAtStart)

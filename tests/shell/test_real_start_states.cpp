@@ -61,6 +61,9 @@ const char *const kNoneForMissing = "数据文件不存在，数据库副本和�
 const char *const kBackupForDamaged = "数据文件已损坏，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。";
 const char *const kCopyForDamaged = "数据文件已损坏，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。";
 const char *const kNoneForDamaged = "数据文件已损坏，数据库副本和备份也无法使用！";
+const char *const kBackupForForeign = "数据文件不是本程序写入的，已改用上次退出时保存的备份（Bak 文件夹），数据为上次退出时的状态。";
+const char *const kCopyForForeign = "数据文件不是本程序写入的，已改用上次启动时保存的数据库副本，上次运行中的修改可能已经丢失。";
+const char *const kNoneForForeign = "数据文件不是本程序写入的，数据库副本和备份也无法使用！";
 // A first start's empty history.
 const char *const kEmptyHistory = "历史开奖数据库中无记录，请选择相应的开奖数据添加！";
 
@@ -94,10 +97,10 @@ const Case kCases[] = {
     {D, M, S, false, From::Backup, kBackupForDamaged, DamagedArchive},
     {D, M, D, false, From::Nothing, kNoneForDamaged, KeptNothing},
     {D, M, F, false, From::Nothing, kNoneForDamaged, KeptNothing},
-    {F, M, M, false, From::Nothing, kNoneForDamaged, KeptNothing},
-    {F, M, S, false, From::Backup, kBackupForDamaged, DamagedArchive},
-    {F, M, D, false, From::Nothing, kNoneForDamaged, KeptNothing},
-    {F, M, F, false, From::Nothing, kNoneForDamaged, KeptNothing},
+    {F, M, M, false, From::Nothing, kNoneForForeign, KeptNothing},
+    {F, M, S, false, From::Backup, kBackupForForeign, DamagedArchive},
+    {F, M, D, false, From::Nothing, kNoneForForeign, KeptNothing},
+    {F, M, F, false, From::Nothing, kNoneForForeign, KeptNothing},
     // No backup, the archive and the copy there.
     {S, S, M, false, From::Archive, nullptr, KeptNothing},
     {S, D, M, false, From::Archive, nullptr, KeptNothing},
@@ -105,9 +108,9 @@ const Case kCases[] = {
     {D, S, M, false, From::Copy, kCopyForDamaged, DamagedArchive},
     {D, D, M, false, From::Nothing, kNoneForDamaged, KeptNothing},
     {D, F, M, false, From::Nothing, kNoneForDamaged, KeptNothing},
-    {F, S, M, false, From::Copy, kCopyForDamaged, DamagedArchive},
-    {F, D, M, false, From::Nothing, kNoneForDamaged, KeptNothing},
-    {F, F, M, false, From::Nothing, kNoneForDamaged, KeptNothing},
+    {F, S, M, false, From::Copy, kCopyForForeign, DamagedArchive},
+    {F, D, M, false, From::Nothing, kNoneForForeign, KeptNothing},
+    {F, F, M, false, From::Nothing, kNoneForForeign, KeptNothing},
 };
 
 // What each state holds: draws and bets of issues of its own.
@@ -406,13 +409,122 @@ TEST(RealStartStatesUnread, AStateThatCannotBeReadEndsTheStartAndStaysAsItIs)
 
         const QString out = f.drive({QStringLiteral("exit")}, 3, asPlainUser);
         ::chmod(QFile::encodeName(unread).constData(), 0600);
-        EXPECT_TRUE(out.contains(QString::fromUtf8(c.said) + unread)) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.said) + unread + QStringLiteral(" 原因：没有读取权限。")))
+            << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral(" ") + unread +
+                                 QStringLiteral("：没有读取权限，请给它加上读写权限（例如：chmod u+rw 文件名）。")))
+            << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("start refused"))) << out.toStdString();
         EXPECT_EQ(readFileBytes(paths.dataArchiveFile()), archive);
         EXPECT_EQ(readFileBytes(paths.databaseBackupFile()), copy);
         EXPECT_EQ(readFileBytes(paths.exitArchiveFile()), backup);
         EXPECT_EQ(QFileInfo::exists(paths.dataArchiveFile()), c.archive != St::Missing);
         EXPECT_TRUE(keptFiles(paths).isEmpty());
+    }
+}
+
+// Where no state can be taken, the start names the data folder and each of
+// the three files with why it cannot be used, and what the user can do;
+// it touches nothing.
+TEST(RealStartStatesUnusable, EachFileIsNamedWithWhyItCannotBeUsed)
+{
+    enum class Put { Missing, Damaged, Foreign, Link, Folder };
+    const struct {
+        const char *what;
+        Put archive, copy, backup;
+        const char *headline;
+    } cases[] = {
+        {"missing, damaged, another program's", Put::Missing, Put::Damaged, Put::Foreign,
+         "数据文件不存在，数据库副本和备份也无法使用！"},
+        {"another program's, a link, a folder", Put::Foreign, Put::Link, Put::Folder,
+         "数据文件不是本程序写入的，数据库副本和备份也无法使用！"},
+        {"a folder, missing, damaged", Put::Folder, Put::Missing, Put::Damaged,
+         "数据文件已损坏，数据库副本和备份也无法使用！"},
+        {"a link, another program's, missing", Put::Link, Put::Foreign, Put::Missing,
+         "数据文件已损坏，数据库副本和备份也无法使用！"},
+    };
+    const auto why = [](Put put) -> QString {
+        switch (put) {
+        case Put::Missing:
+            return QStringLiteral("不存在");
+        case Put::Damaged:
+            return QStringLiteral("已损坏");
+        case Put::Foreign:
+            return QStringLiteral("不是本程序写入的（含有本程序不会写入的数据对象）");
+        case Put::Link:
+            return QStringLiteral("是一个链接（程序不会通过链接读取数据），请用它指向的文件本身替换它");
+        case Put::Folder:
+            return QStringLiteral("是一个文件夹，不是文件，请把它移出数据文件夹");
+        }
+        return QString();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DriverFolders f;
+        f.driver = QStringLiteral(PRAVIK_INSTALLED_DRIVER);
+        const AppPaths &paths = f.paths;
+        const QString scratch = f.root.filePath(QStringLiteral("scratch"));
+        QDir().mkpath(scratch);
+        QDir().mkpath(paths.bakDir());
+        ASSERT_TRUE(DataArchive::replaceFileAtomically(QStringLiteral(PRAVIK_DATA_TEMPLATE), paths.templateFile()));
+        // A link points at a sound state elsewhere: never followed all the same.
+        const QString elsewhere = f.root.filePath(QStringLiteral("elsewhere"));
+        QDir().mkpath(elsewhere);
+        for (const auto &[put, path, archive] : {std::tuple{c.archive, paths.dataArchiveFile(), true},
+                                                 std::tuple{c.copy, paths.databaseBackupFile(), false},
+                                                 std::tuple{c.backup, paths.exitArchiveFile(), true}}) {
+            const St state = put == Put::Damaged ? St::Damaged : put == Put::Foreign ? St::Foreign : St::Sound;
+            switch (put) {
+            case Put::Missing:
+                break;
+            case Put::Damaged:
+            case Put::Foreign:
+                if (archive) {
+                    ASSERT_NO_FATAL_FAILURE(makeArchive(path, kBackup, state, true, scratch));
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(makeCopy(path, state));
+                }
+                break;
+            case Put::Link: {
+                const QString target = elsewhere + QLatin1Char('/') + QFileInfo(path).fileName();
+                if (archive) {
+                    ASSERT_NO_FATAL_FAILURE(makeArchive(target, kBackup, St::Sound, false, scratch));
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(makeCopy(target, St::Sound));
+                }
+                ASSERT_TRUE(QFile::link(target, path));
+                break;
+            }
+            case Put::Folder:
+                ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+                break;
+            }
+        }
+        const auto listing = [&] {
+            QStringList entries;
+            for (const QString &dir : {paths.dataDir(), paths.bakDir()})
+                for (const QFileInfo &e :
+                     QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+                    if (e.absoluteFilePath() != paths.settingsDir())
+                        entries << e.fileName() + (e.isSymLink() ? QStringLiteral(" link")
+                                                   : e.isDir()   ? QStringLiteral(" folder")
+                                                                 : QString::number(e.size()));
+            return entries;
+        };
+        const QStringList before = listing();
+
+        const QString out = f.drive({QStringLiteral("exit")}, 3);
+        SCOPED_TRACE(out.toStdString());
+        EXPECT_TRUE(out.contains(QStringLiteral("start refused")));
+        EXPECT_TRUE(out.contains(QStringLiteral("message: ") + QString::fromUtf8(c.headline) + QStringLiteral(" 数据文件夹：") +
+                                 paths.dataDir() + QLatin1Char(' ')));
+        EXPECT_TRUE(out.contains(QStringLiteral(" 数据文件 %1：%2。").arg(paths.dataArchiveFile(), why(c.archive))));
+        EXPECT_TRUE(out.contains(QStringLiteral(" 数据库副本 %1：%2。").arg(paths.databaseBackupFile(), why(c.copy))));
+        EXPECT_TRUE(out.contains(QStringLiteral(" 备份 %1：%2。").arg(paths.exitArchiveFile(), why(c.backup))));
+        // What to do: no reinstalling, but the files to put back or move out.
+        EXPECT_TRUE(out.contains(QStringLiteral("重新安装程序不会改变数据文件夹")));
+        EXPECT_TRUE(out.contains(QStringLiteral("请把上面三个文件移出数据文件夹")));
+        EXPECT_EQ(listing(), before);
     }
 }
 

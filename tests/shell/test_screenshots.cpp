@@ -186,7 +186,7 @@ TEST_F(Screenshots, StartUpWindows)
     save(&firstRun, QStringLiteral("first-run.png"));
     EXPECT_EQ(cutCaptions(&firstRun).join(QLatin1Char('\n')).toStdString(), std::string());
 
-    LotteryTypeDialog lotteryType(state);
+    LotteryTypeDialog lotteryType;
     lotteryType.show();
     lotteryType.OptionSSC_Click(2);
     save(&lotteryType, QStringLiteral("lottery-type.png"));

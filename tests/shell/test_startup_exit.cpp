@@ -68,7 +68,18 @@ TEST(StartupExit, NoDatabaseAndNoCopyEndsWithAMessage)
     EXPECT_FALSE(QFile::exists(env.paths().workingDatabase()));
 }
 
-TEST(StartupExit, ADatabaseThatDoesNotOpenEndsWithTheReinstallMessage)
+// The message with every path of the data folder and the files' own names
+// taken out: what is left is the program's own words.
+QString withoutPaths(QString text, const AppPaths &paths)
+{
+    text.remove(QRegularExpression(QRegularExpression::escape(paths.dataDir()) + QStringLiteral("[^\\s：]*")));
+    text.remove(QRegularExpression(QStringLiteral("[A-Za-z0-9_./-]*(%1|%2)[A-Za-z0-9_./…-]*")
+                                       .arg(QRegularExpression::escape(AppPaths::archiveName()),
+                                            QRegularExpression::escape(AppPaths::databaseCopyName()))));
+    return text.remove(QStringLiteral("Bak"));
+}
+
+TEST(StartupExit, ADatabaseThatDoesNotOpenEndsWithEachFileAndWhatToDo)
 {
     TestEnv env(false);
     // An archive whose first member is no database at all.
@@ -85,12 +96,17 @@ TEST(StartupExit, ADatabaseThatDoesNotOpenEndsWithTheReinstallMessage)
     MainWindow w(env.paths());
     EXPECT_FALSE(w.Form_Load());
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.lastMessage().endsWith(QStringLiteral("(文件丢失,需要重新安装!)")));
-    EXPECT_GT(prompter.lastMessage().size(), QStringLiteral("(文件丢失,需要重新安装!)").size());
+    const QString said = prompter.lastMessage();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("数据文件已损坏，数据库副本和备份也无法使用！\r\n数据文件夹：") +
+                                env.paths().dataDir() + QStringLiteral("\r\n")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("数据文件 ") + env.paths().dataArchiveFile() + QStringLiteral("：已损坏。")));
+    // Reinstalling changes nothing of the data folder: not what to do.
+    EXPECT_FALSE(said.contains(QStringLiteral("需要重新安装")));
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::Information);
     // Said in the program's own words, not the database engine's.
-    EXPECT_FALSE(prompter.lastMessage().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
-        << prompter.lastMessage().toStdString();
+    EXPECT_FALSE(withoutPaths(said, env.paths()).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << said.toStdString();
 }
 
 TEST(StartupExit, ADamagedWorkingDatabaseFallsBackToTheCopyAndSaysSo)
@@ -146,8 +162,12 @@ TEST(StartupExit, NoSoundDatabaseEndsTheStartWithAMessage)
         ScriptedPrompter prompter;
         MainWindow w(env.paths());
         EXPECT_FALSE(w.Form_Load());
-        EXPECT_EQ(prompter.messages(),
-                  QStringList{QStringLiteral("数据文件已损坏，数据库副本和备份也无法使用！(文件丢失,需要重新安装!)")});
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_EQ(prompter.lastMessage().section(QStringLiteral("\r\n"), 0, 3),
+                  QStringLiteral("数据文件已损坏，数据库副本和备份也无法使用！\r\n数据文件夹：%1\r\n"
+                                 "数据文件 %2：已损坏。\r\n数据库副本 %3：%4。")
+                      .arg(env.paths().dataDir(), env.paths().dataArchiveFile(), env.paths().databaseBackupFile(),
+                           copyDamaged ? QStringLiteral("已损坏") : QStringLiteral("不存在")));
         EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(kMainConnection)));
         EXPECT_EQ(readFileBytes(env.paths().dataArchiveFile()), archive);
     }

@@ -139,12 +139,12 @@ TEST(StartupSequence, EmptyHistoryAsksForTheLotteryTypeAndDownloadsOnActivation)
               QStringLiteral("4"));
 
     // The download waits for the window to be active; it runs once.
-    EXPECT_EQ(w.state().DialogActionCode, 16);
+    EXPECT_EQ(w.dialogActionCode(), 16);
     EXPECT_EQ(downloadsBegun(prompter), 0);
     activate(w);
     activate(w);
     EXPECT_EQ(downloadsBegun(prompter), 1);
-    EXPECT_EQ(w.state().DialogActionCode, 0);
+    EXPECT_EQ(w.dialogActionCode(), 0);
     w.Form_Unload(false);
 }
 
@@ -156,7 +156,7 @@ TEST(StartupSequence, ClosingTheLotteryTypeWindowKeepsTheChoiceAndStartsNoDownlo
     dialogs.onLotteryType = [](LotteryTypeDialog &d) { d.OptionSSC_Click(7); };
     SpyWindow w(env.paths());
     ASSERT_TRUE(w.Form_Load());
-    EXPECT_EQ(w.state().DialogActionCode, 0);
+    EXPECT_EQ(w.dialogActionCode(), 0);
     activate(w);
     EXPECT_EQ(downloadsBegun(prompter), 0);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT 序号 FROM 彩票类型 WHERE 使用=1")).toInt(), 7);
@@ -190,8 +190,8 @@ TEST(StartupSequence, StepsRunInTheirOrder)
                                     QStringLiteral("buildHaoMaFenBu(0,1)"), kEmptyHistory, QStringLiteral("frmDB"),
                                     QStringLiteral("loadCombo_QSofYLFX"), QStringLiteral("showYLFX"),
                                     QStringLiteral("loadComboZDYcyfz")}));
-    EXPECT_EQ(w.state().KuaiSuPageCaption, QStringLiteral("下一页>"));
-    EXPECT_FALSE(w.state().KuaiSuPage2Visible);
+    EXPECT_EQ(w.conditionsPage()->quickSetupPage().KuaiSuPageCaption, QStringLiteral("下一页>"));
+    EXPECT_FALSE(w.conditionsPage()->quickSetupPage().KuaiSuPage2Visible);
     w.Form_Unload(false);
 }
 

@@ -410,20 +410,19 @@ TEST(LotteryTypes, RowsWithoutAnOptionAreLeftOut)
 TEST(LotteryTypeDialog, OptionsOkButtonAndActionCode)
 {
     TestEnv env;
-    AppState state;
-    LotteryTypeDialog d(state);
+    LotteryTypeDialog d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("请选择开奖数据类型"));
     for (int i = 0; i <= 29; ++i)
         EXPECT_EQ(d.OptionSSC(i)->isVisibleTo(&d), i <= 28) << i;
     EXPECT_EQ(d.OptionSSC(28)->text(), QStringLiteral("北京11选5"));
     EXPECT_FALSE(d.cmdOK()->isEnabled());
     d.cmdOK_Click();  // not clickable yet
-    EXPECT_EQ(state.DialogActionCode, 0);
+    EXPECT_EQ(d.actionLeft(), 0);
     d.OptionSSC_Click(1);
     EXPECT_TRUE(d.cmdOK()->isEnabled());
     EXPECT_TRUE(d.OptionSSC(1)->isChecked());
     d.cmdOK_Click();
-    EXPECT_EQ(state.DialogActionCode, 16);
+    EXPECT_EQ(d.actionLeft(), 16);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 

@@ -389,9 +389,9 @@ TEST_F(Started, ActionCodesOfTheSmallWindows)
         w->conditionsPage()->TabStrip_TiaoJian()->setSelectedQuietly(1);
         w->calls.clear();
         prompter.clear();
-        w->state().DialogActionCode = k.code;
+        w->setDialogActionCode(k.code);
         activate(*w);
-        EXPECT_EQ(w->state().DialogActionCode, k.code > 0 ? 0 : k.code) << k.code;
+        EXPECT_EQ(w->dialogActionCode(), k.code > 0 ? 0 : k.code) << k.code;
         if (k.conditionTab) {
             EXPECT_EQ(w->TabStrip_Top()->selectedIndex(), 2) << k.code;
             EXPECT_EQ(conditionTab(), k.conditionTab) << k.code;

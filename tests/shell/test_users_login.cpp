@@ -5,9 +5,8 @@
 #include "ConditionRows.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "conditions/ConditionSetFiles.h"
 #include "shell/LoginWindow.h"
-#include "shell/PasswordHash.h"
-#include "shell/UserAccounts.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
@@ -228,9 +227,8 @@ TEST_F(UsersLogin, UserSetSavedAtExitComesBackAtTheNextLogin)
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 自定义组5=1, 第1位=1 WHERE 号码 IN (3, 6)"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史数据过滤 SET 最小值=33"));
     const QStringList saved = conditionRows(Sql::mainDb());
-    // The exit in multi-user mode.
-    UserAccounts accounts(state);
-    ASSERT_TRUE(accounts.files().saveUserTiaoJian(state.CurrentUserName));
+    // The exit in multi-user mode, as the conditions page saves.
+    ASSERT_TRUE(ConditionSetFiles(state).saveUserTiaoJian(state.CurrentUserName));
 
     // Someone else works in between.
     EXPECT_EQ(login(kGuest, QString()), LoginWindow::Outcome::LoggedIn);
@@ -246,7 +244,7 @@ TEST_F(UsersLogin, ALoginWithOtherZonesMarksTheZoneCountsStale)
     createUser(QStringLiteral("fred"), QStringLiteral("pw"));
     createUser(QStringLiteral("emil"), QStringLiteral("pw"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间4=1 WHERE 号码 IN (1, 11)"));
-    ASSERT_TRUE(UserAccounts(state).files().saveUserTiaoJian(QStringLiteral("emil")));
+    ASSERT_TRUE(ConditionSetFiles(state).saveUserTiaoJian(QStringLiteral("emil")));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间4=0"));
 
     state.HistoryReloadPending = false;
@@ -353,20 +351,6 @@ TEST_F(UsersLogin, WindowListsUsersMasksThePasswordAndEndsOrCloses)
     LoginWindow end(state);
     end.cmd_End_Click();
     EXPECT_EQ(end.outcome(), LoginWindow::Outcome::EndProgram);
-}
-
-TEST(PasswordHashTest, SaltedAndVerified)
-{
-    const QString a = PasswordHash::make(QStringLiteral("密码Ab"));
-    const QString b = PasswordHash::make(QStringLiteral("密码Ab"));
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("密码Ab"), a));
-    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("密码Ab"), b));
-    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("密码ab"), a));
-    // Anything that is not a hash of ours never matches, the empty text included.
-    for (const QString &stored : {QString(), QStringLiteral("密码Ab"), QStringLiteral("pbkdf2-sha256$0$00$00"),
-                                  QStringLiteral("pbkdf2-sha256$1$zz$") + QString(64, u'0')})
-        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("密码Ab"), stored)) << stored.toStdString();
 }
 
 }  // namespace

@@ -299,9 +299,9 @@ TEST(ConditionSetMenus, MenuItemsAndDeferredActionsRunTheCommands)
         if (k.menuItem) {
             w.menuItem(QString::fromLatin1(k.menuItem))->trigger();
         } else {
-            w.state().DialogActionCode = k.code;
+            w.setDialogActionCode(k.code);
             activate(w);
-            EXPECT_EQ(w.state().DialogActionCode, 0);
+            EXPECT_EQ(w.dialogActionCode(), 0);
         }
         EXPECT_EQ(prompter.lastMessage(), QString::fromUtf8(k.message)) << k.code;
         if (QString::fromUtf8(k.message).startsWith(QStringLiteral("全部"))) {

@@ -146,12 +146,29 @@ TEST(DataFolder, OnlyAFirstStartIsSeededFromTheShippedFiles)
     }
 }
 
-TEST(DataFolder, AFolderThatCannotBeMadeIsRefused)
+TEST(DataFolder, AFolderThatCannotBeMadeIsRefusedWithTheReason)
 {
     QTemporaryDir root;
     writeFileBytes(root.filePath(QStringLiteral("file")), "x");
     const AppPaths paths(root.filePath(QStringLiteral("file/data")), root.filePath(QStringLiteral("temp")));
-    EXPECT_THROW(paths.prepareDataDir(), AppError);
+    try {
+        paths.prepareDataDir();
+        ADD_FAILURE() << "a data folder under a file";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("无法创建数据文件夹：%1\r\n原因：路径中有一部分是文件，不是文件夹。").arg(paths.dataDir()));
+    }
+
+    // A file where Bak/ belongs.
+    const AppPaths withBak(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("temp")));
+    QDir().mkpath(withBak.dataDir());
+    writeFileBytes(withBak.bakDir(), "a file");
+    try {
+        withBak.prepareDataDir();
+        ADD_FAILURE() << "a file in place of Bak/";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("无法创建备份文件夹：%1\r\n原因：这里已有一个同名的文件，不是文件夹。").arg(withBak.bakDir()));
+    }
+    EXPECT_EQ(readFileBytes(withBak.bakDir()), QByteArray("a file"));
 }
 
 TEST(Journals, AStaleJournalIsNeverPlayedIntoTheUnpackedDatabase)

@@ -109,7 +109,7 @@ TEST(ForeignSchema, TheProgramsOwnFilesHoldItsSchema)
     EXPECT_EQ(DatabaseCheck::checkArchive(QStringLiteral(PRAVIK_DATA_ARCHIVE)), Verdict::Sound);
     // A condition file is no working database, and is looked at as any file.
     EXPECT_EQ(DatabaseCheck::checkFile(QStringLiteral(PRAVIK_DATA_TEMPLATE), DatabaseCheck::Schema::Program),
-              Verdict::Damaged);
+              Verdict::Foreign);
     EXPECT_EQ(DatabaseCheck::checkFile(QStringLiteral(PRAVIK_DATA_TEMPLATE)), Verdict::Sound);
 }
 
@@ -127,7 +127,7 @@ TEST(ForeignSchema, AnArchiveWithAnythingElseIsDamageAndTheSoundStatesStay)
         setModifiedSecondsAgo(paths.exitArchiveFile(), 50);
         const QByteArray planted = readFileBytes(paths.dataArchiveFile());
         const QByteArray copy = readFileBytes(paths.databaseBackupFile());
-        EXPECT_EQ(DatabaseCheck::checkArchive(paths.dataArchiveFile()), Verdict::Damaged);
+        EXPECT_EQ(DatabaseCheck::checkArchive(paths.dataArchiveFile()), Verdict::Foreign);
 
         WorkingDatabase wd(paths);
         wd.restoreDataArchive();

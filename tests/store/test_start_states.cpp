@@ -193,7 +193,7 @@ TEST(StartStates, ABackupThatCannotBeKeptAsideIsNeverWrittenOver)
     }
 }
 
-TEST(ExitFlush, TheFoldersOfTheExitsRenamesAreFlushedAfterThem)
+TEST(ExitFlush, EachRenameOfTheExitIsFlushedBeforeTheNextOne)
 {
     TestEnv env;
     TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
@@ -215,11 +215,13 @@ TEST(ExitFlush, TheFoldersOfTheExitsRenamesAreFlushedAfterThem)
     const QByteArray archive = readFileBytes(env.paths().dataArchiveFile());
     ASSERT_NE(archive, before);
     EXPECT_EQ(flushed, (QStringList{env.paths().bakDir(), env.paths().dataDir()}));
-    // Both renames were done when the first flush came.
-    for (int i = 0; i < flushed.size(); ++i) {
-        EXPECT_EQ(archiveAtFlush.value(i), archive) << i;
-        EXPECT_EQ(backupAtFlush.value(i), archive) << i;
-    }
+    // The backup's new name is on the disk before the archive is replaced:
+    // a power cut between them leaves the run in the backup, which the next
+    // start takes by its order.
+    EXPECT_EQ(backupAtFlush.value(0), archive);
+    EXPECT_EQ(archiveAtFlush.value(0), before);
+    EXPECT_EQ(backupAtFlush.value(1), archive);
+    EXPECT_EQ(archiveAtFlush.value(1), archive);
 }
 
 TEST(ExitFlush, TheRealFlushSyncsAFolderAndRefusesWhatIsNone)

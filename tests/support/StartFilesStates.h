@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -49,6 +50,15 @@ inline QList<int> drawsIn(const QString &path)
     return issues;
 }
 
+// The issues 1..n.
+inline QList<int> draws(int n)
+{
+    QList<int> issues;
+    for (int i = 1; i <= n; ++i)
+        issues << i;
+    return issues;
+}
+
 inline void makeDatabaseWith(const QString &path, const QList<int> &issues)
 {
     QFile::remove(path);
@@ -73,18 +83,27 @@ inline void makeDatabase(const QString &path, State state)
         damageDatabaseTable(path, QStringLiteral("过滤条件"));
 }
 
+// Sets the order an exit of the program writes into its state (0: none,
+// as in a state written before the order was kept).
+inline void setOrder(const QString &path, int order)
+{
+    execOnFile(path, {QStringLiteral("PRAGMA user_version=%1").arg(order)});
+}
+
 enum class Archive { Sound, CutOff, ShorterThanItsHeader, DatabaseDamaged, Missing };
 
-// An archive of a database with the given draws and the second member
-// icon, in the given state.
+// An archive of a database with the given draws, the exit's order and the
+// second member icon, in the given state.
 inline void makeArchive(const QString &path, Archive state, const QList<int> &issues, const QByteArray &icon,
-                        const QString &scratch)
+                        const QString &scratch, int order = 0)
 {
     QFile::remove(path);
     if (state == Archive::Missing)
         return;
     const QString db = scratch + QStringLiteral("/member.db"), second = scratch + QStringLiteral("/member.ico");
     makeDatabaseWith(db, issues);
+    if (order != 0)
+        setOrder(db, order);
     if (state == Archive::DatabaseDamaged)
         damageDatabaseTable(db, QStringLiteral("过滤条件"));
     writeFileBytes(second, icon);
@@ -107,10 +126,33 @@ inline void makeArchiveAndBackup(const AppPaths &paths, Archive archive, Archive
     makeArchive(paths.exitArchiveFile(), backup, {1, 2}, "backup icon", scratch);
 }
 
+// An exit whose archive cannot take its place: the archive's new file goes
+// between the backup's rename and its own (at the flush of Bak/). The
+// flush is the disk's again once the returned guard goes.
+[[nodiscard]] inline auto archiveThatCannotBeReplaced(const AppPaths &paths)
+{
+    DataArchive::setFolderSync([paths](const QString &dir) {
+        if (dir == paths.bakDir())
+            QFile::remove(DataArchive::stagedName(paths.dataArchiveFile()));
+        return true;
+    });
+    return qScopeGuard([] { DataArchive::setFolderSync(nullptr); });
+}
+
+// Negative: in the future.
 inline void setModifiedSecondsAgo(const QString &path, int seconds)
 {
     const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// When a file was last written, in nanoseconds; -1 when it is not there.
+inline qint64 modifiedNs(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 }  // namespace StartFilesTest

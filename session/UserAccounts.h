@@ -43,8 +43,6 @@ public:
     // Empties 日志表.
     static void deleteRiZhi();
 
-    ConditionSetFiles &files() { return m_files; }
-
 private:
     // Removes users (and their files) whose last login is kIdleDays or more ago.
     void purgeIdleUsers();

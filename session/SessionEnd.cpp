@@ -1,4 +1,4 @@
-#include "shell/SessionEnd.h"
+#include "session/SessionEnd.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

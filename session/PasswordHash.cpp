@@ -1,4 +1,4 @@
-#include "shell/PasswordHash.h"
+#include "session/PasswordHash.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
-#include "shell/UserAccounts.h"
+#include "session/UserAccounts.h"
 
-#include "shell/PasswordHash.h"
+#include "session/PasswordHash.h"
 #include "store/DataChanges.h"
 #include "store/ChosenFile.h"
 #include "store/Seams.h"
