@@ -3,7 +3,7 @@
 // history, and what a stop inside a step keeps.
 #include "tests/filter/FilterFixture.h"
 
-#include "shell/UserAccounts.h"
+#include "session/UserAccounts.h"
 #include "store/DrawTextFormat.h"
 #include "store/IssueQueries.h"
 
