@@ -15,8 +15,9 @@ namespace {
 
 // Two touched draws this close (in positions) are read again in one range.
 constexpr int kNear = 32;
-// Past this many named draws the whole history is read again anyway.
-constexpr std::size_t kMostNamed = std::size_t(1) << 22;
+// Past this many draws named and not read again yet, the whole history is
+// read again anyway.
+constexpr std::size_t kMostDrawsNamedUnread = std::size_t(1) << 22;
 
 // The scratch columns come compared already: two values to fetch, not four.
 const QString kColumns = QStringLiteral(
@@ -64,7 +65,7 @@ HistoryMirror &HistoryMirror::of(const QSqlDatabase &db)
 void HistoryMirror::follow(const HistoryChange &change)
 {
     // Only noted here: the slot may run while a batch is given up.
-    if (change.whole || m_named.size() + change.issues.size() > kMostNamed) {
+    if (change.whole || m_named.size() + change.issues.size() > kMostDrawsNamedUnread) {
         m_complete = false;
         m_ahead.reset();
         std::vector<qint32>().swap(m_named);
