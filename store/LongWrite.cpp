@@ -4,6 +4,7 @@
 #include "store/DatabaseCheck.h"
 #include "store/Errors.h"
 #include "store/EventsMeanwhile.h"
+#include "store/OnItsThread.h"
 #include "store/Seams.h"
 #include "store/SqliteStatement.h"
 
@@ -33,18 +34,9 @@
 // thread alone: the main thread hands it works and never touches the handle.
 struct LongWrite::Side {
     WorkThread thread;
-    // Set and used on thread only.
-    sqlite3 *handle = nullptr;
+    OnItsThread<sqlite3 *> handle{thread, "A long write's connection"};
     // A statement was refused (set by the authorizer, on thread).
     bool refused = false;
-
-    // The handle, on the connection's own thread alone.
-    sqlite3 *use()
-    {
-        if (Q_UNLIKELY(!thread.isCurrent()))
-            qFatal("A long write's connection was used off its own thread");
-        return handle;
-    }
 };
 
 namespace {
@@ -367,7 +359,7 @@ LongWrite::LongWrite()
         bool opened = false;
         // Quick, and before anything else of the write: waited for here.
         WorkBeside(side.thread, [&side, &file, &opened] {
-            sqlite3 *&handle = side.handle;
+            sqlite3 *&handle = side.handle.use();
             // Deleted rows are not written over with zeros (SQLite's default
             // here): a list deleted whole frees its pages without writing
             // them. SQLite opens lazily: the first read makes it read the
@@ -428,7 +420,7 @@ LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shar
     posted.changed = std::make_shared<qint64>(0);
     posted.work = std::make_unique<WorkBeside>(
         side.thread, [&side, work = std::move(work), changed = posted.changed, interrupt = std::move(interrupt)] {
-            sqlite3 *handle = side.use();
+            sqlite3 *handle = side.handle.use();
             // Run now, a statement would commit on its own, outside the write.
             if (sqlite3_get_autocommit(handle) != 0)
                 throw TransactionLost();
@@ -491,7 +483,7 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
     };
     auto outcome = std::make_shared<Ran>();
     m_statement = std::make_unique<WorkBeside>(side.thread, [&side, text = sql.toUtf8(), values, outcome] {
-        sqlite3 *handle = side.use();
+        sqlite3 *handle = side.handle.use();
         sqlite3_progress_handler(
             handle, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; },
             &outcome->stop);
@@ -566,7 +558,9 @@ void LongWrite::end(bool keep)
         // nothing it would keep from then until it is said.
         DataChanges::working().betListWriteBegins();
         // The commit waits on the disk: on its thread, the events going through.
-        WorkBeside(side->thread, [&side, &ended] { ended = endTransaction(side->use(), true); }).waitWithEvents();
+        WorkBeside(side->thread, [&side, &ended] {
+            ended = endTransaction(side->handle.use(), true);
+        }).waitWithEvents();
         DataChanges::working().betListWritten();
         watched(0);
     }
@@ -577,9 +571,9 @@ void LongWrite::end(bool keep)
     endBeside(
         &connection->thread, side, std::move(m_statement),
         [connection] {
-            if (sqlite3 *handle = connection->use()) {
+            if (sqlite3 *handle = connection->handle.use()) {
                 endTransaction(handle, false);
-                closeBeside(std::exchange(connection->handle, nullptr));
+                closeBeside(std::exchange(connection->handle.use(), nullptr));
             }
         },
         [main] {
