@@ -114,18 +114,6 @@ DbError refusedError()
 }
 
 
-std::function<void(qint64)> &workWatch()
-{
-    static std::function<void(qint64)> watch;
-    return watch;
-}
-
-void watched(qint64 rows)
-{
-    if (workWatch())
-        workWatch()(rows);
-}
-
 // SQLite's progress handler: a statement ends at its next steps once flag is true.
 int interrupted(void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; }
 
@@ -411,15 +399,12 @@ void LongWrite::stopGuarding()
         sqlite3_set_authorizer(std::exchange(m_guarded, nullptr), nullptr, nullptr);
 }
 
-void LongWrite::setWorkWatch(std::function<void(qint64)> watch) { workWatch() = std::move(watch); }
-
 LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shared_ptr<const std::atomic<bool>> interrupt)
 {
     Side &side = *m_side;
     Posted posted;
-    posted.changed = std::make_shared<qint64>(0);
     posted.work = std::make_unique<WorkBeside>(
-        side.thread, [&side, work = std::move(work), changed = posted.changed, interrupt = std::move(interrupt)] {
+        side.thread, [&side, work = std::move(work), interrupt = std::move(interrupt)] {
             sqlite3 *handle = side.handle.use();
             // Run now, a statement would commit on its own, outside the write.
             if (sqlite3_get_autocommit(handle) != 0)
@@ -427,9 +412,7 @@ LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shar
             if (interrupt)
                 sqlite3_progress_handler(handle, 256, &interrupted,
                                          const_cast<void *>(static_cast<const void *>(interrupt.get())));
-            const qint64 before = sqlite3_total_changes64(handle);
-            const auto counted = qScopeGuard([&] {
-                *changed = sqlite3_total_changes64(handle) - before;
+            const auto uninterrupted = qScopeGuard([&] {
                 if (interrupt)
                     sqlite3_progress_handler(handle, 0, nullptr, nullptr);
             });
@@ -440,11 +423,7 @@ LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shar
     return posted;
 }
 
-void LongWrite::wait(Posted &posted)
-{
-    const auto told = qScopeGuard([&] { watched(*posted.changed); });
-    posted.work->waitWithEvents();
-}
+void LongWrite::wait(Posted &posted) { posted.work->waitWithEvents(); }
 
 void LongWrite::runWork(const std::function<void(sqlite3 *)> &work)
 {
@@ -479,7 +458,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
         std::atomic<bool> stop{false};
         int rc = SQLITE_OK;
         QString why;
-        qint64 changed = 0;
     };
     auto outcome = std::make_shared<Ran>();
     m_statement = std::make_unique<WorkBeside>(side.thread, [&side, text = sql.toUtf8(), values, outcome] {
@@ -487,7 +465,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
         sqlite3_progress_handler(
             handle, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; },
             &outcome->stop);
-        const qint64 before = sqlite3_total_changes64(handle);
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_get_autocommit(handle) != 0
                      ? SQLITE_ABORT
@@ -503,7 +480,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
             outcome->why = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(st);
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        outcome->changed = sqlite3_total_changes64(handle) - before;
     });
     // A stop ends the wait at once: a step that frees a whole table's pages
     // does not look at it, and what it did is given up on its thread.
@@ -514,7 +490,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
         return false;
     if (outcome->rc != SQLITE_OK)
         throw DbError::fromSqlite(outcome->why, outcome->rc);
-    watched(outcome->changed);
     return true;
 }
 
@@ -562,7 +537,6 @@ void LongWrite::end(bool keep)
             ended = endTransaction(side->handle.use(), true);
         }).waitWithEvents();
         DataChanges::working().betListWritten();
-        watched(0);
     }
     // The rest of the end goes on beside the window, which waits for none of
     // it: a new write, and the close, wait for it. Given up at a stop, the
