@@ -280,6 +280,33 @@ TEST_F(HistoryMirrorTest, TheMarksOfABatchFollowItsDraws)
     }
 }
 
+// An analysis outside a batch marks the scratch columns of the draws it
+// counts, and says so as every writer of the draws does, for whoever else
+// follows them; the copy that marked them holds them already and reads
+// none of them again.
+TEST_F(HistoryMirrorTest, TheCopysOwnMarksAreSaidAndNotReadAgain)
+{
+    storeHistory(randomDraws(60, 21));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    std::vector<qint32> said;
+    const QMetaObject::Connection heard =
+        QObject::connect(&DataChanges::working(), &DataChanges::historyChanged, [&said](const HistoryChange &change) {
+            EXPECT_FALSE(change.whole);
+            said.insert(said.end(), change.issues.begin(), change.issues.end());
+        });
+    OmissionAnalysis().calc_YiLouFenXi(issueAt(39));
+    QObject::disconnect(heard);
+    std::vector<qint32> marked;
+    for (int p = 0; p < 40; ++p)
+        marked.push_back(issueAt(p));
+    EXPECT_EQ(said, marked);
+    const qint64 before = reads.rows();
+    mirror.update();
+    EXPECT_EQ(reads.rows(), before) << "the copy's own marks read again";
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the marks"));
+}
+
 // A long write of the bet list (a filter run's outcome, a deleted list) is
 // another connection's and writes no draw: the copy reads nothing again, not
 // while its end still runs beside the window either. A draw the program
