@@ -122,6 +122,7 @@ protected:
                                  "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
                                  "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
                   {LongWrite::kShortListRows + 10, issueAt(61)});
+        DataChanges::working().betListWritten();
     }
 };
 
@@ -520,6 +521,7 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
                 q.addBindValue(k);
             Sql::exec(q);
         }
+        DataChanges::working().wholeHistoryWritten();
         t.commit();
     };
     // count distinct stored positions, in no order.
