@@ -118,6 +118,14 @@ const Case kCases[] = {
      },
      "long write commit(s) of 日志表 that nobody said began"},
     {"the bet list committed beside the window, never said", [] { commitBesideTheWindow(); },
+     "long write commit(s) of 日志表 that nobody said began"},
+    {"the bet list committed beside the window, said to begin and never over",
+     [] {
+         DataChanges::working().betListWriteBegins();
+         commitBesideTheWindow();
+         eventsGoOn();
+         WorkingDatabase::closeDatabase();
+     },
      "never said written"},
 };
 

@@ -420,12 +420,13 @@ void AnnouncementCheck::look(bool strict)
             unsaid << QStringLiteral("rows of 日志表 through MainConnection");
         }
         const qint64 besideCommitted = g_besideCommits.load();
-        if (besideCommitted != g_besideCommitsSaid && !betListBegun) {
+        if (const qint64 unbegun = g_besideCommitsUnbegun.exchange(0); unbegun > 0) {
+            g_besideCommitsSaid = besideCommitted;
+            unsaid << QStringLiteral("%1 long write commit(s) of 日志表 that nobody said began").arg(unbegun);
+        } else if (besideCommitted != g_besideCommitsSaid && !betListBegun) {
             g_besideCommitsSaid = besideCommitted;
             unsaid << QStringLiteral("a long write's commit of 日志表 on its own connection, never said written");
         }
-        if (const qint64 unbegun = g_besideCommitsUnbegun.exchange(0); unbegun > 0)
-            unsaid << QStringLiteral("%1 long write commit(s) of 日志表 that nobody said began").arg(unbegun);
     }
     if (gone)
         g_main = MainWrites();
