@@ -4,6 +4,7 @@
 #include "AnnouncementCheck.h"
 
 #include "store/DataChanges.h"
+#include "store/HistoryStore.h"
 #include "store/Sql.h"
 
 #include <gtest/gtest.h>
@@ -30,27 +31,16 @@
 
 namespace {
 
-// The columns of 历史记录 that nobody says were written (see DataChanges.h):
-// the indicators, the zone counts and the mark of a complete row.
+// The columns of 历史记录 written unsaid (see DataChanges.h): the program's
+// columns but the draw itself and the omission's scratch columns. A column
+// the program does not know is said.
 bool unsaidColumn(const char *name)
 {
-    static const QStringList names = [] {
-        QStringList n{QStringLiteral("和值"),       QStringLiteral("奇数和值"),   QStringLiteral("偶数和值"),
-                      QStringLiteral("跨度"),       QStringLiteral("最大间距"),   QStringLiteral("AC值"),
-                      QStringLiteral("奇数个数"),   QStringLiteral("偶数个数"),   QStringLiteral("大数个数"),
-                      QStringLiteral("小数个数"),   QStringLiteral("低尾码个数"), QStringLiteral("高尾码个数"),
-                      QStringLiteral("连号"),       QStringLiteral("重叠号"),     QStringLiteral("斜位码"),
-                      QStringLiteral("尾数形式"),   QStringLiteral("间距七"),     QStringLiteral("间距九"),
-                      QStringLiteral("间距十一"),   QStringLiteral("间距十二"),   QStringLiteral("头数形式"),
-                      QStringLiteral("头数和值"),   QStringLiteral("尾数和值"),   QStringLiteral("温度值5"),
-                      QStringLiteral("温度值10"),   QStringLiteral("遗漏值总和"), QStringLiteral("已完成")};
-        for (int k = 1; k <= 4; ++k)
-            n << QStringLiteral("区间%1").arg(k);
-        for (int k = 1; k <= 10; ++k)
-            n << QStringLiteral("自定义组%1").arg(k);
-        return n;
-    }();
-    return names.contains(QString::fromUtf8(name));
+    static const QStringList said{QStringLiteral("期号"),   QStringLiteral("开奖日期"), QStringLiteral("号码1"),
+                                  QStringLiteral("号码2"),  QStringLiteral("号码3"),    QStringLiteral("号码4"),
+                                  QStringLiteral("号码5"),  QStringLiteral("遗漏数据"), QStringLiteral("总期号")};
+    const QString column = QString::fromUtf8(name);
+    return HistoryStore::columnNames().contains(column) && !said.contains(column);
 }
 
 // Column k of a row as a bit; the columns past the 63rd share the last.
