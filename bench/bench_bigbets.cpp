@@ -45,7 +45,6 @@
 // 150 MB), with the machine's load at the start and the end.
 // The sizes are settable: PRAVIK_BENCH_BETS (default 3000000),
 // PRAVIK_BENCH_DRAWS (default 300000), PRAVIK_BENCH_TOURS (default 3).
-#include "LongWritten.h"
 #include "BenchBetFile.h"
 #include "BenchBetFloors.h"
 #include "BenchDataFolder.h"
@@ -64,6 +63,7 @@
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
 #include "store/ui/TextWindow.h"
+#include "tests/support/LongWriteRows.h"
 #include "widgets/DialogRunner.h"
 
 #include <QAbstractEventDispatcher>
@@ -490,9 +490,9 @@ void windowTour(Stage &s)
     // Stopped once its outcome is being written: every row as it was, and
     // the box says so.
     {
-        const qint64 changed = longWritten();
+        const qint64 changed = longWriteRows();
         stoppedThroughWindow(s, "keep best, stopped in the write", 2,
-                             [changed] { return longWritten() > changed; });
+                             [changed] { return longWriteRows() > changed; });
     }
     throughWindow("keep best", [&s] { s.page().cmmTouZhu_Click(2); });
     g_keptByWindow.push_back(keptRows(s));

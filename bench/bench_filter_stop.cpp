@@ -38,7 +38,6 @@
 // list as its floor. Printed at the end, per size and case: min / median /
 // max of every figure over the runs (BENCH_FILTER_STOP_RUNS, 3), with the
 // machine's load (the one-minute average) when the case ran.
-#include "LongWritten.h"
 #include "BenchDataFolder.h"
 #include "BenchMain.h"
 #include "OutsideProbe.h"
@@ -54,6 +53,7 @@
 #include "store/LongWrite.h"
 #include "store/Seams.h"
 #include "store/TextHelpers.h"
+#include "tests/support/LongWriteRows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -450,7 +450,7 @@ struct Watch {
         case StopAt::WriteBack:
             // Every row of the list changes or goes: half of them written.
             return log.contains(QStringLiteral("[保五型]缩水后余：")) &&
-                   (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWritten()) - changesAtStart >=
+                   (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWriteRows()) - changesAtStart >=
                        rows / 2;
         }
         return false;
@@ -521,7 +521,7 @@ void BM_FilterRun(benchmark::State &state)
         Watch w(at, rows, s);
         const auto awake = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                                             [&w] { w.turn(); });
-        w.changesAtStart = (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWritten());
+        w.changesAtStart = (sqlite3_total_changes64(Sql::sqliteHandle(Sql::mainDb())) + longWriteRows());
         OutsideProbe probe;
         resetPeak();
         w.running = true;

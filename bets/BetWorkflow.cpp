@@ -113,7 +113,8 @@ void BetWorkflow::runAction(int index)
         if (!issue)
             return;
         emit betListWriting(true);
-        const auto userSwitch = qScopeGuard([this] { emit betListWriting(false); });
+        // However the expansion ends, its write of the list is over.
+        const auto writeOver = qScopeGuard([this] { emit betListWriting(false); });
         if (!deleteRiZhi(0))
             return;
         m_run.initChoseNumber(*issue);

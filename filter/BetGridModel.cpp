@@ -224,7 +224,6 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
     const int first = index * kWindowRows;
     const int n = std::min(kWindowRows, m_count - first);
     std::vector<Row> rows;
-    m_lastSkipped = 0;
     if (n <= 0)
         return rows;
     const Path path = pathTo(index);
@@ -250,7 +249,6 @@ std::vector<BetGridModel::Row> BetGridModel::readWindow(int index) const
     }
     st.bindInt(++parameter, n);
     st.bindInt(++parameter, skip);
-    m_lastSkipped = skip;
     rows.reserve(size_t(n));
     while (st.step()) {
         Row r;

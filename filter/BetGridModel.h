@@ -81,9 +81,6 @@ public:
     void setDeferFarWindows(bool defer) { m_deferFar = defer; }
     // The entries a read may pass over before a window is far.
     static constexpr int kFarEntries = 65536;
-    // The index entries the last window read passed over before its rows
-    // (its OFFSET): 0 for a seek.
-    int lastReadSkipped() const { return m_lastSkipped; }
 
     qint32 issueAt(int row) const;
     qint64 idAt(int row) const;
@@ -142,7 +139,6 @@ private:
     std::vector<Key> m_anchors;
     Key m_walkLast;
     bool m_walkOver = true;
-    mutable int m_lastSkipped = 0;
     bool m_deferFar = false;
     mutable std::vector<int> m_deferred;
     QTimer m_walker;

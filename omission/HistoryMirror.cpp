@@ -4,6 +4,8 @@
 #include "store/Sql.h"
 #include "store/SqliteStatement.h"
 
+#include <QScopedValueRollback>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -15,8 +17,9 @@ namespace {
 
 // Two touched draws this close (in positions) are read again in one range.
 constexpr int kNear = 32;
-// Past this many named draws the whole history is read again anyway.
-constexpr std::size_t kMostNamed = std::size_t(1) << 22;
+// Past this many draws named and not read again yet, the whole history is
+// read again anyway.
+constexpr std::size_t kMostDrawsNamedUnread = std::size_t(1) << 22;
 
 // The scratch columns come compared already: two values to fetch, not four.
 const QString kColumns = QStringLiteral(
@@ -63,8 +66,11 @@ HistoryMirror &HistoryMirror::of(const QSqlDatabase &db)
 
 void HistoryMirror::follow(const HistoryChange &change)
 {
+    // What the copy said of its own marks it holds already.
+    if (m_sayingOwnMarks)
+        return;
     // Only noted here: the slot may run while a batch is given up.
-    if (change.whole || m_named.size() + change.issues.size() > kMostNamed) {
+    if (change.whole || m_named.size() + change.issues.size() > kMostDrawsNamedUnread) {
         m_complete = false;
         m_ahead.reset();
         std::vector<qint32>().swap(m_named);
@@ -257,8 +263,14 @@ void HistoryMirror::marked(int from, int last, const std::vector<qint32> &writte
 {
     // Inside a batch the copy may lack the batch's own draws, and what was
     // written may yet be given up: the draws are read again once it is over.
-    if (m_told && DataChanges::working().insideBatch())
+    if (m_told && DataChanges::working().insideBatch()) {
         DataChanges::working().historyWritten(written);
-    else
-        setMarked(from, last);
+        return;
+    }
+    setMarked(from, last);
+    // Said as every writer of the draws says what it wrote.
+    if (m_told && !written.empty()) {
+        const QScopedValueRollback<bool> saying(m_sayingOwnMarks, true);
+        DataChanges::working().historyWritten(written);
+    }
 }

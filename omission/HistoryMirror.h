@@ -69,9 +69,10 @@ public:
     // How many of draws from .. last are not.
     int unmarkedCount(int from, int last) const;
     // Draws from .. last are given their scratch columns by write, which
-    // returns the issues of the draws it changed. Outside a batch the copy
-    // takes them as written; inside one they are said written like any
-    // other draws of the batch, and read again once it is over.
+    // returns the issues of the draws it changed, said written. Outside a
+    // batch the copy takes them as written (and does not read them again
+    // for having said so); inside one they are read again once it is over,
+    // like any other draws of the batch.
     template <typename Write>
     void markScratch(int from, int last, Write write)
     {
@@ -100,6 +101,8 @@ private:
     QString m_connection;
     // MainConnection's writers speak for it: the copy follows what they say.
     bool m_told = false;
+    // The copy is saying what its own marks wrote.
+    bool m_sayingOwnMarks = false;
     QMetaObject::Connection m_following;
     std::vector<Draw> m_draws;
     // m_draws holds the whole table as written, but for m_named.

@@ -10,7 +10,7 @@
 namespace {
 // Past this many draws named in one batch, the table as a whole is said:
 // whoever follows it reads it again anyway.
-constexpr std::size_t kMostNamed = std::size_t(1) << 20;
+constexpr std::size_t kMostDrawsNamedInAChange = std::size_t(1) << 20;
 }  // namespace
 
 DataChanges &DataChanges::working()
@@ -30,7 +30,7 @@ void DataChanges::historyWritten(const std::vector<qint32> &issues)
     m_historyWritten = true;
     if (!m_history.whole) {
         m_history.issues.insert(m_history.issues.end(), issues.begin(), issues.end());
-        if (m_history.issues.size() > kMostNamed) {
+        if (m_history.issues.size() > kMostDrawsNamedInAChange) {
             m_history.whole = true;
             std::vector<qint32>().swap(m_history.issues);
         }

@@ -6,6 +6,15 @@
 // copy in memory, the bet grid) follow what is said here and never ask the
 // database what changed.
 //
+// Columns of 历史记录 written unsaid: the indicators (和值 to 自定义组10,
+// the forms, the spacings, the temperatures, 遗漏值总和), the zone counts
+// 区间1 to 区间4 and 已完成. No copy keeps them: the history grid reads them
+// as it shows them, and its page shows it again after the passes that
+// write them. Every other column (期号, 开奖日期, the numbers, and the
+// omission's scratch columns 遗漏数据 and 总期号, which the history's copy
+// keeps) is said, and so is every row of 日志表. The test programs hold
+// every writer to it from outside, through SQLite's hooks.
+//
 // A write made inside a batch (a Transaction of MainConnection) is said once
 // the batch is over: committed, or given up, when the rows it touched are as
 // they were but whoever read them inside the batch must read them again. A

@@ -4,6 +4,7 @@
 #include "store/DatabaseCheck.h"
 #include "store/Errors.h"
 #include "store/EventsMeanwhile.h"
+#include "store/OnItsThread.h"
 #include "store/Seams.h"
 #include "store/SqliteStatement.h"
 
@@ -33,18 +34,9 @@
 // thread alone: the main thread hands it works and never touches the handle.
 struct LongWrite::Side {
     WorkThread thread;
-    // Set and used on thread only.
-    sqlite3 *handle = nullptr;
+    OnItsThread<sqlite3 *> handle{thread, "A long write's connection"};
     // A statement was refused (set by the authorizer, on thread).
     bool refused = false;
-
-    // The handle, on the connection's own thread alone.
-    sqlite3 *use()
-    {
-        if (Q_UNLIKELY(!thread.isCurrent()))
-            qFatal("A long write's connection was used off its own thread");
-        return handle;
-    }
 };
 
 namespace {
@@ -121,18 +113,6 @@ DbError refusedError()
     return DbError(QStringLiteral("写入被拒绝：这一步只能写入投注号码表（日志表）。"), SQLITE_AUTH);
 }
 
-
-std::function<void(qint64)> &workWatch()
-{
-    static std::function<void(qint64)> watch;
-    return watch;
-}
-
-void watched(qint64 rows)
-{
-    if (workWatch())
-        workWatch()(rows);
-}
 
 // SQLite's progress handler: a statement ends at its next steps once flag is true.
 int interrupted(void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; }
@@ -367,7 +347,7 @@ LongWrite::LongWrite()
         bool opened = false;
         // Quick, and before anything else of the write: waited for here.
         WorkBeside(side.thread, [&side, &file, &opened] {
-            sqlite3 *&handle = side.handle;
+            sqlite3 *&handle = side.handle.use();
             // Deleted rows are not written over with zeros (SQLite's default
             // here): a list deleted whole frees its pages without writing
             // them. SQLite opens lazily: the first read makes it read the
@@ -419,25 +399,20 @@ void LongWrite::stopGuarding()
         sqlite3_set_authorizer(std::exchange(m_guarded, nullptr), nullptr, nullptr);
 }
 
-void LongWrite::setWorkWatch(std::function<void(qint64)> watch) { workWatch() = std::move(watch); }
-
 LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shared_ptr<const std::atomic<bool>> interrupt)
 {
     Side &side = *m_side;
     Posted posted;
-    posted.changed = std::make_shared<qint64>(0);
     posted.work = std::make_unique<WorkBeside>(
-        side.thread, [&side, work = std::move(work), changed = posted.changed, interrupt = std::move(interrupt)] {
-            sqlite3 *handle = side.use();
+        side.thread, [&side, work = std::move(work), interrupt = std::move(interrupt)] {
+            sqlite3 *handle = side.handle.use();
             // Run now, a statement would commit on its own, outside the write.
             if (sqlite3_get_autocommit(handle) != 0)
                 throw TransactionLost();
             if (interrupt)
                 sqlite3_progress_handler(handle, 256, &interrupted,
                                          const_cast<void *>(static_cast<const void *>(interrupt.get())));
-            const qint64 before = sqlite3_total_changes64(handle);
-            const auto counted = qScopeGuard([&] {
-                *changed = sqlite3_total_changes64(handle) - before;
+            const auto uninterrupted = qScopeGuard([&] {
                 if (interrupt)
                     sqlite3_progress_handler(handle, 0, nullptr, nullptr);
             });
@@ -448,11 +423,7 @@ LongWrite::Posted LongWrite::post(std::function<void(sqlite3 *)> work, std::shar
     return posted;
 }
 
-void LongWrite::wait(Posted &posted)
-{
-    const auto told = qScopeGuard([&] { watched(*posted.changed); });
-    posted.work->waitWithEvents();
-}
+void LongWrite::wait(Posted &posted) { posted.work->waitWithEvents(); }
 
 void LongWrite::runWork(const std::function<void(sqlite3 *)> &work)
 {
@@ -487,15 +458,13 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
         std::atomic<bool> stop{false};
         int rc = SQLITE_OK;
         QString why;
-        qint64 changed = 0;
     };
     auto outcome = std::make_shared<Ran>();
     m_statement = std::make_unique<WorkBeside>(side.thread, [&side, text = sql.toUtf8(), values, outcome] {
-        sqlite3 *handle = side.use();
+        sqlite3 *handle = side.handle.use();
         sqlite3_progress_handler(
             handle, 256, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; },
             &outcome->stop);
-        const qint64 before = sqlite3_total_changes64(handle);
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_get_autocommit(handle) != 0
                      ? SQLITE_ABORT
@@ -511,7 +480,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
             outcome->why = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(st);
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        outcome->changed = sqlite3_total_changes64(handle) - before;
     });
     // A stop ends the wait at once: a step that frees a whole table's pages
     // does not look at it, and what it did is given up on its thread.
@@ -522,7 +490,6 @@ bool LongWrite::runWhileEventsGoThrough(const QString &sql, const std::function<
         return false;
     if (outcome->rc != SQLITE_OK)
         throw DbError::fromSqlite(outcome->why, outcome->rc);
-    watched(outcome->changed);
     return true;
 }
 
@@ -566,9 +533,10 @@ void LongWrite::end(bool keep)
         // nothing it would keep from then until it is said.
         DataChanges::working().betListWriteBegins();
         // The commit waits on the disk: on its thread, the events going through.
-        WorkBeside(side->thread, [&side, &ended] { ended = endTransaction(side->use(), true); }).waitWithEvents();
+        WorkBeside(side->thread, [&side, &ended] {
+            ended = endTransaction(side->handle.use(), true);
+        }).waitWithEvents();
         DataChanges::working().betListWritten();
-        watched(0);
     }
     // The rest of the end goes on beside the window, which waits for none of
     // it: a new write, and the close, wait for it. Given up at a stop, the
@@ -577,9 +545,9 @@ void LongWrite::end(bool keep)
     endBeside(
         &connection->thread, side, std::move(m_statement),
         [connection] {
-            if (sqlite3 *handle = connection->use()) {
+            if (sqlite3 *handle = connection->handle.use()) {
                 endTransaction(handle, false);
-                closeBeside(std::exchange(connection->handle, nullptr));
+                closeBeside(std::exchange(connection->handle.use(), nullptr));
             }
         },
         [main] {

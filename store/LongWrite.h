@@ -116,20 +116,12 @@ public:
     // The file of db when it is in write-ahead-log mode, else "".
     static QString fileInLogMode(const QSqlDatabase &db);
 
-    // For tests and benchmarks: called on the main thread after each piece
-    // of work of a write on a connection of its own (a run, a statement, the
-    // commit) with the rows it inserted, changed or deleted (SQLite's
-    // count); none by default.
-    static void setWorkWatch(std::function<void(qint64 rows)> watch);
-
 private:
     struct Side;
-    // A work handed to the write's own connection, and the rows it changed.
-    // Once interrupt is true, its statement under way ends at its next
-    // steps (it throws DbError).
+    // A work handed to the write's own connection. Once interrupt is true,
+    // its statement under way ends at its next steps (it throws DbError).
     struct Posted {
         std::unique_ptr<WorkBeside> work;
-        std::shared_ptr<qint64> changed;
     };
     Posted post(std::function<void(sqlite3 *)> work, std::shared_ptr<const std::atomic<bool>> interrupt = {});
     // Waits for it, the events going through; throws what it threw.

@@ -8,6 +8,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/LongWrite.h"
 #include "store/Gbk.h"
 #include "store/Progress.h"
@@ -142,6 +143,7 @@ protected:
                                  "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,买中个数,过滤标记,缩水标记,"
                                  "精选标记,临时数据) SELECT i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0, 0 FROM k"),
                   {n, kIssue});
+        DataChanges::working().betListWritten();
     }
     QString logAfterStart() const { return m_log.text().mid(2); }  // the log minus "日志"
 

@@ -84,6 +84,7 @@ TEST_F(BetScoringTest, FewDrawsFillTheOldestPlaces)
     TestEnv::insertDraw(kIssue - 2, 1, 2, 3, 4, 6);    // S(9) = 16
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=1,号码2=2,号码3=3,号码4=4,号码5=5 WHERE 期号=?"),
               {kIssue - 1});                            // S(8) = 15
+    DataChanges::working().historyWritten({kIssue - 1});
     const BetScoring::Window three = BetScoring::drawWindow(kIssue);
     EXPECT_EQ(three.sums[10], 15);
     EXPECT_EQ(three.sums[9], 16);
@@ -189,6 +190,7 @@ TEST_F(BetScoringTest, ImportedRowsWithoutMarksAreCutToo)
         Sql::exec(Sql::mainDb(),
                   QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) VALUES (?,?,?,1,2,3,4,?)"),
                   {i, i, kIssue, 4 + i});
+    DataChanges::working().betListWritten();
     StopAfter never(0);
     EXPECT_EQ(BetScoring::haoMaFenXi(kIssue, 1, never).kept, 1);
     EXPECT_EQ(count(), 1);
@@ -220,6 +222,7 @@ TEST_F(BetScoringTest, AStopLeavesEveryRowAsItWas)
                                  "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,临时数据) "
                                  "SELECT i, i, ?, 1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 5 + i % 7, 17 FROM k"),
                   {rows, kIssue});
+        DataChanges::working().betListWritten();
         StopAfter afterTwo(2);
         StopInTheWrite inTheWrite;
         const struct {
@@ -259,6 +262,7 @@ TEST_F(BetScoringTest, RunningNumbersOfEveryKindCutInTheirOrderAndTheCutReadsThe
                                  "SELECT i, CASE i WHEN 1 THEN NULL WHEN 2 THEN 0.5 WHEN 3 THEN 5000000000 "
                                  "WHEN 4 THEN 'x' WHEN 5 THEN X'00' ELSE i END, ?, 1, 2, 3, 4, 5, 17 FROM k"),
                   {kRows, kIssue});
+        DataChanges::working().betListWritten();
     };
     const auto ids = [] {
         QList<qint64> out;
@@ -364,6 +368,7 @@ TEST_F(BetScoringTest, ManyRowsKeepWhatTheScoresAndRunningNumbersSay)
             else
                 rows.push_back({id, seq, n});
         }
+        DataChanges::working().betListWritten();
         batch.commit();
     }
 

@@ -35,6 +35,7 @@ void addManyBets(int n)
         insert.step();
         insert.reset();
     }
+    DataChanges::working().betListWritten();
     batch.commit();
 }
 
@@ -254,6 +255,7 @@ TEST_F(BetWorkflowTest, KeepingTheBestAndTheCheckHandTheGridTheListsRows)
         addBet(kIssue + 1, 1, {1, 2, 3, 4, 7});
         Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号,号码1,号码2,号码3,号码4,号码5) "
                                                 "VALUES (1,1,2,3,4,8)"));
+        DataChanges::working().betListWritten();
         for (int i = 1; i <= 8; ++i)
             addBet(kIssue, i, {1, 2, 3, 4, 4 + i});
         WatchedPump pump;

@@ -6,6 +6,7 @@
 #include "charts/ChartFooter.h"
 #include "conditions/ElseTips.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/Progress.h"
 #include "store/Sql.h"
 #include "TestEnv.h"
@@ -70,6 +71,7 @@ protected:
         Sql::exec(Sql::mainDb(),
                   QStringLiteral("INSERT INTO 历史记录 (期号,") + Sql::ident(column) + QStringLiteral(") VALUES (?,?)"),
                   {issue, value});
+        DataChanges::working().historyWritten({issue});
     }
     // Draws first, first + 1, ... with the values given, oldest first.
     static void putDraws(qint32 first, const QString &column, const QVariantList &values)

@@ -5,6 +5,7 @@
 #include "charts/NumberDistribution.h"
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
 
@@ -214,6 +215,7 @@ TEST_F(DistributionTest, StoredNumbersOutsideTheGameArePassedOver)
 {
     TestEnv::insertDraw(26010101, 0, 2, 3, 12, 5);
     Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010102,NULL,6,7,8,9)"));
+    DataChanges::working().historyWritten({26010102});
     setPicks({});
     table.rebuild(latest(), NumberDistribution::kLatestWindow);
     const std::vector<QStringList> expected = {

@@ -22,6 +22,7 @@ protected:
         for (const QVariant &v : values)
             q.addBindValue(v);
         Sql::exec(q);
+        DataChanges::working().historyWritten({issue});
     }
 };
 

@@ -7,6 +7,7 @@
 #include "filter/FilterRun.h"
 #include "filter/OperationLog.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "ScriptedPrompter.h"
@@ -252,6 +253,7 @@ protected:
                       QStringLiteral("INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,"
                                      "精选标记,临时数据) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)"),
                       {++id, ++seq, issue, c[0], c[1], c[2], c[3], c[4]});
+        DataChanges::working().betListWritten();
         tx.commit();
     }
     // Stores draws (issue, numbers) in the history.

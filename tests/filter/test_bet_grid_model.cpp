@@ -9,9 +9,54 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
-class BetGrid : public FilterFixture {};
+// The index entries the grid's last window read passed over before its rows
+// (its OFFSET; 0 for a seek), seen through SQLite's trace of MainConnection.
+class WindowReads {
+public:
+    WindowReads() : m_handle(Sql::sqliteHandle(Sql::mainDb()))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &WindowReads::traced, this);
+    }
+    ~WindowReads()
+    {
+        if (m_handle == Sql::sqliteHandle(Sql::mainDb()))
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    WindowReads(const WindowReads &) = delete;
+    WindowReads &operator=(const WindowReads &) = delete;
+
+    qint64 lastSkipped() const { return m_lastSkipped; }
+
+private:
+    static int traced(unsigned, void *self, void *statement, void *)
+    {
+        auto *st = static_cast<sqlite3_stmt *>(statement);
+        // The grid's reads name their columns; the test's own read takes them all.
+        const char *sql = sqlite3_sql(st);
+        if (!sql || !std::strstr(sql, "FROM 日志表") || !std::strstr(sql, "LIMIT ? OFFSET ?") ||
+            std::strncmp(sql, "SELECT *", 8) == 0)
+            return 0;
+        if (char *expanded = sqlite3_expanded_sql(st)) {
+            const std::string text(expanded);
+            sqlite3_free(expanded);
+            static_cast<WindowReads *>(self)->m_lastSkipped = std::stoll(text.substr(text.rfind("OFFSET ") + 7));
+        }
+        return 0;
+    }
+
+    sqlite3 *m_handle = nullptr;
+    qint64 m_lastSkipped = 0;
+};
+
+class BetGrid : public FilterFixture {
+protected:
+    WindowReads reads;
+};
 
 // A test's write of the bet list, said as the program's writers say theirs.
 void writeList(const QString &sql)
@@ -217,7 +262,7 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
     const auto jumpAround = [&](const char *when, auto &&skipped) {
         for (int p : jumps) {
             EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << when << ", row " << p;
-            skipped(p, model.lastReadSkipped());
+            skipped(p, reads.lastSkipped());
         }
     };
     // Before the walk: the middle is reached from an end.
@@ -235,9 +280,9 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
     ASSERT_TRUE(model.walkIndex(100 * BetGridModel::kWindowRows));
     EXPECT_EQ(model.windowsFound(), 100);
     EXPECT_EQ(modelRowAt(model, 50 * 256 + 7), sqliteRowAt(50 * 256 + 7));
-    EXPECT_EQ(model.lastReadSkipped(), 0);
+    EXPECT_EQ(reads.lastSkipped(), 0);
     EXPECT_EQ(modelRowAt(model, 120 * 256), sqliteRowAt(120 * 256));
-    EXPECT_EQ(model.lastReadSkipped(), 21 * 256);
+    EXPECT_EQ(reads.lastSkipped(), 21 * 256);
 
     while (model.walkIndex(5000)) {
     }
@@ -248,7 +293,7 @@ TEST_F(BetGrid, AWalkOverTheIndexMakesEveryJumpASeek)
     // stay right.
     writeList(QStringLiteral("DELETE FROM 日志表 WHERE ID % 5 = 0"));
     EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
-    EXPECT_GT(model.lastReadSkipped(), 0);
+    EXPECT_GT(reads.lastSkipped(), 0);
     model.refresh();
     ASSERT_EQ(model.rowCount(), kRows - kRows / 5);
     EXPECT_EQ(model.windowsFound(), 0);
@@ -305,7 +350,7 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
     ASSERT_TRUE(LongWrite::fileInLogMode(Sql::mainDb()).isEmpty()) << "the end is over";
     for (int p : {30000, 12345, 40000}) {
         EXPECT_EQ(modelRowAt(model, p), sqliteRowAt(p)) << p;
-        EXPECT_EQ(model.lastReadSkipped(), 0) << p;
+        EXPECT_EQ(reads.lastSkipped(), 0) << p;
     }
 
     // Rows changed by a long write the grid was not refreshed after.
@@ -316,7 +361,7 @@ TEST_F(BetGrid, TheEndOfALongWriteAfterTheRefreshKeepsTheKeysFound)
     }
     LongWrite::waitForEarlierWrites();
     EXPECT_EQ(modelRowAt(model, 10000), sqliteRowAt(10000));
-    EXPECT_GT(model.lastReadSkipped(), 0);
+    EXPECT_GT(reads.lastSkipped(), 0);
 }
 
 // While a write of the list goes on where the grid reads (a batch of the
@@ -331,13 +376,13 @@ TEST_F(BetGrid, TheKeysFoundWaitForAWriteUnderWay)
     while (model.walkIndex(5000)) {
     }
     EXPECT_EQ(modelRowAt(model, 30000), sqliteRowAt(30000));
-    EXPECT_EQ(model.lastReadSkipped(), 0);
+    EXPECT_EQ(reads.lastSkipped(), 0);
     {
         Transaction batch(Sql::mainDb());
         writeList(QStringLiteral("DELETE FROM 日志表 WHERE ID % 3 = 0"));
         // Read inside the batch: no key of the table as it was is sought.
         EXPECT_EQ(modelRowAt(model, 20000), sqliteRowAt(20000));
-        EXPECT_GT(model.lastReadSkipped(), 0);
+        EXPECT_GT(reads.lastSkipped(), 0);
         batch.commit();
     }
     model.refresh();
@@ -346,7 +391,7 @@ TEST_F(BetGrid, TheKeysFoundWaitForAWriteUnderWay)
     while (model.walkIndex(5000)) {
     }
     EXPECT_EQ(modelRowAt(model, 25000), sqliteRowAt(25000));
-    EXPECT_EQ(model.lastReadSkipped(), 0);
+    EXPECT_EQ(reads.lastSkipped(), 0);
 }
 
 // For the grid's view, while the walk is under way, a window that only a
@@ -381,7 +426,7 @@ TEST_F(BetGrid, AViewIsToldOfAFarWindowOnceItCanBeSought)
     }
     ASSERT_EQ(told, (QList<int>{first, first + 255}));
     EXPECT_EQ(modelRowAt(model, middle), sqliteRowAt(middle));
-    EXPECT_LE(model.lastReadSkipped(), BetGridModel::kFarEntries);
+    EXPECT_LE(reads.lastSkipped(), BetGridModel::kFarEntries);
 }
 
 TEST_F(BetGrid, HidesTheIdAndTheMarks)

@@ -170,6 +170,7 @@ TEST_F(Expansion, RowsOfOtherIssuesGoBeforeTheIdsAreCounted)
 {
     storeRows({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}}, 25000001);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET ID=ID+40"));  // IDs 41, 42
+    DataChanges::working().betListWritten();
     setPicks({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
     EXPECT_EQ(run.initChoseNumber(kIssue).rows, 6);
     EXPECT_EQ(rowCount(25000001), 0);

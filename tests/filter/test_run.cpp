@@ -428,6 +428,7 @@ TEST_F(Run, RowsStillMarkedAsFailedAreJudgedAgain)
         Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
         storeRows({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}, {3, 4, 5, 6, 7}});
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=-1 WHERE 序号>1"));
+        DataChanges::working().betListWritten();
         pump.nowToo = c.stopWhileReading;
         pump.onPump = [&](int) {
             if (c.stopWhileReading && log.text().endsWith(QStringLiteral("期]．．．")))
@@ -608,6 +609,7 @@ TEST_F(Run, AFailureLeavesTheTableAsBeforeTheRunAndRestoresEverything)
     use(1), allowRange(1, 19, 40);
     expandAll();
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=7, 过滤标记=3"));
+    DataChanges::working().betListWritten();
     Sql::exec(Sql::mainDb(), QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON 日志表 "
                                             "BEGIN SELECT RAISE(ABORT, '数据库已锁定'); END"));
     run.runGuoLuShuoSui(kIssue);

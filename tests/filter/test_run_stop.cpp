@@ -24,6 +24,7 @@ protected:
                                  "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
                                  "SELECT ?+i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0 FROM k"),
                   {n, lastId, issue});
+        DataChanges::working().betListWritten();
     }
     // Rows SQLite changed so far, on the main connection and on the long
     // writes' own.
@@ -71,6 +72,7 @@ TEST_F(RunStop, AStopAtTheFirstRowWritesOnlyWhatChanged)
         storeLongList(kLong);
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码1=?,号码2=?,号码3=?,号码4=?,号码5=? WHERE ID=1"),
                   {c.firstNumber, c.firstNumber + 1, c.firstNumber + 2, c.firstNumber + 3, c.firstNumber + 4});
+        DataChanges::working().betListWritten();
         use(1), allowRange(1, 19, 40);
         use(4), allowRange(4, 4, 4);
         state.GuoLuRongCuo = c.tolerance;
@@ -140,6 +142,7 @@ TEST_F(RunStop, AStopAfterAnEarlierRunLeavesTheMarksReset)
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=NULL WHERE ID=5"));
         Sql::exec(Sql::mainDb(),
                   QStringLiteral("UPDATE 日志表 SET 过滤标记=0, 缩水标记=0, 精选标记=65536, 临时数据=-65536 WHERE ID=20"));
+        DataChanges::working().betListWritten();
         use(1), allowRange(1, 15, 45);  // every row passes
         stopInStep(QStringLiteral("[ 和 值 ]过滤正在进行中．．．"), 9);
         run.runGuoLuShuoSui(kIssue);
@@ -222,6 +225,7 @@ TEST_F(RunStop, AStopWhileTheListIsCountedEndsTheRunWithoutWalkingTheList)
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号='x' WHERE ID=2"));
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=? WHERE ID=3"), {kIssue + 0.5});
+        DataChanges::working().betListWritten();
         use(1), allowRange(1, 15, 45);
         log.setText(QString());
         const QString before = digest();
@@ -280,6 +284,7 @@ TEST_F(RunStop, AStopAnywhereLeavesTheListAsBeforeOrAsTheRunLeavesItNeverHalf)
         Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 日志表"));
         storeLongList(n);
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 临时数据=3 WHERE ID%5=0"));
+        DataChanges::working().betListWritten();
         use(1), allowRange(1, 15, 40);
         use(4), allowRange(4, 4, 4);
         log.setText(QString());
@@ -336,6 +341,7 @@ TEST_F(RunStop, OnlyTheRowsWhoseStoredValuesChangeAreWritten)
 
     // Row 4000 now fails the sum: it goes and the 1,000 rows after it move up.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 号码1=1,号码2=1,号码3=1,号码4=1,号码5=1 WHERE ID=4000"));
+    DataChanges::working().betListWritten();
     before = changes();
     run.runGuoLuShuoSui(kIssue);
     EXPECT_EQ(changes() - before, 1 + 1000);
@@ -355,6 +361,7 @@ TEST_F(RunStop, TheGridIsToldTheRowsTheTableHolds)
     storeLongList(500);
     storeLongList(4, kIssue + 1);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 期号=NULL WHERE ID=1"));
+    DataChanges::working().betListWritten();
     use(1), allowRange(1, 15, 40);  // one row in seven fails
     run.runGuoLuShuoSui(kIssue);
     const int all = Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt();

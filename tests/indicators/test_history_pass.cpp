@@ -1,4 +1,5 @@
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/DataChanges.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
 #include "Recorders.h"
@@ -270,6 +271,7 @@ TEST_F(HistoryPassTest, BadDrawChangesNothingAndSaysWhich)
 {
     insertFixture();
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=12 WHERE 期号=?"), {issueOf(7)});
+    DataChanges::working().historyWritten({issueOf(7)});
     try {
         wholePass(false);
         FAIL() << "no error";
@@ -277,6 +279,7 @@ TEST_F(HistoryPassTest, BadDrawChangesNothingAndSaysWhich)
         EXPECT_TRUE(e.text().contains(QString::number(issueOf(7)))) << e.text().toStdString();
     }
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码5=NULL WHERE 期号=?"), {issueOf(7)});
+    DataChanges::working().historyWritten({issueOf(7)});
     EXPECT_THROW(wholePass(false), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_TRUE(untouched(issueOf(r))) << r;
@@ -438,6 +441,7 @@ TEST_F(RecomputeTest, AfterStoringADrawBelowTheLatest)
 TEST_F(RecomputeTest, AfterDeletingADraw)
 {
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue(8)});
+    DataChanges::working().historyWritten({issue(8)});
     markAll();
     pass.recomputeAfterChange(issue(8));
     check(issue(9), issue(18));
@@ -512,6 +516,7 @@ TEST_F(ZoneRecountTest, BadDrawChangesNothingAndTakesTheBarAway)
 {
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 号码特性 SET 区间3=1"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=0 WHERE 期号=?"), {issueOf(10)});
+    DataChanges::working().historyWritten({issueOf(10)});
     EXPECT_THROW(pass.calc_QuJianGeShu(issueOf(0), issueOf(11)), AppError);
     for (int r = 0; r < kFixtureSize; ++r)
         EXPECT_EQ(zonesOf(r)[2].toInt(), 0) << r;

@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 #include "omission/NumberOmission.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 
 #include <QSqlQuery>
@@ -33,6 +34,8 @@ inline void storeHistory(const std::vector<Five> &draws)
             q.addBindValue(n);
         Sql::exec(q);
     }
+    // Written as the program's writers write: said.
+    DataChanges::working().wholeHistoryWritten();
     t.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "omission/ComboStatistics.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
 
@@ -384,6 +385,7 @@ TEST_F(ComboStatisticsTest, MarksOfTheLastSetInTheWindowOnly)
 {
     const std::vector<StoredDraw> history = insertRandomDraws(600, 4);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 遗漏数据=7"));
+    DataChanges::working().wholeHistoryWritten();
     const Window w = statistics.setWindow();
     statistics.writeResults(6, w);
     // Inside the window: 1 exactly on the draws within 6..11; outside untouched.
@@ -426,6 +428,7 @@ TEST_F(ComboStatisticsTest, BrokenStoredNumbersAreIgnored)
     TestEnv::insertDraw(26010101, 1, 2, 3, 4, 5);
     TestEnv::insertDraw(26010102, 0, 2, 3, 12, 5);
     Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26010103,NULL,2,3,4,-5)"));
+    DataChanges::working().historyWritten({26010103});
     statistics.writeResults(1, statistics.buildTBLhmYLTJfenbu());
     EXPECT_EQ(windowTable(), (QStringList{"26010101: 1 2 3 4 5", "26010102: 2 3 5", "26010103: 2 3 4"}));
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM TBLhmYLTJfenbu WHERE 期号=0")).toInt(), 0);
@@ -473,6 +476,7 @@ TEST_F(ComboStatisticsTest, CancelKeepsTheOldResultsAndLeavesNoBusyState)
     ASSERT_EQ(before.size(), 462u);
     const qint32 earlierStart = state.TongJiStartQiHao;
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号 IN (SELECT 期号 FROM 历史记录 ORDER BY 期号 LIMIT 50)"));
+    DataChanges::working().wholeHistoryWritten();
     prompter.answerMessage(PromptAnswer::Cancel);
     run(7);
     EXPECT_EQ(storedRows(), before);

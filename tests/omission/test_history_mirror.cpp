@@ -122,6 +122,7 @@ protected:
                                  "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
                                  "SELECT i, i, ?, 1, 2, 3, 4, 5 FROM k"),
                   {LongWrite::kShortListRows + 10, issueAt(61)});
+        DataChanges::working().betListWritten();
     }
 };
 
@@ -278,6 +279,33 @@ TEST_F(HistoryMirrorTest, TheMarksOfABatchFollowItsDraws)
         EXPECT_EQ(analysis.lastScratchWrites(), 0);
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), "after the batch");
     }
+}
+
+// An analysis outside a batch marks the scratch columns of the draws it
+// counts, and says so as every writer of the draws does, for whoever else
+// follows them; the copy that marked them holds them already and reads
+// none of them again.
+TEST_F(HistoryMirrorTest, TheCopysOwnMarksAreSaidAndNotReadAgain)
+{
+    storeHistory(randomDraws(60, 21));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    std::vector<qint32> said;
+    const QMetaObject::Connection heard =
+        QObject::connect(&DataChanges::working(), &DataChanges::historyChanged, [&said](const HistoryChange &change) {
+            EXPECT_FALSE(change.whole);
+            said.insert(said.end(), change.issues.begin(), change.issues.end());
+        });
+    OmissionAnalysis().calc_YiLouFenXi(issueAt(39));
+    QObject::disconnect(heard);
+    std::vector<qint32> marked;
+    for (int p = 0; p < 40; ++p)
+        marked.push_back(issueAt(p));
+    EXPECT_EQ(said, marked);
+    const qint64 before = reads.rows();
+    mirror.update();
+    EXPECT_EQ(reads.rows(), before) << "the copy's own marks read again";
+    ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the marks"));
 }
 
 // A long write of the bet list (a filter run's outcome, a deleted list) is
@@ -493,6 +521,7 @@ TEST_F(HistoryMirrorTest, ManyChangedDrawsOfALongHistoryAreReadAgainUpToABound)
                 q.addBindValue(k);
             Sql::exec(q);
         }
+        DataChanges::working().wholeHistoryWritten();
         t.commit();
     };
     // count distinct stored positions, in no order.

@@ -37,6 +37,7 @@
 //                                       the password "pw"), exit; with an issue,
 //                                       store a typed draw, print "waiting" and run
 //                                       as the program does until the session ends it
+#include "AnnouncementCheck.h"
 #include "ReadingOffset.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
@@ -161,6 +162,8 @@ void killAfterFlush(int n)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A write of the draws or the bet list that nobody says ends the run.
+    AnnouncementCheck check(AnnouncementCheck::Report::EndProgram);
     QApplication::setOrganizationName(QStringLiteral("pravik"));
     QApplication::setApplicationName(QStringLiteral("pravik"));
     const QStringList args = QApplication::arguments();

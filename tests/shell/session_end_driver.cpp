@@ -7,6 +7,8 @@
 // prints "started", "open: <case>" once the case's box or dialog is up,
 // "box: <text>" for every message box answered on the way, and "exited" when
 // the program's event loop has ended.
+#include "AnnouncementCheck.h"
+
 #include "bets/ui/BetOptionDialogs.h"
 #include "bets/ui/BetsPage.h"
 #include "session/SessionEnd.h"
@@ -91,6 +93,8 @@ int main(int argc, char **argv)
     // As the program's own main does it.
     SessionEnd::watchSignals();
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
+    // A write of the draws or the bet list that nobody says ends the run.
+    AnnouncementCheck check(AnnouncementCheck::Report::EndProgram);
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::ending, [] { DialogRunner::setSessionEnding(true); });
     const QStringList args = QApplication::arguments();

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "conditions/ConditionSetFiles.h"
 #include "shell/LoginWindow.h"
+#include "store/DataChanges.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 
@@ -173,6 +174,7 @@ TEST_F(UsersLogin, BetListIsEmptiedAtLogin)
         Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 日志表 (序号, 期号, 号码1, 号码2, 号码3, 号码4, 号码5) "
                                                 "VALUES (?, 26030901, 1, 2, 3, 4, 5)"),
                   {i});
+    DataChanges::working().betListWritten();
     EXPECT_EQ(login(kGuest, QString()), LoginWindow::Outcome::LoggedIn);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 日志表")).toInt(), 0);
 }

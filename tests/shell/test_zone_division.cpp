@@ -10,6 +10,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "shell/AppFonts.h"
 #include "shell/OtherPage.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
@@ -167,8 +168,10 @@ TEST_F(ZoneDivisionInWindow, TheRecountHidesTheGridAndShowsTheChosenViewAgain)
         SCOPED_TRACE(c.what);
         w->selectTopTab(2);
         page->selectTorD(c.view);
-        if (c.badDraw)
+        if (c.badDraw) {
             Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=0 WHERE 期号=26030102"));
+            DataChanges::working().historyWritten({26030102});
+        }
         w->state().HistoryReloadPending = true;
         w->calls.clear();
         prompter.clear();
@@ -195,6 +198,7 @@ TEST_F(ZoneDivisionInWindow, TheRecountHidesTheGridAndShowsTheChosenViewAgain)
             EXPECT_TRUE(w->state().HistoryReloadPending);
             EXPECT_FALSE(page->TDBGridHistory()->isHidden()) << "the grid comes back";
             Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1=2 WHERE 期号=26030102"));
+            DataChanges::working().historyWritten({26030102});
         } else {
             EXPECT_EQ(prompter.messages().size(), 1);
             EXPECT_FALSE(w->state().HistoryReloadPending);

@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "store/DataArchive.h"
+#include "store/DataChanges.h"
 #include "store/DatabaseCheck.h"
 #include "store/Errors.h"
 #include "store/HistoryTextFiles.h"
@@ -587,6 +588,8 @@ TEST(Transactions, AStatementAfterSQLiteRolledBackIsRefusedNotCommittedAlone)
         Sql::exec(db, insert, {11031505});
         EXPECT_NO_THROW(batch.ensureOpen());
     }
+    // Written as the program's writers write: said.
+    DataChanges::working().historyWritten({11031503, 11031504, 11031505});
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT count(*) FROM 历史记录")).toInt(), 3);
 }
 

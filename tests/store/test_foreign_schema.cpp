@@ -8,6 +8,7 @@
 #include "StartFilesStates.h"
 #include "TestEnv.h"
 #include "store/DataArchive.h"
+#include "store/DataChanges.h"
 #include "store/DatabaseCheck.h"
 #include "store/LongWrite.h"
 #include "store/ProgramSchema.h"
@@ -242,6 +243,7 @@ TEST(ForeignSchema, EveryConnectionRunsWithTrustedSchemaOff)
                                                 "INSERT INTO 日志表 (期号,序号,号码1,号码2,号码3,号码4,号码5) "
                                                 "SELECT 26121301,i,1,2,3,4,5 FROM n")
                                      .arg(LongWrite::kShortListRows + 1));
+        DataChanges::working().betListWritten();
         LongWrite write;
         ASSERT_TRUE(write.onItsOwnConnection());
         EXPECT_EQ(write.run([](sqlite3 *handle) { return trustedSchema(handle); }), 0);

@@ -37,6 +37,7 @@ void storeBets(int n)
                              "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5) "
                              "SELECT i, i, 26121301, 1, 2, 3, 4, 5 FROM k"),
               {n});
+    DataChanges::working().betListWritten();
     batch.commit();
 }
 
@@ -327,6 +328,7 @@ TEST(LongWrite, AWriteOfTheMainConnectionDuringTheEndIsTakenBackToTheJournal)
         std::this_thread::yield();
     ASSERT_EQ(journalMode(), QStringLiteral("wal"));
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 买中个数 = 3 WHERE ID <= 2001"));
+    DataChanges::working().betListWritten();
     LongWrite::waitForEarlierWrites();
     EXPECT_EQ(journalMode(), QStringLiteral("delete"));
     EXPECT_FALSE(headerMode(env.paths().workingDatabase()).logBeside);
@@ -367,6 +369,7 @@ TEST(LongWrite, AWriteOfAnotherTableFailsAndLeavesNothing)
 {
     TestEnv env;
     Sql::exec(Sql::mainDb(), QStringLiteral("INSERT INTO 历史记录 (期号,号码1,号码2,号码3,号码4,号码5) VALUES (26121301,1,2,3,4,5)"));
+    DataChanges::working().historyWritten({26121301});
     const auto draws = [] {
         return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) || '/' || total(号码1) FROM 历史记录")).toString();
     };
@@ -403,6 +406,7 @@ TEST(LongWrite, AWriteOfAnotherTableFailsAndLeavesNothing)
     }
     // After it, the main connection writes as before.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 号码1 = 2"));
+    DataChanges::working().historyWritten({26121301});
     EXPECT_NE(draws(), drawsBefore);
 }
 

@@ -24,21 +24,13 @@ inline qint64 scalarOn(LongWrite &write, const QString &sql)
     });
 }
 
-#include <functional>
+#include "LongWriteRows.h"
 
-// The rows the long writes changed while it lives, as they tell them.
+// The rows the long writes changed while it lives, as SQLite tells them.
 class RowsWritten {
 public:
-    RowsWritten()
-    {
-        LongWrite::setWorkWatch([this](qint64 rows) { m_rows += rows; });
-    }
-    ~RowsWritten() { LongWrite::setWorkWatch({}); }
-    RowsWritten(const RowsWritten &) = delete;
-    RowsWritten &operator=(const RowsWritten &) = delete;
-
-    qint64 rows() const { return m_rows; }
+    qint64 rows() const { return longWriteRows() - m_before; }
 
 private:
-    qint64 m_rows = 0;
+    qint64 m_before = longWriteRows();
 };

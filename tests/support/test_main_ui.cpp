@@ -1,5 +1,6 @@
 // Runs the tests inside an application object (offscreen when no display is
 // set), with settings, standard paths and the data folder kept away from the user's own.
+#include "AnnouncementCheck.h"
 #include "RuntimeDir.h"
 #include "TestEnv.h"
 
@@ -17,5 +18,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("pravik-tests"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Every write of the draws and the bet list is said, or the test that made it fails.
+    AnnouncementCheck check(AnnouncementCheck::Report::TestFailure);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "charts/ui/DistributionView.h"
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
@@ -389,6 +390,7 @@ TEST_F(DistributionViewTest, TheOutputPanelNeverCoversThePickRow)
             Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录 WHERE 期号 NOT IN "
                                                     "(SELECT 期号 FROM 历史记录 ORDER BY 期号 DESC LIMIT ?)"),
                       {c.draws});
+            DataChanges::working().wholeHistoryWritten();
             drawn = c.draws;
         }
         window.resize(c.area + QSize(0, 40));

@@ -111,6 +111,7 @@ void storeUnmarked(int n, qint32 issue)
                              "INSERT INTO 日志表 (ID,序号,期号,号码1,号码2,号码3,号码4,号码5,过滤标记,缩水标记,精选标记,临时数据) "
                              "SELECT i, i, ?, 1+i%7, 2+i%7, 3+i%7, 4+i%7, 5+i%7, 0, 0, 0, 0 FROM k"),
               {n, issue});
+    DataChanges::working().betListWritten();
 }
 
 TEST_F(Readme, AStopInsideAStepKeepsWhatTheReadmeSays)
@@ -140,6 +141,7 @@ TEST_F(Readme, AStopInsideAStepKeepsWhatTheReadmeSays)
         storeUnmarked(n, kIssue);
         if (c.earlierMarks)
             Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 日志表 SET 过滤标记=2, 缩水标记=5"));
+        DataChanges::working().betListWritten();
         log.setText(QString());
         stopInStep(QStringLiteral("[ 和 值 ]过滤正在进行中．．．"), int(c.judged - 1));
         run.runGuoLuShuoSui(kIssue);
