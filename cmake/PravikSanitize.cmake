@@ -7,7 +7,7 @@
 # Every program of such a build carries its sanitizer settings, whatever
 # environment it is started in: the suppressions in tools/sanitizers/ (in a
 # thread build also the rule of tools/sanitizers/tsan_reports.cpp, which
-# leaves out the races of Qt's own code on the threads Qt starts) and a
+# leaves out the races of Qt's own code on Qt's own threads) and a
 # report folder, <build>/sanitizer-reports, where each process that finds a
 # memory fault, a leak or a race writes its report (a file per process,
 # named after the sanitizer and the process id), so the programs the tests

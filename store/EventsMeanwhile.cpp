@@ -1,5 +1,7 @@
 #include "store/EventsMeanwhile.h"
 
+#include "store/OwnThread.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -46,6 +48,7 @@ struct WorkThread::Queue {
 WorkThread::WorkThread() : m_queue(std::make_shared<Queue>())
 {
     m_queue->thread = std::thread([queue = m_queue.get()] {
+        OwnThread::mark("work");
         for (;;) {
             std::function<void()> work;
             {
@@ -123,7 +126,10 @@ std::function<void()> doneWhenOver(std::shared_ptr<State> state, std::function<v
 
 WorkBeside::WorkBeside(std::function<void()> work) : m_state(std::make_shared<State>())
 {
-    m_state->thread = std::thread(doneWhenOver(m_state, std::move(work)));
+    m_state->thread = std::thread([over = doneWhenOver(m_state, std::move(work))] {
+        OwnThread::mark("beside");
+        over();
+    });
 }
 
 WorkBeside::WorkBeside(WorkThread &thread, std::function<void()> work) : m_state(std::make_shared<State>())

@@ -64,9 +64,11 @@ size_t utf8Length(const char *p, size_t left)
 
 namespace Gbk {
 
+// A converter keeps its state between calls: every thread has its own (a
+// page is decoded beside the window while the window paints its text).
 QString decode(const QByteArray &bytes)
 {
-    static const Iconv cd("UTF-8", "GBK");
+    thread_local const Iconv cd("UTF-8", "GBK");
     QByteArray utf8 = convert(cd, bytes, QByteArray("\xEF\xBF\xBD"), [](const char *, size_t) -> size_t { return 1; });
     return QString::fromUtf8(utf8);
 }
@@ -76,7 +78,7 @@ QByteArray encode(const QString &text)
     // Plain ASCII is the same in GBK (an export's digits and separators).
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text.toLatin1();
-    static const Iconv cd("GBK", "UTF-8");
+    thread_local const Iconv cd("GBK", "UTF-8");
     return convert(cd, text.toUtf8(), QByteArray("?"), utf8Length);
 }
 

@@ -20,6 +20,8 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+// Made once and only read, by the page's reader beside the window too (the
+// first use makes it, whichever thread comes first).
 const QHash<QString, char16_t> &namedEntities()
 {
     static const QHash<QString, char16_t> table = {
@@ -153,6 +155,7 @@ private:
 
 bool isBlock(const QString &name)
 {
+    // Made once and only read, as the entities.
     static const QStringList blocks = {
         QStringLiteral("address"), QStringLiteral("article"), QStringLiteral("aside"), QStringLiteral("blockquote"),
         QStringLiteral("body"), QStringLiteral("caption"), QStringLiteral("center"), QStringLiteral("dd"),

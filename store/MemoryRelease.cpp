@@ -1,5 +1,6 @@
 #include "store/MemoryRelease.h"
 
+#include "store/OwnThread.h"
 #include "store/Sql.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ void freeBeside(std::function<void()> release)
     freeing.setMaxThreadCount(1);
     const std::lock_guard<std::mutex> handing(handOver);
     freeing.start([release = std::move(release)]() mutable {
+        OwnThread::mark("free");
         { const std::lock_guard<std::mutex> taken(handOver); }
         release();
     });

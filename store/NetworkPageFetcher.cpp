@@ -1,6 +1,7 @@
 #include "store/NetworkPageFetcher.h"
 
 #include "store/HttpAnswer.h"
+#include "store/OwnThread.h"
 #include "store/Seams.h"
 
 #include <QEventLoop>
@@ -589,7 +590,10 @@ FetchedPage NetworkPageFetcher::fetch(const QUrl &url, const std::function<bool(
     bool abandoned = false;
     bool *const outer = std::exchange(m_abandon, &abandoned);
     const auto job = std::make_shared<Job>(url, m_maxHead);
-    job->thread = std::thread([job] { job->run(); });
+    job->thread = std::thread([job] {
+        OwnThread::mark("fetch");
+        job->run();
+    });
 
     QEventLoop loop;
     bool givenUp = false;

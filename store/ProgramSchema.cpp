@@ -109,7 +109,8 @@ int readObjects(sqlite3 *db, Objects &out, QString &twice)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// The program's objects, made once from the schema text on a database in memory.
+// The program's objects, made once from the schema text on a database in
+// memory, then only read (by the checks of the start beside the window too).
 const Objects &expected()
 {
     static const Objects objects = [] {

@@ -70,7 +70,8 @@ int resultCode(const QSqlError &error)
     return ok ? code : 0;
 }
 
-// Handles with an owning Transaction open on them.
+// Handles with an owning Transaction open on them. Used on the window's
+// thread alone, as openDepth: work beside the window drives SQLite itself.
 QHash<sqlite3 *, int> &openHandles()
 {
     static QHash<sqlite3 *, int> handles;

@@ -6,6 +6,7 @@
 #include "store/DataChanges.h"
 #include "store/LongWrite.h"
 #include "store/Errors.h"
+#include "store/OwnThread.h"
 #include "store/PrivateFolder.h"
 #include "store/ProgramSchema.h"
 #include "store/Sql.h"
@@ -59,6 +60,17 @@ private:
     bool m_keep = false;
 };
 
+// A check of a file on a thread of its own, beside the start's or the
+// exit's other work.
+template <typename Check>
+auto checkBeside(Check check)
+{
+    return std::async(std::launch::async, [check = std::move(check)] {
+        OwnThread::mark("check");
+        return check();
+    });
+}
+
 // A connection name of its own for a short piece of work.
 QString scratchConnectionName(const QString &prefix)
 {
@@ -79,8 +91,7 @@ bool WorkingDatabase::restoreDataArchive()
     // The one check of the start reads the archive's database where it lies,
     // while it is being unpacked: the unpacked file is the same bytes.
     const QString archive = m_paths.dataArchiveFile();
-    std::future<DatabaseCheck::Verdict> check =
-        std::async(std::launch::async, [archive] { return DatabaseCheck::checkArchive(archive); });
+    std::future<DatabaseCheck::Verdict> check = checkBeside([archive] { return DatabaseCheck::checkArchive(archive); });
     const QString t = m_paths.tempDir();
     // Earlier builds kept the working database under the archive's name; that
     // file is stale now.
@@ -143,8 +154,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         // database too: the copy and the compaction are made under names of
         // their own and take their places once it has passed.
         if (!sound.valid())
-            sound = std::async(std::launch::async, [working] { return DatabaseCheck::checkFile(working, kOwnSchema); })
-                        .share();
+            sound = checkBeside([working] { return DatabaseCheck::checkFile(working, kOwnSchema); }).share();
         // The archive's path may be out of SQLite's reach where the unpack
         // read it: the unpacked file holds the same bytes.
         const auto archiveVerdict = [&] {
@@ -250,7 +260,7 @@ WorkingDatabase::StartFiles WorkingDatabase::recoverSavedState(bool archiveDamag
     // The copy is the database of the last start, the backup the archive of
     // the last exit, each written whole at its time.
     SavedStates::Found &copyFound = m_found[size_t(Which::Copy)], &backupFound = m_found[size_t(Which::Backup)];
-    std::future<Verdict> backupCheck = std::async(std::launch::async, [backup] { return DatabaseCheck::checkArchive(backup); });
+    std::future<Verdict> backupCheck = checkBeside([backup] { return DatabaseCheck::checkArchive(backup); });
     copyFound.verdict = DatabaseCheck::checkFile(copy, kOwnSchema);
     backupFound.verdict = backupCheck.get();
     copyFound.checked = backupFound.checked = true;
@@ -373,8 +383,7 @@ WorkingDatabase::ExitFiles WorkingDatabase::saveAtExit()
         return ExitFiles::Failed;
     // The check reads the database on a connection of its own while the pack
     // reads it too; nothing writes it any more.
-    std::future<bool> sound =
-        std::async(std::launch::async, [working] { return DatabaseCheck::fileIsSound(working, kOwnSchema); });
+    std::future<bool> sound = checkBeside([working] { return DatabaseCheck::fileIsSound(working, kOwnSchema); });
     removeReplacedArchives();
     DataArchive::StagedFile backup, archive;
     if (m_backupKeptInPlace) {

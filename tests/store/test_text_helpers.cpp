@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
 
 using namespace TextHelpers;
 
@@ -85,6 +88,35 @@ TEST(Gbk, RoundTripAndBadBytes)
         ascii.append(char(c));
     EXPECT_EQ(Gbk::encode(QString::fromLatin1(ascii)), ascii);
     EXPECT_EQ(Gbk::encode(QString::fromLatin1(ascii) + QStringLiteral("历")), ascii + QByteArray("\xC0\xFA"));
+}
+
+// A page is decoded beside the window while the window decodes the lines it
+// paints: two threads at once each get what one alone gets.
+TEST(Gbk, TwoThreadsConvertAtOnceAsEachWouldAlone)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("第%1期 开奖号码 01 03 05 07 09 广东十一选五\r\n").arg(i);
+    // Bytes that are no GBK among them, each decoded to U+FFFD.
+    const QByteArray bytes = Gbk::encode(text) + QByteArray("\xFF\xFF", 2) + Gbk::encode(text);
+    const QString decoded = Gbk::decode(bytes);
+    ASSERT_TRUE(decoded == text + QStringLiteral("\uFFFD\uFFFD") + text);
+    constexpr int kRounds = 8;
+    std::latch together(2);
+    std::atomic<int> wrong{0};
+    const auto convert = [&] {
+        together.arrive_and_wait();
+        for (int round = 0; round < kRounds; ++round) {
+            if (Gbk::decode(bytes) != decoded)
+                ++wrong;
+            if (Gbk::encode(text) != bytes.left(bytes.size() / 2 - 1))
+                ++wrong;
+        }
+    };
+    std::thread beside(convert);
+    convert();
+    beside.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextHelpers, ShortDateIsTheChineseShortForm)

@@ -1,7 +1,8 @@
 // The thread checker's settings, in a ThreadSanitizer build: a race between
 // two threads of the program is reported even when both accesses were made
-// by Qt's calls into the C library, while Qt's hand-over of work to its own
-// threads, which the checker cannot see, is not.
+// by Qt's calls into the C library, on threads it starts itself or through
+// a thread pool or a QThread of its own, while Qt's hand-over of work to its
+// own threads, which the checker cannot see, is not.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ TEST(ThreadChecker, ReportsTheProgramsRacesButNotQtsOwnHandOver)
     const struct {
         const char *mode;
         bool reported;
-    } cases[] = {{"own", true}, {"qt", false}};
+    } cases[] = {{"own", true}, {"pool", true}, {"qthread", true}, {"qt", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         const QString log = reports.filePath(QString::fromLatin1(c.mode));

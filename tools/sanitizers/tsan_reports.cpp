@@ -9,12 +9,19 @@
 // only the calls into the C library (malloc, free, memcpy, ...), each with
 // the one Qt frame that made it, which the stripped libraries mostly cannot
 // name, so no line of a suppression file can name it either. A race is left
-// out when one of its two accesses was made on a thread Qt started and has
+// out when one of its two accesses was made on a thread of Qt's own and has
 // no frame of this program on its stack: Qt's own code on Qt's own thread.
-// Every other race is reported: any on the program's threads (the main
-// thread, those it starts), even where both accesses were Qt's calls into
-// the C library, and any access of the program's code on Qt's threads (the
-// work it hands to a thread pool of its own).
+// A thread is Qt's own when Qt started it and it is not one of the
+// program's. Every thread of a QThread or a thread pool is started inside
+// Qt, the program's too, and a call into Qt made straight from the
+// program's code on it leaves no frame of the program on the stack of the
+// access (the checker keeps the places calls were made from, and that call
+// was made from Qt's code): the program's threads are told by their name,
+// which each takes as it starts (store/OwnThread.h), whatever frames a
+// report holds. Every other race is reported: any on the program's threads
+// (the main thread, those it starts), even where both accesses were Qt's
+// calls into the C library, and any access of the program's code on Qt's
+// threads.
 
 #include <cstdint>
 
@@ -102,10 +109,14 @@ OUTSIDE_THE_CHECKER bool startsWith(const char *text, const char *prefix)
     return true;
 }
 
-// Whether the thread tid of the report was started by Qt: the first frame
-// of its creation that lies in Qt or in the program lies in Qt (the frames
-// above it are the checker's own and the C library's).
-OUTSIDE_THE_CHECKER bool startedByQt(void *report, int threads, int tid)
+// The name every thread of the program's takes as it starts (OwnThread::mark).
+constexpr char kOwnName[] = "pravik-";
+
+// Whether the thread tid of the report is Qt's own: not named as one of the
+// program's, and started by Qt: the first frame of its creation that lies
+// in Qt or in the program lies in Qt (the frames above it are the checker's
+// own and the C library's).
+OUTSIDE_THE_CHECKER bool qtsOwnThread(void *report, int threads, int tid)
 {
     for (int i = 0; i < threads; ++i) {
         void *trace[kTraceFrames] = {};
@@ -116,6 +127,8 @@ OUTSIDE_THE_CHECKER bool startedByQt(void *report, int threads, int tid)
                                       trace, kTraceFrames) ||
             id != tid)
             continue;
+        if (name && startsWith(name, kOwnName))
+            return false;
         for (void *pc : trace) {
             if (!pc)
                 break;
@@ -169,7 +182,7 @@ __attribute__((visibility("default"), used)) OUTSIDE_THE_CHECKER bool OnReport(c
                 break;
             }
         }
-        if (framed && !ours && startedByQt(report, threads, tid))
+        if (framed && !ours && qtsOwnThread(report, threads, tid))
             return true;
     }
     return false;

@@ -4,7 +4,9 @@
 // while a bar shows how far that got, and it saves what it shows.
 #include "ScriptedPrompter.h"
 #include "WidgetChecks.h"
+#include "store/EventsMeanwhile.h"
 #include "store/Gbk.h"
+#include "store/ResultsPageReader.h"
 #include "store/ui/LargeTextView.h"
 #include "store/ui/TextWindow.h"
 
@@ -17,9 +19,11 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -410,6 +414,95 @@ TEST(TextWindowTest, ALongFileIsReadInTheCodeItsMarkSays)
     TextWindow *s = TextWindow::ofFile(shortPath);
     EXPECT_EQ(s->text(), QStringLiteral("第1注：01 02 03 04 05\n"));
     s->close();
+}
+
+// A results page is read beside the window, as a download reads it, while
+// the window of an export paints its long text, scrolled a step at each turn
+// of the events: the page gives all its draws, and every line painted is the
+// export's.
+TEST(TextWindowTest, APageIsReadBesideTheWindowWhileItPaintsAnExport)
+{
+    QTemporaryDir dir;
+    constexpr int kLines = 200000;
+    const auto exportLine = [](int i) { return QStringLiteral("第%1注：").arg(i) + betLine(i); };
+    QString text;
+    for (int i = 1; i <= kLines; ++i)
+        text += exportLine(i) + QStringLiteral("\r\n");
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_GT(f.write(Gbk::encode(text)), qint64(TextWindow::kLongText));
+    }
+    TextWindow *w = TextWindow::ofFile(path);
+    w->resize(640, 480);
+    w->show();
+    ASSERT_NE(w->longTextView(), nullptr);
+    LargeTextView &view = *w->longTextView();
+
+    // A page of a site in GBK: a draw a row, Chinese between them.
+    constexpr int kDraws = 40000;
+    QList<Draw> drawn;
+    QString html = QStringLiteral("<html><body><h1>广东11选5开奖结果</h1><table>");
+    for (int i = 0; i < kDraws; ++i) {
+        const Draw draw{2024000001 + i, {1 + i % 7, 2 + i % 7, 3 + i % 7, 4 + i % 7, 11}};
+        drawn << draw;
+        html += QStringLiteral("<tr><td>%1</td>").arg(draw.issue);
+        for (int n : draw.numbers)
+            html += QStringLiteral("<td>%1</td>").arg(n, 2, 10, QLatin1Char('0'));
+        html += QStringLiteral("</tr><tr><td>第%1期 广东十一选五 开奖公告</td></tr>").arg(draw.issue);
+    }
+    html += QStringLiteral("</table></body></html>");
+    const QByteArray page = Gbk::encode(html);
+    const auto allDrawn = [&](const QList<Draw> &read) {
+        if (read.size() != drawn.size())
+            return false;
+        for (qsizetype i = 0; i < read.size(); ++i)
+            if (read[i].issue != drawn[i].issue || read[i].numbers != drawn[i].numbers)
+                return false;
+        return true;
+    };
+
+    // A scroll step and a paint at each turn of the events, the line at the
+    // top read back as the paint read it.
+    constexpr int kPaints = 200;
+    std::atomic<int> paints{0};
+    int wrongLines = 0;
+    QScrollBar &bar = *view.verticalScrollBar();
+    QTimer steps;
+    steps.setInterval(0);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        bar.setValue(bar.value() + 7 > bar.maximum() ? 0 : bar.value() + 7);
+        view.viewport()->repaint();
+        const qsizetype top = view.firstLineShown();
+        if (view.line(top) != exportLine(int(top) + 1))
+            ++wrongLines;
+        ++paints;
+        paints.notify_all();
+    });
+    steps.start();
+    // The page is read once the window paints, and again until it has
+    // painted kPaints times meanwhile.
+    int readings = 0, wrongReadings = 0;
+    const std::atomic<bool> stop{false};
+    {
+        WorkBeside read([&] {
+            paints.wait(0);
+            do {
+                const auto reading = readResultsPage(page, QByteArrayLiteral("text/html; charset=gb2312"), stop);
+                ++readings;
+                if (!reading || !reading->hasMark || !allDrawn(reading->draws))
+                    ++wrongReadings;
+            } while (paints < kPaints);
+        });
+        EXPECT_TRUE(read.waitWithEvents());
+    }
+    steps.stop();
+    EXPECT_GE(paints, kPaints);
+    EXPECT_GE(readings, 1);
+    EXPECT_EQ(wrongReadings, 0);
+    EXPECT_EQ(wrongLines, 0);
+    w->close();
 }
 
 }  // namespace
