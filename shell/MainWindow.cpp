@@ -150,7 +150,7 @@ void MainWindow::buildMainArea(QWidget *client)
 
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
-    m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
+    m_omission = new OmissionPanel(*this, m_chartPanel);
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
     m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
     m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
