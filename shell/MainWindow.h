@@ -274,6 +274,9 @@ private:
     MainGeometry m_geom;
     bool m_inLayout = false;
     bool m_laidOut = false;
+    // Draws were deleted since the omission page was last asked to read the
+    // history again.
+    bool m_deletionUnfollowed = false;
     // The passes that follow a change of the draws, for the history's logic.
     std::unique_ptr<IndicatorPasses> m_passes;
     std::unique_ptr<JinDuProgress> m_jinDuProgress;
