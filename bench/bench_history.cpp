@@ -32,12 +32,11 @@
 #include "store/HistoryTableModel.h"
 #include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
-#include "store/HistoryView.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,7 +54,7 @@
 namespace {
 
 // Services with the real indicator pass, as the main window wires them.
-struct PassServices : MainServices {
+struct PassServices : QuietServices {
     IndicatorPasses passes{[]() -> Progress & { return noProgress(); }, [] { OmissionAnalysis().markScratchColumns(); }};
 };
 
@@ -113,7 +112,7 @@ void BM_ImportDrawFileVsBare(benchmark::State &state)
         f.write(Gbk::encode(text));
     }
     PassServices services;
-    HistoryView view;
+    QuietHistoryView view;
     Progress progress;
     AppState appState;
     appState.paths = work.paths;

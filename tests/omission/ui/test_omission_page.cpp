@@ -8,7 +8,7 @@
 #include "store/HistoryStore.h"
 #include "store/WorkingDatabase.h"
 #include "widgets/Controls.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,7 +25,7 @@
 
 namespace {
 
-struct PageServices : MainServices {
+struct PageServices : QuietServices {
     QList<bool> pickPage;  // every switch of the number-pick page, in order
     int statisticsLists = 0;
     void setPickPageEnabled(bool enabled) override { pickPage << enabled; }
