@@ -404,8 +404,6 @@ void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory
 
 Progress &MainWindow::historyProgress() { return m_history->historyProgress(); }
 
-HistoryPasses &MainWindow::historyPasses() const { return *m_passes; }
-
 void MainWindow::endProgram(int exitCode)
 {
     // At once and without the exit path: the archive keeps its last saved state.

@@ -32,7 +32,6 @@ class DistributionView;
 class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
-class HistoryPasses;
 class IndicatorPasses;
 class MainStatusBar;
 class MyJinDuCTL;
@@ -158,8 +157,6 @@ public:
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
-    // What follows a change of the draws (the indicator passes).
-    HistoryPasses &historyPasses() const;
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
