@@ -217,8 +217,11 @@ void BM_GridJumpVsBare(benchmark::State &state)
     // A jump reads the window of the row the view asks for; the floor reads
     // the same window, checked to hold the model's values.
     const int first = int(state.range(0));
-    for (int row : {first, first + 37 * 99}) {
-        model.forgetRows();
+    // Each jump lands in a window of its own, one of more windows than the
+    // model holds, taken in turn: the window asked for is never held.
+    constexpr int kJumps = HistoryTableModel::kMaxWindows + 1;
+    const auto rowOf = [first](int step) { return first + HistoryTableModel::kWindowRows * (step % kJumps) + 37; };
+    for (int row : {rowOf(0), rowOf(kJumps - 1)}) {
         bare.jumpTo(row);
         for (int c = 0; c < bare.columns(); ++c) {
             const QVariant shown = model.data(model.index(row, c));
@@ -231,14 +234,10 @@ void BM_GridJumpVsBare(benchmark::State &state)
         }
     }
     int step = 0;
-    auto jumpTo = [&model](int row) {
-        model.forgetRows();
-        return model.data(model.index(row, 0)).toInt();
-    };
+    auto jumpTo = [&model](int row) { return model.data(model.index(row, 0)).toInt(); };
     timeAgainstBare(
         state, std::string("grid jump to ") + (first == 150000 ? "the middle" : "near the top") + " / its floor",
-        [&] { benchmark::DoNotOptimize(jumpTo(first + 37 * (step % 100))); },
-        [&] { return bare.jumpTo(first + 37 * (step++ % 100)); });
+        [&] { benchmark::DoNotOptimize(jumpTo(rowOf(step))); }, [&] { return bare.jumpTo(rowOf(step++)); });
 }
 
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
