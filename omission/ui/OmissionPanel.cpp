@@ -140,9 +140,10 @@ OmissionPanel::OmissionPanel(MainServices &services, QWidget *chartPanel)
     }
     layoutHead();
     layoutFrame();
-    // What the writers of the draws say they wrote is read ahead at once,
-    // also while a long operation runs (an import rewrites the whole
-    // history): between its batches and while it waits in a box.
+    // What the writers of the draws say they wrote is read ahead from the
+    // next turn of the events on, also while a long operation runs (an
+    // import rewrites the whole history): between its batches and while it
+    // waits in a box.
     connect(&DataChanges::working(), &DataChanges::historyChanged, this, [this] { startReadingAhead(); });
 }
 
