@@ -221,7 +221,10 @@ void BM_GridJumpVsBare(benchmark::State &state)
     // model holds, taken in turn: the window asked for is never held.
     constexpr int kJumps = HistoryTableModel::kMaxWindows + 1;
     const auto rowOf = [first](int step) { return first + HistoryTableModel::kWindowRows * (step % kJumps) + 37; };
-    for (int row : {rowOf(0), rowOf(kJumps - 1)}) {
+    // Every jump is checked, in the order timed: the model then holds all
+    // but the window of the first.
+    for (int step = 0; step < kJumps; ++step) {
+        const int row = rowOf(step);
         bare.jumpTo(row);
         for (int c = 0; c < bare.columns(); ++c) {
             const QVariant shown = model.data(model.index(row, c));
@@ -233,11 +236,12 @@ void BM_GridJumpVsBare(benchmark::State &state)
             }
         }
     }
-    int step = 0;
+    // Each side goes through the jumps in the same order, on a count of its own.
+    int workStep = 0, bareStep = 0;
     auto jumpTo = [&model](int row) { return model.data(model.index(row, 0)).toInt(); };
     timeAgainstBare(
         state, std::string("grid jump to ") + (first == 150000 ? "the middle" : "near the top") + " / its floor",
-        [&] { benchmark::DoNotOptimize(jumpTo(rowOf(step))); }, [&] { return bare.jumpTo(rowOf(step++)); });
+        [&] { benchmark::DoNotOptimize(jumpTo(rowOf(workStep++))); }, [&] { return bare.jumpTo(rowOf(bareStep++)); });
 }
 
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)
