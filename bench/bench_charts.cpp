@@ -26,7 +26,7 @@
 #include "conditions/ConditionStore.h"
 #include "store/AppState.h"
 #include "store/Progress.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -377,7 +377,7 @@ void BM_TabSwitchPaintedChartVsBare(benchmark::State &state)
     historyOf(std::size_t(state.range(0)));
     AppState appState;
     allowSums15To45(appState);
-    MainServices services;
+    QuietServices services;
     ChartPanel panel(appState, services);
     panel.resize(840, 293);
     const QString caption = QStringLiteral("和值过滤");

@@ -32,12 +32,11 @@
 #include "store/HistoryTableModel.h"
 #include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
-#include "store/HistoryView.h"
 #include "store/Sql.h"
 #include "store/WorkingDatabase.h"
 #include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,7 +54,7 @@
 namespace {
 
 // Services with the real indicator pass, as the main window wires them.
-struct PassServices : MainServices {
+struct PassServices : QuietServices {
     IndicatorPasses passes{[]() -> Progress & { return noProgress(); }, [] { OmissionAnalysis().markScratchColumns(); }};
 };
 
@@ -113,7 +112,7 @@ void BM_ImportDrawFileVsBare(benchmark::State &state)
         f.write(Gbk::encode(text));
     }
     PassServices services;
-    HistoryView view;
+    QuietHistoryView view;
     Progress progress;
     AppState appState;
     appState.paths = work.paths;
@@ -218,8 +217,14 @@ void BM_GridJumpVsBare(benchmark::State &state)
     // A jump reads the window of the row the view asks for; the floor reads
     // the same window, checked to hold the model's values.
     const int first = int(state.range(0));
-    for (int row : {first, first + 37 * 99}) {
-        model.forgetRows();
+    // Each jump lands in a window of its own, one of more windows than the
+    // model holds, taken in turn: the window asked for is never held.
+    constexpr int kJumps = HistoryTableModel::kMaxWindows + 1;
+    const auto rowOf = [first](int step) { return first + HistoryTableModel::kWindowRows * (step % kJumps) + 37; };
+    // Every jump is checked, in the order timed: the model then holds all
+    // but the window of the first.
+    for (int step = 0; step < kJumps; ++step) {
+        const int row = rowOf(step);
         bare.jumpTo(row);
         for (int c = 0; c < bare.columns(); ++c) {
             const QVariant shown = model.data(model.index(row, c));
@@ -231,15 +236,12 @@ void BM_GridJumpVsBare(benchmark::State &state)
             }
         }
     }
-    int step = 0;
-    auto jumpTo = [&model](int row) {
-        model.forgetRows();
-        return model.data(model.index(row, 0)).toInt();
-    };
+    // Each side goes through the jumps in the same order, on a count of its own.
+    int workStep = 0, bareStep = 0;
+    auto jumpTo = [&model](int row) { return model.data(model.index(row, 0)).toInt(); };
     timeAgainstBare(
         state, std::string("grid jump to ") + (first == 150000 ? "the middle" : "near the top") + " / its floor",
-        [&] { benchmark::DoNotOptimize(jumpTo(first + 37 * (step % 100))); },
-        [&] { return bare.jumpTo(first + 37 * (step++ % 100)); });
+        [&] { benchmark::DoNotOptimize(jumpTo(rowOf(workStep++))); }, [&] { return bare.jumpTo(rowOf(bareStep++)); });
 }
 
 void BM_ShowAllAndScrollToEnd(benchmark::State &state)

@@ -49,7 +49,7 @@
 #include "filter/HistoryMatch.h"
 #include "filter/OperationLog.h"
 #include "indicators/HistoryIndicatorPass.h"
-#include "store/HistoryPasses.h"
+#include "indicators/IndicatorPasses.h"
 #include "omission/ComboStatistics.h"
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
@@ -372,8 +372,10 @@ void BM_IndicatorPass(benchmark::State &state)
     const qint32 first = q.getFirstQiHao(), last = q.getMaxQiHao();
     // The values the pass writes, which the history holds already.
     const StoredRows values(("SELECT " + passColumnList("") + " FROM 历史记录 ORDER BY 期号").c_str());
+    // The indicator pass as the main window makes it, on the history page's bar and status text.
+    IndicatorPasses passes([s]() -> Progress & { return s->window->historyProgress(); }, [] {});
     windowVsFloor(state, "whole-history indicator pass over 100,000 draws: window / floor", [] {},
-                  [s, first, last] { s->window->historyPasses().calc_HistoryZhiBiao(first, last, true); },
+                  [&passes, first, last] { passes.calc_HistoryZhiBiao(first, last, true); },
                   [&values] { bareWholeHistoryPass(values); });
 }
 

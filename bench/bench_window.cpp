@@ -48,7 +48,7 @@
 #include "store/AppState.h"
 #include "store/HistoryTextFiles.h"
 #include "omission/HistoryMirror.h"
-#include "store/HistoryView.h"
+#include "QuietWindow.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
@@ -103,7 +103,7 @@ struct DataFolder {
             f.write(text);
         }
         IndicatorPasses passes = importPasses();
-        HistoryView view;
+        QuietHistoryView view;
         Progress progress;
         AppState state;
         state.paths = paths;

@@ -7,74 +7,6 @@
 
 namespace {
 
-using K = IdAreaKind;
-
-// The key space of 过滤条件, in ID order. Value-flag blocks start at a multiple
-// of ten so that the row of value v lands in slot v of the allowed-value array.
-constexpr std::array<IdArea, 61> kAreas = {{
-    {{1, 40}, K::FrontPicks, 0, u"前区选号"},
-    {{101, 116}, K::BackPicks, 0, u"后区选号"},
-    {{1000, 1170}, K::ValueFlags, 1, u"和值"},
-    {{2000, 2170}, K::ValueFlags, 2, u"奇数和值"},
-    {{3000, 3170}, K::ValueFlags, 3, u"偶数和值"},
-    {{3300, 3340}, K::ValueFlags, 4, u"跨度"},
-    {{3400, 3440}, K::ValueFlags, 5, u"最大间距"},
-    {{3450, 3460}, K::ValueFlags, 6, u"连号"},
-    {{3470, 3480}, K::ValueFlags, 7, u"重叠号"},
-    {{3490, 3500}, K::ValueFlags, 8, u"斜位码"},
-    {{3600, 3630}, K::ValueFlags, 9, u"AC值"},
-    {{3640, 3649}, K::ValueFlags, 10, u"奇数个数"},
-    {{3650, 3659}, K::ValueFlags, 11, u"偶数个数"},
-    {{3660, 3669}, K::ValueFlags, 12, u"大数个数"},
-    {{3670, 3679}, K::ValueFlags, 13, u"小数个数"},
-    {{3680, 3689}, K::ValueFlags, 14, u"高尾码个数"},
-    {{3690, 3699}, K::ValueFlags, 15, u"低尾码个数"},
-    {{3700, 3709}, K::ValueFlags, 16, u"区间1"},
-    {{3710, 3719}, K::ValueFlags, 17, u"区间2"},
-    {{3720, 3729}, K::ValueFlags, 18, u"区间3"},
-    {{3730, 3739}, K::ValueFlags, 19, u"区间4"},
-    {{3800, 3809}, K::ValueFlags, 20, u"自定义组1"},
-    {{3810, 3819}, K::ValueFlags, 21, u"自定义组2"},
-    {{3820, 3829}, K::ValueFlags, 22, u"自定义组3"},
-    {{3830, 3839}, K::ValueFlags, 23, u"自定义组4"},
-    {{3840, 3849}, K::ValueFlags, 24, u"自定义组5"},
-    {{3850, 3859}, K::ValueFlags, 25, u"自定义组6"},
-    {{3860, 3869}, K::ValueFlags, 26, u"自定义组7"},
-    {{3870, 3879}, K::ValueFlags, 27, u"自定义组8"},
-    {{3880, 3889}, K::ValueFlags, 28, u"自定义组9"},
-    {{3890, 3899}, K::ValueFlags, 29, u"自定义组10"},
-    {{3900, 3900}, K::Setting, 0, u"缩水类型"},
-    {{3901, 3901}, K::Setting, 0, u"定位容错"},
-    {{4000, 4009}, K::ValueFlags, 37, u"尾数形式"},
-    {{4010, 4019}, K::ValueFlags, 38, u"间距九"},
-    {{4020, 4029}, K::ValueFlags, 39, u"间距七"},
-    {{4030, 4040}, K::ValueFlags, 40, u"间距十一"},
-    {{4050, 4069}, K::ValueFlags, 41, u"间距十二"},
-    {{4070, 4079}, K::ValueFlags, 42, u"头数形式"},
-    {{4080, 4099}, K::ValueFlags, 43, u"头数和值"},
-    {{4100, 4159}, K::ValueFlags, 44, u"尾数和值"},
-    {{4160, 4179}, K::ValueFlags, 46, u"温度值5"},
-    {{4180, 4209}, K::ValueFlags, 47, u"温度值10"},
-    {{4500, 4509}, K::ValueFlags, 51, u"自定义组11"},
-    {{4510, 4519}, K::ValueFlags, 52, u"自定义组12"},
-    {{4520, 4529}, K::ValueFlags, 53, u"自定义组13"},
-    {{4530, 4539}, K::ValueFlags, 54, u"自定义组14"},
-    {{4540, 4549}, K::ValueFlags, 55, u"自定义组15"},
-    {{4550, 4559}, K::ValueFlags, 56, u"自定义组16"},
-    {{4560, 4569}, K::ValueFlags, 57, u"自定义组17"},
-    {{4570, 4579}, K::ValueFlags, 58, u"自定义组18"},
-    {{4580, 4589}, K::ValueFlags, 59, u"自定义组19"},
-    {{4590, 4599}, K::ValueFlags, 60, u"自定义组20"},
-    {{5000, 5009}, K::Patterns, 0, u"单双组合0"},
-    {{5010, 5019}, K::Patterns, 0, u"单双组合1"},
-    {{5020, 5029}, K::Patterns, 0, u"单双组合2"},
-    {{5030, 5039}, K::Patterns, 0, u"单双组合3"},
-    {{5040, 5049}, K::Patterns, 0, u"单双组合4"},
-    {{5050, 5059}, K::Patterns, 0, u"单双组合5"},
-    {{5060, 5060}, K::Spare, 0, u"备用"},
-    {{9999, 9999}, K::Spare, 0, u"备用"},
-}};
-
 constexpr std::optional<IdRange> none = std::nullopt;
 
 // The rows of 过滤条件使用情况 in key order, with the IDs each step loads.
@@ -170,26 +102,6 @@ constexpr std::array<ColumnRun, 15> kPropertyColumns = {{
 }};
 
 }  // namespace
-
-std::span<const IdArea> IdMap::areas() { return kAreas; }
-
-const IdArea *IdMap::areaOf(int id)
-{
-    const auto it = std::find_if(kAreas.begin(), kAreas.end(), [id](const IdArea &a) { return a.ids.contains(id); });
-    return it == kAreas.end() ? nullptr : &*it;
-}
-
-QList<int> IdMap::allIds()
-{
-    QList<int> ids;
-    ids.reserve(kIdCount);
-    for (const IdArea &a : kAreas)
-        for (int id = a.ids.first; id <= a.ids.last; ++id)
-            ids << id;
-    return ids;
-}
-
-std::span<const ConditionDef> IdMap::conditions() { return kConditions; }
 
 const ConditionDef *IdMap::condition(int number)
 {

@@ -1,15 +1,15 @@
 #pragma once
-// The key map of the condition store: which IDs of 过滤条件 exist and what each
-// range holds, the numbered conditions of 过滤条件使用情况 with their value
-// blocks, and the columns of 号码特性 in table order. Condition files are
-// copied by position, so these sets and orders are the same in every copy of
-// the tables; the tests check them against the delivered rows.
+// The key map of the condition store: where the picks, the value blocks and
+// the settings lie among the IDs of 过滤条件, the numbered conditions of
+// 过滤条件使用情况 with their value blocks, and the columns of 号码特性 in
+// table order. Condition files are copied by position, so these sets and
+// orders are the same in every copy of the tables; the tests check them
+// against the delivered rows.
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <span>
 
 // One range of consecutive IDs of 过滤条件.
 struct IdRange {
@@ -18,23 +18,6 @@ struct IdRange {
     bool contains(int id) const { return id >= first && id <= last; }
     int size() const { return last - first + 1; }
     bool operator==(const IdRange &) const = default;
-};
-
-enum class IdAreaKind {
-    FrontPicks,  // pick state of front number ID: 0 none, 1 拖码, 2 胆码
-    BackPicks,   // pick state of back-zone number ID - 100 (two-zone games)
-    ValueFlags,  // allowed-value flags of one condition; row first + v = value v
-    Setting,     // one small number (wheel type, positional tolerance)
-    Patterns,    // odd/even exclusion patterns, row r at 5000 + 10r + position
-    Spare,       // read and written by nothing
-};
-
-// One area of the key space; the areas cover every ID exactly once.
-struct IdArea {
-    IdRange ids;
-    IdAreaKind kind;
-    int condition;  // 条件 of the value flags, 0 for the other kinds
-    const char16_t *name;
 };
 
 // One row of 过滤条件使用情况 and the IDs a filter step loads for it.
@@ -58,14 +41,7 @@ public:
     static constexpr int kZones = 4;
     static constexpr int kPatternRows = 6;
 
-    static std::span<const IdArea> areas();
-    // The area holding id, or nullptr when no row has that ID.
-    static const IdArea *areaOf(int id);
-    static bool hasId(int id) { return areaOf(id) != nullptr; }
-    // Every ID of the table in ascending order (1280).
-    static QList<int> allIds();
-
-    static std::span<const ConditionDef> conditions();
+    // The row of 过滤条件使用情况 numbered `number`, nullptr when there is none.
     static const ConditionDef *condition(int number);
     // The IDs that the filter step of a condition loads; none when it has no block.
     static std::optional<IdRange> blockOfCondition(int number);

@@ -13,6 +13,7 @@
 #include "shell/MenuTable.h"
 #include "shell/OtherPage.h"
 #include "shell/ProgramPictures.h"
+#include "store/DataChanges.h"
 #include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/ui/HistoryGrid.h"
@@ -151,7 +152,14 @@ void MainWindow::buildMainArea(QWidget *client)
 
     m_chartPanel = new ChartPanel(m_state, *this);
     m_conditions->setChartPanel(m_chartPanel);
-    m_omission = new OmissionPanel(m_state, *this, m_chartPanel);
+    m_omission = new OmissionPanel(*this, m_chartPanel);
+    // A deletion of draws that nothing brought the omission page up to date
+    // after (the history grid's Delete key): the conditions tab says so at
+    // its next visit and does it.
+    connect(&DataChanges::working(), &DataChanges::historyChanged, this, [this](const HistoryChange &change) {
+        if (change.deleted)
+            m_deletionUnfollowed = true;
+    });
     m_chartPanel->addPage(m_omission, ChartPanel::PageLayer::UnderChart);
     m_statistics = new StatisticsFrame(m_omission->issueLists().all(), m_chartPanel);
     m_chartPanel->addPage(m_statistics, ChartPanel::PageLayer::OverChart);
@@ -361,12 +369,12 @@ void MainWindow::TabStrip_Top_Click()
     case 2:
         if (m_conditions->Combo_HistoryGuoLu(0)->currentText().isEmpty())
             loadHistoryGuoLu();
-        if (m_state.HistoryRowsDeleted) {
+        if (m_deletionUnfollowed) {
             Seams::events().pumpNow();
             Seams::prompter().message(QStringLiteral("之前有删除记录的操作,需要刷新数据..."));
             loadCombo_QSofYLFX();
             showYLFX();
-            m_state.HistoryRowsDeleted = false;
+            m_deletionUnfollowed = false;
         }
         refreshPickButtons();
         // The condition page in view shows the store as it is now (a user
@@ -397,8 +405,6 @@ void MainWindow::cmmUpdateHistory_Click(int index) { m_history->cmmUpdateHistory
 
 Progress &MainWindow::historyProgress() { return m_history->historyProgress(); }
 
-HistoryPasses &MainWindow::historyPasses() const { return *m_passes; }
-
 void MainWindow::endProgram(int exitCode)
 {
     // At once and without the exit path: the archive keeps its last saved state.
@@ -419,6 +425,7 @@ void MainWindow::ballColoursChanged()
 }
 void MainWindow::loadCombo_QSofYLFX()
 {
+    m_deletionUnfollowed = false;
     // The page out of view (so at the start too) reads when it is next seen.
     m_omission->loadCombo_QSofYLFXWhenInView();
 }

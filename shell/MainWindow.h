@@ -32,7 +32,6 @@ class DistributionView;
 class ComboStatisticsLauncher;
 class ConditionsPage;
 class HistoryPage;
-class HistoryPasses;
 class IndicatorPasses;
 class MainStatusBar;
 class MyJinDuCTL;
@@ -162,8 +161,6 @@ public:
 
     // The parts of the frame, for the pages and for tests.
     HistoryPage *historyPage() const { return m_history; }
-    // What follows a change of the draws (the indicator passes).
-    HistoryPasses &historyPasses() const;
     ConditionsPage *conditionsPage() const { return m_conditions; }
     BetsPage *betsPage() const { return m_bets; }
     OtherPage *otherPage() const { return m_other; }
@@ -279,6 +276,9 @@ private:
     MainGeometry m_geom;
     bool m_inLayout = false;
     bool m_laidOut = false;
+    // Draws were deleted since the omission page was last asked to read the
+    // history again.
+    bool m_deletionUnfollowed = false;
     // The passes that follow a change of the draws, for the history's logic.
     std::unique_ptr<IndicatorPasses> m_passes;
     std::unique_ptr<JinDuProgress> m_jinDuProgress;

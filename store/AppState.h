@@ -40,9 +40,9 @@ struct AppState {
     qint64 ZuHeZongShu = 0;
     // While code fills the condition pages, their handlers return at once.
     bool ListLoading = false;
-    // Work waiting for the next switch of the main tabs.
+    // The zone division changed: the history tab recounts the draws' zone
+    // counts at its next visit.
     bool HistoryReloadPending = false;
-    bool HistoryRowsDeleted = false;
 
     // The six help texts of the form conditions (entries 1..6), cut once at
     // start-up from the design text of the tip box of the else-condition page.

@@ -39,6 +39,13 @@ void DataChanges::historyWritten(const std::vector<qint32> &issues)
         sayHistory();
 }
 
+void DataChanges::historyDeleted(const std::vector<qint32> &issues)
+{
+    if (!issues.empty())
+        m_history.deleted = true;
+    historyWritten(issues);
+}
+
 void DataChanges::wholeHistoryWritten()
 {
     Q_ASSERT(QThread::currentThread() == thread());

@@ -38,6 +38,8 @@ struct HistoryChange {
     // The table as a whole may have changed: emptied, imported over, another
     // database opened.
     bool whole = false;
+    // Some of the draws named were deleted (in a batch given up: were to be).
+    bool deleted = false;
 };
 
 class DataChanges : public QObject {
@@ -52,6 +54,8 @@ public:
     // their scratch columns), or any of them was.
     void historyWritten(const std::vector<qint32> &issues);
     void wholeHistoryWritten();
+    // These draws were deleted.
+    void historyDeleted(const std::vector<qint32> &issues);
     // The writers of the bet list: its rows read through MainConnection may
     // have changed. A write that MainConnection sees while it goes on says
     // so first.

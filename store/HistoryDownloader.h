@@ -3,8 +3,7 @@
 // use is loaded, its text read line by line beside the window (a slice at a
 // time, a stop read between two), every draw line stored, the
 // indicators of the stored range computed, the history grid reopened. Also
-// the status-bar banner of a download and the page readers of the results
-// sites that nothing calls. The addresses come from the settings file
+// the status-bar banner of a download. The addresses come from the settings file
 // (ResultsSites); a page that is not set is said at once, without a wait.
 // The download shows the progress control with its stop button
 // (AppState::operations' jinDuProgress) from the wait for the page until its draws are

@@ -145,7 +145,8 @@ bool HistoryStore::hasIssue(qint32 issue) const
 void HistoryStore::deleteIssue(qint32 issue)
 {
     Sql::exec(m_db, QStringLiteral("DELETE FROM 历史记录 WHERE 期号=?"), {issue});
-    said({issue});
+    if (DataChanges::speaksFor(m_db))
+        DataChanges::working().historyDeleted({issue});
 }
 
 void HistoryStore::deleteAllHistory()

@@ -95,8 +95,6 @@ HistoryTableModel::Places HistoryTableModel::findPlaces(const QString &condition
     return places;
 }
 
-void HistoryTableModel::forgetRows() { m_windows.clear(); }
-
 QVector<HistoryTableModel::Row> HistoryTableModel::readWindow(int index) const
 {
     const int n = std::min(kWindowRows, m_count - index * kWindowRows);

@@ -48,9 +48,6 @@ public:
     // deleted then.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // Drops the rows held in memory; the next reads go to the database.
-    void forgetRows();
-
 private:
     using Row = QVector<QVariant>;
     // How many rows a condition selects, and the first issue of each window.

@@ -7,7 +7,7 @@ class HistoryView {
 public:
     virtual ~HistoryView() = default;
     // Reopens the grid over the rows of the chosen mode and lays it out.
-    virtual void reopenHistoryGrid() {}
+    virtual void reopenHistoryGrid() = 0;
     // Shows the active view again: the table, or the number distribution.
-    virtual void refreshHistoryView(bool showTip) { (void)showTip; }
+    virtual void refreshHistoryView(bool showTip) = 0;
 };

@@ -1,11 +1,18 @@
 #!/bin/sh
 # Installs the Debian 12 packages the build, the tests and the fuzz targets need,
 # where they are missing. Uses sudo when not run as root.
+#   sh tools/install-deps.sh [programs]
+# With "programs", only those that build pravik and tollisk themselves,
+# without the tests, the benchmarks and the fuzz targets.
 set -eu
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev zlib1g-dev libgl-dev qt6-translations-l10n
+PROGRAMS="cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev zlib1g-dev libgl-dev"
+case "${1:-}" in
+    programs) PACKAGES=$PROGRAMS ;;
+    *) PACKAGES="$PROGRAMS clang libclang-rt-14-dev qt6-translations-l10n
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-fonts-wqy-microhei xvfb xauth"
+fonts-wqy-microhei xvfb xauth" ;;
+esac
 # One question to dpkg for all of them: a start of an unchanged build waits
 # for this check.
 installed=" $(dpkg-query -W -f='${Status} ${Package}\n' $PACKAGES 2>/dev/null |

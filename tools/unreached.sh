@@ -40,7 +40,9 @@ case "${1:-}" in
     -j*) jobs=${1#-j}; shift ;;
 esac
 
-sh tools/install-deps.sh
+# Only the packages this build needs, and only when one is missing: the
+# check is one question to dpkg.
+sh tools/install-deps.sh programs
 if [ ! -f "$folder/build.ninja" ]; then
     launcher=
     if command -v ccache >/dev/null 2>&1; then

@@ -4,10 +4,9 @@
 #include "omission/OmissionAnalysis.h"
 #include "omission/OmissionLayout.h"
 #include "omission/OmissionTexts.h"
-#include "store/AppState.h"
+#include "store/DataChanges.h"
 #include "store/Errors.h"
 #include "store/IssueInput.h"
-#include "store/OperationLock.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "widgets/BallPictures.h"
@@ -127,8 +126,8 @@ void placeRect(QWidget *w, const QRectF &twips) { Controls::place(w, twips.left(
 
 }  // namespace
 
-OmissionPanel::OmissionPanel(AppState &state, MainServices &services, QWidget *chartPanel)
-    : QWidget(chartPanel), m_state(state), m_services(services)
+OmissionPanel::OmissionPanel(MainServices &services, QWidget *chartPanel)
+    : QWidget(chartPanel), m_services(services)
 {
     setObjectName(QStringLiteral("YLFXpage"));
     buildHead();
@@ -141,12 +140,11 @@ OmissionPanel::OmissionPanel(AppState &state, MainServices &services, QWidget *c
     }
     layoutHead();
     layoutFrame();
-    // A long operation may change the history (an import rewrites all of
-    // it): its changes are read ahead while it runs, between its batches.
-    connect(&m_state.operations.lock(), &OperationLock::busyChanged, this, [this](bool busy) {
-        if (busy)
-            startReadingAhead();
-    });
+    // What the writers of the draws say they wrote is read ahead from the
+    // next turn of the events on, also while a long operation runs (an
+    // import rewrites the whole history): between its batches and while it
+    // waits in a box.
+    connect(&DataChanges::working(), &DataChanges::historyChanged, this, [this] { startReadingAhead(); });
 }
 
 void OmissionPanel::buildHead()
@@ -372,10 +370,8 @@ void OmissionPanel::readAheadSlice()
     // so the click after the box finds the copy read.
     constexpr int kSliceRows = 4096;
     constexpr qint64 kSliceMs = 4;
-    // How soon a blocked read looks again, and how often a long operation's
-    // changes are looked for while it runs.
+    // How soon a read kept from the connection tries again.
     constexpr int kRetryMs = 20;
-    constexpr int kWatchMs = 50;
     bool done = true;
     bool blocked = m_building;
     if (!blocked) {
@@ -405,8 +401,6 @@ void OmissionPanel::readAheadSlice()
         QTimer::singleShot(kRetryMs, this, &OmissionPanel::readAheadSlice);
     else if (!done)
         QTimer::singleShot(0, this, &OmissionPanel::readAheadSlice);
-    else if (m_state.operations.lock().busy())
-        QTimer::singleShot(kWatchMs, this, &OmissionPanel::readAheadSlice);
     else
         m_readingAhead = false;
 }

@@ -19,7 +19,6 @@
 #include <array>
 
 class MainServices;
-struct AppState;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -30,7 +29,7 @@ class OmissionPanel : public QWidget {
     Q_OBJECT
 public:
     // The page covers the chart panel it is put in.
-    OmissionPanel(AppState &state, MainServices &services, QWidget *chartPanel);
+    OmissionPanel(MainServices &services, QWidget *chartPanel);
 
     // The issue lists of this page and of the statistics panel.
     IssueLists &issueLists() { return m_lists; }
@@ -120,7 +119,6 @@ private:
     // Reads the next slice of the history's copy, and asks for the one after.
     void readAheadSlice();
 
-    AppState &m_state;
     MainServices &m_services;
     IssueLists m_lists;
 

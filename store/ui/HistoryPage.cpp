@@ -619,7 +619,6 @@ void HistoryPage::TDBGridHistory_markRecordsDeleted()
 {
     offerComingIssue();
     m_services.showStatusBar();
-    m_state.HistoryRowsDeleted = true;
 }
 
 void HistoryPage::deleteGridRow(int row)

@@ -67,7 +67,7 @@ TEST_F(ListsTest, ItemsAndTheRowsTheyWrite)
         EXPECT_EQ(c.list.items.last().toStdString(), c.last);
         for (const auto &[item, id] : c.itemToId) {
             EXPECT_EQ(c.list.base + itemValue(c.list, item), id) << "item " << item;
-            EXPECT_TRUE(IdMap::hasId(id));
+            EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 过滤条件 WHERE ID=?"), {id}).toInt(), 1);
             // Every row a list writes lies in the block it is ticked from.
             ASSERT_TRUE(c.list.block.has_value());
             EXPECT_TRUE(c.list.block->contains(id));

@@ -106,14 +106,17 @@ TEST_F(StoreTest, ConditionBlocksOfStoreAndSnapshotAgree)
     setBlock(3300, 3340, {{4, 1}, {9, 2}, {40, 1}});
     store.writeValue(5013, 2);
     const ConditionSnapshot s = snap();
-    for (const ConditionDef &c : IdMap::conditions()) {
-        SCOPED_TRACE(c.number);
-        const ValueBlock b = c.block ? store.valueBlock(c.block->first, c.block->last) : ValueBlock();
-        EXPECT_EQ(s.conditionBlock(c.number), b);
-        if (c.block) {
-            EXPECT_EQ(b.rowCount(), c.block->size());
+    QSqlQuery numbers = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 条件 FROM 过滤条件使用情况 ORDER BY 条件"));
+    while (numbers.next()) {
+        const int number = numbers.value(0).toInt();
+        SCOPED_TRACE(number);
+        const std::optional<IdRange> block = IdMap::blockOfCondition(number);
+        const ValueBlock b = block ? store.valueBlock(block->first, block->last) : ValueBlock();
+        EXPECT_EQ(s.conditionBlock(number), b);
+        if (block) {
+            EXPECT_EQ(b.rowCount(), block->size());
             fillArray(kSentinel);
-            store.loadTiaoJianValues(c.block->first, c.block->last);
+            store.loadTiaoJianValues(block->first, block->last);
             for (int slot = b.firstSlot(); slot < b.endSlot(); ++slot)
                 EXPECT_EQ(b.slot(slot), state.TiaoJianValue[size_t(slot)]);
         } else {

@@ -108,11 +108,14 @@ protected:
             in << QuickSetup::Input{quick.getQuickSettingRangeText(r), quick.getTiaoJianShiYong(r.condition) == 1, false};
         return in;
     }
+    // The allowed values among the rows first..last the table holds.
     QList<int> allowed(int first, int last)
     {
         QList<int> out;
-        for (int id = first; id <= last; ++id)
-            if (IdMap::hasId(id) && store.readValue(id) > 0)
+        QSqlQuery ids = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT ID FROM 过滤条件 WHERE ID>=? AND ID<=? ORDER BY ID"),
+                                  {first, last});
+        while (ids.next())
+            if (const int id = ids.value(0).toInt(); store.readValue(id) > 0)
                 out << id - first;
         return out;
     }

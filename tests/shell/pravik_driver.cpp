@@ -45,15 +45,14 @@
 #include "shell/AppMain.h"
 #include "shell/MainWindow.h"
 #include "store/DataArchive.h"
-#include "store/HistoryEditor.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTextFiles.h"
-#include "store/IssueQueries.h"
 #include "store/Seams.h"
 #include "store/Sql.h"
 #include "store/ui/HistoryPage.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QTimer>
@@ -72,6 +71,16 @@ void say(const char *line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
+}
+
+// A draw of 1 3 5 7 9 typed into the history page's boxes and stored with
+// its button, as a player stores one.
+void storeTypedDraw(HistoryPage &page, qint32 issue)
+{
+    page.TextHistory(0)->setText(QString::number(issue));
+    for (int k = 1; k <= 5; ++k)
+        page.TextHistory(k)->setText(QString::number(2 * k - 1));
+    page.cmmUpdateHistory_Click(0);
 }
 
 // The moment of the import the arguments name (see above).
@@ -210,21 +219,18 @@ int main(int argc, char **argv)
     say("started");
 
     if (action == QLatin1String("login") && args.size() > 3) {
-        HistoryEditor(window.historyPasses(), *window.historyPage())
-            .saveHistoryRecord(args.value(3).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        storeTypedDraw(*window.historyPage(), args.value(3).toInt());
         say("waiting");
         const int code = QApplication::exec();
         say("exited");
         return code;
     }
     if (action == QLatin1String("store")) {
-        HistoryEditor(window.historyPasses(), *window.historyPage())
-            .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        storeTypedDraw(*window.historyPage(), args.value(2).toInt());
         if (args.value(3) == QLatin1String("kill-at-exit"))
             killAfterFlush(args.value(4).toInt());
     } else if (action == QLatin1String("download")) {
-        HistoryEditor(window.historyPasses(), *window.historyPage())
-            .saveHistoryRecord(args.value(2).toInt(), IssueQueries::getToday(), {1, 3, 5, 7, 9}, true);
+        storeTypedDraw(*window.historyPage(), args.value(2).toInt());
         QTimer::singleShot(0, &window, [&window] {
             say("downloading");
             window.historyPage()->cmmUpdateHistory_Click(1);

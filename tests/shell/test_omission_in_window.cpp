@@ -9,6 +9,8 @@
 #include "shell/MainWindow.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
+#include "store/HistoryTableModel.h"
+#include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "widgets/TabStrip.h"
 #include "widgets/UserControlChart.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,6 +196,53 @@ TEST_F(OmissionInWindow, AnImportIsReadAheadWhileItsDoneBoxIsUp)
     EXPECT_EQ(page->figures()[7].current, 0);
     EXPECT_EQ(page->figures()[7].hits, kImported);
     EXPECT_EQ(page->issueLists().all().size(), kImported);
+    w.Form_Unload(false);
+}
+
+// A draw deleted with "删除" brings the page up to date; one deleted with the
+// history grid's Delete key does not: the conditions tab hears of it from
+// what the deletion said, says so and brings the page up to date.
+TEST_F(OmissionInWindow, TheConditionsTabCatchesUpWithADeletionInTheGrid)
+{
+    start(120);
+    OmissionPanel *page = w.omissionPanel();
+    HistoryPage *history = w.historyPage();
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->figures().windowSize, 120);
+
+    w.selectTopTab(1);
+    prompter.answerInput(QStringLiteral("26010220"));
+    history->cmm_scls_Click();
+    ASSERT_EQ(IssueQueries().getMaxQiHao(), 26010219);
+    prompter.clear();
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010219"));
+    EXPECT_EQ(page->figures().windowSize, 119);
+
+    w.selectTopTab(1);
+    history->selectTorD(0);
+    history->setupHistoryGrid();
+    int row = 0;
+    while (row < history->historyModel().rowCount() && history->historyModel().issueAt(row) != 26010219)
+        ++row;
+    QTableView *left = history->TDBGridHistory()->leftView();
+    left->setFocus();
+    left->selectRow(row);
+    QTest::keyClick(left, Qt::Key_Delete);
+    ASSERT_EQ(IssueQueries().getMaxQiHao(), 26010218);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("之前有删除记录的操作,需要刷新数据...")});
+    EXPECT_EQ(page->Combo_QSofYLFX()->currentText(), QStringLiteral("26010218"));
+    EXPECT_EQ(page->figures().windowSize, 118);
+    // Said once.
+    w.selectTopTab(1);
+    w.selectTopTab(2);
+    EXPECT_EQ(prompter.messages().size(), 1);
     w.Form_Unload(false);
 }
 

@@ -9,6 +9,8 @@
 #include "widgets/MyJinDuCTL.h"
 #include "shell/OtherPage.h"
 #include "indicators/HistoryIndicatorPass.h"
+#include "store/HistoryStore.h"
+#include "store/ui/HistoryGrid.h"
 #include "store/ui/HistoryPage.h"
 #include "store/OperationLock.h"
 #include "store/Sql.h"
@@ -31,6 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -315,13 +319,27 @@ TEST_F(Started, AZoneRecountWaitsWhileAnotherOperationRuns)
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
+// A draw deleted with the Delete key in the history grid, which brings the
+// omission page up to date with nothing: the conditions tab hears of it from
+// what the deletion said, says so once and does it.
 TEST_F(Started, ConditionsTabAnnouncesDeletedRowsOnce)
 {
-    w->state().HistoryRowsDeleted = true;
+    for (int i = 0; i < 3; ++i)
+        TestEnv::insertDraw(26010101 + i, 1, 3, 5, 7, 9 + i);
+    w->selectTopTab(1);
+    w->historyPage()->selectTorD(0);
+    w->historyPage()->setupHistoryGrid();
+    QTableView *left = w->historyPage()->TDBGridHistory()->leftView();
+    left->setFocus();
+    left->selectRow(0);
+    QTest::keyClick(left, Qt::Key_Delete);
+    ASSERT_EQ(HistoryStore().getHistoryCount(), 2);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    w->calls.clear();
+
     w->selectTopTab(2);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("之前有删除记录的操作,需要刷新数据...")});
     EXPECT_EQ(prompter.records().last().icon, PromptIcon::None);
-    EXPECT_FALSE(w->state().HistoryRowsDeleted);
     const QStringList firstVisit = w->calls;
     EXPECT_EQ(firstVisit, (QStringList{QStringLiteral("loadHistoryGuoLu"), QStringLiteral("loadCombo_QSofYLFX"),
                                        QStringLiteral("showYLFX"), QStringLiteral("refreshPickButtons"),
@@ -332,6 +350,11 @@ TEST_F(Started, ConditionsTabAnnouncesDeletedRowsOnce)
     w->selectTopTab(2);
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(w->calls, (QStringList{QStringLiteral("refreshPickButtons"), QStringLiteral("showChoseNumberTip")}));
+    // A change of the draws that deleted none says nothing there.
+    TestEnv::insertDraw(26010104, 2, 4, 6, 8, 10);
+    w->selectTopTab(1);
+    w->selectTopTab(2);
+    EXPECT_EQ(prompter.messages().size(), 1);
 }
 
 TEST_F(Started, TheConditionPageInViewFollowsChangesMadeWhileAwayFromIt)

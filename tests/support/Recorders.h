@@ -118,6 +118,13 @@ struct RecordingServices : HistoryPasses, RecordedServiceCalls {
     {
         passes.append({from, to, showProgress});
     }
+    // An import's pass is recorded as a pass over the whole history.
+    Outcome calcImportedHistory(qint32 toIssue, bool showProgress) override
+    {
+        calc_HistoryZhiBiao(1, toIssue, showProgress);
+        return Outcome::done();
+    }
+    void markOmissionScratch() override {}
     // As the indicator pass: only a draw below the latest one has draws after it.
     void recomputeAfterChange(qint32 issue) override
     {

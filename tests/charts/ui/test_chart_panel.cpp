@@ -15,7 +15,7 @@
 #include "indicators/HistoryIndicatorPass.h"
 #include "store/AppState.h"
 #include "widgets/Controls.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 #include "WholePass.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ namespace {
 
 // The main window as the panel sees it: redraws go back to the panel with
 // the selected tab's caption.
-class PanelServices : public MainServices {
+class PanelServices : public QuietServices {
 public:
     ChartPanel *panel = nullptr;
     QString caption;

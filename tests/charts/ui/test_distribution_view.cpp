@@ -13,7 +13,7 @@
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 #include "widgets/IssueWidth.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include "PickRowChecks.h"
 #include "RandomHistory.h"
@@ -53,7 +53,7 @@ public:
     void finish() override { log << QStringLiteral("finish"); }
 };
 
-class ViewServices : public MainServices {
+class ViewServices : public QuietServices {
 public:
     ViewProgress progress;
     bool latest100 = true;

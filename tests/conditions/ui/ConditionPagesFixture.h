@@ -10,7 +10,7 @@
 #include "store/AppState.h"
 #include "store/Sql.h"
 #include "store/TextHelpers.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 #include "widgets/TabStrip.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -28,7 +28,7 @@
 #include <QTest>
 
 // Records what the page asks of the main window.
-class PageServices : public MainServices {
+class PageServices : public QuietServices {
 public:
     QStringList calls;
     bool tongjiVisible = false;

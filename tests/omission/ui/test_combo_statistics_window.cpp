@@ -6,7 +6,7 @@
 #include "store/AppState.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include "RandomHistory.h"
 #include "ScriptedPrompter.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-class LauncherServices : public MainServices {
+class LauncherServices : public QuietServices {
 public:
     QStringList enabled;
     void setMainWindowEnabled(bool e) override { enabled << QString::number(e); }

@@ -1,14 +1,17 @@
 #include "OmissionFixture.h"
+#include "HistoryReads.h"
 #include "ScriptedPrompter.h"
+#include "omission/HistoryMirror.h"
 #include "omission/OmissionAnalysis.h"
 #include "omission/OmissionTexts.h"
 #include "omission/ui/OmissionPanel.h"
-#include "store/AppState.h"
+#include "store/HistoryStore.h"
 #include "store/WorkingDatabase.h"
 #include "widgets/Controls.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QLabel>
@@ -22,7 +25,7 @@
 
 namespace {
 
-struct PageServices : MainServices {
+struct PageServices : QuietServices {
     QList<bool> pickPage;  // every switch of the number-pick page, in order
     int statisticsLists = 0;
     void setPickPageEnabled(bool enabled) override { pickPage << enabled; }
@@ -47,7 +50,7 @@ protected:
     OmissionPageTest()
     {
         panel.resize(Controls::twipsToPxX(&panel, 12600), Controls::twipsToPxY(&panel, 3615));
-        page = new OmissionPanel(state, services, &panel);
+        page = new OmissionPanel(services, &panel);
         page->loadYLFXQiuImg();
     }
 
@@ -72,7 +75,6 @@ protected:
 
     TestEnv env;
     ScriptedPrompter prompter;
-    AppState state;
     PageServices services;
     QWidget panel;
     OmissionPanel *page = nullptr;
@@ -123,6 +125,34 @@ TEST_F(OmissionPageTest, RebuildsOnlyWhenTheIssueTheItemOrTheHistoryChanged)
     page->showYLFX();
     EXPECT_EQ(page->analyses(), 3);
     expectShows(issueAt(30));
+}
+
+// What the writers of the draws say they wrote is read into the history's
+// copy at the next turn of the events, with no look at the page and no long
+// operation running: here a batch of more draws than are read again one by
+// one, which the copy reads whole.
+TEST_F(OmissionPageTest, TheHistorysCopyFollowsWhatTheWritersOfTheDrawsSay)
+{
+    storeHistory(randomDraws(40, 5));
+    HistoryMirror &mirror = HistoryMirror::of(Sql::mainDb());
+    mirror.update();
+    ASSERT_TRUE(mirror.complete());
+    const HistoryReads reads;
+    {
+        Transaction batch(Sql::mainDb());
+        HistoryStore store;
+        for (int p = 40; p < 340; ++p)
+            store.saveHistoryRecord(issueAt(p), QDate(2026, 1, 2), {1, 2, 3, 4, 5});
+        batch.commit();
+    }
+    ASSERT_EQ(mirror.draws().size(), 40u);
+    // One slice reads far more than these draws.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mirror.complete());
+    EXPECT_EQ(mirror.draws().size(), 340u);
+    EXPECT_EQ(mirror.draws().back().issue, issueAt(339));
+    EXPECT_EQ(reads.wholeReads(), 1);
+    EXPECT_EQ(page->analyses(), 0);
 }
 
 TEST_F(OmissionPageTest, ABuildAskedForDuringABuildIsDoneOnceAtItsEnd)

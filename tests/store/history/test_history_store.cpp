@@ -186,9 +186,11 @@ TEST_F(HistoryStoreTest, ModelJumpsFindTheirRowsWithGapsConditionsAndDeletions)
         ASSERT_EQ(model.rowCount(), issues.size());
         ASSERT_GT(issues.size(), HistoryTableModel::kWindowRows);
         const int last = int(issues.size()) - 1;
+        // Each row read first, from a model that holds no rows yet.
         for (int row : {last, 0, last / 2, HistoryTableModel::kWindowRows - 1, HistoryTableModel::kWindowRows, last - 1}) {
-            model.forgetRows();
-            EXPECT_EQ(QString::number(model.issueAt(row)), issues[row]) << row;
+            HistoryTableModel fresh;
+            fresh.showWhere(c.where, c.values);
+            EXPECT_EQ(QString::number(fresh.issueAt(row)), issues[row]) << row;
         }
         // Rows deleted in the middle move the windows after them.
         ASSERT_TRUE(model.removeRows(HistoryTableModel::kWindowRows - 2, 5));

@@ -3,9 +3,9 @@
 // window's services of a page under test.
 
 #include "Recorders.h"
-#include "widgets/MainServices.h"
+#include "QuietWindow.h"
 
-struct RecordingWindow : RecordingServices, MainServices {
+struct RecordingWindow : RecordingServices, QuietServices {
     void selectTopTab(int index) override { RecordingServices::selectTopTab(index); }
     void selectConditionTab(int index) override { RecordingServices::selectConditionTab(index); }
     void refreshPickButtons() override { RecordingServices::refreshPickButtons(); }

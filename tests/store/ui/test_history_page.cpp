@@ -4,6 +4,7 @@
 #include "WindowManager.h"
 #include "store/AppState.h"
 #include "store/Gbk.h"
+#include "store/DataChanges.h"
 #include "store/HistoryStore.h"
 #include "store/HistoryTableModel.h"
 #include "store/HistoryTextFiles.h"
@@ -640,11 +641,17 @@ TEST_F(HistoryPageTest, DeleteKeyOnAWholeRow)
     QTest::keyClick(left, Qt::Key_Delete);
     EXPECT_EQ(model().rowCount(), 5) << "a cell alone is not a row";
 
+    // The deletion says which draw it deleted.
+    std::vector<HistoryChange> said;
+    QObject::connect(&DataChanges::working(), &DataChanges::historyChanged, page.get(),
+                     [&said](const HistoryChange &change) { said.push_back(change); });
     left->selectRow(1);
     QTest::keyClick(left, Qt::Key_Delete);
     EXPECT_EQ(model().rowCount(), 4);
     EXPECT_FALSE(HistoryStore().hasIssue(11031502));
-    EXPECT_TRUE(state.HistoryRowsDeleted);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].deleted);
+    EXPECT_EQ(said[0].issues, std::vector<qint32>{11031502});
     EXPECT_EQ(services.statusBarRefreshes, 1);
     EXPECT_EQ(services.following, QList<qint32>{11031502});
 }
