@@ -267,6 +267,22 @@ QString newerBackupText(const WorkingDatabase &db)
                 db.paths().dataArchiveFile();
     return text + evidenceLines(db, QStringLiteral("备份"), QStringLiteral("数据文件"), putBackArchive());
 }
+// A sound archive was taken and the copy beside it is of a later exit.
+QString newerCopyText(const WorkingDatabase &db)
+{
+    const QString copy = db.paths().databaseBackupFile();
+    QString text = QStringLiteral("上次启动时保存的数据库副本比数据文件新（数据文件可能被换成了较早的文件），程序使用了数据文件。");
+    text += db.otherStateKeptAs().isEmpty()
+                ? kNewLine + QStringLiteral("数据库副本无法另存，保留在原处：") + copy
+                : kNewLine + QStringLiteral("数据库副本已另存为：") + db.otherStateKeptAs();
+    const std::optional<DatabaseCheck::Held> &t = db.takenHeld(), &k = db.keptHeld();
+    text += kNewLine + QStringLiteral("开奖数据：数据文件 %1，数据库副本 %2；投注号码：数据文件 %3，数据库副本 %4。")
+                           .arg(heldText(t, true), heldText(k, true), heldText(t, false), heldText(k, false));
+    if (!db.otherStateKeptAs().isEmpty())
+        text += kNewLine + QStringLiteral("如果数据库副本才是要用的数据，请退出程序后") + putBackCopy() +
+                QStringLiteral("，再启动程序。");
+    return text;
+}
 }  // namespace
 
 bool prepare(WorkingDatabase &db, Prompter &ask)
@@ -296,6 +312,8 @@ bool prepare(WorkingDatabase &db, Prompter &ask)
         ask.message(newerBackupText(db), PromptIcon::Information);
         return true;
     case WorkingDatabase::StartFiles::Ready:
+        if (db.newerCopyFound())
+            ask.message(newerCopyText(db), PromptIcon::Information);
         return true;
     }
     return true;

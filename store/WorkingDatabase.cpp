@@ -123,6 +123,7 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
     const QString scratch = m_paths.mainCompactScratch();
     m_keptAside.clear();
     m_keptInPlace = false;
+    m_newerCopyFound = false;
     m_otherKeptAs.clear();
     m_backupKeptInPlace = false;
     m_archiveMissing = false;
@@ -193,9 +194,21 @@ WorkingDatabase::StartFiles WorkingDatabase::prepareForStart()
         archive.verdict = *verdict;
         archive.checked = true;
         if (*verdict == Verdict::Sound) {
+            // A copy whose order is later than the archive's holds work the
+            // archive lacks (the archive was put back by hand): it goes under
+            // a dated name before the new copy takes its place, or stays.
+            const SavedStates::Found &oldCopy = m_found[size_t(Which::Copy)];
+            bool copyFree = true;
+            if (oldCopy.look == DatabaseCheck::Look::File && oldCopy.order > archive.order) {
+                m_keptHeld = DatabaseCheck::held(copy);
+                m_takenHeld = DatabaseCheck::held(working);
+                m_otherKeptAs = SavedStates::moveAside(copy, copy + QStringLiteral(".kept-") + SavedStates::dateStamp());
+                copyFree = !m_otherKeptAs.isEmpty();
+                m_newerCopyFound = true;
+            }
             // The copy holds the database as it was before this compaction;
             // its new name is flushed with the folder, as the exit's are.
-            if (freshCopy.putInPlace())
+            if (copyFree && freshCopy.putInPlace())
                 DataArchive::syncFolder(m_paths.dataDir());
             if (compacted)
                 DataArchive::moveWorkingFile(scratch, working);

@@ -82,6 +82,10 @@ public:
     // "" when there was none or it could not be kept. A state that its order
     // shows to be older is not kept: it holds nothing the one taken lacks.
     const QString &otherStateKeptAs() const { return m_otherKeptAs; }
+    // The last prepareForStart took a sound archive and found beside it a
+    // copy of a later order (the archive was put back by hand): the copy is
+    // kept under otherStateKeptAs(), or stayed where it was when that is "".
+    bool newerCopyFound() const { return m_newerCopyFound; }
     // What told the state taken from the one kept aside, and, where that
     // was not their orders, what each of the two holds.
     SavedStates::Evidence keptBy() const { return m_keptBy; }
@@ -178,6 +182,7 @@ private:
     QString m_keptAside;
     bool m_keptInPlace = false;
     QString m_otherKeptAs;
+    bool m_newerCopyFound = false;
     bool m_backupKeptInPlace = false;
     bool m_archiveMissing = false;
     QString m_damagedCopyKeptAs;

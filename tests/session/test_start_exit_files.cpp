@@ -111,6 +111,29 @@ TEST(StartMessages, ABackupLaterThanTheSoundArchiveIsSaid)
     }
 }
 
+TEST(StartMessages, ACopyLaterThanTheSoundArchiveIsSaidWithWhereItIsKept)
+{
+    TestEnv env(false);
+    const AppPaths &paths = env.paths();
+    makeArchive(paths.dataArchiveFile(), Archive::Sound, draws(3), "icon", env.root(), 2);
+    makeDatabaseWith(paths.databaseBackupFile(), draws(7));
+    setOrder(paths.databaseBackupFile(), 5);
+
+    ScriptedPrompter ask;
+    WorkingDatabase wd(paths);
+    wd.restoreDataArchive();
+    ASSERT_TRUE(StartExitFiles::prepare(wd, ask));
+    ASSERT_EQ(ask.messages().size(), 1);
+    EXPECT_EQ(ask.records().first().icon, PromptIcon::Information);
+    EXPECT_EQ(ask.lastMessage(),
+              QStringLiteral("上次启动时保存的数据库副本比数据文件新（数据文件可能被换成了较早的文件），程序使用了数据文件。"
+                             "\r\n数据库副本已另存为：") +
+                  wd.otherStateKeptAs() +
+                  QStringLiteral("\r\n开奖数据：数据文件 3 期，数据库副本 7 期；投注号码：数据文件 0 注，数据库副本 0 注。"
+                                 "\r\n如果数据库副本才是要用的数据，请退出程序后把 pravik.dat 和 Bak 文件夹中的 pravik.dat "
+                                 "移出数据文件夹，再把另存的文件改名为 pravik_copy.db，再启动程序。"));
+}
+
 TEST(ExitMessages, AnArchiveThatCannotBeReplacedLeavesTheRunInTheBackupAndSaysSo)
 {
     TestEnv env;

@@ -163,6 +163,52 @@ TEST(StateOrder, ABackupLaterThanASoundArchiveIsTaken)
     }
 }
 
+TEST(StateOrder, ACopyLaterThanASoundArchiveIsKeptBeforeTheStartWritesItsOwn)
+{
+    // The archive (draws 1..3) was put back by hand over a later one whose
+    // start left its copy (draws 1..7) behind; a copy of an earlier or the
+    // same order is the start's to write over.
+    const struct Case {
+        const char *what;
+        int archiveOrder, copyOrder;
+        bool kept;
+    } cases[] = {
+        {"the copy's order is later", 2, 5, true},
+        {"the copy's order is the archive's", 4, 4, false},
+        {"the copy's order is earlier", 4, 3, false},
+        {"a copy without an order", 2, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env(false);
+        const AppPaths &paths = env.paths();
+        makeArchive(paths.dataArchiveFile(), Archive::Sound, draws(3), "archive icon", env.root(), c.archiveOrder);
+        makeDatabaseWith(paths.databaseBackupFile(), draws(7));
+        setOrder(paths.databaseBackupFile(), c.copyOrder);
+        const QByteArray copyBytes = readFileBytes(paths.databaseBackupFile());
+
+        WorkingDatabase wd(paths);
+        wd.restoreDataArchive();
+        ASSERT_EQ(wd.prepareForStart(), SF::Ready);
+        EXPECT_EQ(drawsIn(paths.workingDatabase()), draws(3));
+        EXPECT_EQ(wd.newerCopyFound(), c.kept);
+        EXPECT_EQ(drawsIn(paths.databaseBackupFile()), draws(3));
+        if (c.kept) {
+            EXPECT_TRUE(QFileInfo(wd.otherStateKeptAs())
+                            .fileName()
+                            .contains(QRegularExpression(QStringLiteral("^pravik_copy\\.db\\.kept-[0-9]{8}-[0-9]{6}$"))));
+            EXPECT_EQ(readFileBytes(wd.otherStateKeptAs()), copyBytes);
+            ASSERT_TRUE(wd.keptHeld().has_value());
+            EXPECT_EQ(wd.keptHeld()->draws, 7);
+            ASSERT_TRUE(wd.takenHeld().has_value());
+            EXPECT_EQ(wd.takenHeld()->draws, 3);
+        } else {
+            EXPECT_TRUE(wd.otherStateKeptAs().isEmpty());
+            EXPECT_TRUE(keptAndPartFiles(paths).isEmpty()) << keptAndPartFiles(paths).join(u' ').toStdString();
+        }
+    }
+}
+
 TEST(StateOrder, AnExitWhoseArchiveIsNotReplacedLeavesTheRunInTheBackupForTheNextStart)
 {
     TestEnv env;
