@@ -31,6 +31,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 struct AppState;
 class HistoryPasses;
 class HistoryView;
@@ -70,6 +72,10 @@ public:
     // program's clock (Seams::ticks()).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
 
+    // For tests: called on the reading's own thread before each slice of the
+    // page and at its end, with the bytes read so far; none by default.
+    void setReadingWatch(std::function<void(qsizetype read)> watch) { m_readingWatch = std::move(watch); }
+
     // One step of the status-bar banner (every 260 ms while a download waits).
     void TimerXZ_Timer();
     bool bannerRunning() const { return m_timerXZ.isActive(); }
@@ -99,6 +105,7 @@ private:
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
+    std::function<void(qsizetype)> m_readingWatch;
     bool m_pageTooLarge = false;
     bool m_downloading = false;
     bool m_quietStop = false;
