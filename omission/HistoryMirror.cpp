@@ -235,14 +235,6 @@ int HistoryMirror::firstUnmarked(int last)
     return -1;
 }
 
-int HistoryMirror::unmarkedCount(int from, int last) const
-{
-    int n = 0;
-    for (int p = from; p <= last; ++p)
-        n += m_draws[size_t(p)].position != p || !m_draws[size_t(p)].marked;
-    return n;
-}
-
 void HistoryMirror::setMarked(int from, int last)
 {
     for (int p = from; p <= last; ++p) {

@@ -66,8 +66,6 @@ public:
     // The first of draws 0 .. last whose scratch columns are not what an
     // analysis leaves (总期号 its position, 遗漏数据 its 号码5), -1 when all are.
     int firstUnmarked(int last);
-    // How many of draws from .. last are not.
-    int unmarkedCount(int from, int last) const;
     // Draws from .. last are given their scratch columns by write, which
     // returns the issues of the draws it changed. Outside a batch the copy
     // takes them as written; inside one they are said written like any

@@ -33,16 +33,14 @@ public:
     // Stands in for the analysis where there is nothing to analyse.
     static void emptySub_YLFX(qint32 issue) { (void)issue; }
 
-    // Rows written by the last scratch write (0 when everything was right).
-    int lastScratchWrites() const { return m_scratchWrites; }
-
 private:
     // Numbers the window in 总期号 (0 .. N-1 in issue order) and leaves the
     // draw's largest number in 遗漏数据, the state the marking of the numbers
     // 1..11 in turn ends in. Rewrites from the draw fromIssue (at fromPosition)
-    // up to issue, only the rows that differ, and returns their issues.
-    std::vector<qint32> renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const;
+    // up to issue, only the rows that differ, and returns their issues. A
+    // slice of draws at a time: with eventsBetween, the events go through
+    // between two slices.
+    std::vector<qint32> renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue, bool eventsBetween) const;
 
     QSqlDatabase m_db;
-    mutable int m_scratchWrites = 0;
 };

@@ -273,9 +273,8 @@ TEST_F(HistoryMirrorTest, TheMarksOfABatchFollowItsDraws)
             t.commit();
         }
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the batch"));
-        OmissionAnalysis analysis;
-        analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
-        EXPECT_EQ(analysis.lastScratchWrites(), 0);
+        EXPECT_EQ(TestEnv::rowsWrittenBy([] { OmissionAnalysis().calc_YiLouFenXi(std::numeric_limits<qint32>::max()); }),
+                  0);
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), "after the batch");
     }
 }
