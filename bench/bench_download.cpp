@@ -93,17 +93,23 @@ double load()
     return one;
 }
 
-// Another process on every core, spinning, for its lifetime.
+// Another process on every core, spinning, for its lifetime: a shell of its
+// own (so that nothing of this process's memory stays shared with it, which
+// would make every first write here a copy), ended with this process too.
 class CoreLoad {
 public:
     CoreLoad()
     {
+        static char shell[] = "/bin/sh";
+        static char dashC[] = "-c";
+        static char spin[] = "while :; do :; done";
+        static char *const argv[] = {shell, dashC, spin, nullptr};
         for (long n = sysconf(_SC_NPROCESSORS_ONLN); n > 0; --n) {
             const pid_t child = fork();
             if (child == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
-                for (;;)
-                    __asm__ volatile("");
+                execve(shell, argv, environ);
+                _exit(127);
             }
             if (child > 0)
                 m_children.push_back(child);
@@ -489,6 +495,7 @@ struct Watch {
     bool pressed = false;
     Clock::time_point pressedAt;
     double cpuAtPress = 0;
+    std::int64_t queuedAtPress = 0;  // ns the main thread stood ready on a run queue
     int requestsBefore = 0;
     int pumpsBefore = 0;
     Clock::time_point clickedAt;
@@ -542,13 +549,14 @@ struct Watch {
         pressed = true;
         pressedAt = Clock::now();
         cpuAtPress = threadCpuSeconds();
+        queuedAtPress = OutsideProbe::queuedNs();
         postClick(s.window, *s.window.myJinDuCTL1()->stopButton());
     }
 };
 
 struct Figures {
-    std::vector<double> lateWall, lateCpu, mostCpu, stretchCpu, totalWall, totalCpu, endWall, endCpu, floorWall,
-        growthMb, load;
+    std::vector<double> lateWall, lateCpu, mostCpu, stretchCpu, totalWall, totalCpu, endWall, endCpu, endQueue,
+        floorWall, growthMb, load;
     int refusedFirst = 0;  // stops that came after the bomb's refusal
 };
 std::map<std::pair<int, bool>, Figures> g_figures;
@@ -652,6 +660,7 @@ void BM_Download(benchmark::State &state)
         const double totalWall = since(t0), totalCpu = threadCpuSeconds() - c0;
         const double endWall = w.pressed ? since(w.pressedAt) : 0;
         const double endCpu = w.pressed ? threadCpuSeconds() - w.cpuAtPress : 0;
+        const double endQueue = w.pressed ? double(OutsideProbe::queuedNs() - w.queuedAtPress) / 1e9 : 0;
         const OutsideProbe::Figures late = probe.stop();
         const double peak = statusMb("VmHWM");
         w.turn();
@@ -685,6 +694,7 @@ void BM_Download(benchmark::State &state)
         if (w.pressed) {
             f.endWall.push_back(endWall);
             f.endCpu.push_back(endCpu);
+            f.endQueue.push_back(endQueue);
         }
         if (floored)
             f.floorWall.push_back(floor);
@@ -746,6 +756,7 @@ void report()
         line("the run's total, main-thread CPU", f.totalCpu, 1000, "ms");
         line("press to the run's end, wall", f.endWall, 1000, "ms");
         line("press to the run's end, main-thread CPU", f.endCpu, 1000, "ms");
+        line("press to the run's end, main thread ready on a run queue", f.endQueue, 1000, "ms");
         if (f.refusedFirst)
             std::printf("  (%d of the runs: the refusal came before the press was read)\n", f.refusedFirst);
         if (!f.floorWall.empty()) {
