@@ -2,8 +2,8 @@
 // The omission analysis of the numbers up to an issue: the figures counted
 // over the history's copy in memory (HistoryMirror, brought up to date from
 // what changed), and the two scratch columns of the draw history (总期号,
-// 遗漏数据) brought to what the analysis leaves behind, in one statement that
-// skips the rows already right.
+// 遗漏数据) brought to what the analysis leaves behind, a slice of draws at a
+// time by one statement that skips the rows already right.
 //
 // An issue that is not stored is measured from the newest stored draw at or
 // below it; an issue before the first draw gives an empty window.
