@@ -144,6 +144,40 @@ TEST(ResultsPage, ALongLineGivesTheDrawAndTheMarkItGivesWhole)
     EXPECT_LT(marks, lines / 2);
 }
 
+// Whatever the slices, and wherever their ends fall (inside a draw line, a
+// character of GBK or UTF-8, a tag, a character reference), a page gives the
+// draws and the mark it gives whole.
+TEST(ResultsPage, ADrawCutByASliceIsReadAsWhole)
+{
+    const QString html = QStringLiteral(
+        "<html><head><title>开奖</title></head><body><h1>山东11选5&nbsp;开奖结果</h1><table>\n"
+        "<tr><td>第17080601期</td><td>01&#32;03 05 07 09</td><td>2017-08-06 09:10:00</td></tr>\n"
+        "<tr><td class=\"期号\">17080602</td><td>02 04 06 08 10</td><td>2017-08-06&nbsp;09:20:00</td></tr>\n"
+        "<tr><td>开奖号码：</td><td>中文</td></tr><!-- 17080603 01 02 03 04 05 -->\n"
+        "<pre>2026121208 01 02 03 04 05\n2026121209，01，02，03，04，06</pre>"
+        "<p>17080604 03 04 05 06 07 2017-08-06 09:40:00</p></table></body></html>");
+    const struct {
+        const char *what;
+        QByteArray body;
+        QByteArray contentType;
+    } cases[] = {
+        {"GBK", Gbk::encode(html), "text/html; charset=gbk"},
+        {"UTF-8", html.toUtf8(), kUtf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ResultsPageReading whole = readWhole(c.body, c.contentType);
+        ASSERT_EQ(whole.draws.size(), 5);
+        ASSERT_TRUE(whole.hasMark);
+        for (qsizetype slice = 1; slice <= 80; ++slice) {
+            const auto reading = readResultsPage(c.body, c.contentType, never, slice);
+            ASSERT_TRUE(reading);
+            EXPECT_EQ(drawTexts(reading->draws), drawTexts(whole.draws)) << "slices of " << slice;
+            EXPECT_TRUE(reading->hasMark) << "slices of " << slice;
+        }
+    }
+}
+
 // The peak of the process's memory over what it holds at the making, as
 // the kernel counts it; the memory freed before is given back first, so
 // that what the work takes anew is counted whole.
