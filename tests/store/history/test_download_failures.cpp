@@ -9,19 +9,22 @@
 #include "store/Gbk.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -218,13 +221,26 @@ TEST_F(DownloadFailures, AStopWhileAPageOfChineseIsReadIsAnsweredWhileTheReading
     bool answered = false;
     QList<qsizetype> asked;  // the reading's looks at the stop, with the bytes read
     bool released = false;   // the slice was let go by the window's answer
+    // The press comes through a counter of the system, as the window
+    // system's would: nothing of Qt's is used on the reading's thread.
+    const int press = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(press, 0);
+    const auto closePress = qScopeGuard([press] { ::close(press); });
+    QSocketNotifier pressed(qintptr(press), QSocketNotifier::Read);
+    QObject::connect(&pressed, &QSocketNotifier::activated, &pressed, [&] {
+        std::uint64_t count = 0;
+        if (::read(press, &count, sizeof count) == sizeof count)
+            services.display.stop = true;
+    });
     downloader.setReadingWatch([&](qsizetype read) {
         std::unique_lock<std::mutex> lock(m);
         asked << read;
         if (asked.size() != 2)
             return;
         // A slice was read: 停止 is pressed, and the next one waits.
-        QMetaObject::invokeMethod(qApp, [&] { services.display.stop = true; }, Qt::QueuedConnection);
+        const std::uint64_t one = 1;
+        if (::write(press, &one, sizeof one) != sizeof one)
+            return;
         released = answeredOnce.wait_for(lock, std::chrono::seconds(30), [&] { return answered; });
     });
     // The event loop about to wait once more after the download saw the stop

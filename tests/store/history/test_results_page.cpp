@@ -209,6 +209,11 @@ private:
 // page, whatever its size.
 TEST(ResultsPage, APageOfChineseOrOfOneLineIsReadHoldingLittleBesideIt)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own keeping of memory (the blocks AddressSanitizer holds
+    // back once freed, ThreadSanitizer's shadow) counts in the process's.
+    GTEST_SKIP() << "the process's memory is the sanitizer's to keep";
+#endif
     constexpr qsizetype kPage = 6 * 1024 * 1024;
     const QString chinese = QString(kPage / 2, u'码');
     QByteArray oneLine = "<html><body><p>山东11选5</p>";
