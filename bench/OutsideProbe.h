@@ -55,6 +55,10 @@ public:
         // system call ("R running", "D pread64", "S futex", ...), sampled
         // once an interval, most seen first.
         std::vector<std::pair<std::string, int>> whileLate;
+        // Of every ping, the main thread's CPU seconds from its post to its
+        // handling: the most (a stretch of work between two event turns, seen
+        // from outside, give or take an interval).
+        double mostCpu = 0;
     };
 
     // intervalMs: the time between two pings.
@@ -74,6 +78,7 @@ public:
         m_itsCpu = 0;
         m_itsQueue = 0;
         m_held = 0;
+        m_mostCpu = 0;
         m_handled = 0;
         m_handledAtomic = 0;
         m_posted = 0;
@@ -89,6 +94,7 @@ public:
         QCoreApplication::sendPostedEvents(this, kPing);
         Figures f{double(m_longest) / 1e9, double(m_itsCpu) / 1e9, m_itsQueue < 0 ? -1 : double(m_itsQueue) / 1e9,
                   m_held < 0 ? -1 : double(m_held) / 1e9, m_handled, {}};
+        f.mostCpu = double(m_mostCpu) / 1e9;
         f.whileLate.assign(m_seen.begin(), m_seen.end());
         std::sort(f.whileLate.begin(), f.whileLate.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
         return f;
@@ -104,6 +110,7 @@ protected:
         const std::int64_t cpu = cpuNs(m_mainClock) - ping->mainCpuNs;
         const std::int64_t nowQueued = queuedNs(m_schedstat);
         const std::int64_t queued = nowQueued < 0 || ping->mainQueuedNs < 0 ? -1 : nowQueued - ping->mainQueuedNs;
+        m_mostCpu = std::max(m_mostCpu, cpu);
         if (late > m_longest) {
             m_longest = late;
             m_itsCpu = cpu;
@@ -227,6 +234,6 @@ private:
     std::condition_variable m_wake;
     bool m_run = false;
     // Touched on the main thread only.
-    std::int64_t m_longest = 0, m_itsCpu = 0, m_itsQueue = 0, m_held = 0;
+    std::int64_t m_longest = 0, m_itsCpu = 0, m_itsQueue = 0, m_held = 0, m_mostCpu = 0;
     int m_handled = 0;
 };

@@ -163,14 +163,19 @@ void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
 {
     BenchHistory &h = historyOf(std::size_t(state.range(0)));
     OmissionAnalysis analysis;
+    // Rows the connection wrote, as SQLite counts them.
+    const auto changes = [] { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong(); };
+    qint64 written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=NULL,遗漏数据=NULL"));
+        const qint64 before = changes();
         state.ResumeTiming();
         const OmissionFigures figures = analysis.calc_YiLouFenXi(latest(h));
         state.PauseTiming();
+        written = changes() - before;
         // Every draw written, and the build's figures the floor's.
-        if (analysis.lastScratchWrites() != int(h.draws.size())) {
+        if (written != qint64(h.draws.size())) {
             state.SkipWithError("the first build did not write the scratch columns of every draw");
             return;
         }
@@ -178,7 +183,7 @@ void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
             return;
         state.ResumeTiming();
     }
-    state.counters["rows_written"] = analysis.lastScratchWrites();
+    state.counters["rows_written"] = double(written);
 }
 
 }  // namespace

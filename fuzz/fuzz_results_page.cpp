@@ -12,7 +12,6 @@
 
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -44,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         lines.removeLast();
     if (decoded != html || lines.join(QStringLiteral("\r\n")) != text)
         std::abort();
-    const std::atomic<bool> never{false};
-    const auto reading = readResultsPage(body, header, never, slice);
+    const auto reading = readResultsPage(body, header, [](qsizetype) { return false; }, slice);
     if (!reading || reading->hasMark != text.contains(QStringLiteral("11选5")))
         std::abort();
     qsizetype drawn = 0;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -88,6 +89,31 @@ void readDraws(SqliteStatement &st, std::vector<qint32> &issues, std::vector<Dra
             d[size_t(j)] = storedNumber(st, j + 1);
         draws.push_back(d);
     }
+}
+
+// The draws a slice of a long pass reads, counts or marks between two turns
+// of the events.
+constexpr int kSliceDraws = 16384;
+
+// The stored draws of the issues fromIssue .. toIssue, counted a slice at a
+// time with the events going through between two.
+qint64 countDraws(const QSqlDatabase &db, qint64 fromIssue, qint64 toIssue)
+{
+    SqliteStatement sliceEnd(db, QStringLiteral("SELECT 期号 FROM 历史记录 WHERE 期号>=?1 AND 期号<=?2 "
+                                                "ORDER BY 期号 LIMIT 1 OFFSET ?3"));
+    sliceEnd.bindInt(2, toIssue);
+    sliceEnd.bindInt(3, kSliceDraws);
+    qint64 counted = 0;
+    for (sliceEnd.bindInt(1, fromIssue); sliceEnd.step(); sliceEnd.bindInt(1, fromIssue)) {
+        fromIssue = sliceEnd.columnInt(0);
+        sliceEnd.reset();
+        counted += kSliceDraws;
+        Seams::events().pump();
+    }
+    SqliteStatement rest(db, QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号>=?1 AND 期号<=?2"));
+    rest.bindInt(1, fromIssue);
+    rest.bindInt(2, toIssue);
+    return counted + (rest.step() ? rest.columnInt(0) : 0);
 }
 
 // Hit counts of the draws of one window, kept up to date as the window slides.
@@ -199,12 +225,29 @@ HistoryIndicatorPass::Range HistoryIndicatorPass::readRange(qint32 fromIssue, qi
         std::reverse(r.beforeIssues.begin(), r.beforeIssues.end());
         std::reverse(r.before.begin(), r.before.end());
     }
-    SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号>=? AND 期号<=? ORDER BY 期号 ASC")
+    // A slice of draws at a time, the events going through between two: a
+    // whole history is read with the window answering. Room for them all from
+    // the start: copies grown slice by slice would be moved whole into new
+    // memory now and then, in one slice, and new memory is slow to come by
+    // the first time.
+    const size_t rows = size_t(countDraws(m_db, fromIssue, toIssue));
+    r.issues.reserve(rows);
+    r.draws.reserve(rows);
+    SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM 历史记录 WHERE 期号>=?1 AND 期号<=?2 ORDER BY 期号 ASC "
+                                            "LIMIT ?3")
                                  .arg(kDrawColumns));
-    st.bindInt(1, fromIssue);
     st.bindInt(2, toIssue);
-    readDraws(st, r.issues, r.draws);
-    return r;
+    st.bindInt(3, kSliceDraws);
+    for (qint64 from = fromIssue;;) {
+        st.bindInt(1, from);
+        const size_t before = r.issues.size();
+        readDraws(st, r.issues, r.draws);
+        st.reset();
+        if (r.issues.size() - before < size_t(kSliceDraws) || r.issues.back() >= toIssue)
+            return r;
+        from = qint64(r.issues.back()) + 1;
+        Seams::events().pump();
+    }
 }
 
 Outcome HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bool showProgress, bool omissionScratch,
@@ -245,8 +288,11 @@ Outcome HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bo
     masks.reserve(nb + rows);
     for (const DrawNumbers &d : range.before)
         masks.push_back(DrawIndicators::numberMask(d));
-    for (const DrawNumbers &d : range.draws)
-        masks.push_back(DrawIndicators::numberMask(d));
+    for (size_t i = 0; i < rows; ++i) {
+        masks.push_back(DrawIndicators::numberMask(range.draws[i]));
+        if (i % kSliceDraws == kSliceDraws - 1)
+            Seams::events().pump();
+    }
     HitCounts hits5{}, hits10{};
     for (size_t j = nb >= 10 ? nb - 10 : 0; j < nb; ++j)
         addMask(hits10, masks[j], +1);
@@ -275,9 +321,7 @@ Outcome HistoryIndicatorPass::writeRange(const Range &range, bool allColumns, bo
     const QStringList scratchColumns =
         scratch ? QStringList{QStringLiteral("总期号"), QStringLiteral("遗漏数据")} : QStringList();
     const qint64 firstPosition =
-        scratch ? Sql::scalar(m_db, QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 期号<?"), {range.issues.front()})
-                         .toLongLong()
-                   : 0;
+        scratch ? countDraws(m_db, std::numeric_limits<qint64>::min(), qint64(range.issues.front()) - 1) : 0;
     SqliteStatement update(m_db, updateSql(intColumns + textColumns + scratchColumns));
     // The scratch columns follow the draws' own: whoever copies them is told
     // these draws were written (once the batch is over).

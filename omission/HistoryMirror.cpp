@@ -241,14 +241,6 @@ int HistoryMirror::firstUnmarked(int last)
     return -1;
 }
 
-int HistoryMirror::unmarkedCount(int from, int last) const
-{
-    int n = 0;
-    for (int p = from; p <= last; ++p)
-        n += m_draws[size_t(p)].position != p || !m_draws[size_t(p)].marked;
-    return n;
-}
-
 void HistoryMirror::setMarked(int from, int last)
 {
     for (int p = from; p <= last; ++p) {
@@ -263,14 +255,20 @@ void HistoryMirror::marked(int from, int last, const std::vector<qint32> &writte
 {
     // Inside a batch the copy may lack the batch's own draws, and what was
     // written may yet be given up: the draws are read again once it is over.
-    if (m_told && DataChanges::working().insideBatch()) {
+    if (!(m_told && DataChanges::working().insideBatch()))
+        setMarked(from, last);
+    sayMarks(written);
+}
+
+void HistoryMirror::sayMarks(const std::vector<qint32> &written)
+{
+    // Said as every writer of the draws says what it wrote.
+    if (!m_told || written.empty())
+        return;
+    if (DataChanges::working().insideBatch()) {
         DataChanges::working().historyWritten(written);
         return;
     }
-    setMarked(from, last);
-    // Said as every writer of the draws says what it wrote.
-    if (m_told && !written.empty()) {
-        const QScopedValueRollback<bool> saying(m_sayingOwnMarks, true);
-        DataChanges::working().historyWritten(written);
-    }
+    const QScopedValueRollback<bool> saying(m_sayingOwnMarks, true);
+    DataChanges::working().historyWritten(written);
 }

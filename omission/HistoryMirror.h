@@ -66,17 +66,17 @@ public:
     // The first of draws 0 .. last whose scratch columns are not what an
     // analysis leaves (总期号 its position, 遗漏数据 its 号码5), -1 when all are.
     int firstUnmarked(int last);
-    // How many of draws from .. last are not.
-    int unmarkedCount(int from, int last) const;
     // Draws from .. last are given their scratch columns by write, which
-    // returns the issues of the draws it changed, said written. Outside a
-    // batch the copy takes them as written (and does not read them again
-    // for having said so); inside one they are read again once it is over,
-    // like any other draws of the batch.
+    // returns the issues of the draws it changed, said written; a write that
+    // lets the events through between its slices says what it wrote so far
+    // first, through the function it is given. Outside a batch the copy
+    // takes them as written (and does not read them again for having said
+    // so); inside one they are read again once it is over, like any other
+    // draws of the batch.
     template <typename Write>
     void markScratch(int from, int last, Write write)
     {
-        marked(from, last, write());
+        marked(from, last, write([this](const std::vector<qint32> &slice) { sayMarks(slice); }));
     }
 
     // What the writers said they wrote: the draws are read again at the next
@@ -93,6 +93,7 @@ private:
     // Draws at or after position first may have changed.
     void changedFrom(int first);
     void marked(int from, int last, const std::vector<qint32> &written);
+    void sayMarks(const std::vector<qint32> &written);
     void setMarked(int from, int last);
     // Past this many named draws one ordered read of the history is cheaper
     // than reading them again one by one.

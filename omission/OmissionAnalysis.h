@@ -2,8 +2,8 @@
 // The omission analysis of the numbers up to an issue: the figures counted
 // over the history's copy in memory (HistoryMirror, brought up to date from
 // what changed), and the two scratch columns of the draw history (总期号,
-// 遗漏数据) brought to what the analysis leaves behind, in one statement that
-// skips the rows already right.
+// 遗漏数据) brought to what the analysis leaves behind, a slice of draws at a
+// time by one statement that skips the rows already right.
 //
 // An issue that is not stored is measured from the newest stored draw at or
 // below it; an issue before the first draw gives an empty window.
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class OmissionAnalysis {
@@ -33,16 +34,17 @@ public:
     // Stands in for the analysis where there is nothing to analyse.
     static void emptySub_YLFX(qint32 issue) { (void)issue; }
 
-    // Rows written by the last scratch write (0 when everything was right).
-    int lastScratchWrites() const { return m_scratchWrites; }
-
 private:
     // Numbers the window in 总期号 (0 .. N-1 in issue order) and leaves the
     // draw's largest number in 遗漏数据, the state the marking of the numbers
     // 1..11 in turn ends in. Rewrites from the draw fromIssue (at fromPosition)
-    // up to issue, only the rows that differ, and returns their issues.
-    std::vector<qint32> renumZongQiHao(qint64 fromPosition, qint32 fromIssue, qint32 issue) const;
+    // up to issue, only the rows that differ, and returns their issues. A
+    // slice of draws at a time: given sayBetween, the events go through
+    // between two slices, and what was written before them is handed to it
+    // first (to be said) and left out of what is returned.
+    std::vector<qint32> renumZongQiHao(
+        qint64 fromPosition, qint32 fromIssue, qint32 issue,
+        const std::function<void(const std::vector<qint32> &)> &sayBetween = {}) const;
 
     QSqlDatabase m_db;
-    mutable int m_scratchWrites = 0;
 };

@@ -9,8 +9,9 @@
 
 namespace {
 // Past this many draws named in one batch, the table as a whole is said:
-// whoever follows it reads it again anyway.
-constexpr std::size_t kMostDrawsNamedInAChange = std::size_t(1) << 20;
+// whoever follows it reads it again anyway, and the list is put in order
+// with the window waiting.
+constexpr std::size_t kMostDrawsNamedInAChange = std::size_t(1) << 16;
 }  // namespace
 
 DataChanges &DataChanges::working()

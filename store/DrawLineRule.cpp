@@ -139,24 +139,25 @@ std::optional<Draw> DrawLineRule::parseTimedPlainLine(const QString &line)
     return parsePlainDrawLine(line.left(tail));
 }
 
+bool DrawLineRule::isFieldSeparator(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char(',') || c == QChar(u'，') || c == QLatin1Char('-') || c == QLatin1Char('+');
+}
+
 std::optional<Draw> DrawLineRule::parsePlainDrawLine(const QString &line)
 {
-    const auto isSeparator = [](QChar c) {
-        return c.isSpace() || c == QLatin1Char(',') || c == QChar(u'，') || c == QLatin1Char('-') ||
-               c == QLatin1Char('+');
-    };
     // Six fields at most are looked at: a seventh refuses the line.
     std::array<QStringView, 6> fields;
     int count = 0;
     const QStringView text(line);
     qsizetype i = 0;
     while (i < text.size()) {
-        if (isSeparator(text[i])) {
+        if (isFieldSeparator(text[i])) {
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end < text.size() && !isSeparator(text[end]))
+        while (end < text.size() && !isFieldSeparator(text[end]))
             ++end;
         if (count == 6)
             return std::nullopt;

@@ -51,6 +51,8 @@ public:
     // else on the line (a sixth number, a one-digit field, 00, 12, a word)
     // gives nothing.
     static std::optional<Draw> parsePlainDrawLine(const QString &line);
+    // What stands between two fields of the plain layout.
+    static bool isFieldSeparator(QChar c);
     // The draw of a results page's line: the plain layout, else the results
     // sites' own (parseDrawLine), else the plain layout with a date and time.
     // Every other line of a page gives nothing.

@@ -144,17 +144,20 @@ bool HistoryDownloader::capturePage(const QString &address, Progress *display)
         return false;
     // The page is decoded, turned into text and its lines read beside the
     // window, a slice at a time: however large it is, the window answers
-    // and a stop ends the reading at its next slice.
+    // and a stop ends the reading at its next slice, which the window waits
+    // for as it waited for the reading.
     std::atomic<bool> leave{false};
     std::optional<ResultsPageReading> reading;
-    {
-        WorkBeside read([&] {
-            if (m_readingWatch)
-                m_readingWatch();
-            reading = readResultsPage(page.body, page.contentType, leave);
+    WorkBeside read([&, watch = m_readingWatch] {
+        reading = readResultsPage(page.body, page.contentType, [&](qsizetype read) {
+            if (watch)
+                watch(read);
+            return leave.load();
         });
-        if (!read.waitWithEvents([this] { return stopRequested(); }))
-            leave = true;
+    });
+    if (!read.waitWithEvents([this] { return stopRequested(); })) {
+        leave = true;
+        read.waitWithEvents();
     }
     if (!reading)
         return false;

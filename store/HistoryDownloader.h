@@ -71,8 +71,9 @@ public:
     // How long the whole wait for the page may take (120 seconds), on the
     // program's clock (Seams::ticks()).
     void setPageTimeoutMs(int ms) { m_pageTimeoutMs = ms; }
-    // For tests: run on the reading's thread as a page's reading begins.
-    void setReadingWatch(std::function<void()> watch) { m_readingWatch = std::move(watch); }
+    // For tests: called on the reading's own thread before each slice of the
+    // page and at its end, with the bytes read so far; none by default.
+    void setReadingWatch(std::function<void(qsizetype read)> watch) { m_readingWatch = std::move(watch); }
 
     // One step of the status-bar banner (every 260 ms while a download waits).
     void TimerXZ_Timer();
@@ -103,7 +104,7 @@ private:
     QTimer m_timerXZ;
     int m_bannerTick = 0;  // kept from one download to the next
     int m_pageTimeoutMs = 120000;
-    std::function<void()> m_readingWatch;
+    std::function<void(qsizetype)> m_readingWatch;
     bool m_pageTooLarge = false;
     bool m_downloading = false;
     bool m_quietStop = false;

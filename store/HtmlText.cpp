@@ -104,7 +104,10 @@ qsizetype decodeReference(QStringView text, qsizetype i, QString &out)
 // it ends.
 class TextBuilder {
 public:
-    explicit TextBuilder(std::function<void(const QString &)> sink) : m_sink(std::move(sink)) {}
+    TextBuilder(std::function<void(const QString &)> sink, std::function<void(QString &)> shorten)
+        : m_sink(std::move(sink)), m_shorten(std::move(shorten))
+    {
+    }
     void text(QStringView t, bool pre)
     {
         for (QChar c : t) {
@@ -123,6 +126,11 @@ public:
             m_pendingSpace = false;
             m_line.append(c);
         }
+        if (m_shorten && m_line.size() > m_shortenPast) {
+            m_shorten(m_line);
+            // What it could not take away is not handed to it again at once.
+            m_shortenPast = std::max(HtmlText::Reader::kLongLine, 2 * m_line.size());
+        }
     }
     // Ends the current line unless it is empty (block elements).
     void softBreak()
@@ -137,6 +145,7 @@ public:
         m_sink(m_line);
         m_line.clear();
         m_pendingSpace = false;
+        m_shortenPast = HtmlText::Reader::kLongLine;
     }
     // One blank between two table cells of a line.
     void cellBreak() { m_pendingSpace = !m_line.isEmpty(); }
@@ -149,8 +158,10 @@ public:
 
 private:
     std::function<void(const QString &)> m_sink;
+    std::function<void(QString &)> m_shorten;
     QString m_line;
     bool m_pendingSpace = false;
+    qsizetype m_shortenPast = HtmlText::Reader::kLongLine;
 };
 
 bool isBlock(const QString &name)
@@ -200,6 +211,9 @@ QString decodeEntitiesOf(QStringView text)
     return out;
 }
 
+// Longer than every tag name the text looks at ("blockquote", "figcaption").
+constexpr qsizetype kLongestName = 11;
+
 // A character reference takes at most this many characters ("&#x0010FFFF;",
 // a name of ten letters and ";"): text cut further from any "&" decodes as
 // it would whole.
@@ -223,7 +237,10 @@ struct HtmlText::Reader::State {
         HiddenEnd,  // that end tag's ">", from `from`
     };
 
-    explicit State(std::function<void(const QString &)> line) : builder(std::move(line)) {}
+    State(std::function<void(const QString &)> line, std::function<void(QString &)> shorten)
+        : builder(std::move(line), std::move(shorten))
+    {
+    }
 
     TextBuilder builder;
     QString held;
@@ -367,7 +384,9 @@ struct HtmlText::Reader::State {
                 qsizetype j = from;
                 while (j < n && (isAsciiLetter(held[j]) || held[j].isDigit()))
                     ++j;
-                name += QStringView(held).sliced(from, j - from);
+                // A name longer than any the text knows is none of them,
+                // however long it goes on.
+                name += QStringView(held).sliced(from, std::clamp<qsizetype>(kLongestName - name.size(), 0, j - from));
                 from = j;
                 if (j == n && !last)
                     return;
@@ -439,7 +458,10 @@ struct HtmlText::Reader::State {
     }
 };
 
-HtmlText::Reader::Reader(std::function<void(const QString &)> line) : d(std::make_unique<State>(std::move(line))) {}
+HtmlText::Reader::Reader(std::function<void(const QString &)> line, std::function<void(QString &)> shorten)
+    : d(std::make_unique<State>(std::move(line), std::move(shorten)))
+{
+}
 
 HtmlText::Reader::~Reader() = default;
 

@@ -17,10 +17,15 @@ public:
     // The same text read a part of the page at a time, however the page is
     // cut: each line is handed over as it ends (a line holds no CR or LF;
     // the empty lines at the end are handed over too), and what is held
-    // between two parts stays a few characters, whatever the page.
+    // between two parts stays a few characters, whatever the page, but for
+    // the line under way. shorten, when given, bounds that too: it is handed
+    // the line each time it grows past kLongLine characters, and leaves it
+    // shorter; the line handed over is then what it left.
     class Reader {
     public:
-        explicit Reader(std::function<void(const QString &line)> line);
+        static constexpr qsizetype kLongLine = 4096;
+        explicit Reader(std::function<void(const QString &line)> line,
+                        std::function<void(QString &line)> shorten = {});
         ~Reader();
         Reader(const Reader &) = delete;
         Reader &operator=(const Reader &) = delete;

@@ -108,7 +108,6 @@ PageDecoder::Slices::Slices(const QByteArray &body, const QByteArray &contentTyp
         if (!m_decoder->isValid())
             m_decoder.reset();
     }
-    m_gbk = !m_utf8 && !m_decoder;
 }
 
 QString PageDecoder::Slices::next(qsizetype bytes)
@@ -117,32 +116,61 @@ QString PageDecoder::Slices::next(qsizetype bytes)
     if (m_at >= size)
         return QString();
     qsizetype end = m_at + std::max<qsizetype>(1, std::min(bytes, size - m_at));
-    if (m_decoder) {
-        // Whole pairs of bytes, for UTF-16; the decoder keeps what a slice cuts.
-        if (end < size && (end - m_at) % 2)
-            ++end;
-        const QByteArrayView part = QByteArrayView(m_body).sliced(m_at, end - m_at);
-        m_at = end;
-        return m_decoder->decode(part);
-    }
-    if (end < size) {
-        // After an ASCII byte every character has ended: no GBK lead byte and
-        // no UTF-8 byte of a longer character is below 0x80.
-        const auto ascii = [&](qsizetype i) { return uchar(m_body[i]) < 0x80; };
-        qsizetype cut = end;
-        while (cut > m_at && !ascii(cut - 1))
-            --cut;
-        if (cut == m_at) {
-            cut = end;
-            while (cut < size && !ascii(cut - 1))
-                ++cut;
+    if (m_utf8)
+        return nextUtf8(end);
+    if (!m_decoder)
+        return nextGbk(end);
+    // Whole pairs of bytes, for UTF-16; the decoder keeps what a slice cuts.
+    if (end < size && (end - m_at) % 2)
+        ++end;
+    const QByteArrayView part = QByteArrayView(m_body).sliced(m_at, end - m_at);
+    m_at = end;
+    return m_decoder->decode(part);
+}
+
+QString PageDecoder::Slices::nextGbk(qsizetype end)
+{
+    const qsizetype size = m_body.size();
+    for (;;) {
+        QString text = Gbk::decode(QByteArray::fromRawData(m_body.constData() + m_at, end - m_at));
+        // Every character of GBK, and every byte that begins none, gives one
+        // character of the text, U+FFFD for such a byte. A cut between the
+        // two bytes of a character leaves its first byte alone at the end,
+        // which gives U+FFFD too: a last U+FFFD's byte goes with the next
+        // slice instead, which reads it as the whole page does.
+        if (end == size || text.isEmpty() || text.back() != QChar::ReplacementCharacter) {
+            m_at = end;
+            return text;
         }
+        if (text.size() > 1) {
+            text.chop(1);
+            m_at = end - 1;
+            return text;
+        }
+        ++end;  // a slice of that one byte: the next one comes with it
+    }
+}
+
+QString PageDecoder::Slices::nextUtf8(qsizetype end)
+{
+    const qsizetype size = m_body.size();
+    // A slice ends before a byte that begins a character (or is none): a
+    // character goes on in at most three bytes of the form 10xxxxxx, which
+    // begin none. Past three such bytes in a row the rest are no character's.
+    const auto goesOn = [&](qsizetype i) { return (uchar(m_body[i]) & 0xC0) == 0x80; };
+    if (end < size && goesOn(end)) {
+        qsizetype cut = end;
+        while (cut > m_at && cut > end - 3 && goesOn(cut))
+            --cut;
+        if (cut == m_at)
+            for (cut = end; cut < size && cut < end + 3 && goesOn(cut);)
+                ++cut;
+        else if (goesOn(cut))
+            cut = end;
         end = cut;
     }
-    const QByteArray part = QByteArray::fromRawData(m_body.constData() + m_at, end - m_at);
+    const QByteArrayView part = QByteArrayView(m_body).sliced(m_at, end - m_at);
     m_at = end;
-    if (!m_utf8)
-        return Gbk::decode(part);
     // A byte-order mark inside the page is a character like any other,
     // whichever slice it begins (the page's own mark was passed over).
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

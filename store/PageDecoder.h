@@ -30,16 +30,20 @@ public:
         Slices(const Slices &) = delete;
         Slices &operator=(const Slices &) = delete;
         bool atEnd() const { return m_at >= m_body.size(); }
-        // The text of about the next `bytes` bytes (more when no character
-        // ends near there).
+        // The bytes of the page read so far.
+        qsizetype read() const { return m_at; }
+        // The text of the next `bytes` bytes, give or take the few bytes of a
+        // character cut there, whatever the page holds.
         QString next(qsizetype bytes);
 
     private:
+        QString nextGbk(qsizetype end);
+        QString nextUtf8(qsizetype end);
+
         const QByteArray &m_body;
         qsizetype m_at = 0;
-        // GBK and UTF-8 are cut after an ASCII byte, where every character
-        // has ended; other encodings go through one decoder that keeps its state.
-        bool m_gbk = false;
+        // GBK and UTF-8 are cut where a character ends; other encodings go
+        // through one decoder that keeps its state.
         bool m_utf8 = false;
         std::optional<QStringDecoder> m_decoder;
     };

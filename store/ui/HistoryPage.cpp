@@ -512,11 +512,7 @@ void HistoryPage::setupHistoryGrid()
         output->hide();
 }
 
-void HistoryPage::reopenHistoryGrid()
-{
-    openHistoryRecordset(true);
-    setupHistoryGrid();
-}
+void HistoryPage::reopenHistoryGrid() { setupHistoryGrid(); }
 
 int HistoryPage::getHistoryCount() { return HistoryStore().getHistoryCount(); }
 

@@ -6,6 +6,8 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "TestTicks.h"
+#include "TracedStatements.h"
+#include "WatchedPump.h"
 #include "store/ThrottledProgress.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QCoreApplication>
+
+#include <functional>
 #include <map>
 #include <random>
 
@@ -367,6 +372,75 @@ TEST_F(HistoryPassTest, StoredColumnsMatchTheDefinitionsOnARandomHistory)
         EXPECT_EQ(q.value(12).toString(), QString::fromUtf8(DrawIndicators::lianHaoUtf8(DrawIndicators::calc_LianHaoMax(a))));
         prev = a;
         first = false;
+    }
+}
+
+// A pass over a long history reads its draws a slice at a time, and counts
+// them and marks them the same way, the window's events going through
+// between two slices: an event posted as its reading begins is handled
+// before the last slice is read, no slice is more than 16,384 draws, and
+// every draw gets what the indicators and the scratch columns say, at the
+// edges of the slices too.
+TEST_F(HistoryPassTest, ALongHistoryIsReadASliceAtATimeWithTheEventsGoingThrough)
+{
+    constexpr int kDraws = 40000;
+    Sql::exec(Sql::mainDb(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                            "INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
+                                            "SELECT 26010101+i,'2026-01-01',1+i%3,4+i/3%2,6+i/7%2,8+i%2,10+i/5%2 FROM n")
+                                 .arg(kDraws - 1));
+    DataChanges::working().wholeHistoryWritten();
+    WatchedPump pump;
+    const struct {
+        const char *what;
+        std::function<void()> pass;
+        qint32 from;
+    } cases[] = {
+        {"the import's pass over the whole history", [&] { pass.calcImportedHistory(issueOf(kDraws), false); }, issueOf(0)},
+        {"a download's pass over the draws after the first 20,000",
+         [&] { pass.calc_HistoryZhiBiao(issueOf(20000), issueOf(kDraws), false, true); }, issueOf(20000)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 温度值5=NULL,重叠号=NULL,总期号=NULL"));
+        DataChanges::working().wholeHistoryWritten();
+        // The reads of the draws themselves, not those of the ten before them.
+        TracedStatements reads("ifnull(号码5,-1) FROM 历史记录 WHERE 期号>=");
+        int handledAfter = -1;  // reads begun when the event was handled
+        reads.onFirst = [&] {
+            QMetaObject::invokeMethod(qApp, [&] { handledAfter = reads.count(); }, Qt::QueuedConnection);
+        };
+        c.pass();
+        EXPECT_GT(handledAfter, 0) << "the event waited for the whole reading";
+        EXPECT_LT(handledAfter, reads.count());
+        EXPECT_LE(reads.mostRows(), 16384);
+        EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM (SELECT 期号,总期号,遗漏数据,号码5,"
+                                                            "row_number() OVER (ORDER BY 期号)-1 AS p FROM 历史记录) "
+                                                            "WHERE 期号>=? AND (总期号 IS NOT p OR 遗漏数据 IS NOT 号码5)"),
+                              {c.from})
+                      .toInt(),
+                  0);
+        for (const int p : {0, 1, 16383, 16384, 16385, 19999, 20000, 36383, 36384, 39999}) {
+            const qint32 issue = issueOf(p);
+            if (issue < c.from)
+                continue;
+            SCOPED_TRACE(p);
+            QSqlQuery q = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5,温度值5,温度值10,"
+                                                                  "重叠号 FROM 历史记录 WHERE 期号=?"),
+                                    {issue});
+            ASSERT_TRUE(q.next());
+            const DrawNumbers a{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                                q.value(4).toInt()};
+            EXPECT_EQ(q.value(5).toInt(), temperatureByQueries(issue, 5));
+            EXPECT_EQ(q.value(6).toInt(), temperatureByQueries(issue, 10));
+            QSqlQuery before = Sql::exec(Sql::mainDb(), QStringLiteral("SELECT 号码1,号码2,号码3,号码4,号码5 FROM 历史记录 "
+                                                                       "WHERE 期号<? ORDER BY 期号 DESC LIMIT 1"),
+                                         {issue});
+            const DrawNumbers prev = before.next() ? DrawNumbers{before.value(0).toInt(), before.value(1).toInt(),
+                                                                 before.value(2).toInt(), before.value(3).toInt(),
+                                                                 before.value(4).toInt()}
+                                                   : DrawNumbers{};
+            EXPECT_EQ(q.value(7).toInt(), p == 0 ? 0 : DrawIndicators::countIn(DrawIndicators::numberMask(prev), a));
+        }
     }
 }
 

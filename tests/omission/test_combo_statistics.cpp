@@ -417,8 +417,8 @@ TEST_F(ComboStatisticsTest, TheMarksItLeavesAreToldToTheHistorysCopy)
     const int overwritten =
         Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 遗漏数据 IS NOT 号码5")).toInt();
     ASSERT_GT(overwritten, 0);
-    analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
-    EXPECT_EQ(analysis.lastScratchWrites(), overwritten);
+    EXPECT_EQ(TestEnv::rowsWrittenBy([&] { analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max()); }),
+              overwritten);
     EXPECT_EQ(Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM 历史记录 WHERE 遗漏数据 IS NOT 号码5")).toInt(),
               0);
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -254,6 +255,31 @@ TEST_F(HistoryMirrorTest, ABatchIsFollowedOnceItIsOver)
     EXPECT_EQ(reads.rows(), before + 1) << "the draw stored read, the one deleted gone without a read";
 }
 
+// A batch that names more draws than any follower reads again one by one
+// says the table as a whole, so that nobody puts a long list in order with
+// the window waiting; a batch of fewer names them.
+TEST_F(HistoryMirrorTest, ABatchOfVeryManyDrawsIsSaidAsTheWholeTable)
+{
+    for (const int named : {65536, 70000}) {
+        SCOPED_TRACE(named);
+        std::optional<HistoryChange> said;
+        QObject listener;
+        QObject::connect(&DataChanges::working(), &DataChanges::historyChanged, &listener,
+                         [&](const HistoryChange &change) { said = change; });
+        {
+            Transaction t(Sql::mainDb());
+            std::vector<qint32> issues(static_cast<size_t>(named));
+            std::iota(issues.begin(), issues.end(), 26000000);
+            DataChanges::working().historyWritten(issues);
+            EXPECT_FALSE(said) << "nothing said inside the batch";
+            t.commit();
+        }
+        ASSERT_TRUE(said);
+        EXPECT_EQ(said->whole, named > 65536);
+        EXPECT_EQ(said->issues.size(), named > 65536 ? 0u : size_t(named));
+    }
+}
+
 // A download marks the scratch columns inside its batch, while the copy
 // holds the draws as they were before it: once the batch is over the copy is
 // the table and an analysis has nothing left to write, whether the new draws
@@ -274,9 +300,8 @@ TEST_F(HistoryMirrorTest, TheMarksOfABatchFollowItsDraws)
             t.commit();
         }
         ASSERT_NO_FATAL_FAILURE(expectMirrorsTheTable("after the batch"));
-        OmissionAnalysis analysis;
-        analysis.calc_YiLouFenXi(std::numeric_limits<qint32>::max());
-        EXPECT_EQ(analysis.lastScratchWrites(), 0);
+        EXPECT_EQ(TestEnv::rowsWrittenBy([] { OmissionAnalysis().calc_YiLouFenXi(std::numeric_limits<qint32>::max()); }),
+                  0);
         expectAnalysesAsFromAWholeRead(std::numeric_limits<qint32>::max(), "after the batch");
     }
 }

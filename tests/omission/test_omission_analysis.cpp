@@ -1,10 +1,15 @@
 #include "OmissionFixture.h"
+#include "TracedStatements.h"
+#include "WatchedPump.h"
 #include "omission/OmissionAnalysis.h"
 #include "store/DataChanges.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -123,8 +128,10 @@ TEST_F(OmissionAnalysisTest, ScratchColumnsAreLeftAsTheMarkingLeavesThem)
     const std::vector<Five> draws = randomDraws(30, 5);
     storeHistory(draws);
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=77,遗漏数据=99"));
-    analysis.calc_YiLouFenXi(issueAt(19) + 1);
-    EXPECT_EQ(analysis.lastScratchWrites(), 20);
+    const auto writesUpTo = [&](qint32 issue) {
+        return TestEnv::rowsWrittenBy([&] { analysis.calc_YiLouFenXi(issue); });
+    };
+    EXPECT_EQ(writesUpTo(issueAt(19) + 1), 20);
     std::vector<std::array<qint64, 3>> rows = scratch();
     ASSERT_EQ(rows.size(), 30u);
     for (int p = 0; p < 30; ++p) {
@@ -139,25 +146,55 @@ TEST_F(OmissionAnalysisTest, ScratchColumnsAreLeftAsTheMarkingLeavesThem)
     }
 
     // Nothing to write the second time; a later issue writes only the new rows.
-    analysis.calc_YiLouFenXi(issueAt(19));
-    EXPECT_EQ(analysis.lastScratchWrites(), 0);
-    analysis.calc_YiLouFenXi(issueAt(29));
-    EXPECT_EQ(analysis.lastScratchWrites(), 10);
+    EXPECT_EQ(writesUpTo(issueAt(19)), 0);
+    EXPECT_EQ(writesUpTo(issueAt(29)), 10);
 
     // Another writer's marks on a few draws are put back; a draw stored in
     // front of the others renumbers all of them.
     Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 遗漏数据=0 WHERE 期号 IN (?,?)"),
               {issueAt(3), issueAt(25)});
     DataChanges::working().historyWritten({issueAt(3), issueAt(25)});
-    analysis.calc_YiLouFenXi(issueAt(29));
-    EXPECT_EQ(analysis.lastScratchWrites(), 2);
+    EXPECT_EQ(writesUpTo(issueAt(29)), 2);
     TestEnv::insertDraw(issueAt(0) - 1, 1, 2, 3, 4, 5);
-    analysis.calc_YiLouFenXi(issueAt(29));
-    EXPECT_EQ(analysis.lastScratchWrites(), 31);
+    EXPECT_EQ(writesUpTo(issueAt(29)), 31);
     rows = scratch();
     for (size_t p = 0; p < rows.size(); ++p)
         EXPECT_EQ(rows[p][1], qint64(p));
     EXPECT_EQ(rows[0][2], 5);
+}
+
+// The scratch columns of a history written whole are written a slice of
+// draws at a time, the window's events going through between two: an event
+// posted as the write begins is handled before its last statement, none of
+// which writes more than a slice, and every draw gets what one statement
+// over the whole history gives it, from its first draw or from one inside.
+TEST_F(OmissionAnalysisTest, AWholeHistorysScratchIsWrittenWithTheEventsGoingThrough)
+{
+    constexpr int kDraws = 20000;
+    const std::vector<Five> draws = randomDraws(kDraws, 9);
+    storeHistory(draws);
+    WatchedPump pump;
+    for (const int from : {0, 7777}) {
+        SCOPED_TRACE("wrong from draw " + std::to_string(from));
+        Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=NULL,遗漏数据=NULL WHERE 期号>=?"),
+                  {issueAt(from)});
+        DataChanges::working().wholeHistoryWritten();
+        TracedStatements statements("SET 总期号=w.p");
+        int handledAfter = -1;  // statements begun when the event was handled
+        statements.onFirst = [&] {
+            QMetaObject::invokeMethod(qApp, [&] { handledAfter = statements.count(); }, Qt::QueuedConnection);
+        };
+        EXPECT_EQ(TestEnv::rowsWrittenBy([] { OmissionAnalysis().markScratchColumns(); }), kDraws - from);
+        EXPECT_GT(handledAfter, 0) << "the event waited for the whole write";
+        EXPECT_LT(handledAfter, statements.count());
+        EXPECT_LE(statements.mostRows(), 2048);
+        const std::vector<std::array<qint64, 3>> rows = scratch();
+        ASSERT_EQ(rows.size(), size_t(kDraws));
+        for (int p = 0; p < kDraws; ++p) {
+            ASSERT_EQ(rows[size_t(p)][1], p);
+            ASSERT_EQ(rows[size_t(p)][2], *std::max_element(draws[size_t(p)].begin(), draws[size_t(p)].end())) << p;
+        }
+    }
 }
 
 }  // namespace

@@ -250,8 +250,10 @@ TEST_F(HistoryInWindow, AnImportAndADownloadLeaveTheOmissionScratchComplete)
         << prompter.messages().join(u'/').toStdString();
     EXPECT_EQ(drawsWithoutOmissionScratch(), 0);
     OmissionAnalysis analysis;
-    analysis.calc_YiLouFenXi(IssueQueries().getMaxQiHao());
-    EXPECT_EQ(analysis.lastScratchWrites(), 0) << "the first visit after the import writes nothing";
+    const auto firstVisitWrites = [&] {
+        return TestEnv::rowsWrittenBy([&] { analysis.calc_YiLouFenXi(IssueQueries().getMaxQiHao()); });
+    };
+    EXPECT_EQ(firstVisitWrites(), 0) << "the first visit after the import writes nothing";
 
     FixtureServer server;
     serveTwoGuangdongDraws(server);
@@ -261,8 +263,7 @@ TEST_F(HistoryInWindow, AnImportAndADownloadLeaveTheOmissionScratchComplete)
     page->cmmUpdateHistory(1)->click();
     ASSERT_EQ(HistoryStore().getHistoryCount(), 503) << prompter.messages().join(u'/').toStdString();
     EXPECT_EQ(drawsWithoutOmissionScratch(), 0);
-    analysis.calc_YiLouFenXi(IssueQueries().getMaxQiHao());
-    EXPECT_EQ(analysis.lastScratchWrites(), 0) << "the first visit after the download writes nothing";
+    EXPECT_EQ(firstVisitWrites(), 0) << "the first visit after the download writes nothing";
 }
 
 // Where a control of the page stands, in the page's coordinates.

@@ -56,6 +56,14 @@ void keepTestsOutOfTheUsersDataFolder()
     qputenv(AppPaths::dataDirVariable(), QFile::encodeName(runFolder.filePath(QStringLiteral("data"))));
 }
 
+qint64 TestEnv::rowsWrittenBy(const std::function<void()> &work)
+{
+    const auto written = [] { return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT total_changes()")).toLongLong(); };
+    const qint64 before = written();
+    work();
+    return written() - before;
+}
+
 void TestEnv::clearHistory()
 {
     Sql::exec(Sql::mainDb(), QStringLiteral("DELETE FROM 历史记录"));

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class TestEnv {
@@ -31,6 +32,9 @@ public:
     // Stores a draw with only its numbers (indicators left empty).
     static void insertDraw(qint32 issue, int n1, int n2, int n3, int n4, int n5,
                            const QString &date = QStringLiteral("2026-01-01"));
+    // The rows MainConnection inserted, changed or deleted while work ran
+    // (SQLite's count).
+    static qint64 rowsWrittenBy(const std::function<void()> &work);
 
 private:
     QTemporaryDir m_root;

@@ -6,17 +6,27 @@
 #include "Packed.h"
 #include "TestTicks.h"
 
+#include "store/Gbk.h"
+
+#include <QAbstractEventDispatcher>
 #include <QNetworkProxy>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -194,6 +204,67 @@ TEST_F(DownloadFailures, AStopEndsTheWaitForThePageAtOnce)
         EXPECT_FALSE(downloader.bannerRunning());
         EXPECT_EQ(services.statusTexts.last(), QString()) << "the banner panel is cleared";
     }
+}
+
+// A stop while the page is read ends the reading at its next slice, however
+// little ASCII the page holds, and the window answers while that slice ends:
+// here the slice under way at the stop waits until the window handled its
+// events after the download saw the stop.
+TEST_F(DownloadFailures, AStopWhileAPageOfChineseIsReadIsAnsweredWhileTheReadingEnds)
+{
+    const QByteArray page = Gbk::encode(QString(1024 * 1024, u'码'));
+    server.serve({200, "text/html; charset=gbk", page});
+    setPage(server.base() + QStringLiteral("/"));
+
+    std::mutex m;
+    std::condition_variable answeredOnce;
+    bool answered = false;
+    QList<qsizetype> asked;  // the reading's looks at the stop, with the bytes read
+    bool released = false;   // the slice was let go by the window's answer
+    // The press comes through a counter of the system, as the window
+    // system's would: nothing of Qt's is used on the reading's thread.
+    const int press = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(press, 0);
+    const auto closePress = qScopeGuard([press] { ::close(press); });
+    QSocketNotifier pressed(qintptr(press), QSocketNotifier::Read);
+    QObject::connect(&pressed, &QSocketNotifier::activated, &pressed, [&] {
+        std::uint64_t count = 0;
+        if (::read(press, &count, sizeof count) == sizeof count)
+            services.display.stop = true;
+    });
+    downloader.setReadingWatch([&](qsizetype read) {
+        std::unique_lock<std::mutex> lock(m);
+        asked << read;
+        if (asked.size() != 2)
+            return;
+        // A slice was read: 停止 is pressed, and the next one waits.
+        const std::uint64_t one = 1;
+        if (::write(press, &one, sizeof one) != sizeof one)
+            return;
+        released = answeredOnce.wait_for(lock, std::chrono::seconds(30), [&] { return answered; });
+    });
+    // The event loop about to wait once more after the download saw the stop
+    // (it sees it in a turn after the one that set it) is the window answering.
+    bool stopSeen = false;
+    QObject listener;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &listener, [&] {
+        if (!services.display.stop)
+            return;
+        if (!std::exchange(stopSeen, true))
+            return;
+        std::lock_guard<std::mutex> lock(m);
+        answered = true;
+        answeredOnce.notify_all();
+    });
+
+    EXPECT_TRUE(downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue).isStopped());
+    downloader.setReadingWatch({});
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_TRUE(released) << "the window waited for the reading without its events";
+    ASSERT_EQ(asked.size(), 2) << "the reading went on after the stop";
+    EXPECT_LE(asked[1], 64 * 1024 + 1) << "a slice of the page is the bytes asked for";
+    EXPECT_EQ(ask.lastMessage(), HistoryDownloader::stoppedText());
+    EXPECT_EQ(storedCount(), 0);
 }
 
 // The wait for the page is bounded as a whole: a server that never answers

@@ -18,7 +18,7 @@ TEST_F(DownloadWait, TheWindowAnswersWhileThePageIsRead)
     setPage(server.base() + QStringLiteral("/results"));
 
     WindowHold held;
-    downloader.setReadingWatch(held.holder());
+    downloader.setReadingWatch([hold = held.holder()](qsizetype) { hold(); });
     const Outcome outcome = downloader.downloadHistory(QDate(2026, 3, 1), true, kNoEarlierIssue);
     downloader.setReadingWatch({});
     EXPECT_TRUE(held.letGoByTheWindow());

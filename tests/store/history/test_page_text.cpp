@@ -161,13 +161,24 @@ TEST(PageText, APageDecodedInSlicesGivesItsWholeText)
     const QByteArray utf8 = text.toUtf8() + "\xE4\xB8" + text.toUtf8() + "x\xEF\xBB\xBF" + text.toUtf8();
     const QByteArray utf16 = QByteArray("\xFF\xFE") +
                              QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    // Text with no ASCII byte between the bytes that are no character: a
+    // lead byte before one that cannot follow it, pairs GBK leaves empty,
+    // bytes that begin nothing; in UTF-8 a character cut short and lone
+    // continuation bytes, a run of them longer than any character.
+    const QString chinese = QStringLiteral("中文全角　空格，开奖号码") + QString(20, u'码');
+    const QByteArray gbkNoAscii = Gbk::encode(chinese) + "\xAA\xA1\xA2\xA1\xFE\xFE\xA1" + Gbk::encode(chinese) +
+                                  "\x80\xFF\xFF\x81\xFE\xA1\xA1" + Gbk::encode(chinese) + "\xB0";
+    const QByteArray utf8NoAscii = chinese.toUtf8() + "\xE4\xB8\xF0\x9F\x98\x80\x80\xBF" + chinese.toUtf8() +
+                                   "\x80\x80\x80\x80\x80\x80\xC2\xFF\xEF\xBB\xBF" + chinese.toUtf8() + "\xF0\x9F";
     const struct {
         const char *what;
         QByteArray body;
         QByteArray contentType;
     } cases[] = {
         {"GBK", gbk, ""},
+        {"GBK with no ASCII byte", gbkNoAscii, ""},
         {"UTF-8", utf8, "text/html; charset=utf-8"},
+        {"UTF-8 with no ASCII byte", utf8NoAscii, "text/html; charset=utf-8"},
         {"UTF-8 behind its mark", "\xEF\xBB\xBF" + utf8, ""},
         {"UTF-16 behind its mark", utf16, ""},
         {"Latin-1", QByteArray("caf\xE9 11\xD7" "5"), "text/html; charset=iso-8859-1"},
@@ -175,13 +186,47 @@ TEST(PageText, APageDecodedInSlicesGivesItsWholeText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString whole = PageDecoder::decode(c.body, c.contentType);
-        for (qsizetype size = 1; size <= 8; ++size) {
+        for (qsizetype size : {1, 2, 3, 4, 5, 6, 7, 8, 13, 64}) {
             PageDecoder::Slices slices(c.body, c.contentType);
             QString joined;
             while (!slices.atEnd())
                 joined += slices.next(size);
             EXPECT_EQ(joined, whole) << "slices of " << size;
         }
+    }
+}
+
+// However little ASCII a page holds, a slice is the bytes asked for, give or
+// take a character cut there: the text of a page of Chinese alone comes in
+// as many slices as of any page.
+TEST(PageText, ASliceIsTheBytesAskedForWhateverThePageHolds)
+{
+    const QString chinese = QString(300 * 1024, u'码');
+    const struct {
+        const char *what;
+        QByteArray body;
+        QByteArray contentType;
+    } cases[] = {
+        {"GBK", Gbk::encode(chinese), ""},
+        {"UTF-8", chinese.toUtf8(), "text/html; charset=utf-8"},
+    };
+    constexpr qsizetype kSlice = 4096;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PageDecoder::Slices slices(c.body, c.contentType);
+        QString joined;
+        int count = 0;
+        while (!slices.atEnd()) {
+            const qsizetype before = slices.read();
+            const QString part = slices.next(kSlice);
+            ASSERT_GT(slices.read(), before);
+            ASSERT_LE(slices.read() - before, kSlice + 3) << "slice " << count;
+            ASSERT_LE(part.size(), kSlice) << "slice " << count;
+            joined += part;
+            ++count;
+        }
+        EXPECT_GE(count, c.body.size() / (kSlice + 3));
+        EXPECT_EQ(joined, chinese);
     }
 }
 

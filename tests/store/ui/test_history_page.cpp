@@ -1,6 +1,7 @@
 // The history page: views, search, typed entry, deletion, clearing, import and
 // export through its buttons, and a screenshot of it.
 #include "HistoryPageFixture.h"
+#include "TracedStatements.h"
 #include "WindowManager.h"
 #include "store/AppState.h"
 #include "store/Gbk.h"
@@ -107,6 +108,23 @@ TEST_F(HistoryPageTest, LatestHundredOrAll)
     EXPECT_TRUE(page->TDBGridHistory()->isVisible());
     EXPECT_FALSE(page->TDBGrid_FenBu()->isVisible());
     EXPECT_EQ(model().rowCount(), 250);
+}
+
+// After the draws were written the grid is opened again as its mode shows
+// it, once: the latest hundred read only their issues, the whole history
+// its issues once.
+TEST_F(HistoryPageTest, TheGridReopensInItsModeReadingItsIssuesOnce)
+{
+    fill(250);
+    for (const auto &[mode, rows] : {std::pair{0, 100}, std::pair{1, 250}}) {
+        SCOPED_TRACE(mode);
+        page->selectHistoryMode(mode);
+        // The issues the grid's model reads to place its rows.
+        const TracedStatements placed("SELECT 期号 FROM 历史记录", true);
+        page->reopenHistoryGrid();
+        EXPECT_EQ(model().rowCount(), rows);
+        EXPECT_EQ(placed.rows(), rows);
+    }
 }
 
 TEST_F(HistoryPageTest, BothPartsScrollToTheLastRow)

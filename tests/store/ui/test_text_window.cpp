@@ -484,12 +484,12 @@ TEST(TextWindowTest, APageIsReadBesideTheWindowWhileItPaintsAnExport)
     // The page is read once the window paints, and again until it has
     // painted kPaints times meanwhile.
     int readings = 0, wrongReadings = 0;
-    const std::atomic<bool> stop{false};
     {
         WorkBeside read([&] {
             paints.wait(0);
             do {
-                const auto reading = readResultsPage(page, QByteArrayLiteral("text/html; charset=gb2312"), stop);
+                const auto reading = readResultsPage(page, QByteArrayLiteral("text/html; charset=gb2312"),
+                                                   [](qsizetype) { return false; });
                 ++readings;
                 if (!reading || !reading->hasMark || !allDrawn(reading->draws))
                     ++wrongReadings;
