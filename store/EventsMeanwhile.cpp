@@ -1,6 +1,7 @@
 #include "store/EventsMeanwhile.h"
 
 #include "store/OwnThread.h"
+#include "store/WakeCounter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -9,33 +10,11 @@
 #include <QThread>
 
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-namespace {
-
-// A wake-up counter of the system (eventfd): the thread that ends rings it,
-// the main thread's events watch it. Nothing made on one thread is used on
-// the other, so the hand-over is the system's alone.
-int newWake() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
-
-void ring(int wake)
-{
-    if (wake < 0)
-        return;
-    const std::uint64_t one = 1;
-    while (::write(wake, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
-
-}  // namespace
 
 struct WorkThread::Queue {
     std::mutex mutex;
@@ -91,15 +70,7 @@ struct WorkBeside::State {
     std::exception_ptr failure;
     // Rung as the work ends: the loop that waits for it, while one does,
     // watches it.
-    int wake = newWake();
-    State() = default;
-    State(const State &) = delete;
-    State &operator=(const State &) = delete;
-    ~State()
-    {
-        if (wake >= 0)
-            ::close(wake);
-    }
+    WakeCounter wake;
 };
 
 namespace {
@@ -118,7 +89,7 @@ std::function<void()> doneWhenOver(std::shared_ptr<State> state, std::function<v
         state->done.notify_all();
         // The counter stays rung until the loop looks, however soon the
         // work ends.
-        ring(state->wake);
+        state->wake.ring();
     };
 }
 
@@ -154,9 +125,9 @@ bool WorkBeside::waitWithEvents(const std::function<bool()> &leave)
     QCoreApplication *app = QCoreApplication::instance();
     bool left = false;
     // Without a counter of its own the work is waited for as join() does.
-    if (app && QThread::currentThread() == app->thread() && m_state->wake >= 0) {
+    if (app && QThread::currentThread() == app->thread() && m_state->wake.valid()) {
         QEventLoop loop;
-        QSocketNotifier ended(qintptr(m_state->wake), QSocketNotifier::Read);
+        QSocketNotifier ended(qintptr(m_state->wake.fd()), QSocketNotifier::Read);
         QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         QMetaObject::Connection handled;
         if (leave) {

@@ -7,6 +7,7 @@
 #include "store/OnItsThread.h"
 #include "store/Seams.h"
 #include "store/SqliteStatement.h"
+#include "store/WakeCounter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,13 +19,10 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -192,7 +190,7 @@ void finishPendingEnds(const std::function<void(WorkBeside &)> &wait = {})
 // hand the main thread nothing but the count. The watch belongs to the
 // application and is made again for a new one; the counter is made once,
 // on the main thread, before any end's thread starts.
-int g_endsRung = -1;
+const WakeCounter *g_endsRung = nullptr;
 QPointer<QSocketNotifier> g_endsWatch;
 
 void watchEnds()
@@ -200,15 +198,13 @@ void watchEnds()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || g_endsWatch)
         return;
-    if (g_endsRung < 0)
-        g_endsRung = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (g_endsRung < 0)
+    if (!g_endsRung)
+        g_endsRung = new WakeCounter;  // for the whole run: threads may still ring it
+    if (!g_endsRung->valid())
         return;
-    g_endsWatch = new QSocketNotifier(qintptr(g_endsRung), QSocketNotifier::Read, app);
+    g_endsWatch = new QSocketNotifier(qintptr(g_endsRung->fd()), QSocketNotifier::Read, app);
     QObject::connect(g_endsWatch.data(), &QSocketNotifier::activated, [] {
-        std::uint64_t rung = 0;
-        while (::read(g_endsRung, &rung, sizeof rung) < 0 && errno == EINTR) {
-        }
+        g_endsRung->clear();
         finishPendingEnds();
     });
 }
@@ -223,11 +219,8 @@ void endBeside(WorkThread *thread, std::shared_ptr<void> on, std::unique_ptr<Wor
     watchEnds();
     auto ringing = [work = std::move(work), rung = g_endsRung] {
         work();
-        if (rung >= 0) {
-            const std::uint64_t one = 1;
-            while (::write(rung, &one, sizeof one) < 0 && errno == EINTR) {
-            }
-        }
+        if (rung)
+            rung->ring();
     };
     PendingEnd pending;
     pending.beside = thread ? std::make_unique<WorkBeside>(*thread, std::move(ringing))

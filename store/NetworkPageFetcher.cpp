@@ -3,6 +3,7 @@
 #include "store/HttpAnswer.h"
 #include "store/OwnThread.h"
 #include "store/Seams.h"
+#include "store/WakeCounter.h"
 
 #include <QEventLoop>
 #include <QNetworkCookie>
@@ -18,13 +19,9 @@
 #endif
 
 #include <atomic>
-#include <cerrno>
-#include <cstdint>
 #include <thread>
 #include <utility>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,37 +119,6 @@ QNetworkProxy proxyFor(const QUrl &url)
     return QNetworkProxy(QNetworkProxy::NoProxy);
 }
 
-// A wake-up counter of the system (eventfd): one thread rings it, the
-// other's events watch it, so nothing made on one thread is used on the other.
-class Counter {
-public:
-    Counter() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Counter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Counter(const Counter &) = delete;
-    Counter &operator=(const Counter &) = delete;
-    int fd() const { return m_fd; }
-    void ring() const
-    {
-        const std::uint64_t one = 1;
-        while (m_fd >= 0 && ::write(m_fd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-    }
-    // Back to none: the watcher wakes again at the next ring.
-    void clear() const
-    {
-        std::uint64_t count = 0;
-        while (m_fd >= 0 && ::read(m_fd, &count, sizeof count) < 0 && errno == EINTR) {
-        }
-    }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
 // Every error a socket can tell has its words: none is said by its number.
@@ -219,10 +185,10 @@ struct NetworkPageFetcher::Job {
     const qint64 maxHead;
     std::thread thread;
     // Set by the caller's thread.
-    Counter stopRung;
+    WakeCounter stopRung;
     std::atomic<bool> stopped{false};
     // Set by the fetch's thread, the counter rung at each change.
-    Counter heard;
+    WakeCounter heard;
     std::atomic<qint64> received{0};     // bytes of every answer so far, heads included
     std::atomic<qint64> bodyBytes{-1};   // of the page's own answer, once its head came
     std::atomic<qint64> bodyLength{-1};  // as its head says it

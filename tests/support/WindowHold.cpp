@@ -1,18 +1,16 @@
 #include "WindowHold.h"
 
+#include "store/WakeCounter.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 struct WindowHold::State {
     std::mutex lock;
@@ -21,24 +19,14 @@ struct WindowHold::State {
     bool letGo = false;
     bool byTheWindow = false;
     // Rung by the held thread, watched by the main thread's notifier.
-    int rung = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    State() = default;
-    State(const State &) = delete;
-    State &operator=(const State &) = delete;
-    ~State()
-    {
-        if (rung >= 0)
-            ::close(rung);
-    }
+    WakeCounter rung;
 };
 
 WindowHold::WindowHold() : m_state(std::make_shared<State>())
 {
-    m_rung = std::make_unique<QSocketNotifier>(qintptr(m_state->rung), QSocketNotifier::Read);
+    m_rung = std::make_unique<QSocketNotifier>(qintptr(m_state->rung.fd()), QSocketNotifier::Read);
     QObject::connect(m_rung.get(), &QSocketNotifier::activated, m_rung.get(), [state = m_state] {
-        std::uint64_t rings = 0;
-        while (::read(state->rung, &rings, sizeof rings) < 0 && errno == EINTR) {
-        }
+        state->rung.clear();
         {
             const std::lock_guard<std::mutex> look(state->lock);
             if (state->held && !state->letGo)
@@ -57,9 +45,7 @@ std::function<void()> WindowHold::holder() const
         if (state->held)
             return;
         state->held = true;
-        const std::uint64_t one = 1;
-        while (::write(state->rung, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        state->rung.ring();
         if (!state->changed.wait_for(look, std::chrono::milliseconds(kGuardMs), [&] { return state->letGo; }))
             state->letGo = true;
     };

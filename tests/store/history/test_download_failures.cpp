@@ -7,6 +7,7 @@
 #include "TestTicks.h"
 
 #include "store/Gbk.h"
+#include "store/WakeCounter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QNetworkProxy>
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -223,14 +223,12 @@ TEST_F(DownloadFailures, AStopWhileAPageOfChineseIsReadIsAnsweredWhileTheReading
     bool released = false;   // the slice was let go by the window's answer
     // The press comes through a counter of the system, as the window
     // system's would: nothing of Qt's is used on the reading's thread.
-    const int press = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    ASSERT_GE(press, 0);
-    const auto closePress = qScopeGuard([press] { ::close(press); });
-    QSocketNotifier pressed(qintptr(press), QSocketNotifier::Read);
+    const WakeCounter press;
+    ASSERT_TRUE(press.valid());
+    QSocketNotifier pressed(qintptr(press.fd()), QSocketNotifier::Read);
     QObject::connect(&pressed, &QSocketNotifier::activated, &pressed, [&] {
-        std::uint64_t count = 0;
-        if (::read(press, &count, sizeof count) == sizeof count)
-            services.display.stop = true;
+        press.clear();
+        services.display.stop = true;
     });
     downloader.setReadingWatch([&](qsizetype read) {
         std::unique_lock<std::mutex> lock(m);
@@ -238,9 +236,7 @@ TEST_F(DownloadFailures, AStopWhileAPageOfChineseIsReadIsAnsweredWhileTheReading
         if (asked.size() != 2)
             return;
         // A slice was read: 停止 is pressed, and the next one waits.
-        const std::uint64_t one = 1;
-        if (::write(press, &one, sizeof one) != sizeof one)
-            return;
+        press.ring();
         released = answeredOnce.wait_for(lock, std::chrono::seconds(30), [&] { return answered; });
     });
     // The event loop about to wait once more after the download saw the stop
