@@ -24,6 +24,7 @@
 #include "omission/IssueLists.h"
 #include "omission/NumberOmission.h"
 #include "omission/OmissionAnalysis.h"
+#include "store/DataChanges.h"
 #include "store/Sql.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +170,9 @@ void BM_OmissionFirstBuildWritesEveryDraw(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Sql::exec(Sql::mainDb(), QStringLiteral("UPDATE 历史记录 SET 总期号=NULL,遗漏数据=NULL"));
+        // Said as the program's own writers say it, or the copy of the
+        // history the analysis follows holds the draws as marked still.
+        DataChanges::working().wholeHistoryWritten();
         const qint64 before = changes();
         state.ResumeTiming();
         const OmissionFigures figures = analysis.calc_YiLouFenXi(latest(h));
