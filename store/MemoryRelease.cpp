@@ -1,15 +1,14 @@
 #include "store/MemoryRelease.h"
 
+#include "store/EventsMeanwhile.h"
 #include "store/OwnThread.h"
 #include "store/Sql.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,16 +55,14 @@ void dropPages(void *block, std::size_t bytes)
 
 void freeBeside(std::function<void()> release)
 {
-    static QThreadPool freeing;
-    // The pool hands its task over through Qt's own atomics, which a thread
-    // checker built into this program does not see: what is freed changes
-    // hands under a lock of ours as well, taken on both sides.
-    static std::mutex handOver;
-    freeing.setMaxThreadCount(1);
-    const std::lock_guard<std::mutex> handing(handOver);
-    freeing.start([release = std::move(release)]() mutable {
+    // A thread of the program's own, whose hand-overs are the standard
+    // library's, which a thread checker built into the program sees (a Qt
+    // pool's are not: its threads' ends and reuse would show as races). It
+    // waits idle between two releases and ends with the program, once what
+    // it was handed is freed.
+    static WorkThread freeing;
+    freeing.post([release = std::move(release)]() mutable {
         OwnThread::mark("free");
-        { const std::lock_guard<std::mutex> taken(handOver); }
         release();
     });
 }
