@@ -7,6 +7,8 @@
 #include "omission/ui/OmissionPanel.h"
 #include "shell/AppFonts.h"
 #include "shell/MainWindow.h"
+#include "store/DataChanges.h"
+#include "store/HistoryStore.h"
 #include "store/IssueQueries.h"
 #include "store/Sql.h"
 #include "store/HistoryTableModel.h"
@@ -18,7 +20,9 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "TracedStatements.h"
 #include "WaitFor.h"
+#include "WatchedPump.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +33,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -243,6 +249,83 @@ TEST_F(OmissionInWindow, TheConditionsTabCatchesUpWithADeletionInTheGrid)
     w.selectTopTab(1);
     w.selectTopTab(2);
     EXPECT_EQ(prompter.messages().size(), 1);
+    w.Form_Unload(false);
+}
+
+// A draw deleted or typed early in a long history moves every draw after it
+// a place: their omission scratch is written then, a slice at a time with
+// the window's events going through, so the page's next sight writes none
+// (it would write them all in one statement, holding the window).
+TEST_F(OmissionInWindow, ADrawDeletedOrTypedEarlyInALongHistoryMovesTheScratchAsItIsStored)
+{
+    constexpr int kDraws = 20000;
+    AppFonts::apply();
+    dialogs.onFirstRun = [](FirstRunDialog &d) {
+        Sql::exec(Sql::mainDb(),
+                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                 "INSERT INTO 历史记录 (期号,开奖日期,号码1,号码2,号码3,号码4,号码5) "
+                                 "SELECT 26010101+i,'2026-01-01',1+i%3,4+i%2,6+i%5/2,9,10+i%2 FROM n")
+                      .arg(kDraws - 1));
+        DataChanges::working().wholeHistoryWritten();
+        d.cmdOK_Click();
+    };
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    OmissionPanel *page = w.omissionPanel();
+    HistoryPage *history = w.historyPage();
+    // The first sight marks the history the start found.
+    w.selectTopTab(2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->figures().windowSize, kDraws);
+    const auto unmarked = [] {
+        return Sql::scalar(Sql::mainDb(), QStringLiteral("SELECT count(*) FROM (SELECT 总期号,遗漏数据,号码5,"
+                                                         "row_number() OVER (ORDER BY 期号)-1 AS p FROM 历史记录) "
+                                                         "WHERE 总期号 IS NOT p OR 遗漏数据 IS NOT 号码5"))
+            .toInt();
+    };
+    ASSERT_EQ(unmarked(), 0);
+
+    WatchedPump pump;
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int draws;
+    } cases[] = {
+        {"a deletion with 删除",
+         [&] {
+             prompter.answerInput(QStringLiteral("26010106"));
+             history->cmm_scls_Click();
+         },
+         kDraws - 1},
+        {"a typed draw",
+         [&] {
+             history->TextHistory(0)->setText(QStringLiteral("26010106"));
+             for (int k = 1; k <= 5; ++k)
+                 history->TextHistory(k)->setText(QString::number(2 * k - 1));
+             history->cmmUpdateHistory_Click(0);
+         },
+         kDraws},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.selectTopTab(1);
+        QCoreApplication::processEvents();
+        TracedStatements writes("SET 总期号=w.p");
+        int handledAfter = -1;  // statements begun when the event was handled
+        writes.onFirst = [&] {
+            QMetaObject::invokeMethod(qApp, [&] { handledAfter = writes.count(); }, Qt::QueuedConnection);
+        };
+        c.change();
+        ASSERT_EQ(HistoryStore().getHistoryCount(), c.draws) << prompter.lastMessage().toStdString();
+        EXPECT_EQ(unmarked(), 0);
+        EXPECT_GT(handledAfter, 0) << "the event waited for the whole write";
+        EXPECT_LT(handledAfter, writes.count());
+        const int stored = writes.count();
+        w.selectTopTab(2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->figures().windowSize, c.draws);
+        EXPECT_EQ(writes.count(), stored) << "the page's sight wrote what the change left";
+    }
     w.Form_Unload(false);
 }
 
